@@ -1,0 +1,60 @@
+#include "Bench.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+
+std::vector<BenchSuite>& benchSuites()
+{
+    static std::vector<BenchSuite> suites;
+    return suites;
+}
+
+BenchRegistration::BenchRegistration(const QString& name, std::function<int(const BenchOptions&)> run)
+{
+    benchSuites().push_back({name, std::move(run)});
+}
+
+double medianMs(int repeats, const std::function<void()>& step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < std::max(1, repeats); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void reportLine(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+bool reportMs(const QString& what, double ms, double goalMs)
+{
+    const bool met = ms <= goalMs;
+    reportLine(QStringLiteral("%1: %2 ms (goal <= %3 ms) %4")
+                   .arg(what, -48)
+                   .arg(ms, 0, 'f', 2)
+                   .arg(goalMs)
+                   .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+    return met;
+}
+
+double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// A suite measures one area and prints its figures with their goals.
+struct BenchOptions
+{
+    // Scale of generated data: 1.0 is the full size of the goals, smaller values give quick runs.
+    double size = 1.0;
+    int repeats = 9;
+    QString workDir;
+};
+
+struct BenchSuite
+{
+    QString name;
+    std::function<int(const BenchOptions&)> run; // number of goals missed
+};
+
+std::vector<BenchSuite>& benchSuites();
+
+struct BenchRegistration
+{
+    BenchRegistration(const QString& name, std::function<int(const BenchOptions&)> run);
+};
+
+// Median in milliseconds of `repeats` runs of `step`.
+double medianMs(int repeats, const std::function<void()>& step);
+// Prints one figure with its goal ("≤ goal ms") and returns whether it was met.
+bool reportMs(const QString& what, double ms, double goalMs);
+void reportLine(const QString& line);
+// Peak resident memory of this process so far, in megabytes.
+double peakMemoryMb();

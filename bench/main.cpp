@@ -1,0 +1,40 @@
+#include "Bench.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+// ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...]
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Scale of the generated data (1 = full)."),
+                      QStringLiteral("factor"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("repeats"), QStringLiteral("Runs per figure."), QStringLiteral("n"),
+                      QStringLiteral("9")});
+    parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for generated data (kept between runs)."),
+                      QStringLiteral("folder")});
+    parser.addPositionalArgument(QStringLiteral("suite"), QStringLiteral("Suites to run (default: all)."));
+    parser.process(app);
+
+    QTemporaryDir scratch;
+    BenchOptions options;
+    options.size = parser.value(QStringLiteral("size")).toDouble();
+    options.repeats = parser.value(QStringLiteral("repeats")).toInt();
+    options.workDir = parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : scratch.path();
+
+    const QStringList wanted = parser.positionalArguments();
+    int missed = 0;
+    for (const BenchSuite& suite : benchSuites()) {
+        if (!wanted.isEmpty() && !wanted.contains(suite.name))
+            continue;
+        reportLine(QStringLiteral("== %1 (size %2)").arg(suite.name).arg(options.size));
+        missed += suite.run(options);
+    }
+    reportLine(QStringLiteral("peak memory: %1 MB (goal <= 300 MB)").arg(peakMemoryMb(), 0, 'f', 1));
+    reportLine(QStringLiteral("goals missed: %1").arg(missed));
+    return 0;
+}

@@ -1,0 +1,27 @@
+#include "TempHome.h"
+
+#include <QDir>
+
+TempHome::TempHome()
+    : m_previous(qgetenv("RAVELO_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("RAVELO_HOME"))
+{
+    qputenv("RAVELO_HOME", QFile::encodeName(path()));
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadPrevious)
+        qputenv("RAVELO_HOME", m_previous);
+    else
+        qunsetenv("RAVELO_HOME");
+}
+
+QString TempHome::path() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
+
+QString TempHome::filePath(const QString& relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
