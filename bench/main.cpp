@@ -13,8 +13,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("size"), QStringLiteral("Scale of the generated data (1 = full)."),
                       QStringLiteral("factor"), QStringLiteral("1")});
-    parser.addOption({QStringLiteral("repeats"), QStringLiteral("Runs per figure."), QStringLiteral("n"),
-                      QStringLiteral("9")});
+    parser.addOption(
+        {QStringLiteral("repeats"), QStringLiteral("Runs per figure."), QStringLiteral("n"), QStringLiteral("9")});
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for generated data (kept between runs)."),
                       QStringLiteral("folder")});
     parser.addPositionalArgument(QStringLiteral("suite"), QStringLiteral("Suites to run (default: all)."));

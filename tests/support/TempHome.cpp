@@ -3,7 +3,8 @@
 #include <QDir>
 
 TempHome::TempHome()
-    : m_previous(qgetenv("RAVELO_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("RAVELO_HOME"))
+    : m_previous(qgetenv("RAVELO_HOME"))
+    , m_hadPrevious(qEnvironmentVariableIsSet("RAVELO_HOME"))
 {
     qputenv("RAVELO_HOME", QFile::encodeName(path()));
 }

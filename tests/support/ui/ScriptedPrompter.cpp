@@ -1,6 +1,7 @@
 #include "ScriptedPrompter.h"
 
-ScriptedPrompter::ScriptedPrompter() : m_previous(controls::setPrompter(this))
+ScriptedPrompter::ScriptedPrompter()
+    : m_previous(controls::setPrompter(this))
 {
 }
 
