@@ -1,4 +1,5 @@
-// Generated from resources/strings/LanguageStrings.tsv: the names of the interface texts, numbered as in the table.
+// Names of the interface texts, numbered as the rows of resources/strings/LanguageStrings.tsv. Generated once with
+// the table; the table loader refuses a row whose name differs from Names, so the two cannot drift apart.
 #pragma once
 
 #include <array>
