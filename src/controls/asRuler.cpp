@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace controls {
 
@@ -156,7 +157,9 @@ void asRuler::paintEvent(QPaintEvent* event)
 void asRuler::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    redrawScale();
+    // A hidden widget gets a repeated resize event on every grab; only a new size clears the line.
+    if (m_scale.size() != event->size() * devicePixelRatioF())
+        redrawScale();
 }
 
 void asRuler::mouseReleaseEvent(QMouseEvent* event)
