@@ -281,9 +281,13 @@ IniResult writeIniValue(const QString& path, const QString& section, const QStri
     IniFile file = IniFile::load(path, &loaded);
     if (!loaded.ok())
         return loaded;
+    const QByteArray before = file.toBytes();
     const IniResult set = file.setValue(section, key, value);
     if (!set.ok())
         return set;
+    // Writing a value that is already there leaves the file alone (and succeeds on a read-only one).
+    if (file.toBytes() == before && QFile::exists(path))
+        return IniResult::success();
     return file.save(path);
 }
 
