@@ -1,3 +1,4 @@
+#include "CaretPosition.h"
 #include "Helpers.h"
 #include "TempHome.h"
 
@@ -5,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace app;
 
@@ -160,6 +163,35 @@ private Q_SLOTS:
             QVERIFY(lists.names.at(i - 1).compare(lists.names.at(i), Qt::CaseInsensitive) <= 0);
         QCOMPARE(lists.defaultName, QString("Tahoma"));
         QCOMPARE(lists.defaultSize, QString("9"));
+    }
+
+    void caretLineColumn_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("line");
+        // "一行\nab\n中文ab|cd": the caret after two Chinese characters and two letters of the third line.
+        QTest::newRow("third line, mixed widths") << 10 << 10 << 5 << 3;
+        QTest::newRow("start of document") << 0 << 0 << 1 << 1;
+        QTest::newRow("start of second line") << 3 << 3 << 1 << 2;
+        QTest::newRow("selection counts from its start") << 11 << 7 << 2 << 3;
+    }
+
+    void caretLineColumn()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, column);
+        QFETCH(int, line);
+        QTextDocument document(QStringLiteral("一行\nab\n中文abcd"));
+        QTextCursor cursor(&document);
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        const CaretPosition position = GetCaretLineColumn(cursor);
+        QCOMPARE(position.column, column);
+        QCOMPARE(position.line, line);
+        QCOMPARE(GetCaretLineColumn(QTextCursor()).line, 1);
     }
 };
 
