@@ -1,12 +1,34 @@
+#include "DatabaseSteps.h"
+#include "Helpers.h"
+#include "Settings.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 
+namespace {
+
+// Until the store is wired in: creates nothing and takes the configured database as valid.
+class StandInDatabaseSteps final : public app::DatabaseSteps
+{
+public:
+    bool NewDataBase(const QString&) override { return true; }
+    bool AddDefaultUser(const QString&) override { return true; }
+    int TestDataBase(const QString&) override { return OwnKind; }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Ravelo"));
     QApplication::setApplicationName(QStringLiteral("Ravelo"));
+
+    app::EnsureDataFolders();
+    StandInDatabaseSteps databaseSteps;
+    app::GetConfigInfo(databaseSteps);
+    app::TraceStep(QStringLiteral("GetConfigInfo"));
 
     QMainWindow window;
     window.setObjectName(QStringLiteral("Frm_Main"));
@@ -14,5 +36,5 @@ int main(int argc, char** argv)
     window.setCentralWidget(new QLabel(QStringLiteral("Ravelo"), &window));
     window.resize(800, 600);
     window.show();
-    return app.exec();
+    return application.exec();
 }

@@ -1,0 +1,36 @@
+#include "ErrorLog.h"
+
+#include "Helpers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace app {
+
+bool WriteErrorLog(const QString& location, const QString& description, qint32 number)
+{
+    if (number == 0)
+        return false;
+
+    const QString folder = GetAppPath() + QStringLiteral("data");
+    QDir().mkpath(folder);
+    QFile log(folder + QStringLiteral("/ErrorLog.log"));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    const QString time = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                         now.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString crlf = QStringLiteral("\r\n");
+    const QString entry = QStringLiteral(" ") + crlf + QStringLiteral("Description = ") + description + crlf +
+                          QStringLiteral("     Number = ") + QString::number(number) + crlf +
+                          QStringLiteral("     Source = ") + location + crlf + QStringLiteral("       Time = ") + time +
+                          crlf + QStringLiteral(" ") + crlf + QString(28, QLatin1Char('-')) + crlf;
+    const QByteArray bytes = entry.toUtf8();
+    return log.write(bytes) == bytes.size();
+}
+
+} // namespace app

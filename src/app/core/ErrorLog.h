@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// Error numbers for failures that have no number of their own, in the ranges the log has always shown.
+enum ErrorNumber : qint32 {
+    Err_InvalidArgument = 5,
+    Err_Overflow = 6,
+    Err_FileAccess = 75,
+};
+
+// Appends one seven-line entry to data/ErrorLog.log; number 0 means no error and writes nothing.
+// Never fails towards the caller: a log that cannot be written is given up silently. Returns whether
+// an entry was written.
+bool WriteErrorLog(const QString& location, const QString& description, qint32 number);
+
+} // namespace app

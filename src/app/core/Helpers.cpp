@@ -1,0 +1,119 @@
+#include "Helpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+QString GetAppPath()
+{
+    const QString home = qEnvironmentVariable("RAVELO_HOME");
+    if (!home.isEmpty())
+        return withSlash(QDir(home).absolutePath());
+
+    if (QCoreApplication::instance()) {
+        const QString exeFolder = QCoreApplication::applicationDirPath();
+        if (QFileInfo(exeFolder).isWritable())
+            return withSlash(exeFolder);
+    }
+
+    const QString perUser =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Ravelo");
+    QDir().mkpath(perUser);
+    return withSlash(perUser);
+}
+
+std::optional<QString> GetTempFolder()
+{
+    const QString temp = GetAppPath() + QStringLiteral("data/temp/");
+    if (QFileInfo(temp).isDir())
+        return temp;
+    QDir().mkpath(GetAppPath() + QStringLiteral("data"));
+    if (!QDir().mkdir(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
+        !QFileInfo(temp).isDir())
+        return std::nullopt;
+    return temp;
+}
+
+bool EnsureDataFolders()
+{
+    const QString root = GetAppPath();
+    bool ok = true;
+    for (const char* folder : {"data", "data/ico", "data/img"})
+        ok = QDir().mkpath(root + QLatin1String(folder)) && ok;
+    return ok;
+}
+
+QString GetShortName(const QString& path)
+{
+    if (path.trimmed().isEmpty() || !QFileInfo::exists(path))
+        return {};
+    return path.trimmed();
+}
+
+QString TextBetween(const QString& text, const QString& open, const QString& close, int start)
+{
+    const qsizetype opened = text.indexOf(open, std::max(start, 1) - 1);
+    if (opened < 0)
+        return {};
+    const qsizetype from = opened + open.size();
+    const qsizetype closed = text.indexOf(close, from);
+    if (closed < 0)
+        return {};
+    return text.mid(from, closed - from);
+}
+
+std::optional<QString> GetFreeFileName(const QString& path)
+{
+    // Only the file name is split: a dot in a folder name must not take the digit.
+    const qsizetype nameStart = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < nameStart)
+        return std::nullopt;
+
+    if (!QFileInfo::exists(path))
+        return path;
+    const QString head = path.left(dot);
+    const QString tail = path.mid(dot);
+    for (int counter = 0; counter <= 32767; ++counter) {
+        const QString candidate = head + QString::number(counter) + tail;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+void TraceStep(const QString&) {}
+
+QString FileNameOfPath(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1).trimmed();
+}
+
+FontLists LoadFonts()
+{
+    FontLists lists;
+    lists.names = QFontDatabase::families();
+    std::sort(lists.names.begin(), lists.names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    lists.names.removeDuplicates();
+    for (int size = 5; size <= 72; ++size)
+        lists.sizes.append(QString::number(size));
+    return lists;
+}
+
+} // namespace app

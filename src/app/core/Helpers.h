@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace app {
+
+// The data root with one trailing '/': $RAVELO_HOME when set, else the executable's folder when it is
+// writable, else the per-user data folder (~/.local/share/Ravelo/). Every relative path starts here.
+QString GetAppPath();
+// GetAppPath + "data/temp/", created (mode 0700) when missing; nothing when it cannot be created.
+std::optional<QString> GetTempFolder();
+// Creates data/, data/ico/ and data/img/ under the program folder when missing.
+bool EnsureDataFolders();
+// There are no short names here: the path itself when it exists, else "".
+QString GetShortName(const QString& path);
+// The text between the first `open` at or after `start` (1-based) and the next `close`; "" when either is missing.
+QString TextBetween(const QString& text, const QString& open, const QString& close, int start = 1);
+// The path itself when free, else a digit put before the extension of the file name (x.db, x0.db, x1.db...).
+// Nothing when the file name has no extension or every number up to 32767 is taken.
+std::optional<QString> GetFreeFileName(const QString& path);
+// Start-up steps report their names here; a hook for tracing a start, deliberately empty.
+void TraceStep(const QString& step);
+// The part after the last '/' or '\', trimmed; stored rows may carry either separator.
+QString FileNameOfPath(const QString& path);
+
+struct FontLists
+{
+    QStringList names; // every font family, sorted
+    QStringList sizes; // "5" .. "72"
+    QString defaultName = QStringLiteral("Tahoma");
+    QString defaultSize = QStringLiteral("9");
+};
+// The editor's font lists; needs a QGuiApplication.
+FontLists LoadFonts();
+
+} // namespace app

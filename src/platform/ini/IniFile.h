@@ -1,0 +1,66 @@
+#pragma once
+
+#include "IniResult.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace ini {
+
+// An INI text held in memory with the rules the program's settings rely on: section and key names match
+// without regard to case, values are trimmed when read, a write replaces a value where it stands, adds a
+// key at the end of its section or adds the section at the end of the file. Everything else in the file
+// (comments, blank lines, unknown lines, the spelling of names) survives a save untouched.
+class IniFile
+{
+public:
+    IniFile() = default;
+
+    // UTF-8; bytes that are not valid UTF-8 are read as GB18030, the code page older files were written in.
+    static IniFile fromBytes(const QByteArray& bytes);
+    // A missing file gives an empty document and success; an unreadable one gives ReadFailed.
+    static IniFile load(const QString& path, IniResult* result = nullptr);
+
+    // Always UTF-8, keeping the line ending the file was read with.
+    QByteArray toBytes() const;
+    // Atomic: the file is replaced only when the whole text was written.
+    IniResult save(const QString& path) const;
+
+    bool readAsLegacyEncoding() const { return m_legacyEncoding; }
+
+    QStringList sectionNames() const;
+    bool hasSection(const QString& section) const;
+    // The non-blank lines of the section, trimmed, comments included.
+    QStringList sectionLines(const QString& section) const;
+    bool hasKey(const QString& section, const QString& key) const;
+    std::optional<QString> find(const QString& section, const QString& key) const;
+    // Empty when the section or key is missing.
+    QString value(const QString& section, const QString& key) const { return find(section, key).value_or(QString()); }
+
+    IniResult setValue(const QString& section, const QString& key, const QString& value);
+    IniResult addSection(const QString& section);
+    void removeKey(const QString& section, const QString& key);
+    void removeSection(const QString& section);
+
+    static IniResult checkSectionName(const QString& section);
+    static IniResult checkKeyName(const QString& key);
+    static IniResult checkValue(const QString& value);
+
+private:
+    // [header, end): the section's header line and the lines up to the next header.
+    std::optional<std::pair<int, int>> sectionRange(const QString& section) const;
+    int keyLine(int first, int end, const QString& key) const;
+
+    QStringList m_lines;
+    QString m_lineEnding = QStringLiteral("\n");
+    bool m_legacyEncoding = false;
+};
+
+// One-call forms for callers that read or write a single key.
+QString readIniValue(const QString& path, const QString& section, const QString& key);
+IniResult writeIniValue(const QString& path, const QString& section, const QString& key, const QString& value);
+
+} // namespace ini

@@ -1,0 +1,73 @@
+#include "ErrorLog.h"
+#include "TempHome.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace app;
+
+class TestErrorLog final : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray logBytes(const TempHome& home)
+    {
+        QFile file(home.filePath("data/ErrorLog.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void noErrorWritesNothing()
+    {
+        TempHome home;
+        QVERIFY(!WriteErrorLog("Frm_Main\\CMD_File_Open_Click", "ignored", 0));
+        QVERIFY(!QFile::exists(home.filePath("data/ErrorLog.log")));
+    }
+
+    void entryFormat_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<qint32>("number");
+        QTest::addColumn<QString>("numberText");
+        QTest::newRow("positive") << "File not found" << qint32(53) << "53";
+        QTest::newRow("negative platform code") << "Unspecified error" << qint32(0x80004005) << "-2147467259";
+        QTest::newRow("non-ASCII") << QStringLiteral("找不到文件") << qint32(75) << "75";
+    }
+
+    void entryFormat()
+    {
+        QFETCH(QString, description);
+        QFETCH(qint32, number);
+        QFETCH(QString, numberText);
+
+        TempHome home; // data/ does not exist yet: the log makes it
+        QVERIFY(WriteErrorLog("Mod_DataBase\\AddClass", description, number));
+        const QString text = QString::fromUtf8(logBytes(home));
+        const QStringList lines = text.split("\r\n");
+        QCOMPARE(lines.size(), 8); // seven lines, each closed by CR LF
+        QCOMPARE(lines.at(0), QString(" "));
+        QCOMPARE(lines.at(1), "Description = " + description);
+        QCOMPARE(lines.at(2), "     Number = " + numberText);
+        QCOMPARE(lines.at(3), QString("     Source = Mod_DataBase\\AddClass"));
+        QVERIFY2(QRegularExpression("^       Time = \\S.*\\d\\d:\\d\\d:\\d\\d$").match(lines.at(4)).hasMatch(),
+                 qPrintable(lines.at(4)));
+        QCOMPARE(lines.at(5), QString(" "));
+        QCOMPARE(lines.at(6), QString(28, '-'));
+        QCOMPARE(lines.at(7), QString());
+    }
+
+    void entriesAppend()
+    {
+        TempHome home;
+        WriteErrorLog("A\\one", "first", 5);
+        WriteErrorLog("B\\two", "second", 6);
+        const QString text = QString::fromUtf8(logBytes(home));
+        QCOMPARE(text.count(QString(28, '-') + "\r\n"), 2);
+        QVERIFY(text.indexOf("Source = A\\one") < text.indexOf("Source = B\\two"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestErrorLog)
+#include "test_errorlog.moc"

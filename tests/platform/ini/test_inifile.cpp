@@ -1,0 +1,260 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ini::IniError;
+using ini::IniFile;
+
+class TestIniFile final : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray readBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+private Q_SLOTS:
+    void readRules_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("value");
+
+        const QByteArray page = "[Page]\nLANGUAGE=English\nM_Auto=TRUE\n  Theme  =  1  \nblank= \n; MAX_RECORD=9\n"
+                                "Eq=a=b\n[Else]\nKEYS=,\n";
+        QTest::newRow("exact") << page << "Page"
+                               << "LANGUAGE" << true << "English";
+        QTest::newRow("section in other case") << page << "PAGE"
+                                               << "LANGUAGE" << true << "English";
+        QTest::newRow("key in other case") << page << "Page"
+                                           << "m_auto" << true << "TRUE";
+        QTest::newRow("blanks around name and value") << page << "Page"
+                                                      << "Theme" << true << "1";
+        QTest::newRow("value of one blank reads empty") << page << "Page"
+                                                        << "blank" << true << "";
+        QTest::newRow("comment is no key") << page << "Page"
+                                           << "MAX_RECORD" << false << "";
+        QTest::newRow("value keeps later equals sign") << page << "Page"
+                                                       << "Eq" << true << "a=b";
+        QTest::newRow("missing key") << page << "Page"
+                                     << "Nothing" << false << "";
+        QTest::newRow("key of another section") << page << "Page"
+                                                << "KEYS" << false << "";
+        QTest::newRow("missing section") << page << "Col"
+                                         << "Col_Cont" << false << "";
+        QTest::newRow("empty file") << QByteArray() << "Page"
+                                    << "LANGUAGE" << false << "";
+        QTest::newRow("CRLF lines") << QByteArray("[Page]\r\nTheme=2\r\n") << "Page"
+                                    << "Theme" << true << "2";
+        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[Page]\nTheme=0\n") << "Page"
+                                   << "Theme" << true << "0";
+        const QString longValue(200, QLatin1Char('x'));
+        QTest::newRow("200 characters are not cut")
+            << ("[DataBase]\nDATABASE_NAME=" + longValue.toUtf8() + "\n") << "DataBase"
+            << "DATABASE_NAME" << true << longValue;
+    }
+
+    void readRules()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(bool, found);
+        QFETCH(QString, value);
+
+        const IniFile file = IniFile::fromBytes(content);
+        QCOMPARE(file.hasKey(section, key), found);
+        QCOMPARE(file.value(section, key), value);
+    }
+
+    void missingFileReadsEmpty()
+    {
+        QTemporaryDir dir;
+        ini::IniResult result;
+        const IniFile file = IniFile::load(dir.filePath("none.ini"), &result);
+        QVERIFY(result.ok());
+        QVERIFY(file.sectionNames().isEmpty());
+        QCOMPARE(ini::readIniValue(dir.filePath("none.ini"), "Page", "Theme"), QString());
+    }
+
+    void writeRules_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray two = "; settings\n[Page]\nLanguage=English\nTheme=1\n\n[Else]\nKEYS=,\n";
+        QTest::newRow("replace in place, spelling kept")
+            << two << "PAGE"
+            << "LANGUAGE"
+            << "GB2312" << QByteArray("; settings\n[Page]\nLanguage=GB2312\nTheme=1\n\n[Else]\nKEYS=,\n");
+        QTest::newRow("add at end of section, before the blank line")
+            << two << "Page"
+            << "M_Auto"
+            << "TRUE" << QByteArray("; settings\n[Page]\nLanguage=English\nTheme=1\nM_Auto=TRUE\n\n[Else]\nKEYS=,\n");
+        QTest::newRow("add to last section") << two << "else"
+                                             << "TC_TOP"
+                                             << "0"
+                                             << QByteArray("; settings\n[Page]\nLanguage=English\nTheme=1\n\n"
+                                                           "[Else]\nKEYS=,\nTC_TOP=0\n");
+        QTest::newRow("add section at end of file")
+            << two << "Col"
+            << "Col_Frm"
+            << "16777215"
+            << QByteArray("; settings\n[Page]\nLanguage=English\nTheme=1\n\n[Else]\nKEYS=,\n[Col]\nCol_Frm=16777215\n");
+        QTest::newRow("empty file") << QByteArray() << "Page"
+                                    << "Theme"
+                                    << "1" << QByteArray("[Page]\nTheme=1\n");
+        QTest::newRow("empty value") << two << "Page"
+                                     << "Theme"
+                                     << ""
+                                     << QByteArray("; settings\n[Page]\nLanguage=English\nTheme=\n\n[Else]\nKEYS=,\n");
+        QTest::newRow("CRLF kept") << QByteArray("[Page]\r\nTheme=1\r\n") << "Page"
+                                   << "Theme"
+                                   << "2" << QByteArray("[Page]\r\nTheme=2\r\n");
+        QTest::newRow("commented key is not replaced") << QByteArray("[Page]\n;Theme=9\n") << "Page"
+                                                       << "Theme"
+                                                       << "1" << QByteArray("[Page]\n;Theme=9\nTheme=1\n");
+    }
+
+    void writeRules()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, before);
+        QVERIFY(ini::writeIniValue(path, section, key, value).ok());
+        QCOMPARE(readBytes(path), after);
+        QCOMPARE(ini::readIniValue(path, section, key), value.trimmed());
+    }
+
+    void writeCreatesMissingFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("new.ini");
+        QVERIFY(ini::writeIniValue(path, "Page", "Theme", "1").ok());
+        QCOMPARE(readBytes(path), QByteArray("[Page]\nTheme=1\n"));
+        // The save goes through a temporary file that must not be left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"new.ini"});
+    }
+
+    void writeIntoMissingFolderFails()
+    {
+        QTemporaryDir dir;
+        const ini::IniResult result = ini::writeIniValue(dir.filePath("no/such/x.ini"), "Page", "Theme", "1");
+        QCOMPARE(result.error, IniError::WriteFailed);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<IniError>("error");
+
+        QTest::newRow("line feed in value") << "Page"
+                                            << "Theme"
+                                            << "1\n[Evil]" << IniError::LineBreakInValue;
+        QTest::newRow("carriage return in value") << "Page"
+                                                  << "Theme"
+                                                  << "1\rX=2" << IniError::LineBreakInValue;
+        QTest::newRow("CRLF in value") << "Page"
+                                       << "Theme"
+                                       << "1\r\nKey=2" << IniError::LineBreakInValue;
+        QTest::newRow("empty key") << "Page"
+                                   << " "
+                                   << "1" << IniError::InvalidName;
+        QTest::newRow("equals sign in key") << "Page"
+                                            << "a=b"
+                                            << "1" << IniError::InvalidName;
+        QTest::newRow("line break in key") << "Page"
+                                           << "a\nb"
+                                           << "1" << IniError::InvalidName;
+        QTest::newRow("empty section") << ""
+                                       << "Theme"
+                                       << "1" << IniError::InvalidName;
+        QTest::newRow("bracket in section") << "Pa]ge"
+                                            << "Theme"
+                                            << "1" << IniError::InvalidName;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(IniError, error);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        const QByteArray before = "[Page]\nTheme=1\n";
+        writeBytes(path, before);
+        QCOMPARE(ini::writeIniValue(path, section, key, value).error, error);
+        QCOMPARE(readBytes(path), before);
+    }
+
+    void legacyEncodingFallback()
+    {
+        QStringEncoder gb("GB18030");
+        QVERIFY(gb.isValid());
+        const QString chinese = QStringLiteral("简体中文");
+        const QByteArray legacy = "[Page]\r\nLANGUAGE=" + QByteArray(gb.encode(chinese)) + "\r\n";
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, legacy);
+        const IniFile file = IniFile::load(path);
+        QVERIFY(file.readAsLegacyEncoding());
+        QCOMPARE(file.value("Page", "LANGUAGE"), chinese);
+
+        // Any write turns the file into UTF-8 without losing the old text.
+        QVERIFY(ini::writeIniValue(path, "Page", "Theme", QStringLiteral("一")).ok());
+        const QByteArray saved = readBytes(path);
+        QCOMPARE(saved, QByteArray("[Page]\r\nLANGUAGE=") + chinese.toUtf8() +
+                            "\r\nTheme=" + QStringLiteral("一").toUtf8() + "\r\n");
+        const IniFile reread = IniFile::load(path);
+        QVERIFY(!reread.readAsLegacyEncoding());
+        QCOMPARE(reread.value("Page", "LANGUAGE"), chinese);
+    }
+
+    void validUtf8IsNotLegacy()
+    {
+        const IniFile file = IniFile::fromBytes(QStringLiteral("[Page]\nLANGUAGE=中文\n").toUtf8());
+        QVERIFY(!file.readAsLegacyEncoding());
+        QCOMPARE(file.value("Page", "LANGUAGE"), QStringLiteral("中文"));
+    }
+
+    void removeKeyAndSection()
+    {
+        IniFile file = IniFile::fromBytes("[A]\nx=1\ny=2\n[B]\nz=3\n");
+        file.removeKey("a", "X");
+        file.removeSection("b");
+        QCOMPARE(file.toBytes(), QByteArray("[A]\ny=2\n"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestIniFile)
+#include "test_inifile.moc"
