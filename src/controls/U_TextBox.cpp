@@ -235,9 +235,14 @@ bool U_TextBox::pasteAllowed(const QString& text) const
 QMenu* U_TextBox::createContextMenu()
 {
     QMenu* menu = m_input->createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    // The standard entries carry no names: the paste entry is the one showing the paste shortcut.
+    const QString pasteKeys = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (!action->text().endsWith(pasteKeys))
+            continue;
+        action->setObjectName(QStringLiteral("edit-paste"));
         if (!pasteAllowed(QGuiApplication::clipboard()->text()))
-            paste->setEnabled(false);
+            action->setEnabled(false);
     }
     return menu;
 }
