@@ -101,7 +101,7 @@ U_ComboBox::U_ComboBox(QWidget* parent)
     setMinimumSize(px(kMinWidthTwips), px(kMinHeightTwips));
     setBackColor(palette().color(QPalette::Base));
     setForeColor(Qt::black);
-    resize(px(2000), qMax(px(315), m_edit->fontMetrics().height() + 6));
+    resize(sizeHint());
 }
 
 bool U_ComboBox::AddItem(const QString& item)
@@ -440,6 +440,16 @@ bool U_ComboBox::eventFilter(QObject* watched, QEvent* event)
         return false;
     default: return false;
     }
+}
+
+QSize U_ComboBox::sizeHint() const
+{
+    return QSize(px(2000), m_edit->fontMetrics().height() + 4 + 2 * m_frame->frameWidth());
+}
+
+QSize U_ComboBox::minimumSizeHint() const
+{
+    return QSize(px(kMinWidthTwips), px(kMinHeightTwips));
 }
 
 void U_ComboBox::resizeEvent(QResizeEvent*)

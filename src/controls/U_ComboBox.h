@@ -73,6 +73,9 @@ public:
     // when it would reach the right edge.
     static QRect placeList(const QRect& box, const QSize& size, const QRect& screen);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void Change();
     void DblClick();

@@ -77,7 +77,7 @@ U_TextBox::U_TextBox(QWidget* parent)
     m_foreColor = palette().color(QPalette::ButtonText);
     applyColors();
     applyFrame();
-    resize(m_input->sizeHint().width(), px(kInputHeightTwips) + 2);
+    resize(sizeHint());
 }
 
 QString U_TextBox::Text() const
@@ -180,13 +180,30 @@ void U_TextBox::applyFrame()
     }
 }
 
+int U_TextBox::inputHeight() const
+{
+    return qMax(px(kInputHeightTwips), m_input->fontMetrics().height() + 2);
+}
+
+QSize U_TextBox::sizeHint() const
+{
+    return QSize(m_input->sizeHint().width(), inputHeight() + 2 * m_border->frameWidth() + 2);
+}
+
+QSize U_TextBox::minimumSizeHint() const
+{
+    return QSize(px(kMinWidthTwips), px(kMinHeightTwips));
+}
+
 void U_TextBox::resizeEvent(QResizeEvent*)
 {
     m_border->setGeometry(rect());
-    const int inputHeight = qMax(px(kInputHeightTwips), m_input->fontMetrics().height() + 2);
-    const int left = qMax(px(kInputLeftTwips), m_border->frameWidth());
-    m_input->setGeometry(left, (height() - inputHeight) / 2, qMax(0, width() - left - px(kInputInsetTwips) + 1),
-                         inputHeight);
+    // Centred in the border and never over it.
+    const QRect inner = m_border->contentsRect();
+    const int height = qMin(inputHeight(), inner.height());
+    const int left = qMax(px(kInputLeftTwips), inner.left());
+    const int width = qMin(inner.right() + 1 - left, this->width() - left - px(kInputInsetTwips) + 1);
+    m_input->setGeometry(left, inner.top() + (inner.height() - height) / 2, qMax(0, width), height);
 }
 
 bool U_TextBox::characterPasses(QChar c) const

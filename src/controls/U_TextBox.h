@@ -86,6 +86,9 @@ public:
     // The box's context menu, its paste entry disabled when the clipboard's text may not be pasted.
     QMenu* createContextMenu();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // Raised for every typed character before the box's own checks; set KeyAscii to 0 to cancel it.
     void KeyPress(int& KeyAscii);
@@ -101,6 +104,7 @@ private:
     void applyColors();
     void applyFrame();
     bool characterPasses(QChar c) const;
+    int inputHeight() const;
 
     QFrame* m_border;
     QLineEdit* m_input;
