@@ -97,7 +97,7 @@ QString BrowseForFolder(QWidget* owner, const QString& title)
     const std::optional<QStringList> chosen = choose(owner, FileDialogMode::Folder, title, QString(), QString());
     if (!chosen)
         return {};
-    return withClosingSlash(chosen->constFirst().trimmed());
+    return withClosingSlash(chosen->constFirst());
 }
 
 QString OpenFileDialog(QWidget* owner, const QString& title)
@@ -106,7 +106,7 @@ QString OpenFileDialog(QWidget* owner, const QString& title)
     const std::optional<QStringList> chosen = choose(owner, FileDialogMode::OpenAny, title, programFolder(), filter);
     if (!chosen)
         return {};
-    return chosen->constFirst().trimmed();
+    return chosen->constFirst();
 }
 
 QString OpenFileRemember(QWidget* owner, const QString& title, const QString& filter)
@@ -115,7 +115,7 @@ QString OpenFileRemember(QWidget* owner, const QString& title, const QString& fi
         choose(owner, FileDialogMode::OpenExisting, title, startFolder(), pickerFilter(filter));
     if (!chosen)
         return {};
-    const QString path = chosen->constFirst().trimmed();
+    const QString path = chosen->constFirst();
     const QString folder = folderOf(path);
     if (!folder.isEmpty())
         setRememberedFolder(folder);

@@ -91,9 +91,9 @@ CmDlgResult epCmDlg::ShowSave()
 
 CmDlgResult epCmDlg::ShowFont()
 {
-    // The dialog always opens on the same 13-pixel Arial, whatever the font properties hold.
+    // The dialog always opens on the same 13-pixel (at 96 dpi) Arial, whatever the font properties hold.
     QFont initial(QStringLiteral("Arial"));
-    initial.setPixelSize(13);
+    initial.setPointSizeF(13 * 72.0 / 96.0);
     initial.setWeight(QFont::Normal);
     const std::optional<FontChoice> chosen = dialogProvider().chooseFont(window(), initial, QString());
     if (!chosen)

@@ -133,7 +133,7 @@ private slots:
         QVERIFY(dialog.FontStrikeThru());
         // Always opens on the same small Arial, whatever the properties hold.
         QCOMPARE(dialogs.initialFonts.at(0).family(), QStringLiteral("Arial"));
-        QCOMPARE(dialogs.initialFonts.at(0).pixelSize(), 13);
+        QCOMPARE(dialogs.initialFonts.at(0).pointSizeF(), 9.75);
 
         font.setPointSizeF(11.5);
         font.setWeight(QFont::Bold);

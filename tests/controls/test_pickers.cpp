@@ -57,8 +57,8 @@ private slots:
                                         << "/data/docs/";
         QTest::newRow("root") << "/"
                               << "/";
-        QTest::newRow("no path") << ""
-                                 << "";
+        QTest::newRow("blanks are part of the name") << "/data/ docs "
+                                                     << "/data/ docs /";
     }
 
     void folderGetsOneClosingSlash()
