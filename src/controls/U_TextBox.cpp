@@ -267,13 +267,13 @@ QMenu* U_TextBox::createContextMenu()
 bool U_TextBox::handleKey(QKeyEvent* event)
 {
     const int key = event->key();
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
-        // falls through to the character rules below
-    } else if (key == Qt::Key_Left || key == Qt::Key_Up) {
+    const bool plainArrow = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plainArrow && (key == Qt::Key_Left || key == Qt::Key_Up)) {
         if (m_input->cursorPosition() == 0)
             focusNextPrevChild(false);
         return false;
-    } else if (key == Qt::Key_Right || key == Qt::Key_Down) {
+    }
+    if (plainArrow && (key == Qt::Key_Right || key == Qt::Key_Down)) {
         const QString text = m_input->text();
         const bool wholeSelected = !text.isEmpty() && m_input->selectedText().size() == text.size();
         if (m_input->cursorPosition() >= text.size() - 1 || wholeSelected)
