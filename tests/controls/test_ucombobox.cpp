@@ -1,0 +1,254 @@
+#include "U_ComboBox.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace controls;
+
+class ComboForm
+{
+public:
+    explicit ComboForm(const QStringList& items = {})
+    {
+        auto* layout = new QVBoxLayout(&window);
+        combo = new U_ComboBox(&window);
+        combo->setObjectName(QStringLiteral("Cob_FindKeys"));
+        combo->setEcho(false);
+        layout->addWidget(combo);
+        layout->addWidget(new QLineEdit(&window));
+        for (const QString& item : items)
+            combo->AddItem(item);
+        edit = combo->findChild<QLineEdit*>(QStringLiteral("Txt_ComboList"));
+        button = combo->findChild<QToolButton*>(QStringLiteral("Cmd_ComboList"));
+        list = combo->findChild<QListWidget*>(QStringLiteral("Lst_ComboList"));
+        window.resize(300, 120);
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+    }
+
+    QWidget window;
+    U_ComboBox* combo;
+    QLineEdit* edit;
+    QToolButton* button;
+    QListWidget* list;
+};
+
+class TestUComboBox final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void echoOffRefusesAPrefix()
+    {
+        U_ComboBox combo;
+        QCOMPARE(combo.Echo(), true);
+        combo.setEcho(false);
+        QVERIFY(combo.AddItem(QStringLiteral("abcd")));
+        QVERIFY(combo.AddItem(QStringLiteral("x")));
+        QVERIFY(!combo.AddItem(QStringLiteral("AB")));
+        QVERIFY(combo.AddItem(QStringLiteral("abcde")));
+        QCOMPARE(combo.ListCount(), 3);
+        QCOMPARE(combo.List(2), QStringLiteral("abcde"));
+
+        combo.setEcho(true);
+        QVERIFY(combo.AddItem(QStringLiteral("x")));
+        QVERIFY(combo.AddItem(QStringLiteral("x")));
+        QCOMPARE(combo.ListCount(), 5);
+    }
+
+    void listHeights()
+    {
+        U_ComboBox combo;
+        QList<int> heights;
+        for (int i = 0; i < 11; ++i) {
+            combo.AddItem(QString::number(i));
+            heights << combo.listHeightTwips();
+        }
+        QCOMPARE(heights, (QList<int>{210, 420, 630, 840, 1050, 1260, 1470, 1680, 1890, 1890, 1890}));
+        combo.RemoveItem(0); // ten left
+        QCOMPARE(combo.listHeightTwips(), 2200);
+        combo.RemoveItem(0); // nine left
+        QCOMPARE(combo.listHeightTwips(), 1890);
+        combo.RemoveItem(42); // outside the list: nothing
+        QCOMPARE(combo.ListCount(), 9);
+        combo.Clear();
+        QCOMPARE(combo.listHeightTwips(), 210);
+        QCOMPARE(combo.ListCount(), 0);
+    }
+
+    void typeAheadMarksWithoutChangingTheText()
+    {
+        ComboForm form({QStringLiteral("apple"), QStringLiteral("banana")});
+        QTest::keyClick(form.edit, Qt::Key_A);
+        QCOMPARE(form.combo->ListIndex(), 0);
+        QCOMPARE(form.combo->Text(), QStringLiteral("a"));
+        QTest::keyClick(form.edit, Qt::Key_B); // "ab": nothing begins with it
+        QCOMPARE(form.combo->ListIndex(), -1);
+        QTest::keyClick(form.edit, Qt::Key_Return);
+        QCOMPARE(form.combo->Text(), QStringLiteral("ab"));
+    }
+
+    void typeAheadIgnoresCase()
+    {
+        ComboForm form({QStringLiteral("apple"), QStringLiteral("Banana")});
+        QTest::keyClicks(form.edit, QStringLiteral("BAN"));
+        QCOMPARE(form.combo->ListIndex(), 1);
+        QTest::keyClick(form.edit, Qt::Key_Backspace);
+        QTest::keyClick(form.edit, Qt::Key_Backspace);
+        QTest::keyClick(form.edit, Qt::Key_Backspace);
+        QCOMPARE(form.combo->ListIndex(), -1);
+        QCOMPARE(form.combo->Text(), QString());
+    }
+
+    void enterCompletesBeforeTheHostSeesIt()
+    {
+        ComboForm form({QStringLiteral("apple"), QStringLiteral("banana")});
+        QStringList searched;
+        connect(form.combo, &U_ComboBox::KeyPress, form.combo, [&](int& key) {
+            if (key == 13) {
+                searched << form.combo->Text();
+                key = 0;
+            }
+        });
+        QTest::keyClicks(form.edit, QStringLiteral("ban"));
+        QTest::keyClick(form.edit, Qt::Key_Return);
+        QCOMPARE(searched, QStringList{QStringLiteral("banana")});
+        QCOMPARE(form.combo->Text(), QStringLiteral("banana"));
+
+        // A swallowed Enter leaves type-ahead working for the next entry.
+        form.edit->clear();
+        QTest::keyClicks(form.edit, QStringLiteral("ap"));
+        QCOMPARE(form.combo->ListIndex(), 0);
+        QTest::keyClick(form.edit, Qt::Key_Return);
+        QCOMPARE(searched.last(), QStringLiteral("apple"));
+    }
+
+    void arrowsStepWithoutOpening()
+    {
+        ComboForm form({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        QTest::keyClick(form.edit, Qt::Key_Up); // position 0: nothing
+        QCOMPARE(form.combo->Text(), QString());
+        QTest::keyClick(form.edit, Qt::Key_Down);
+        QCOMPARE(form.combo->Text(), QStringLiteral("two"));
+        QCOMPARE(form.combo->ListIndex(), 1);
+        QTest::keyClick(form.edit, Qt::Key_Down);
+        QTest::keyClick(form.edit, Qt::Key_Down); // at the last item: nothing
+        QCOMPARE(form.combo->Text(), QStringLiteral("three"));
+        QTest::keyClick(form.edit, Qt::Key_Up);
+        QCOMPARE(form.combo->Text(), QStringLiteral("two"));
+        QVERIFY(!form.combo->isListOpen());
+    }
+
+    void lockedKeyboard()
+    {
+        ComboForm form({QStringLiteral("one"), QStringLiteral("two")});
+        form.combo->setLockedKb(true);
+        QList<int> seen;
+        connect(form.combo, &U_ComboBox::KeyPress, form.combo, [&seen](int& key) { seen << key; });
+        QTest::keyClicks(form.edit, QStringLiteral("tw"));
+        QTest::keyClick(form.edit, Qt::Key_Down);
+        QCOMPARE(seen, (QList<int>{'t', 'w'}));
+        QCOMPARE(form.combo->Text(), QString());
+        QCOMPARE(form.combo->ListIndex(), -1);
+    }
+
+    void listIndexSetsTheText()
+    {
+        U_ComboBox combo;
+        combo.AddItem(QStringLiteral("one"));
+        combo.AddItem(QStringLiteral("two"));
+        QSignalSpy changes(&combo, &U_ComboBox::Change);
+        combo.setListIndex(1);
+        QCOMPARE(combo.Text(), QStringLiteral("two"));
+        QCOMPARE(combo.findChild<QLineEdit*>()->toolTip(), QStringLiteral("two"));
+        combo.setListIndex(-1);
+        QCOMPARE(combo.Text(), QString());
+        QCOMPARE(combo.ListIndex(), -1);
+        QCOMPARE(changes.size(), 2);
+        combo.setListIndex(7); // outside the list: nothing
+        QCOMPARE(combo.ListIndex(), -1);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("below") << QRect(100, 100, 100, 20) << QRect(100, 120, 100, 60);
+        QTest::newRow("above near the bottom") << QRect(100, 700, 100, 20) << QRect(100, 640, 100, 60);
+        QTest::newRow("left near the right edge") << QRect(950, 100, 100, 20) << QRect(850, 120, 100, 60);
+    }
+
+    void placement()
+    {
+        QFETCH(QRect, box);
+        QFETCH(QRect, expected);
+        QCOMPARE(U_ComboBox::placeList(box, QSize(100, 60), QRect(0, 0, 1024, 768)), expected);
+    }
+
+    void buttonOpensAndClosesTheList()
+    {
+        ComboForm form({QStringLiteral("apple"), QStringLiteral("banana")});
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QTest::mousePress(form.button, Qt::LeftButton);
+        QVERIFY(form.combo->isListOpen());
+        QVERIFY(form.list->isWindow());
+        QCOMPARE(form.list->width(), form.combo->width());
+        const QPoint boxBottomLeft = form.combo->mapToGlobal(QPoint(0, form.combo->height()));
+        QCOMPARE(form.list->geometry().topLeft(), boxBottomLeft);
+        QTest::mouseRelease(form.button, Qt::LeftButton);
+
+        // Typing while it is open still goes to the box.
+        QTest::keyClick(form.list, Qt::Key_B);
+        QCOMPARE(form.combo->Text(), QStringLiteral("b"));
+        QCOMPARE(form.combo->ListIndex(), 1);
+
+        QTest::mousePress(form.button, Qt::LeftButton);
+        QTest::mouseRelease(form.button, Qt::LeftButton);
+        QTRY_VERIFY(!form.combo->isListOpen());
+
+        // Closing emptied the type-ahead: "a" alone finds apple.
+        QTest::keyClick(form.edit, Qt::Key_A);
+        QCOMPARE(form.combo->ListIndex(), 0);
+
+        form.combo->setListWidth(3000);
+        QTest::mousePress(form.button, Qt::LeftButton);
+        QVERIFY(form.combo->isListOpen());
+        QCOMPARE(form.list->width(), 200);
+        form.combo->HideList();
+    }
+
+    void clickOnAnItemChoosesIt()
+    {
+        ComboForm form({QStringLiteral("apple"), QStringLiteral("banana")});
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QSignalSpy changes(form.combo, &U_ComboBox::Change);
+        form.combo->openList();
+        const QRect second = form.list->visualItemRect(form.list->item(1));
+        QTest::mouseMove(form.list->viewport(), second.center());
+        QCOMPARE(form.list->toolTip(), QStringLiteral("banana"));
+        QTest::mouseClick(form.list->viewport(), Qt::LeftButton, {}, second.center());
+        QVERIFY(!form.combo->isListOpen());
+        QCOMPARE(form.combo->Text(), QStringLiteral("banana"));
+        QCOMPARE(form.combo->ListIndex(), 1);
+        QCOMPARE(changes.size(), 1);
+        // The click recorded the position: Up steps from there.
+        QTest::keyClick(form.edit, Qt::Key_Up);
+        QCOMPARE(form.combo->Text(), QStringLiteral("apple"));
+    }
+
+    void doubleClickOnTheBox()
+    {
+        ComboForm form;
+        QSignalSpy clicks(form.combo, &U_ComboBox::DblClick);
+        QTest::mouseDClick(form.edit, Qt::LeftButton);
+        QCOMPARE(clicks.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestUComboBox)
+#include "test_ucombobox.moc"
