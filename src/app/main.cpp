@@ -1,5 +1,6 @@
 #include "DatabaseSteps.h"
 #include "Helpers.h"
+#include "Pickers.h"
 #include "Settings.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ravelo"));
 
     app::EnsureDataFolders();
+    controls::setPickerProgramFolder(app::GetAppPath());
     StandInDatabaseSteps databaseSteps;
     app::GetConfigInfo(databaseSteps);
     app::TraceStep(QStringLiteral("GetConfigInfo"));
