@@ -48,9 +48,9 @@ void word(QByteArray& out, const char* name, long long value)
 }
 
 // Text as ASCII: \uN? for everything past 0x7E, one \u per UTF-16 unit as RTF expects.
-void appendText(QByteArray& out, QStringView text)
+void appendText(QByteArray& out, QStringView text, bool afterWord = true)
 {
-    bool needSpace = true; // a control word may stand right before us
+    bool needSpace = afterWord; // a control word standing right before us needs its delimiter
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c >= 0x20 && c < 0x7F) {
@@ -314,7 +314,7 @@ private:
             if (brush.style() != Qt::NoBrush)
                 word(out, "cf", colorIndex(brush.color()));
         }
-        appendText(out, text);
+        appendText(out, text, out.back() != '{');
         out.append('}');
     }
 
