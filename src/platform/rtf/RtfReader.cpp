@@ -28,7 +28,11 @@ public:
         : m_document(document)
         , m_cursor(&document)
     {
+        // One edit block: the document reports its change once instead of after every insertion.
+        m_cursor.beginEditBlock();
     }
+
+    ~DocumentSink() override { m_cursor.endEditBlock(); }
 
     void text(const QString& text, const RunFormat& format) override { m_cursor.insertText(text, charFormat(format)); }
 
