@@ -10,7 +10,7 @@ constexpr int MaxLists = 1024;            // list table and override entries
 constexpr int MaxCellsPerRow = 1024;      // further cells join with a blank instead of a tab
 constexpr int MaxPictureBytes = 32 << 20; // decoded bytes of one picture (hex or \bin)
 constexpr int MaxPictureSide = 16384;     // pixels on either side
-constexpr long long MaxPicturePixels = 64LL << 20;
+constexpr long long MaxPicturePixels = 32LL << 20; // 128 MB as 32-bit pixels, as Qt's own reader limit
 constexpr int MaxFontNameLength = 256;
 
 } // namespace rtf::limits

@@ -7,6 +7,7 @@
 #include <QTextFragment>
 #include <QTextList>
 #include <QUrl>
+#include <QtEndian>
 #include <QtTest>
 
 using rtf::RtfReader;
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void brokenInput_data();
     void brokenInput();
     void deepNestingIsBounded();
+    void limits_data();
+    void limits();
     void notRtf();
     void codePages_data();
     void codePages();
@@ -239,6 +242,40 @@ void TestRtfReader::deepNestingIsBounded()
     QVERIFY(text.startsWith("start"));
     QVERIFY(text.endsWith(" end"));
     QVERIFY(text.count('x') < 300);
+}
+
+void TestRtfReader::limits_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QByteArray fonts = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 5000; ++i)
+        fonts += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+    QTest::newRow("font table") << fonts + "}\\f4999 before{\\pict\\pngblip 00}after}";
+    QByteArray colours = "{\\rtf1{\\colortbl;";
+    for (int i = 0; i < 5000; ++i)
+        colours += "\\red1\\green2\\blue3;";
+    QTest::newRow("colour table") << colours + "}\\cf4999 before{\\pict\\pngblip 00}after}";
+    // A bitmap header that claims 20000 x 20000 pixels must not get its memory.
+    QByteArray header(40, '\0');
+    qToLittleEndian<quint32>(40, header.data());
+    qToLittleEndian<qint32>(20000, header.data() + 4);
+    qToLittleEndian<qint32>(20000, header.data() + 8);
+    qToLittleEndian<quint16>(1, header.data() + 12);
+    qToLittleEndian<quint16>(24, header.data() + 14);
+    QTest::newRow("picture size") << "{\\rtf1 before{\\pict\\dibitmap0 " + header.toHex() + "ffffff}after}";
+}
+
+// Past a limit the reader drops the excess, reports it, and still reads the text around it.
+void TestRtfReader::limits()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    const auto result = RtfReader::read(rtf, document);
+    QVERIFY(result.ok);
+    QCOMPARE(document.toPlainText(), QString("beforeafter"));
+    QVERIFY(picturesOf(document).isEmpty());
+    if (!QByteArray(QTest::currentDataTag()).startsWith("picture"))
+        QVERIFY(!result.complete && !result.problem.isEmpty());
 }
 
 void TestRtfReader::notRtf()
