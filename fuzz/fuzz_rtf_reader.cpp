@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray written = rtf::RtfWriter::toRtf(document);
     QTextDocument again;
     const rtf::ReadResult second = rtf::RtfReader::read(written, again);
-    if (!second.ok || !second.complete)
-        std::abort(); // our own output must always read back whole
+    // Our own output must always read back, with the same text.
+    if (!second.ok || again.toPlainText() != document.toPlainText())
+        std::abort();
     rtf::PlainText(QString::fromLatin1(bytes));
     return 0;
 }

@@ -1028,9 +1028,33 @@ void RtfParser::flushBytes()
     m_bytes.clear();
 }
 
+// Characters that QTextDocument reserves for its own structure, or that no reader sees, never reach it.
+static void dropStructureCharacters(QString& run)
+{
+    qsizetype out = 0;
+    bool changed = false;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        char16_t c = run.at(i).unicode();
+        if ((c < 0x20 && c != '\t') || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1) {
+            changed = true;
+            continue;
+        }
+        if (c == QChar::ParagraphSeparator) {
+            c = QChar::LineSeparator;
+            changed = true;
+        }
+        if (changed)
+            run[out] = QChar(c);
+        ++out;
+    }
+    if (changed)
+        run.truncate(out);
+}
+
 void RtfParser::flushRun()
 {
     flushBytes();
+    dropStructureCharacters(m_run);
     if (m_run.isEmpty())
         return;
     m_sink.text(m_run, resolve(m_runProps));

@@ -65,18 +65,22 @@ void appendText(QByteArray& out, QStringView text, bool afterWord = true)
             needSpace = false;
             continue;
         }
-        needSpace = true;
         switch (c) {
-        case '\t': out.append("\\tab"); continue;
-        case QChar::LineSeparator: out.append("\\line"); continue;
+        case '\t':
+            out.append("\\tab");
+            needSpace = true;
+            continue;
+        case QChar::LineSeparator:
+            out.append("\\line");
+            needSpace = true;
+            continue;
         case QChar::Nbsp:
             out.append("\\~");
             needSpace = false;
             continue;
-        case QChar::ObjectReplacementCharacter: continue;
         default: break;
         }
-        if (c < 0x20)
+        if (c < 0x20 || c == QChar::ObjectReplacementCharacter)
             continue;
         word(out, "u", c > 0x7FFF ? static_cast<int>(c) - 65536 : static_cast<int>(c));
         out.append('?');

@@ -1,5 +1,7 @@
 #include "RtfReader.h"
+#include "RtfWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 using rtf::RtfReader;
+using rtf::RtfWriter;
 
 namespace {
 
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void limits_data();
     void limits();
     void notRtf();
+    void everyFixtureSurvivesRewriting();
     void codePages_data();
     void codePages();
 };
@@ -100,6 +104,8 @@ void TestRtfReader::text_data()
     QTest::newRow("object shows its result")
         << "object.rtf" << QStringList{QString::fromUtf8("obj:\uFFFCshown:end"), {}};
     QTest::newRow("ignorable destinations") << "ignorable.rtf" << QStringList{"visible text", "unicode", QString()};
+    QTest::newRow("control and structure characters dropped")
+        << "fuzz_control_characters.rtf" << QStringList{QString::fromUtf8("dxyz\u2028wv"), QString()};
     QTest::newRow("Cyrillic and Central European charsets")
         << "codepage_1251.rtf" << QStringList{QString::fromUtf8("Привет ąč"), QString()};
 }
@@ -286,6 +292,22 @@ void TestRtfReader::notRtf()
     QVERIFY(!result.ok);
     QVERIFY(!result.problem.isEmpty());
     QCOMPARE(document.toPlainText(), QString("keep"));
+}
+
+// Every fixture, fuzz finds included: reading never fails, and what we write back reads whole with the same text.
+void TestRtfReader::everyFixtureSurvivesRewriting()
+{
+    const QDir dir(QStringLiteral(TEST_SOURCE_DIR "/fixtures"));
+    const QStringList files = dir.entryList({"*.rtf"}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files) {
+        QTextDocument document;
+        QVERIFY2(RtfReader::read(fixture(file), document).ok, qPrintable(file));
+        QTextDocument back;
+        const auto again = RtfReader::read(RtfWriter::toRtf(document), back);
+        QVERIFY2(again.ok && again.complete, qPrintable(file));
+        QCOMPARE(back.toPlainText(), document.toPlainText());
+    }
 }
 
 void TestRtfReader::codePages_data()

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void textAndBreaks();
     void pictureKeepsPixelsAndSize();
     void outputIsAsciiWithCodePage();
+    void controlCharactersLeaveNoTrace();
     void rewriteIsStable();
 };
 
@@ -275,6 +276,15 @@ void TestRtfWriter::outputIsAsciiWithCodePage()
     QVERIFY(rtf.contains("\\u-10179?\\u-8704?"));
     QVERIFY(rtf.contains("\\fcharset134 \\'cb\\'ce\\'cc\\'e5;")); // the font name in GBK for old readers
     QCOMPARE(RtfWriter::write(document), QString::fromLatin1(rtf));
+}
+
+void TestRtfWriter::controlCharactersLeaveNoTrace()
+{
+    QTextDocument document;
+    QTextCursor(&document).insertText(QString("a") + QChar(1) + "b" + QChar(0x1F) + QChar(0xFFFC) + "c");
+    QTextDocument back;
+    QVERIFY(RtfReader::read(RtfWriter::toRtf(document), back).complete);
+    QCOMPARE(back.toPlainText(), QString("abc"));
 }
 
 // Reading what we wrote and writing it again gives the same text: nothing drifts between saves.
