@@ -1176,6 +1176,8 @@ void RtfParser::finishFontEntry()
         Font& f = m_fonts[m_currentFont];
         if (!m_fontBytes.isEmpty())
             m_codePages.decode(f.codePage ? f.codePage : m_ansiCodePage, m_fontBytes, m_fontName);
+        dropStructureCharacters(m_fontName);
+        m_fontName.remove(QChar::LineSeparator).remove(QLatin1Char('\t'));
         const QString name = m_fontName.trimmed();
         if (!name.isEmpty())
             f.name = name;
