@@ -35,29 +35,31 @@ void putLe16(QByteArray& b, quint16 v)
     b.append(raw, 2);
 }
 
-bool sizeAllowed(qint64 w, qint64 h)
+bool sizeAllowed(qint64 w, qint64 h, long long maxPixels = limits::MaxPicturePixels)
 {
     return w > 0 && h > 0 && w <= limits::MaxPictureSide && h <= limits::MaxPictureSide &&
-           w * h <= limits::MaxPicturePixels;
+           w * h <= std::min(maxPixels, limits::MaxPicturePixels);
 }
 
 } // namespace
 
-QImage RtfPicture::decode(const PictureData& picture)
+QImage RtfPicture::decode(const PictureData& picture, long long maxPixels)
 {
     if (picture.overflow || picture.bytes.isEmpty())
         return {};
+    if (maxPixels < 0)
+        maxPixels = limits::MaxPicturePixels;
     switch (picture.kind) {
-    case PictureData::Png: return decodeEncoded(picture.bytes, "png");
-    case PictureData::Jpeg: return decodeEncoded(picture.bytes, "jpeg");
-    case PictureData::Dib: return decodeEncoded(bmpFromDib(picture.bytes), "bmp");
-    case PictureData::DeviceBitmap: return decodeEncoded(bmpFromDeviceBitmap(picture), "bmp");
-    case PictureData::Wmf: return decodeMetafileBitmap(picture.bytes);
+    case PictureData::Png: return decodeEncoded(picture.bytes, "png", maxPixels);
+    case PictureData::Jpeg: return decodeEncoded(picture.bytes, "jpeg", maxPixels);
+    case PictureData::Dib: return decodeEncoded(bmpFromDib(picture.bytes), "bmp", maxPixels);
+    case PictureData::DeviceBitmap: return decodeEncoded(bmpFromDeviceBitmap(picture), "bmp", maxPixels);
+    case PictureData::Wmf: return decodeMetafileBitmap(picture.bytes, maxPixels);
     default: return {};
     }
 }
 
-QImage RtfPicture::decodeEncoded(const QByteArray& bytes, const char* format)
+QImage RtfPicture::decodeEncoded(const QByteArray& bytes, const char* format, long long maxPixels)
 {
     if (bytes.isEmpty())
         return {};
@@ -68,7 +70,7 @@ QImage RtfPicture::decodeEncoded(const QByteArray& bytes, const char* format)
     reader.setDecideFormatFromContent(false);
     // Check the stated size before any pixel memory is taken; Qt's own allocation limit stays as a second guard.
     const QSize size = reader.size();
-    if (!size.isValid() || !sizeAllowed(size.width(), size.height()))
+    if (!size.isValid() || !sizeAllowed(size.width(), size.height(), maxPixels))
         return {};
     QImage image;
     if (!reader.read(&image))
@@ -157,7 +159,7 @@ QByteArray RtfPicture::bmpFromDeviceBitmap(const PictureData& picture)
 }
 
 // Many old bodies keep a bitmap inside a metafile; take the first DIB-carrying record.
-QImage RtfPicture::decodeMetafileBitmap(const QByteArray& wmf)
+QImage RtfPicture::decodeMetafileBitmap(const QByteArray& wmf, long long maxPixels)
 {
     qsizetype pos = 0;
     if (wmf.size() >= 22 && le32(wmf, 0) == 0x9AC6CDD7u)
@@ -190,7 +192,7 @@ QImage RtfPicture::decodeMetafileBitmap(const QByteArray& wmf)
         default: break;
         }
         if (dibAt > 0 && dibAt < pos + bytes) {
-            const QImage image = decodeEncoded(bmpFromDib(wmf.mid(dibAt, pos + bytes - dibAt)), "bmp");
+            const QImage image = decodeEncoded(bmpFromDib(wmf.mid(dibAt, pos + bytes - dibAt)), "bmp", maxPixels);
             if (!image.isNull())
                 return image;
         }

@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 
+#include "RtfLimits.h"
 #include "RtfParser.h"
 #include "RtfPicture.h"
 
@@ -44,9 +45,15 @@ public:
 
     void picture(const PictureData& picture, const RunFormat& format) override
     {
-        const QImage image = RtfPicture::decode(picture);
-        if (image.isNull())
+        const long long left = limits::MaxDocumentPixels - m_pixels;
+        const QImage image = RtfPicture::decode(picture, left);
+        if (image.isNull()) {
+            // Near the end of the budget a failure is taken as the budget's: reported, not decoded again.
+            if (left < limits::MaxPicturePixels)
+                m_overBudget = true;
             return;
+        }
+        m_pixels += qint64(image.width()) * image.height();
         const QSizeF size = RtfPicture::displaySize(picture, image.size());
         const QString name = QStringLiteral("rtfimage:%1").arg(++m_images);
         m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
@@ -141,8 +148,13 @@ private:
         m_list = m_cursor.createList(lf);
     }
 
+public:
+    bool m_overBudget = false;
+
+private:
     QTextDocument& m_document;
     QTextCursor m_cursor;
+    long long m_pixels = 0;
     QTextList* m_list = nullptr;
     int m_images = 0;
     QHash<RunFormat, QTextCharFormat> m_formats;
@@ -178,8 +190,10 @@ ReadResult RtfReader::read(const QString& rtf, QTextDocument& document)
         RtfParser parser(sink);
         const ParseStatus status = parser.parse(rtf);
         result.ok = true;
-        result.complete = status.complete;
+        result.complete = status.complete && !sink.m_overBudget;
         result.problem = status.problem;
+        if (status.complete && sink.m_overBudget)
+            result.problem = QStringLiteral("The pictures are larger than a document may hold; some were left out.");
     }
     document.setUndoRedoEnabled(undo);
     document.setModified(false);

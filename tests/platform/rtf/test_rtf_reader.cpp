@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void deepNestingIsBounded();
     void limits_data();
     void limits();
+    void picturesShareABudget();
     void notRtf();
     void everyFixtureSurvivesRewriting();
     void codePages_data();
@@ -282,6 +284,27 @@ void TestRtfReader::limits()
     QVERIFY(picturesOf(document).isEmpty());
     if (!QByteArray(QTest::currentDataTag()).startsWith("picture"))
         QVERIFY(!result.complete && !result.problem.isEmpty());
+}
+
+// Each picture is within its own limit, together they are not: the last ones are left out and reported.
+void TestRtfReader::picturesShareABudget()
+{
+    QImage big(8000, 4000, QImage::Format_Mono);
+    big.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(big.save(&buffer, "png"));
+    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 10; ++i)
+        rtf += picture;
+    rtf += "end}";
+    QTextDocument document;
+    const auto result = RtfReader::read(rtf, document);
+    QVERIFY(!result.complete);
+    QCOMPARE(picturesOf(document).size(), 8); // 8 x 32 M pixels fill the 256 M budget
+    QVERIFY(document.toPlainText().endsWith("end"));
 }
 
 void TestRtfReader::notRtf()
