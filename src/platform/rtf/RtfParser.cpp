@@ -428,7 +428,7 @@ void RtfParser::closeGroup()
             if (m_pendingCell)
                 emitPendingCell();
             flushRun();
-            if (!m_picture.overflow && !m_picture.bytes.isEmpty()) {
+            if (m_pictureShown && !m_picture.overflow && !m_picture.bytes.isEmpty()) {
                 m_sink.picture(m_picture, resolve(s.chr));
                 m_paragraphHasContent = true;
             }
@@ -643,6 +643,7 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         break;
     case Kw::Pict:
         flushRun();
+        m_pictureShown = s.dest == Dest::Text; // a picture in a list marker or a table is not content
         setDest(Dest::Picture);
         m_picture = PictureData{};
         m_hexHigh = -1;

@@ -168,6 +168,7 @@ private:
     int m_cellsInRow = 0;
 
     PictureData m_picture;
+    bool m_pictureShown = false;
     int m_hexHigh = -1;
 };
 
