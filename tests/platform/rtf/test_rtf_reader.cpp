@@ -108,6 +108,9 @@ void TestRtfReader::text_data()
     QTest::newRow("ignorable destinations") << "ignorable.rtf" << QStringList{"visible text", "unicode", QString()};
     QTest::newRow("control and structure characters dropped")
         << "fuzz_control_characters.rtf" << QStringList{QString::fromUtf8("dxyz\u2028wv"), QString()};
+    QTest::newRow("written by an office suite (lists, shape pictures, styles)")
+        << "libreoffice_export.rtf"
+        << QStringList{"Plain strongword redword", QString::fromUtf8("中文段落\uFFFC"), "bullet item", QString()};
     QTest::newRow("Cyrillic and Central European charsets")
         << "codepage_1251.rtf" << QStringList{QString::fromUtf8("Привет ąč"), QString()};
 }
