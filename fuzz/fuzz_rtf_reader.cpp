@@ -1,0 +1,35 @@
+// Runs the RTF reader, the plain-text extraction and a write/read round trip on arbitrary bytes.
+#include "PlainText.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*=false");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // Give most inputs the signature so the fuzzer does not spend its time on the plain-text path.
+    if (!bytes.startsWith("{\\rtf"))
+        bytes.prepend("{\\rtf1 ");
+    QTextDocument document;
+    rtf::RtfReader::read(bytes, document);
+    const QByteArray written = rtf::RtfWriter::toRtf(document);
+    QTextDocument again;
+    const rtf::ReadResult second = rtf::RtfReader::read(written, again);
+    // Our own output must always read back, with the same text.
+    if (!second.ok || again.toPlainText() != document.toPlainText())
+        std::abort();
+    rtf::PlainText(QString::fromLatin1(bytes));
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "DocumentBody.h"
+
+#include "RtfWriter.h"
+
+#include <QTextDocument>
+
+namespace rtf {
+
+QString DocumentBody::prepareStored(const QString& stored)
+{
+    QString body = stored;
+    body.replace(QLatin1String("</P>"), QLatin1String("\r\n"));
+    return body;
+}
+
+ReadResult DocumentBody::load(const QString& stored, QTextDocument& document)
+{
+    const QString body = prepareStored(stored);
+    if (RtfReader::looksLikeRtf(body))
+        return RtfReader::read(body, document);
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.setPlainText(body);
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+    ReadResult result;
+    result.ok = true;
+    result.complete = true;
+    return result;
+}
+
+std::optional<QString> DocumentBody::forSave(const QTextDocument& document, bool modifiedMark)
+{
+    if (!modifiedMark)
+        return std::nullopt;
+    return RtfWriter::write(document);
+}
+
+} // namespace rtf

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "RtfCodePage.h"
+#include "RtfSink.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <string_view>
+#include <vector>
+
+namespace rtf {
+
+// What became of one read: `complete` is false when the input ended early or broke a limit,
+// in which case the sink still received everything that could be read.
+struct ParseStatus
+{
+    bool complete = true;
+    QString problem;
+};
+
+// Tokenises RTF and feeds the sink. Input units below 256 are bytes of the stream; units from
+// 256 up (a body that went through a Unicode round trip) are taken as the characters they are.
+class RtfParser
+{
+public:
+    explicit RtfParser(RtfSink& sink);
+    ParseStatus parse(QStringView input);
+
+private:
+    enum class Dest : unsigned char {
+        Text,
+        Ignore, // control words still act, text is dropped
+        FontTable,
+        ColorTable,
+        Picture,
+        Pn,
+        ListTable,
+        List,
+        ListLevel,
+        ListOverrideTable,
+        ListOverride,
+        Upr,
+    };
+
+    struct CharProps
+    {
+        int font = -1;
+        int halfPoints = -1;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strike = false;
+        bool hidden = false;
+        int vertical = 0;
+        int color = 0;
+        bool operator==(const CharProps&) const = default;
+    };
+
+    struct ParaProps
+    {
+        ParaFormat::Align align = ParaFormat::Left;
+        int left = 0;
+        int first = 0;
+        int right = 0;
+        ListKind pnKind = ListKind::None;
+        int pnIndent = 0;
+        int ls = 0;
+        int ilvl = 0;
+    };
+
+    struct State
+    {
+        CharProps chr;
+        ParaProps para;
+        Dest dest = Dest::Text;
+        bool owner = false; // the destination started in this group
+        bool uprFirstSkipped = false;
+        int uc = 1;
+    };
+
+    struct Font
+    {
+        QString name;
+        int charset = -1;
+        int codePage = 0;
+    };
+
+    // Control words
+    void controlWord(std::string_view word, bool hasParam, int param);
+    void controlSymbol(char16_t c);
+    void openGroup();
+    void closeGroup();
+    void skipGroupBody();
+    void skipDestination();
+    void setDest(Dest dest);
+    bool isSkippedDestination(std::string_view word) const;
+
+    // Text
+    void plainText();
+    void textByte(unsigned char byte);
+    void textUnicode(char16_t unit);
+    void syncRun();
+    void flushBytes();
+    void flushRun();
+    void paragraphEnd();
+    void cellEnd();
+    void emitPendingCell();
+    void pictureByte(unsigned char byte);
+    void hexPictureText();
+    void binaryData(int length);
+
+    // Tables of the header
+    void fontText(QStringView text);
+    void fontByte(unsigned char byte);
+    void fontUnicode(char16_t unit);
+    void finishFontEntry();
+    void colorText(QStringView text);
+    void finishList();
+    void finishListOverride();
+
+    int codePageOf(const CharProps& chr) const;
+    RunFormat resolve(const CharProps& chr) const;
+    ParaFormat resolve(const ParaProps& para) const;
+    State& top() { return m_states.back(); }
+    void stateChanged() { ++m_serial; }
+    void limitReached(const QString& what);
+
+    RtfSink& m_sink;
+    RtfCodePage m_codePages;
+    const char16_t* m_p = nullptr;
+    const char16_t* m_end = nullptr;
+    std::vector<State> m_states;
+    bool m_rootClosed = false;
+    bool m_ignorableNext = false;
+    int m_skip = 0;
+    ParseStatus m_status;
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = -1;
+    QHash<int, Font> m_fonts;
+    int m_currentFont = -1;
+    QByteArray m_fontBytes;
+    QString m_fontName;
+    QList<QColor> m_colors;
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+
+    // Lists: \listid -> number format of each level, \ls -> \listid
+    QHash<int, QList<int>> m_listLevels;
+    QHash<int, int> m_listOverrides;
+    int m_listId = 0;
+    QList<int> m_levelFormats;
+    int m_levelFormat = -1;
+    int m_overrideListId = 0;
+    int m_overrideLs = 0;
+
+    // The run being collected
+    QString m_run;
+    QByteArray m_bytes;
+    CharProps m_runProps;
+    int m_runCodePage = 1252;
+    unsigned m_serial = 1;
+    unsigned m_runSerial = 0;
+    bool m_pendingCell = false;
+    bool m_paragraphHasContent = false;
+    int m_cellsInRow = 0;
+
+    PictureData m_picture;
+    bool m_pictureShown = false;
+    int m_hexHigh = -1;
+};
+
+} // namespace rtf

@@ -1,0 +1,203 @@
+#include "RtfReader.h"
+
+#include "RtfLimits.h"
+#include "RtfParser.h"
+#include "RtfPicture.h"
+
+#include <QFont>
+#include <QHash>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+#include <cmath>
+
+namespace rtf {
+
+namespace {
+
+qreal pixels(int twips)
+{
+    return twips / 15.0;
+}
+
+// Builds the document through one cursor, which is what QTextDocument::setHtml does as well.
+class DocumentSink final : public RtfSink
+{
+public:
+    explicit DocumentSink(QTextDocument& document)
+        : m_document(document)
+        , m_cursor(&document)
+    {
+        // One edit block: the document reports its change once instead of after every insertion.
+        m_cursor.beginEditBlock();
+    }
+
+    ~DocumentSink() override { m_cursor.endEditBlock(); }
+
+    void text(const QString& text, const RunFormat& format) override { m_cursor.insertText(text, charFormat(format)); }
+
+    void paragraphEnd(const ParaFormat& format) override
+    {
+        applyBlock(format);
+        m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    }
+
+    void picture(const PictureData& picture, const RunFormat& format) override
+    {
+        const long long left = limits::MaxDocumentPixels - m_pixels;
+        const QImage image = RtfPicture::decode(picture, left);
+        if (image.isNull()) {
+            // Near the end of the budget a failure is taken as the budget's: reported, not decoded again.
+            if (left < limits::MaxPicturePixels)
+                m_overBudget = true;
+            return;
+        }
+        m_pixels += qint64(image.width()) * image.height();
+        const QSizeF size = RtfPicture::displaySize(picture, image.size());
+        const QString name = QStringLiteral("rtfimage:%1").arg(++m_images);
+        m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat imageFormat;
+        imageFormat.merge(charFormat(format));
+        imageFormat.setName(name);
+        imageFormat.setWidth(size.width());
+        imageFormat.setHeight(size.height());
+        m_cursor.insertImage(imageFormat);
+    }
+
+    void finish(const ParaFormat& format) override { applyBlock(format); }
+
+private:
+    const QTextCharFormat& charFormat(const RunFormat& run)
+    {
+        if (m_lastValid && run == m_last)
+            return m_lastFormat;
+        auto it = m_formats.constFind(run);
+        if (it == m_formats.constEnd()) {
+            QTextCharFormat f;
+            if (!run.family.isEmpty()) {
+                f.setFontFamilies(QStringList{run.family});
+                f.setProperty(QTextFormat::FontFamily, run.family);
+            }
+            if (run.halfPoints > 0)
+                f.setFontPointSize(run.halfPoints / 2.0);
+            if (run.bold)
+                f.setFontWeight(QFont::Bold);
+            if (run.italic)
+                f.setFontItalic(true);
+            if (run.underline)
+                f.setFontUnderline(true);
+            if (run.strike)
+                f.setFontStrikeOut(true);
+            if (run.vertical == 1)
+                f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            else if (run.vertical == 2)
+                f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+            if (run.color.isValid())
+                f.setForeground(run.color);
+            it = m_formats.insert(run, f);
+        }
+        m_last = run;
+        m_lastFormat = *it;
+        m_lastValid = true;
+        return m_lastFormat;
+    }
+
+    void applyBlock(const ParaFormat& para)
+    {
+        QTextBlockFormat f;
+        switch (para.align) {
+        case ParaFormat::Centre: f.setAlignment(Qt::AlignHCenter); break;
+        case ParaFormat::Right: f.setAlignment(Qt::AlignRight); break;
+        case ParaFormat::Justify: f.setAlignment(Qt::AlignJustify); break;
+        case ParaFormat::Left: break;
+        }
+        int listIndent = 0;
+        qreal left = pixels(para.leftTwips);
+        qreal first = pixels(para.firstTwips);
+        if (para.list != ListKind::None) {
+            // The list's own indent travels in \pnindent; the rest of \li is the paragraph's margin.
+            const qreal step = m_document.indentWidth() > 0 ? m_document.indentWidth() : 40;
+            listIndent = static_cast<int>(std::lround(pixels(para.listIndentTwips) / step));
+            left = std::max<qreal>(0, left - listIndent * step);
+            // A hanging first line is where Qt draws the marker.
+            if (first < 0)
+                first = 0;
+        }
+        if (left != 0)
+            f.setLeftMargin(left);
+        if (first != 0)
+            f.setTextIndent(first);
+        if (para.rightTwips != 0)
+            f.setRightMargin(pixels(para.rightTwips));
+        m_cursor.setBlockFormat(f);
+
+        if (para.list == ListKind::None) {
+            m_list = nullptr;
+            return;
+        }
+        const QTextListFormat::Style style =
+            para.list == ListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
+        if (m_list && m_list->format().style() == style && m_list->format().indent() == listIndent) {
+            m_list->add(m_cursor.block());
+            return;
+        }
+        QTextListFormat lf;
+        lf.setStyle(style);
+        lf.setIndent(listIndent);
+        m_list = m_cursor.createList(lf);
+    }
+
+public:
+    bool m_overBudget = false;
+
+private:
+    QTextDocument& m_document;
+    QTextCursor m_cursor;
+    long long m_pixels = 0;
+    QTextList* m_list = nullptr;
+    int m_images = 0;
+    QHash<RunFormat, QTextCharFormat> m_formats;
+    RunFormat m_last;
+    QTextCharFormat m_lastFormat;
+    bool m_lastValid = false;
+};
+
+} // namespace
+
+bool RtfReader::looksLikeRtf(const QString& text)
+{
+    return text.startsWith(QLatin1String("{\\rtf"));
+}
+
+ReadResult RtfReader::read(const QByteArray& rtf, QTextDocument& document)
+{
+    return read(QString::fromLatin1(rtf), document);
+}
+
+ReadResult RtfReader::read(const QString& rtf, QTextDocument& document)
+{
+    ReadResult result;
+    if (!looksLikeRtf(rtf)) {
+        result.problem = QStringLiteral("The text is not in rich-text format.");
+        return result;
+    }
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    {
+        DocumentSink sink(document);
+        RtfParser parser(sink);
+        const ParseStatus status = parser.parse(rtf);
+        result.ok = true;
+        result.complete = status.complete && !sink.m_overBudget;
+        result.problem = status.problem;
+        if (status.complete && sink.m_overBudget)
+            result.problem = QStringLiteral("The pictures are larger than a document may hold; some were left out.");
+    }
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+    return result;
+}
+
+} // namespace rtf

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QHashFunctions>
+#include <QString>
+
+namespace rtf {
+
+// Character format of one run, with font and colour already looked up in their tables.
+struct RunFormat
+{
+    QString family;      // empty: document default
+    int halfPoints = -1; // -1: document default
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int vertical = 0; // 0 baseline, 1 superscript, 2 subscript
+    QColor color;     // invalid: automatic colour
+
+    bool operator==(const RunFormat&) const = default;
+};
+
+inline size_t qHash(const RunFormat& f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.family, f.halfPoints, f.bold, f.italic, f.underline, f.strike, f.vertical,
+                      f.color.isValid() ? f.color.rgba() : 0u);
+}
+
+enum class ListKind { None, Bullet, Numbered };
+
+// Paragraph format in twips, as RTF states it.
+struct ParaFormat
+{
+    enum Align { Left, Centre, Right, Justify };
+    Align align = Left;
+    int leftTwips = 0;
+    int firstTwips = 0;
+    int rightTwips = 0;
+    ListKind list = ListKind::None;
+    int listIndentTwips = 0; // share of the left indent that belongs to the list (\pnindent)
+};
+
+// A picture as found in the stream; decoding is left to whoever needs the pixels.
+struct PictureData
+{
+    enum Kind { Unknown, Png, Jpeg, Dib, DeviceBitmap, Wmf, Emf };
+    Kind kind = Unknown;
+    QByteArray bytes;
+    bool overflow = false; // more data than the limit allows: the picture is dropped
+    int picw = 0;
+    int pich = 0;
+    int goalw = 0; // twips
+    int goalh = 0;
+    int scalex = 100;
+    int scaley = 100;
+    int bitsPerPixel = 1; // device bitmaps only
+    int planes = 1;
+    int widthBytes = 0;
+};
+
+// Receives the document as the parser reads it.
+class RtfSink
+{
+public:
+    virtual ~RtfSink() = default;
+    virtual void text(const QString& text, const RunFormat& format) = 0;
+    virtual void paragraphEnd(const ParaFormat& format) = 0;
+    virtual void picture(const PictureData& picture, const RunFormat& format) = 0;
+    // The last paragraph, which has no paragraph mark of its own.
+    virtual void finish(const ParaFormat& format) = 0;
+};
+
+} // namespace rtf

@@ -1,0 +1,388 @@
+#include "RtfWriter.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QStringEncoder>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QUrl>
+#include <QVariant>
+#include <cmath>
+
+namespace rtf {
+
+namespace {
+
+int twips(qreal pixels)
+{
+    return static_cast<int>(std::lround(pixels * 15.0));
+}
+
+void appendInt(QByteArray& out, long long value)
+{
+    char buffer[24];
+    int n = 0;
+    const bool negative = value < 0;
+    unsigned long long v = negative ? static_cast<unsigned long long>(-value) : static_cast<unsigned long long>(value);
+    do {
+        buffer[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        out.append('-');
+    while (n > 0)
+        out.append(buffer[--n]);
+}
+
+void word(QByteArray& out, const char* name, long long value)
+{
+    out.append('\\');
+    out.append(name);
+    appendInt(out, value);
+}
+
+// Text as ASCII: \uN? for everything past 0x7E, one \u per UTF-16 unit as RTF expects.
+void appendText(QByteArray& out, QStringView text, bool afterWord = true)
+{
+    bool needSpace = afterWord; // a control word standing right before us needs its delimiter
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\' || c == '{' || c == '}') {
+                out.append('\\');
+                out.append(static_cast<char>(c));
+            } else {
+                if (needSpace)
+                    out.append(' ');
+                out.append(static_cast<char>(c));
+            }
+            needSpace = false;
+            continue;
+        }
+        switch (c) {
+        case '\t':
+            out.append("\\tab");
+            needSpace = true;
+            continue;
+        case QChar::LineSeparator:
+            out.append("\\line");
+            needSpace = true;
+            continue;
+        case QChar::Nbsp:
+            out.append("\\~");
+            needSpace = false;
+            continue;
+        default: break;
+        }
+        if (c < 0x20 || c == QChar::ObjectReplacementCharacter)
+            continue;
+        word(out, "u", c > 0x7FFF ? static_cast<int>(c) - 65536 : static_cast<int>(c));
+        out.append('?');
+        needSpace = false;
+    }
+    if (needSpace)
+        out.append(' ');
+}
+
+// Font names go into the table as bytes of their charset so that old readers show them right.
+void appendFontName(QByteArray& out, const QString& name, int& charset)
+{
+    bool ascii = true;
+    for (const QChar c : name)
+        ascii = ascii && c.unicode() < 0x7F;
+    QByteArray bytes;
+    charset = 0;
+    if (ascii) {
+        bytes = name.toLatin1();
+    } else {
+        QStringEncoder gbk("GBK");
+        if (gbk.isValid()) {
+            bytes = gbk.encode(name);
+            if (gbk.hasError())
+                bytes.clear();
+            else
+                charset = 134;
+        }
+        if (bytes.isEmpty())
+            charset = 1;
+    }
+    word(out, "fcharset", charset);
+    out.append(' ');
+    if (charset == 1) {
+        appendText(out, name);
+        return;
+    }
+    static const char hex[] = "0123456789abcdef";
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 || b == '\\' || b == '{' || b == '}' || b == ';') {
+            out.append("\\'");
+            out.append(hex[b >> 4]);
+            out.append(hex[b & 15]);
+        } else {
+            out.append(static_cast<char>(b));
+        }
+    }
+}
+
+QString familyOf(const QTextCharFormat& format)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    return format.property(QTextFormat::FontFamily).toString();
+}
+
+QImage imageOf(const QTextDocument& document, const QString& name)
+{
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
+    if (resource.metaType().id() == QMetaType::QImage)
+        return resource.value<QImage>();
+    if (resource.metaType().id() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    if (resource.canConvert<QImage>())
+        return resource.value<QImage>();
+    return {};
+}
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument& document)
+        : m_document(document)
+    {
+    }
+
+    QByteArray run()
+    {
+        m_fontNames.append(m_document.defaultFont().family());
+        m_body.reserve(1 << 16);
+        bool first = true;
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+            if (!first)
+                m_body.append("\\par\n");
+            first = false;
+            writeBlock(block);
+        }
+
+        QByteArray out;
+        out.reserve(m_body.size() + 1024);
+        out.append("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\uc1");
+        out.append("{\\fonttbl");
+        for (int i = 0; i < m_fontNames.size(); ++i) {
+            out.append("{");
+            word(out, "f", i);
+            out.append("\\fnil");
+            int charset = 0;
+            if (i == m_symbolFont) {
+                out.append("\\fcharset2 ");
+                out.append(m_fontNames.at(i).toLatin1());
+            } else {
+                appendFontName(out, m_fontNames.at(i), charset);
+            }
+            out.append(";}");
+        }
+        out.append("}\n{\\colortbl ;");
+        for (const QColor& c : m_colors) {
+            word(out, "red", c.red());
+            word(out, "green", c.green());
+            word(out, "blue", c.blue());
+            out.append(';');
+        }
+        out.append("}\n\\viewkind4\n");
+        out.append(m_body);
+        out.append("}\n");
+        return out;
+    }
+
+private:
+    int fontIndex(const QString& family)
+    {
+        const auto it = m_fontIndex.constFind(family);
+        if (it != m_fontIndex.constEnd())
+            return *it;
+        if (family == m_fontNames.first()) {
+            m_fontIndex.insert(family, 0);
+            return 0;
+        }
+        m_fontNames.append(family);
+        m_fontIndex.insert(family, int(m_fontNames.size() - 1));
+        return int(m_fontNames.size() - 1);
+    }
+
+    int colorIndex(const QColor& color)
+    {
+        const QRgb rgb = color.rgb();
+        const auto it = m_colorIndex.constFind(rgb);
+        if (it != m_colorIndex.constEnd())
+            return *it;
+        m_colors.append(color);
+        m_colorIndex.insert(rgb, int(m_colors.size()));
+        return int(m_colors.size());
+    }
+
+    int symbolFont()
+    {
+        if (m_symbolFont < 0) {
+            m_fontNames.append(QStringLiteral("Symbol"));
+            m_symbolFont = int(m_fontNames.size() - 1);
+        }
+        return m_symbolFont;
+    }
+
+    void writeBlock(const QTextBlock& block)
+    {
+        const QTextBlockFormat bf = block.blockFormat();
+        QByteArray& out = m_body;
+        out.append("\\pard");
+        switch (bf.alignment() & Qt::AlignHorizontal_Mask) {
+        case Qt::AlignHCenter: out.append("\\qc"); break;
+        case Qt::AlignRight: out.append("\\qr"); break;
+        case Qt::AlignJustify: out.append("\\qj"); break;
+        default: break;
+        }
+        const qreal indentStep = m_document.indentWidth();
+        const QTextList* list = block.textList();
+        const int listIndent = list ? twips(list->format().indent() * indentStep) : 0;
+        const int left = twips(bf.leftMargin() + bf.indent() * indentStep) + listIndent;
+        if (left != 0)
+            word(out, "li", left);
+        if (const int first = twips(bf.textIndent()); first != 0)
+            word(out, "fi", first);
+        if (const int right = twips(bf.rightMargin()); right != 0)
+            word(out, "ri", right);
+        if (list) {
+            const int sym = symbolFont();
+            const QTextListFormat::Style style = list->format().style();
+            const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                                style == QTextListFormat::ListSquare;
+            if (bullet) {
+                out.append("{\\pntext");
+                word(out, "f", sym);
+                out.append("\\'b7\\tab}{\\*\\pn\\pnlvlblt");
+                word(out, "pnf", sym);
+                word(out, "pnindent", listIndent);
+                out.append("{\\pntxtb\\'b7}}");
+            } else {
+                out.append("{\\pntext ");
+                appendInt(out, list->itemNumber(block) + 1);
+                out.append(".\\tab}{\\*\\pn\\pnlvlbody\\pndec");
+                word(out, "pnindent", listIndent);
+                out.append("{\\pntxta .}}");
+            }
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                const QTextImageFormat image = format.toImageFormat();
+                for (int i = 0; i < fragment.length(); ++i)
+                    writeImage(image);
+                continue;
+            }
+            writeRun(fragment.text(), format);
+        }
+    }
+
+    void writeRun(const QString& text, const QTextCharFormat& format)
+    {
+        QByteArray& out = m_body;
+        out.append('{');
+        const QString family = familyOf(format);
+        if (!family.isEmpty())
+            word(out, "f", fontIndex(family));
+        if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+            word(out, "fs", std::lround(format.fontPointSize() * 2));
+        if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold)
+            out.append("\\b");
+        if (format.fontItalic())
+            out.append("\\i");
+        if (format.fontUnderline())
+            out.append("\\ul");
+        if (format.fontStrikeOut())
+            out.append("\\strike");
+        if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            out.append("\\super");
+        else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            out.append("\\sub");
+        if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+            const QBrush brush = format.foreground();
+            if (brush.style() != Qt::NoBrush)
+                word(out, "cf", colorIndex(brush.color()));
+        }
+        appendText(out, text, out.back() != '{');
+        out.append('}');
+    }
+
+    void writeImage(const QTextImageFormat& format)
+    {
+        const QImage image = imageOf(m_document, format.name());
+        if (image.isNull())
+            return;
+        QByteArray png;
+        auto cached = m_pngs.constFind(format.name());
+        if (cached != m_pngs.constEnd()) {
+            png = *cached;
+        } else {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            if (!writer.write(image))
+                return;
+            m_pngs.insert(format.name(), png);
+        }
+        const qreal w = format.width() > 0 ? format.width() : image.width();
+        const qreal h = format.height() > 0 ? format.height() : image.height();
+        QByteArray& out = m_body;
+        out.append("{\\pict\\pngblip");
+        word(out, "picw", image.width());
+        word(out, "pich", image.height());
+        word(out, "picwgoal", twips(w));
+        word(out, "pichgoal", twips(h));
+        out.append('\n');
+        static const char hex[] = "0123456789abcdef";
+        const qsizetype start = out.size();
+        out.resize(start + png.size() * 2 + png.size() / 64 + 1);
+        char* p = out.data() + start;
+        for (qsizetype i = 0; i < png.size(); ++i) {
+            const auto b = static_cast<unsigned char>(png[i]);
+            *p++ = hex[b >> 4];
+            *p++ = hex[b & 15];
+            if ((i & 63) == 63)
+                *p++ = '\n';
+        }
+        out.resize(p - out.data());
+        out.append("}");
+    }
+
+    const QTextDocument& m_document;
+    QByteArray m_body;
+    QStringList m_fontNames;
+    QHash<QString, int> m_fontIndex;
+    int m_symbolFont = -1;
+    QList<QColor> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+    QHash<QString, QByteArray> m_pngs;
+};
+
+} // namespace
+
+QByteArray RtfWriter::toRtf(const QTextDocument& document)
+{
+    return Writer(document).run();
+}
+
+QString RtfWriter::write(const QTextDocument& document)
+{
+    return QString::fromLatin1(toRtf(document));
+}
+
+} // namespace rtf

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace rtf {
+
+// QTextDocument -> RTF: 7-bit ASCII, characters beyond ASCII as \uN? and code page 936 declared for
+// old readers. Keeps font, size (half points), bold, italic, underline, strike-through, colour,
+// super/subscript, alignment, left/first-line/right indents, bullets (\pn), PNG pictures with their
+// size, tabs and line breaks.
+class RtfWriter
+{
+public:
+    static QByteArray toRtf(const QTextDocument& document);
+    // The same text as a QString, the form the store keeps.
+    static QString write(const QTextDocument& document);
+};
+
+} // namespace rtf

@@ -1,0 +1,78 @@
+#include "RtfWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <QtTest>
+
+// Our RTF must open in another office suite with the same text and formatting.
+class TestRtfLibreOffice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void convertsToHtmlWithFormatting();
+};
+
+void TestRtfLibreOffice::convertsToHtmlWithFormatting()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice is not installed");
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText("Plain start ");
+    cursor.insertText("strongword", bold);
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    cursor.insertText(" redword", red);
+    cursor.insertBlock();
+    cursor.insertText(QString::fromUtf8("中文段落"));
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    document.addResource(QTextDocument::ImageResource, QUrl("picture:1"), image);
+    QTextImageFormat picture;
+    picture.setName("picture:1");
+    cursor.insertImage(picture);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString input = dir.filePath("body.rtf");
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf::RtfWriter::toRtf(document));
+    file.close();
+
+    QDir(dir.path()).mkpath("home");
+    QDir(dir.path()).mkpath("profile");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.filePath("home"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                            "--headless", "--convert-to", "html", "--outdir", dir.path(), input});
+    QVERIFY(process.waitForFinished(240000));
+
+    // soffice reports success even when it converted nothing: the output file is the proof.
+    QFile html(dir.filePath("body.html"));
+    QVERIFY2(html.open(QIODevice::ReadOnly) && html.size() > 0, process.readAllStandardError().constData());
+    const QString text = QString::fromUtf8(html.readAll());
+    QVERIFY(text.contains("strongword"));
+    QVERIFY(text.contains(QRegularExpression("<b>\\s*strongword|font-weight:\\s*bold[^>]*>\\s*strongword")));
+    QVERIFY(text.contains(QRegularExpression("#ff0000", QRegularExpression::CaseInsensitiveOption)));
+    QVERIFY(text.contains(QString::fromUtf8("中文段落")) || text.contains("&#20013;&#25991;"));
+    QVERIFY(text.contains("<img"));
+}
+
+QTEST_MAIN(TestRtfLibreOffice)
+#include "test_rtf_libreoffice.moc"

@@ -1,0 +1,378 @@
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QUrl>
+#include <QtEndian>
+#include <QtTest>
+
+using rtf::RtfReader;
+using rtf::RtfWriter;
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(TEST_SOURCE_DIR "/fixtures/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QStringList paragraphs(const QTextDocument& document)
+{
+    QStringList out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        out << b.text();
+    return out;
+}
+
+struct Picture
+{
+    QImage image;
+    QSizeF size;
+};
+
+QList<Picture> picturesOf(const QTextDocument& document)
+{
+    QList<Picture> out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isImageFormat())
+                continue;
+            const QTextImageFormat image = f.toImageFormat();
+            out.append({document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>(),
+                        QSizeF(image.width(), image.height())});
+        }
+    }
+    return out;
+}
+
+QTextCharFormat formatAt(const QTextDocument& document, const QString& text)
+{
+    const int at = document.toPlainText().indexOf(text);
+    if (at < 0)
+        return {};
+    QTextCursor cursor(const_cast<QTextDocument*>(&document));
+    cursor.setPosition(at + 1);
+    return cursor.charFormat();
+}
+
+} // namespace
+
+class TestRtfReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void text_data();
+    void text();
+    void gbkSplitBytesAndEscapedFontName();
+    void bullets_data();
+    void bullets();
+    void pictures_data();
+    void pictures();
+    void shppictKeepsOnlyTheShapePicture();
+    void fieldShowsResultOnly();
+    void brokenInput_data();
+    void brokenInput();
+    void deepNestingIsBounded();
+    void limits_data();
+    void limits();
+    void picturesShareABudget();
+    void notRtf();
+    void everyFixtureSurvivesRewriting();
+    void codePages_data();
+    void codePages();
+};
+
+// Whole-document text of the hand-written fixtures: one entry per paragraph.
+void TestRtfReader::text_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("\\uc2 and \\uc0 skipping, surrogates")
+        << "unicode_uc2.rtf" << QStringList{QString::fromUtf8("中文 end\U0001F600 x方 y本 z"), QString()};
+    QTest::newRow("table flattened to tabs")
+        << "table.rtf" << QStringList{"before", "a1\tb1\tc1", "a2\t\tc2", "after", QString()};
+    QTest::newRow("object shows its result")
+        << "object.rtf" << QStringList{QString::fromUtf8("obj:\uFFFCshown:end"), {}};
+    QTest::newRow("ignorable destinations") << "ignorable.rtf" << QStringList{"visible text", "unicode", QString()};
+    QTest::newRow("control and structure characters dropped")
+        << "fuzz_control_characters.rtf" << QStringList{QString::fromUtf8("dxyz\u2028wv"), QString()};
+    QTest::newRow("written by an office suite (lists, shape pictures, styles)")
+        << "libreoffice_export.rtf"
+        << QStringList{"Plain strongword redword", QString::fromUtf8("中文段落\uFFFC"), "bullet item", QString()};
+    QTest::newRow("Cyrillic and Central European charsets")
+        << "codepage_1251.rtf" << QStringList{QString::fromUtf8("Привет ąč"), QString()};
+}
+
+void TestRtfReader::text()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    QTextDocument document;
+    const auto result = RtfReader::read(fixture(file), document);
+    QVERIFY(result.ok);
+    QVERIFY2(result.complete, qPrintable(result.problem));
+    QCOMPARE(paragraphs(document), expected);
+}
+
+void TestRtfReader::gbkSplitBytesAndEscapedFontName()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read(fixture("gbk_split.rtf"), document).complete);
+    // 丄 and 丅 have an ASCII trail byte, once literal and once escaped; 中 is split by an empty group.
+    QCOMPARE(paragraphs(document), (QStringList{QString::fromUtf8("中文 丄丅 中"), "plain 界", QString()}));
+    const QTextCharFormat chinese = formatAt(document, QString::fromUtf8("文"));
+    QCOMPARE(chinese.fontFamilies().toStringList().value(0), QString::fromUtf8("宋体"));
+    QCOMPARE(chinese.fontPointSize(), 10.5);
+    QCOMPARE(formatAt(document, "lain").fontFamilies().toStringList().value(0), QString("Arial"));
+}
+
+void TestRtfReader::bullets_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<int>>("styles"); // list style per paragraph, 0 = not in a list
+    QTest::newRow("\\pn") << "bullets_pn.rtf" << QList<int>{QTextListFormat::ListDisc, QTextListFormat::ListDisc, 0, 0};
+    QTest::newRow("\\listtable and \\ls")
+        << "bullets_list.rtf"
+        << QList<int>{QTextListFormat::ListDisc, QTextListFormat::ListDisc, QTextListFormat::ListDecimal, 0, 0};
+}
+
+void TestRtfReader::bullets()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<int>, styles);
+    QTextDocument document;
+    QVERIFY(RtfReader::read(fixture(file), document).complete);
+    QList<int> found;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        found << (b.textList() ? int(b.textList()->format().style()) : 0);
+    QCOMPARE(found, styles);
+    // Marker text (\pntext, \listtext) is not part of the paragraph; consecutive bullets share one list.
+    const QTextBlock first = document.begin();
+    QVERIFY(!first.text().contains(QChar(0xB7)));
+    QCOMPARE(first.textList(), first.next().textList());
+    QVERIFY(first.blockFormat().leftMargin() > 0);
+}
+
+void TestRtfReader::pictures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QSizeF>("shown");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("png with goal size") << "picture_png.rtf" << QSize(3, 2) << QSizeF(60, 40) << qRgb(255, 0, 0);
+    QTest::newRow("dib with scaling") << "picture_dib.rtf" << QSize(2, 2) << QSizeF(4, 4) << qRgb(0, 0, 255);
+    QTest::newRow("metafile wrapping a dib") << "picture_wmf.rtf" << QSize(2, 2) << QSizeF(2, 2) << qRgb(0, 255, 0);
+    QTest::newRow("device bitmap") << "picture_wbitmap.rtf" << QSize(8, 2) << QSizeF(8, 2) << qRgb(255, 255, 255);
+    QTest::newRow("\\bin data") << "picture_bin.rtf" << QSize(1, 1) << QSizeF(1, 1) << qRgb(9, 9, 9);
+}
+
+void TestRtfReader::pictures()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, pixels);
+    QFETCH(QSizeF, shown);
+    QFETCH(QRgb, colour);
+    QTextDocument document;
+    QVERIFY(RtfReader::read(fixture(file), document).complete);
+    const QList<Picture> found = picturesOf(document);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].image.size(), pixels);
+    QCOMPARE(found[0].size, shown);
+    QCOMPARE(found[0].image.pixel(0, 0) | 0xFF000000u, colour);
+}
+
+void TestRtfReader::shppictKeepsOnlyTheShapePicture()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read(fixture("picture_shppict.rtf"), document).complete);
+    const QList<Picture> found = picturesOf(document);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].image.pixel(0, 0) | 0xFF000000u, qRgb(0, 0, 255));
+}
+
+void TestRtfReader::fieldShowsResultOnly()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read(fixture("field.rtf"), document).complete);
+    QCOMPARE(paragraphs(document).value(0), QString("see the site and [picture] and kept"));
+    QVERIFY(picturesOf(document).isEmpty());
+    QVERIFY(formatAt(document, "the site").fontUnderline());
+}
+
+void TestRtfReader::brokenInput_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("unbalanced braces") << "broken_unbalanced.rtf" << QStringList{"one", "bold deepertwo"} << false;
+    QTest::newRow("stray closing braces") << "broken_extra_close.rtf" << QStringList{"one"} << true;
+    QTest::newRow("truncated hex escape") << "broken_truncated_hex.rtf" << QStringList{"text "} << false;
+    QTest::newRow("huge \\bin") << "broken_huge_bin.rtf" << QStringList{"before"} << false;
+}
+
+void TestRtfReader::brokenInput()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, complete);
+    QTextDocument document;
+    const auto result = RtfReader::read(fixture(file), document);
+    QVERIFY(result.ok);
+    QCOMPARE(result.complete, complete);
+    QCOMPARE(result.problem.isEmpty(), complete);
+    QCOMPARE(paragraphs(document), expected);
+    const QTextCharFormat bold = formatAt(document, "bold");
+    if (file == "broken_unbalanced.rtf")
+        QVERIFY(bold.fontWeight() == QFont::Bold && formatAt(document, "deeper").fontItalic());
+}
+
+void TestRtfReader::deepNestingIsBounded()
+{
+    QByteArray rtf = "{\\rtf1 start";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "{\\b x";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "}";
+    rtf += " end}";
+    QTextDocument document;
+    const auto result = RtfReader::read(rtf, document);
+    QVERIFY(!result.complete);
+    const QString text = document.toPlainText();
+    QVERIFY(text.startsWith("start"));
+    QVERIFY(text.endsWith(" end"));
+    QVERIFY(text.count('x') < 300);
+}
+
+void TestRtfReader::limits_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QByteArray fonts = "{\\rtf1{\\fonttbl";
+    for (int i = 0; i < 5000; ++i)
+        fonts += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+    QTest::newRow("font table") << fonts + "}\\f4999 before{\\pict\\pngblip 00}after}";
+    QByteArray colours = "{\\rtf1{\\colortbl;";
+    for (int i = 0; i < 5000; ++i)
+        colours += "\\red1\\green2\\blue3;";
+    QTest::newRow("colour table") << colours + "}\\cf4999 before{\\pict\\pngblip 00}after}";
+    // A bitmap header that claims 20000 x 20000 pixels must not get its memory.
+    QByteArray header(40, '\0');
+    qToLittleEndian<quint32>(40, header.data());
+    qToLittleEndian<qint32>(20000, header.data() + 4);
+    qToLittleEndian<qint32>(20000, header.data() + 8);
+    qToLittleEndian<quint16>(1, header.data() + 12);
+    qToLittleEndian<quint16>(24, header.data() + 14);
+    QTest::newRow("picture size") << "{\\rtf1 before{\\pict\\dibitmap0 " + header.toHex() + "ffffff}after}";
+}
+
+// Past a limit the reader drops the excess, reports it, and still reads the text around it.
+void TestRtfReader::limits()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    const auto result = RtfReader::read(rtf, document);
+    QVERIFY(result.ok);
+    QCOMPARE(document.toPlainText(), QString("beforeafter"));
+    QVERIFY(picturesOf(document).isEmpty());
+    if (!QByteArray(QTest::currentDataTag()).startsWith("picture"))
+        QVERIFY(!result.complete && !result.problem.isEmpty());
+}
+
+// Each picture is within its own limit, together they are not: the last ones are left out and reported.
+void TestRtfReader::picturesShareABudget()
+{
+    QImage big(8000, 4000, QImage::Format_Mono);
+    big.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(big.save(&buffer, "png"));
+    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 10; ++i)
+        rtf += picture;
+    rtf += "end}";
+    QTextDocument document;
+    const auto result = RtfReader::read(rtf, document);
+    QVERIFY(!result.complete);
+    QCOMPARE(picturesOf(document).size(), 8); // 8 x 32 M pixels fill the 256 M budget
+    QVERIFY(document.toPlainText().endsWith("end"));
+}
+
+void TestRtfReader::notRtf()
+{
+    QTextDocument document;
+    document.setPlainText("keep");
+    const auto result = RtfReader::read(QString("plain {\\rtf1 text}"), document);
+    QVERIFY(!result.ok);
+    QVERIFY(!result.problem.isEmpty());
+    QCOMPARE(document.toPlainText(), QString("keep"));
+}
+
+// Every fixture, fuzz finds included: reading never fails, and what we write back reads whole with the same text.
+void TestRtfReader::everyFixtureSurvivesRewriting()
+{
+    const QDir dir(QStringLiteral(TEST_SOURCE_DIR "/fixtures"));
+    const QStringList files = dir.entryList({"*.rtf"}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files) {
+        QTextDocument document;
+        QVERIFY2(RtfReader::read(fixture(file), document).ok, qPrintable(file));
+        QTextDocument back;
+        const auto again = RtfReader::read(RtfWriter::toRtf(document), back);
+        QVERIFY2(again.ok && again.complete, qPrintable(file));
+        QCOMPARE(back.toPlainText(), document.toPlainText());
+    }
+}
+
+void TestRtfReader::codePages_data()
+{
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("GBK") << 134 << "GBK" << QString::fromUtf8("数据库文档");
+    QTest::newRow("Big5") << 136 << "Big5" << QString::fromUtf8("資料庫文件");
+    QTest::newRow("Shift_JIS") << 128 << "Shift_JIS" << QString::fromUtf8("データベース");
+    QTest::newRow("CP949") << 129 << "windows-949" << QString::fromUtf8("데이터베이스");
+    QTest::newRow("CP1250") << 238 << "windows-1250" << QString::fromUtf8("Žluťoučký kůň");
+    QTest::newRow("CP1252") << 0 << "windows-1252" << QString::fromUtf8("Café – €5");
+}
+
+void TestRtfReader::codePages()
+{
+    QFETCH(int, charset);
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    QStringEncoder encoder(encoding.toLatin1().constData());
+    QVERIFY(encoder.isValid());
+    QByteArray bytes = encoder.encode(text);
+    QByteArray escaped;
+    // Every byte above ASCII escaped, the rest literal: trail bytes may then be either form.
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            escaped += "\\'" + QByteArray::number(static_cast<unsigned char>(c), 16);
+        else if (c == '\\' || c == '{' || c == '}')
+            escaped += QByteArray("\\") + c;
+        else
+            escaped += c;
+    }
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset" + QByteArray::number(charset) +
+                           " X;}}\\pard\\f0 " + escaped + "}";
+    QTextDocument document;
+    QVERIFY(RtfReader::read(rtf, document).complete);
+    QCOMPARE(document.toPlainText(), text);
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "test_rtf_reader.moc"
