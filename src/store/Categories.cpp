@@ -68,9 +68,9 @@ bool DelClassFiles(QSqlDatabase db, qint64 classId, StoreError* error)
     QSqlQuery q(db);
     return runQuery(q,
                     QStringLiteral("DELETE FROM tab_file WHERE (file_type IS NULL OR file_type <> 3) AND code_id IN "
-                                   "(SELECT Code_ID FROM Code_Info WHERE Class_ID = ?1 OR SmallClass_ID IN "
-                                   "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?1))"),
-                    {classId}, error);
+                                   "(SELECT Code_ID FROM Code_Info WHERE Class_ID = ? OR SmallClass_ID IN "
+                                   "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?))"),
+                    {classId, classId}, error);
 }
 
 } // namespace
@@ -207,9 +207,9 @@ bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* err
     QList<qint64> others;
     QSqlQuery q(db);
     if (!runQuery(q,
-                  QStringLiteral("SELECT DISTINCT SmallClass_ID FROM Code_Info WHERE Class_ID = ?1 AND SmallClass_ID "
-                                 "NOT IN (SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?1)"),
-                  {classId}, error))
+                  QStringLiteral("SELECT DISTINCT SmallClass_ID FROM Code_Info WHERE Class_ID = ? AND SmallClass_ID "
+                                 "NOT IN (SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?)"),
+                  {classId, classId}, error))
         return false;
     while (q.next())
         others.append(q.value(0).toLongLong());
@@ -218,9 +218,9 @@ bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* err
     if (!runQuery(q, QStringLiteral("DELETE FROM Class_Info WHERE Class_ID = ?"), {classId}, error) ||
         !DelClassFiles(db, classId, error) ||
         !runQuery(q,
-                  QStringLiteral("DELETE FROM Code_Info WHERE Class_ID = ?1 OR SmallClass_ID IN "
-                                 "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?1)"),
-                  {classId}, error) ||
+                  QStringLiteral("DELETE FROM Code_Info WHERE Class_ID = ? OR SmallClass_ID IN "
+                                 "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?)"),
+                  {classId, classId}, error) ||
         !runQuery(q, QStringLiteral("DELETE FROM SmallClass_Info WHERE Class_ID = ?"), {classId}, error))
         return false;
 
@@ -228,8 +228,8 @@ bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* err
     for (qint64 other : others) {
         if (!runQuery(q,
                       QStringLiteral("UPDATE SmallClass_Info SET Code_Num = "
-                                     "(SELECT count(*) FROM Code_Info WHERE SmallClass_ID = ?1) WHERE SmallClass_ID = ?1"),
-                      {other}, error))
+                                     "(SELECT count(*) FROM Code_Info WHERE SmallClass_ID = ?) WHERE SmallClass_ID = ?"),
+                      {other, other}, error))
             return false;
         if (auto caption = readSmallClassCaption(db, other, error))
             captions.append(*caption);

@@ -14,7 +14,7 @@ bool writeShadow(QSqlDatabase db, const QString& codeId, const QString& body, St
     QSqlQuery q(db);
     if (!runQuery(q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID = ?"), {codeId}, error))
         return false;
-    return runQuery(q, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, ?)"),
+    return runQuery(q, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"),
                     {codeId, bodyPlainText(body)}, error);
 }
 
@@ -40,7 +40,7 @@ bool rebuildMissingShadows(QSqlDatabase db, StoreError* error)
                   {}, error))
         return false;
     QSqlQuery insert(db);
-    if (!prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, ?)"), {}, error))
+    if (!prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"), {}, error))
         return false;
     while (missing.next()) {
         insert.bindValue(0, missing.value(0));
