@@ -83,7 +83,7 @@ QStringList sampleChineseWords()
     return words;
 }
 
-QString sampleRtfBody(quint32 seed, int bytes)
+QString sampleRtfBody(quint32 seed, int bytes, const QString& planted)
 {
     static const QStringList english = sampleEnglishWords();
     static QStringList chinese;
@@ -96,7 +96,12 @@ QString sampleRtfBody(quint32 seed, int bytes)
                                   "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs20 ");
     body.reserve(bytes + 64);
     int inParagraph = 0;
+    bool plantedYet = planted.isEmpty();
     while (body.size() < bytes) {
+        if (!plantedYet && body.size() > bytes / 2) {
+            body += rtfEscape(planted) + QLatin1Char(' ');
+            plantedYet = true;
+        }
         if (random() % 2)
             body += english[random() % english.size()] + QLatin1Char(' ');
         else
@@ -106,6 +111,8 @@ QString sampleRtfBody(quint32 seed, int bytes)
             inParagraph = 0;
         }
     }
+    if (!plantedYet)
+        body += rtfEscape(planted);
     body += QStringLiteral("\\par\r\n}");
     return body;
 }
@@ -160,13 +167,16 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
 
     // Small class of each document: the large and medium classes first, then round robin over the rest.
     const qint64 large = std::min(options.largeClassDocuments, options.documents);
-    const qint64 medium = smallCount > 1 ? std::min(options.mediumClassDocuments, options.documents - large) : 0;
+    const int largeClasses = large > 0 ? 1 : 0;
+    const int mediumClasses =
+        options.mediumClassDocuments > 0 ? std::max(0, std::min(options.mediumClasses, smallCount - largeClasses)) : 0;
+    const qint64 medium = std::min(options.mediumClassDocuments * mediumClasses, options.documents - large);
     auto smallIndexOf = [&](qint64 i) -> int {
         if (i < large)
             return 0;
         if (i < large + medium)
-            return 1;
-        const int first = (large > 0 ? 1 : 0) + (medium > 0 ? 1 : 0);
+            return largeClasses + int((i - large) / options.mediumClassDocuments);
+        const int first = largeClasses + mediumClasses;
         const int spread = std::max(1, smallCount - first);
         return std::min(smallCount - 1, first + int((i - large - medium) % spread));
     };
@@ -190,7 +200,11 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
                               .arg(i + 1);
         code.Code_Keys = english[random() % english.size()] + QLatin1Char(' ') + chinese[random() % chinese.size()];
         const int span = std::max(1, options.bodyMaxBytes - options.bodyMinBytes);
-        code.Code_Content = sampleRtfBody(options.seed * 7919u + quint32(i), options.bodyMinBytes + int(random() % span));
+        const bool plant = options.plantEvery > 0 && !options.plantedTerm.isEmpty() && i % options.plantEvery == 0;
+        code.Code_Content = sampleRtfBody(options.seed * 7919u + quint32(i), options.bodyMinBytes + int(random() % span),
+                                          plant ? options.plantedTerm : QString());
+        if (plant)
+            ++result.plantedDocuments;
         code.Code_Update = base.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!store::insertCodeRow(db, code, &storeError))
             return failWith(error, storeError.text);

@@ -14,6 +14,10 @@ struct SampleLibraryOptions
     // evenly over the other small classes.
     qint64 largeClassDocuments = 0;
     qint64 mediumClassDocuments = 0;
+    int mediumClasses = 1; // how many small classes get `mediumClassDocuments` each
+    // Every `plantEvery`-th document (0: none) carries `plantedTerm` in its body, stored as rich text.
+    QString plantedTerm;
+    int plantEvery = 0;
     qint64 attachments = 10;
     int bodyMinBytes = 2000;
     int bodyMaxBytes = 20000;
@@ -25,10 +29,11 @@ struct SampleLibraryOptions
 struct SampleLibraryInfo
 {
     QList<qint64> classIds;
-    QList<qint64> smallClassIds;    // in creation order: [0] is the large one, [1] the medium one
+    QList<qint64> smallClassIds;    // in creation order: the large one first, then the medium ones
     QList<qint64> smallClassCounts; // documents in each small class
     qint64 documents = 0;
     qint64 attachments = 0;
+    qint64 plantedDocuments = 0;
     QString firstCodeId;
     QString lastCodeId;
 };
@@ -38,7 +43,8 @@ QStringList sampleEnglishWords();
 QStringList sampleChineseWords();
 
 // Rich text of roughly `bytes` bytes mixing English and Chinese words, deterministic for `seed`.
-QString sampleRtfBody(quint32 seed, int bytes);
+// `planted` (if any) is put in the middle of the text.
+QString sampleRtfBody(quint32 seed, int bytes, const QString& planted = QString());
 
 // Creates a new database at `path` (which must not exist) with the default owner and the documents.
 bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options, SampleLibraryInfo* info,
