@@ -168,7 +168,8 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(likeMs, 0, 'f', 2)
                    .arg(likeHits)
                    .arg(bodyHits)
-                   .arg(built.documents ? built.plantedDocuments : (options.documents + options.plantEvery - 1) / options.plantEvery));
+                   .arg(built.documents ? built.plantedDocuments
+                                        : (options.documents + options.plantEvery - 1) / options.plantEvery));
     const double ratio = bodyMs > 0 ? likeMs / bodyMs : 0;
     const bool ratioMet = ratio >= 20 && bodyHits > likeHits;
     missed += !ratioMet;
@@ -194,8 +195,9 @@ int runStoreSuite(const BenchOptions& bench)
         save.body = sampleRtfBody(quint32(++round), 10 * 1024);
         saveOk = store::AddCodeContent(save).has_value() && saveOk;
     });
-    missed += !reportMs(QStringLiteral("save: update of a 10 KB body%1").arg(saveOk ? QString() : QStringLiteral(" FAILED")),
-                        saveMs, 10);
+    missed +=
+        !reportMs(QStringLiteral("save: update of a 10 KB body%1").arg(saveOk ? QString() : QStringLiteral(" FAILED")),
+                  saveMs, 10);
 
     // Delete a small class of the medium size with its documents and attachments, once per such class.
     std::vector<double> deleteTimes;
@@ -214,8 +216,9 @@ int runStoreSuite(const BenchOptions& bench)
     }
     if (!deleteTimes.empty()) {
         std::sort(deleteTimes.begin(), deleteTimes.end());
-        missed += !reportMs(QStringLiteral("delete a %1-document small class (%2 runs)").arg(deletedDocs).arg(deleteTimes.size()),
-                            deleteTimes[deleteTimes.size() / 2], 500);
+        missed += !reportMs(
+            QStringLiteral("delete a %1-document small class (%2 runs)").arg(deletedDocs).arg(deleteTimes.size()),
+            deleteTimes[deleteTimes.size() / 2], 500);
     }
     store::MainConnection::close();
     QFile::remove(path);

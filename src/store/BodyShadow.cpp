@@ -11,10 +11,10 @@ namespace {
 // Groups whose text is never shown: tables, metadata, pictures and fields' instructions.
 bool isHiddenDestination(const QString& word)
 {
-    static const char* const hidden[] = {"fonttbl", "colortbl", "stylesheet", "info",   "pict",
-                                         "object",  "header",   "footer",     "listtable", "listoverridetable",
-                                         "fldinst", "themedata", "datastore", "latentstyles", "rsidtbl",
-                                         "generator", "xmlnstbl", "mmathPr",  "filetbl", "revtbl"};
+    static const char* const hidden[] = {"fonttbl",   "colortbl",  "stylesheet", "info",         "pict",
+                                         "object",    "header",    "footer",     "listtable",    "listoverridetable",
+                                         "fldinst",   "themedata", "datastore",  "latentstyles", "rsidtbl",
+                                         "generator", "xmlnstbl",  "mmathPr",    "filetbl",      "revtbl"};
     for (const char* name : hidden) {
         if (word == QLatin1String(name))
             return true;

@@ -14,7 +14,8 @@ namespace {
 std::optional<ClassInfo> readClass(QSqlDatabase db, const QString& where, const QVariant& value, StoreError* error)
 {
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("SELECT Class_ID, Class_Name, AutoColor_ID, Icon_Name FROM Class_Info WHERE ") + where,
+    if (!runQuery(q,
+                  QStringLiteral("SELECT Class_ID, Class_Name, AutoColor_ID, Icon_Name FROM Class_Info WHERE ") + where,
                   {value}, error) ||
         !q.next())
         return std::nullopt;
@@ -30,8 +31,8 @@ std::optional<SmallClassInfo> readSmallClass(QSqlDatabase db, qint64 smallClassI
                   {smallClassId}, error) ||
         !q.next())
         return std::nullopt;
-    return SmallClassInfo{q.value(0).toLongLong(), q.value(1).toLongLong(), textOf(q.value(2)),
-                          q.value(3).toLongLong(), textOf(q.value(4))};
+    return SmallClassInfo{q.value(0).toLongLong(), q.value(1).toLongLong(), textOf(q.value(2)), q.value(3).toLongLong(),
+                          textOf(q.value(4))};
 }
 
 StoreError notFound(const QString& what)
@@ -109,7 +110,8 @@ std::optional<SmallClassInfo> AddSmallClass(const QString& parentKey, const QStr
         return std::nullopt;
     }
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name, Icon_Name) VALUES (?, ?, ?)"),
+    if (!runQuery(q,
+                  QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name, Icon_Name) VALUES (?, ?, ?)"),
                   {classId, name, icon}, error))
         return std::nullopt;
     std::optional<SmallClassInfo> row = readSmallClass(db, q.lastInsertId().toLongLong(), error);
@@ -162,8 +164,8 @@ std::optional<ClassInfo> ReNameClass(const QString& oldName, const QString& newN
     return row;
 }
 
-std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const QString& oldName,
-                                               const QString& newName, const QString& icon, StoreError* error)
+std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const QString& oldName, const QString& newName,
+                                               const QString& icon, StoreError* error)
 {
     QSqlDatabase db;
     if (!mainDatabase(&db, error))
@@ -183,8 +185,9 @@ std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const Q
     }
     const qint64 id = q.value(0).toLongLong();
     q.finish();
-    if (!runQuery(q, QStringLiteral("UPDATE SmallClass_Info SET SmallClass_Name = ?, Icon_Name = ? WHERE SmallClass_ID = ?"),
-                  {newName, icon, id}, error))
+    if (!runQuery(
+            q, QStringLiteral("UPDATE SmallClass_Info SET SmallClass_Name = ?, Icon_Name = ? WHERE SmallClass_ID = ?"),
+            {newName, icon, id}, error))
         return std::nullopt;
     std::optional<SmallClassInfo> row = readSmallClass(db, id, error);
     if (!row || !transaction.commit(error))
@@ -226,10 +229,11 @@ bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* err
 
     QList<SmallClassCaption> captions;
     for (qint64 other : others) {
-        if (!runQuery(q,
-                      QStringLiteral("UPDATE SmallClass_Info SET Code_Num = "
-                                     "(SELECT count(*) FROM Code_Info WHERE SmallClass_ID = ?) WHERE SmallClass_ID = ?"),
-                      {other, other}, error))
+        if (!runQuery(
+                q,
+                QStringLiteral("UPDATE SmallClass_Info SET Code_Num = "
+                               "(SELECT count(*) FROM Code_Info WHERE SmallClass_ID = ?) WHERE SmallClass_ID = ?"),
+                {other, other}, error))
             return false;
         if (auto caption = readSmallClassCaption(db, other, error))
             captions.append(*caption);

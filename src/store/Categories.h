@@ -24,9 +24,8 @@ std::optional<ClassInfo> ReNameClass(const QString& oldName, const QString& newN
                                      StoreError* error = nullptr);
 // `ReNameSmallClass`: renames `oldName` within the big class `className`; the result carries `Code_Num`
 // for the node text.
-std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const QString& oldName,
-                                               const QString& newName, const QString& icon,
-                                               StoreError* error = nullptr);
+std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const QString& oldName, const QString& newName,
+                                               const QString& icon, StoreError* error = nullptr);
 
 // `DelClass`: deletes a big class, its small classes, every document filed under it (by either id) and
 // their attachments, in one transaction. Small classes of other big classes that held such documents

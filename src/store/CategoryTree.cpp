@@ -76,9 +76,9 @@ CategoryTree GetClassInfo(const CategoryTreeOptions& options)
         while (q.next()) {
             const qint64 classId = q.value(0).toLongLong();
             if (!classIds.contains(classId)) {
-                tree.error = StoreError::make(StoreErrorKind::NotFound,
-                                              QStringLiteral("Small class %1 belongs to no big class")
-                                                  .arg(q.value(1).toLongLong()));
+                tree.error = StoreError::make(
+                    StoreErrorKind::NotFound,
+                    QStringLiteral("Small class %1 belongs to no big class").arg(q.value(1).toLongLong()));
                 return tree;
             }
             CategoryNode node;

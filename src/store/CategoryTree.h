@@ -23,10 +23,10 @@ struct CategoryNode
 
 struct CategoryTreeOptions
 {
-    QString userName;                                // the owner name read at start
-    QString rootIcon;                                // the owner's icon read at start
+    QString userName;                                   // the owner name read at start
+    QString rootIcon;                                   // the owner's icon read at start
     QString fallbackCaption = QStringLiteral("Ravelo"); // root text when userName is empty
-    QString iconFolder;                              // data/ico/ under the program folder
+    QString iconFolder;                                 // data/ico/ under the program folder
 };
 
 struct CategoryTree

@@ -137,8 +137,8 @@ std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page
             // The trigram index answers a quoted phrase as a substring search.
             tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
                                         "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?))"));
-            const QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                                   QLatin1Char('"');
+            const QString phrase =
+                QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
             values.append(phrase);
         } else {
             // Trigrams cannot answer one or two characters: scan the plain column itself.

@@ -24,10 +24,10 @@ struct CodePage
 {
     QList<CodeListRow> rows;
     qint64 page = 0;
-    qint64 recordNum = 0;        // `Lbl_RecordNum`: rows of the whole listing
-    qint64 pageCount = 0;        // `Lbl_Page`
-    bool pageBoxEnabled = false; // `Txt_Page`
-    std::optional<qint64> codeTotal; // `Lbl_CodeTotal`, when all documents were listed
+    qint64 recordNum = 0;                          // `Lbl_RecordNum`: rows of the whole listing
+    qint64 pageCount = 0;                          // `Lbl_Page`
+    bool pageBoxEnabled = false;                   // `Txt_Page`
+    std::optional<qint64> codeTotal;               // `Lbl_CodeTotal`, when all documents were listed
     qint64 nowPage() const { return rows.size(); } // `Lbl_NowPage`
     bool isEmpty() const { return recordNum == 0; }
 };
@@ -38,9 +38,9 @@ struct SearchCriteria
     QString text; // taken literally: '%', '_' and apostrophes are ordinary characters
     bool inTitle = true;
     bool inKeys = false;
-    bool inContent = false; // the body as the reader sees it
-    bool like = true;       // true: contains the text; false: equals it (titles and keywords ignore case)
-    qint64 classId = 0;     // 0: any big class
+    bool inContent = false;  // the body as the reader sees it
+    bool like = true;        // true: contains the text; false: equals it (titles and keywords ignore case)
+    qint64 classId = 0;      // 0: any big class
     qint64 smallClassId = 0; // 0: any small class
 };
 

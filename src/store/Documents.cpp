@@ -90,8 +90,9 @@ std::optional<SaveResult> AddCodeContent(const SaveRequest& request, StoreError*
                   {request.className, request.smallClassName}, error))
         return std::nullopt;
     if (!q.next()) {
-        fail(error, StoreError::make(StoreErrorKind::NotFound, QStringLiteral("No category %1 - %2")
-                                                                   .arg(request.className, request.smallClassName)));
+        fail(error,
+             StoreError::make(StoreErrorKind::NotFound,
+                              QStringLiteral("No category %1 - %2").arg(request.className, request.smallClassName)));
         return std::nullopt;
     }
     result.classId = q.value(0).toLongLong();

@@ -59,8 +59,8 @@ CompactOutcome CompactDataFile(const QString& path, StoreError* error)
         return CompactOutcome::Failed;
     }
 
-    const bool isMain = MainConnection::isOpen() &&
-                        QFileInfo(MainConnection::path()).canonicalFilePath() == info.canonicalFilePath();
+    const bool isMain =
+        MainConnection::isOpen() && QFileInfo(MainConnection::path()).canonicalFilePath() == info.canonicalFilePath();
     if (isMain) {
         if (!vacuumInto(MainConnection::database(), target, error)) {
             QFile::remove(target);

@@ -40,7 +40,8 @@ bool rebuildMissingShadows(QSqlDatabase db, StoreError* error)
                   {}, error))
         return false;
     QSqlQuery insert(db);
-    if (!prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"), {}, error))
+    if (!prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"),
+                      {}, error))
         return false;
     while (missing.next()) {
         insert.bindValue(0, missing.value(0));

@@ -48,9 +48,9 @@ public:
     // Every row of every table of ours, in a fixed order: equal dumps mean equal content.
     static QString dump()
     {
-        static const char* const tables[] = {"Code_Info ORDER BY Code_ID", "Class_Info ORDER BY Class_ID",
-                                             "SmallClass_Info ORDER BY SmallClass_ID", "test ORDER BY rowid",
-                                             "tab_file ORDER BY file_id", "Code_Text ORDER BY Text_ID"};
+        static const char* const tables[] = {
+            "Code_Info ORDER BY Code_ID", "Class_Info ORDER BY Class_ID", "SmallClass_Info ORDER BY SmallClass_ID",
+            "test ORDER BY rowid",        "tab_file ORDER BY file_id",    "Code_Text ORDER BY Text_ID"};
         QStringList lines;
         for (const char* table : tables) {
             QSqlQuery q(store::MainConnection::database());

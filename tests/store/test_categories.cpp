@@ -55,13 +55,19 @@ void TestCategories::addClass_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("kind");
-    QTest::newRow("two names") << "Letters" << "Work" << int(StoreErrorKind::None);
-    QTest::newRow("duplicate") << "Letters" << "Letters" << int(StoreErrorKind::Duplicate);
-    QTest::newRow("duplicate other case") << "Letters" << "LETTERS" << int(StoreErrorKind::Duplicate);
-    QTest::newRow("apostrophe") << "O'Brien" << "O'Brien's" << int(StoreErrorKind::None);
-    QTest::newRow("brackets") << "Box[1]" << "Box[2]" << int(StoreErrorKind::None);
+    QTest::newRow("two names") << "Letters"
+                               << "Work" << int(StoreErrorKind::None);
+    QTest::newRow("duplicate") << "Letters"
+                               << "Letters" << int(StoreErrorKind::Duplicate);
+    QTest::newRow("duplicate other case") << "Letters"
+                                          << "LETTERS" << int(StoreErrorKind::Duplicate);
+    QTest::newRow("apostrophe") << "O'Brien"
+                                << "O'Brien's" << int(StoreErrorKind::None);
+    QTest::newRow("brackets") << "Box[1]"
+                              << "Box[2]" << int(StoreErrorKind::None);
     QTest::newRow("too long") << "Letters" << QString(51, QLatin1Char('x')) << int(StoreErrorKind::TooLong);
-    QTest::newRow("chinese") << "资料" << "文档" << int(StoreErrorKind::None);
+    QTest::newRow("chinese") << "资料"
+                             << "文档" << int(StoreErrorKind::None);
 }
 
 void TestCategories::addClass()

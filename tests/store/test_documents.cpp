@@ -75,9 +75,9 @@ void TestDocuments::saves_data()
     QTest::newRow("move to another big class")
         << QStringList{QStringLiteral("new:Private"), QStringLiteral("new:Private"), QStringLiteral("first:O'Brien")}
         << QList<qint64>{1, 0, 1};
-    QTest::newRow("move there and back")
-        << QStringList{QStringLiteral("new:Public"), QStringLiteral("first:Private"), QStringLiteral("first:Public")}
-        << QList<qint64>{0, 1, 0};
+    QTest::newRow("move there and back") << QStringList{QStringLiteral("new:Public"), QStringLiteral("first:Private"),
+                                                        QStringLiteral("first:Public")}
+                                         << QList<qint64>{0, 1, 0};
 }
 
 void TestDocuments::saves()
@@ -134,7 +134,8 @@ void TestDocuments::unchangedBodyIsNotRewritten()
     QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Content FROM Code_Info")).toString(), edit.body);
     QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Title FROM Code_Info")).toString(),
              QStringLiteral("New title"));
-    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Plain_Text FROM Code_Text")).toString(), QStringLiteral("hello\n"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Plain_Text FROM Code_Text")).toString(),
+             QStringLiteral("hello\n"));
 }
 
 void TestDocuments::firstSaveAdoptsAttachments()
@@ -147,13 +148,16 @@ void TestDocuments::firstSaveAdoptsAttachments()
                                         "('other', 'b.txt', 0)")));
     const auto saved = AddCodeContent(request(QStringLiteral("Private")));
     QVERIFY(saved);
-    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '%1'").arg(saved->codeId)),
-             2);
+    QCOMPARE(
+        StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '%1'").arg(saved->codeId)),
+        2);
     // A stored icon belongs to no document, and an attachment of another document stays where it is.
-    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '' AND file_type = 3")), 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '' AND file_type = 3")),
+             1);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = 'other'")), 1);
     // A later save adopts nothing more.
-    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'c.txt', 0)")));
+    QVERIFY(
+        fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'c.txt', 0)")));
     QVERIFY(AddCodeContent(request(QStringLiteral("Private"), saved->codeId)));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = ''")), 2);
 }
@@ -205,16 +209,23 @@ void TestDocuments::forcedFailureLeavesDatabaseUnchanged_data()
     // A trigger makes one statement of the operation fail after others have run.
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("operation");
-    QTest::newRow("insert: adopting attachments fails")
-        << "BEFORE UPDATE ON tab_file" << "insert";
-    QTest::newRow("insert: count fails") << "BEFORE UPDATE ON SmallClass_Info" << "insert";
+    QTest::newRow("insert: adopting attachments fails") << "BEFORE UPDATE ON tab_file"
+                                                        << "insert";
+    QTest::newRow("insert: count fails") << "BEFORE UPDATE ON SmallClass_Info"
+                                         << "insert";
     QTest::newRow("move: raising the new count fails")
-        << "BEFORE UPDATE ON SmallClass_Info WHEN new.Code_Num > old.Code_Num" << "move";
-    QTest::newRow("body update: shadow fails") << "BEFORE INSERT ON Code_Text" << "update";
-    QTest::newRow("delete: attachments fail") << "BEFORE DELETE ON tab_file" << "delete";
-    QTest::newRow("delete class: documents fail") << "BEFORE DELETE ON Code_Info" << "delclass";
-    QTest::newRow("delete small class: documents fail") << "BEFORE DELETE ON Code_Info" << "delsmall";
-    QTest::newRow("rename: fails") << "BEFORE UPDATE ON Class_Info" << "rename";
+        << "BEFORE UPDATE ON SmallClass_Info WHEN new.Code_Num > old.Code_Num"
+        << "move";
+    QTest::newRow("body update: shadow fails") << "BEFORE INSERT ON Code_Text"
+                                               << "update";
+    QTest::newRow("delete: attachments fail") << "BEFORE DELETE ON tab_file"
+                                              << "delete";
+    QTest::newRow("delete class: documents fail") << "BEFORE DELETE ON Code_Info"
+                                                  << "delclass";
+    QTest::newRow("delete small class: documents fail") << "BEFORE DELETE ON Code_Info"
+                                                        << "delsmall";
+    QTest::newRow("rename: fails") << "BEFORE UPDATE ON Class_Info"
+                                   << "rename";
 }
 
 void TestDocuments::forcedFailureLeavesDatabaseUnchanged()
@@ -229,7 +240,8 @@ void TestDocuments::forcedFailureLeavesDatabaseUnchanged()
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'a', 0), "
                                         "('%1', 'b', 0)")
                              .arg(first->codeId)));
-    QVERIFY(fixture.exec(QStringLiteral("CREATE TRIGGER forced %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(trigger)));
+    QVERIFY(
+        fixture.exec(QStringLiteral("CREATE TRIGGER forced %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(trigger)));
     const QString before = StoreFixture::dump();
     StoreError error;
     bool ok = true;
@@ -320,8 +332,10 @@ void TestDocuments::lookups()
     QCOMPARE(LookupClass(QStringLiteral("1"), true), QStringLiteral("Letters"));
     QCOMPARE(LookupSmallClass(QStringLiteral("Private"), false), QStringLiteral("1"));
     QCOMPARE(LookupSmallClass(QStringLiteral("Private"), false, 2), QStringLiteral("4"));
-    QCOMPARE(FillSmallClassCombo(QStringLiteral("Letters")), (QStringList{QStringLiteral("Private"), QStringLiteral("Public")}));
-    QCOMPARE(FillSmallClassCombo(QStringLiteral("Work's")), (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Private")}));
+    QCOMPARE(FillSmallClassCombo(QStringLiteral("Letters")),
+             (QStringList{QStringLiteral("Private"), QStringLiteral("Public")}));
+    QCOMPARE(FillSmallClassCombo(QStringLiteral("Work's")),
+             (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Private")}));
     ClassNameLists lists;
     QVERIFY(BuildClassNameLists(&lists));
     QCOMPARE(lists.classNames, (QStringList{QStringLiteral("Letters"), QStringLiteral("Work's")}));
@@ -342,11 +356,16 @@ void TestDocuments::helpers_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("unix") << "/home/a/b.txt" << "b.txt";
-    QTest::newRow("windows") << "C:\\a\\b c.doc " << "b c.doc";
-    QTest::newRow("trailing separator") << "C:\\a\\" << "";
-    QTest::newRow("no separator") << "  plain.txt " << "plain.txt";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("unix") << "/home/a/b.txt"
+                          << "b.txt";
+    QTest::newRow("windows") << "C:\\a\\b c.doc "
+                             << "b c.doc";
+    QTest::newRow("trailing separator") << "C:\\a\\"
+                                        << "";
+    QTest::newRow("no separator") << "  plain.txt "
+                                  << "plain.txt";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestDocuments::helpers()

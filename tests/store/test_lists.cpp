@@ -28,7 +28,8 @@ namespace {
 void addDocuments(int count, qint64 classId, qint64 smallClassId, int offset = 0)
 {
     QSqlQuery q(MainConnection::database());
-    q.prepare(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES (?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES (?, ?, ?, ?)"));
     for (int i = 0; i < count; ++i) {
         q.addBindValue(QStringLiteral("2020%1").arg(offset + i, 10, 10, QLatin1Char('0')));
         q.addBindValue(QStringLiteral("Doc %1").arg(offset + i));
@@ -84,7 +85,8 @@ void TestLists::paging()
         QCOMPARE(list->pageBoxEnabled, pageBox);
         QCOMPARE(list->codeTotal.has_value(), all);
         if (rows > 0)
-            QCOMPARE(list->rows.first().Code_ID, QStringLiteral("2020%1").arg((page - 1) * pageSize, 10, 10, QLatin1Char('0')));
+            QCOMPARE(list->rows.first().Code_ID,
+                     QStringLiteral("2020%1").arg((page - 1) * pageSize, 10, 10, QLatin1Char('0')));
     }
     StoreError error;
     QVERIFY(!FillCodeList(1, 1, false, 1, 0, &error));
@@ -170,29 +172,50 @@ void TestLists::search_data()
     QTest::addColumn<bool>("like");
     QTest::addColumn<qint64>("classId");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("apostrophe") << "it's" << "t" << true << qint64(0) << QStringList{"It's a test"};
-    QTest::newRow("mixed case") << "IT'S A" << "t" << true << qint64(0) << QStringList{"It's a test"};
-    QTest::newRow("percent is literal") << "%" << "t" << true << qint64(0) << QStringList{"100% done"};
-    QTest::newRow("underscore is literal") << "b_c" << "t" << true << qint64(0) << QStringList{"ab_c"};
-    QTest::newRow("keywords") << "UNDER_score" << "k" << true << qint64(0) << QStringList{"100% done"};
-    QTest::newRow("no column means title") << "abxc" << "" << true << qint64(0) << QStringList{"abxc"};
-    QTest::newRow("exact title ignores case") << "mixed case" << "t" << false << qint64(0) << QStringList{"MiXeD Case"};
-    QTest::newRow("exact title is whole") << "mixed" << "t" << false << qint64(0) << QStringList{};
-    QTest::newRow("chinese title, 2 characters") << "中文" << "t" << true << qint64(0) << QStringList{"中文标题"};
-    QTest::newRow("body: chinese, 3 characters") << "数据库" << "c" << true << qint64(0) << QStringList{"It's a test"};
-    QTest::newRow("body: chinese, 2 characters")
-        << "数据" << "c" << true << qint64(0) << QStringList{"It's a test", "ab_c"};
-    QTest::newRow("body: chinese, 1 character") << "中" << "c" << true << qint64(0) << QStringList{"100% done"};
-    QTest::newRow("body: latin, 2 characters, case") << "WO" << "c" << true << qint64(0) << QStringList{"It's a test"};
-    QTest::newRow("body: phrase across words") << "PLAIN TEXT" << "c" << true << qint64(0) << QStringList{"MiXeD Case"};
-    QTest::newRow("body: apostrophe") << "it's fine" << "c" << true << qint64(0) << QStringList{"It's a test"};
-    QTest::newRow("body: quotes") << "\"hi\"" << "c" << true << qint64(0) << QStringList{"abxc"};
-    QTest::newRow("body: percent") << "50%" << "c" << true << qint64(0) << QStringList{"ab_c"};
-    QTest::newRow("body: control words are not text") << "fonttbl" << "c" << true << qint64(0) << QStringList{};
-    QTest::newRow("body: font names are not text") << "Arial" << "c" << true << qint64(0) << QStringList{};
-    QTest::newRow("body: exact") << "abc 数据 50%" << "c" << false << qint64(0) << QStringList{"ab_c"};
-    QTest::newRow("title or body") << "abxc" << "tc" << true << qint64(0) << QStringList{"abxc"};
-    QTest::newRow("within a big class") << "a" << "t" << true << qint64(2) << QStringList{"ab_c", "abxc"};
+    QTest::newRow("apostrophe") << "it's"
+                                << "t" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("mixed case") << "IT'S A"
+                                << "t" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("percent is literal") << "%"
+                                        << "t" << true << qint64(0) << QStringList{"100% done"};
+    QTest::newRow("underscore is literal") << "b_c"
+                                           << "t" << true << qint64(0) << QStringList{"ab_c"};
+    QTest::newRow("keywords") << "UNDER_score"
+                              << "k" << true << qint64(0) << QStringList{"100% done"};
+    QTest::newRow("no column means title") << "abxc"
+                                           << "" << true << qint64(0) << QStringList{"abxc"};
+    QTest::newRow("exact title ignores case") << "mixed case"
+                                              << "t" << false << qint64(0) << QStringList{"MiXeD Case"};
+    QTest::newRow("exact title is whole") << "mixed"
+                                          << "t" << false << qint64(0) << QStringList{};
+    QTest::newRow("chinese title, 2 characters") << "中文"
+                                                 << "t" << true << qint64(0) << QStringList{"中文标题"};
+    QTest::newRow("body: chinese, 3 characters") << "数据库"
+                                                 << "c" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("body: chinese, 2 characters") << "数据"
+                                                 << "c" << true << qint64(0) << QStringList{"It's a test", "ab_c"};
+    QTest::newRow("body: chinese, 1 character") << "中"
+                                                << "c" << true << qint64(0) << QStringList{"100% done"};
+    QTest::newRow("body: latin, 2 characters, case") << "WO"
+                                                     << "c" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("body: phrase across words") << "PLAIN TEXT"
+                                               << "c" << true << qint64(0) << QStringList{"MiXeD Case"};
+    QTest::newRow("body: apostrophe") << "it's fine"
+                                      << "c" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("body: quotes") << "\"hi\""
+                                  << "c" << true << qint64(0) << QStringList{"abxc"};
+    QTest::newRow("body: percent") << "50%"
+                                   << "c" << true << qint64(0) << QStringList{"ab_c"};
+    QTest::newRow("body: control words are not text") << "fonttbl"
+                                                      << "c" << true << qint64(0) << QStringList{};
+    QTest::newRow("body: font names are not text") << "Arial"
+                                                   << "c" << true << qint64(0) << QStringList{};
+    QTest::newRow("body: exact") << "abc 数据 50%"
+                                 << "c" << false << qint64(0) << QStringList{"ab_c"};
+    QTest::newRow("title or body") << "abxc"
+                                   << "tc" << true << qint64(0) << QStringList{"abxc"};
+    QTest::newRow("within a big class") << "a"
+                                        << "t" << true << qint64(2) << QStringList{"ab_c", "abxc"};
 }
 
 void TestLists::search()
@@ -216,7 +239,8 @@ void TestLists::search()
         const char* keys;
         const char* body;
     } docs[] = {
-        {"A", "a", "It's a test", "alpha", "{\\rtf1\\ansi Hello world, it's fine \\u25968?\\u25454?\\u24211?\\u31649?\\u29702?\\par}"},
+        {"A", "a", "It's a test", "alpha",
+         "{\\rtf1\\ansi Hello world, it's fine \\u25968?\\u25454?\\u24211?\\u31649?\\u29702?\\par}"},
         {"A", "a", "100% done", "under_score", "{\\rtf1 plain \\u20013?}"},
         {"A", "a", "MiXeD Case", "", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b bold\\b0 , plain text}"},
         {"B", "b", "ab_c", "", "abc \\u25968?\\u25454? 50%"},
@@ -261,8 +285,9 @@ void TestLists::searchFindsBodiesWrittenElsewhere()
     AddClass(QStringLiteral("A"), QString());
     AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
     // Another writer (an import) puts a body in without its shadow.
-    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
-                                        "Code_Content) VALUES ('20200101000000', 'x', 1, 1, '{\\rtf1 lantern \\u20013?}')")));
+    QVERIFY(fixture.exec(
+        QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
+                       "Code_Content) VALUES ('20200101000000', 'x', 1, 1, '{\\rtf1 lantern \\u20013?}')")));
     SearchCriteria criteria;
     criteria.inTitle = false;
     criteria.inContent = true;

@@ -30,19 +30,25 @@ void TestMaintenance::cleanData_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("survivors"); // files/docs/smalls left after one run
-    QTest::newRow("consistent database untouched") << "" << "2/2/2";
+    QTest::newRow("consistent database untouched") << ""
+                                                   << "2/2/2";
     QTest::newRow("attachment of a missing document")
-        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('nobody', 'x', 0)" << "2/2/2";
+        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('nobody', 'x', 0)"
+        << "2/2/2";
     QTest::newRow("attachment of an unsaved document")
-        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'x', 1)" << "2/2/2";
-    QTest::newRow("stored icon kept")
-        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'x.ico', 3)" << "3/2/2";
+        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'x', 1)"
+        << "2/2/2";
+    QTest::newRow("stored icon kept") << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'x.ico', 3)"
+                                      << "3/2/2";
     QTest::newRow("attachment without type kept")
-        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('nobody', 'x', NULL)" << "3/2/2";
+        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('nobody', 'x', NULL)"
+        << "3/2/2";
     QTest::newRow("document of a missing small class")
-        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 99)" << "2/2/2";
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 99)"
+        << "2/2/2";
     QTest::newRow("document of a missing big class")
-        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1)" << "2/2/2";
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1)"
+        << "2/2/2";
     QTest::newRow("small class of a missing big class; its documents stay for the next run")
         << "INSERT INTO SmallClass_Info (SmallClass_ID, Class_ID, SmallClass_Name) VALUES (50, 99, 'lost'); "
            "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 50)"
@@ -65,8 +71,9 @@ void TestMaintenance::cleanData()
         r.title = QStringLiteral("t");
         const auto saved = AddCodeContent(r);
         QVERIFY(saved);
-        QVERIFY(fixture.exec(
-            QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('%1', 'f', 0)").arg(saved->codeId)));
+        QVERIFY(
+            fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('%1', 'f', 0)")
+                             .arg(saved->codeId)));
     }
     const QString consistent = StoreFixture::dump();
     for (const QString& sql : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void constraints_data();
     void constraints();
     void upgradeFileTable();
+    void createTestTable();
     void testDataBase_data();
     void testDataBase();
     void testDataBaseReport();
@@ -107,13 +108,16 @@ void TestSchema::constraints_data()
     const QString s1 = QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name) VALUES (1, 'Private')");
     QTest::newRow("duplicate small class") << QStringList{s1, s1} << false << 2067;
     QTest::newRow("same small class under another big class")
-        << QStringList{s1, QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name) VALUES (2, 'Private')")}
+        << QStringList{s1,
+                       QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name) VALUES (2, 'Private')")}
         << true << 0;
     QTest::newRow("icon name of 21 characters")
-        << QStringList{QStringLiteral("INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES ('A', '123456789012345678901')")}
+        << QStringList{QStringLiteral(
+               "INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES ('A', '123456789012345678901')")}
         << false << 275;
     QTest::newRow("icon name of 20 characters")
-        << QStringList{QStringLiteral("INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES ('A', '12345678901234567890')")}
+        << QStringList{QStringLiteral(
+               "INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES ('A', '12345678901234567890')")}
         << true << 0;
     QTest::newRow("long attachment name and path")
         << QStringList{QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_path) VALUES ('', '%1', '/%2')")
@@ -170,6 +174,18 @@ void TestSchema::upgradeFileTable()
     QVERIFY(UpgradeFileTable());
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT file_type FROM tab_file WHERE code_id = '2'")), 1);
     MainConnection::close();
+}
+
+void TestSchema::createTestTable()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(fixture.exec(QStringLiteral("DROP TABLE test")));
+    QVERIFY(CreateTestTable());
+    QCOMPARE(ReadUserInfo()->temp_name, QStringLiteral("Ravelo"));
+    StoreError error;
+    QVERIFY(!CreateTestTable(&error));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM test")), 1);
 }
 
 void TestSchema::testDataBase_data()
@@ -248,8 +264,12 @@ void TestSchema::testDataBaseReport()
     const DataBaseTestResult result = TestDataBaseReport(fixture.path());
     QCOMPARE(result.kind, DataBase_Own);
     const QStringList lines = DataBaseTestReportLines(result, DataBaseTestTexts());
-    const QStringList expected{QString(), QStringLiteral("Testing database..."), QStringLiteral("database infor."),
-                               QStringLiteral("total:3"), QString(), QStringLiteral("Letters-Private: 2Num."),
+    const QStringList expected{QString(),
+                               QStringLiteral("Testing database..."),
+                               QStringLiteral("database infor."),
+                               QStringLiteral("total:3"),
+                               QString(),
+                               QStringLiteral("Letters-Private: 2Num."),
                                QStringLiteral("others: 1Num.")};
     QCOMPARE(lines, expected);
 

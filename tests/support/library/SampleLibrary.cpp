@@ -18,8 +18,8 @@ const char* const kEnglish[] = {"archive", "letter",  "meeting", "garden", "rive
                                 "recipe",  "history", "network", "window", "harbour", "market", "summer",  "lantern",
                                 "ravelin", "journal", "station", "copper", "orchard", "signal", "bridge",  "meadow"};
 // Ordinary words of two to four characters; "数据库" is the three-character term the benchmark looks for.
-const char* const kChinese[] = {"资料", "文档", "管理", "数据库", "中国", "北京", "学习", "工作", "生活", "天气",
-                                "朋友", "历史", "文化", "科学", "技术", "音乐", "电影", "旅行", "图书馆", "计算机"};
+const char* const kChinese[] = {"资料", "文档", "管理", "数据库", "中国", "北京", "学习", "工作", "生活",   "天气",
+                                "朋友", "历史", "文化", "科学",   "技术", "音乐", "电影", "旅行", "图书馆", "计算机"};
 
 QString rtfEscape(const QString& text)
 {
@@ -185,7 +185,8 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
     const QStringList english = sampleEnglishWords();
     const QStringList chinese = sampleChineseWords();
     const QDateTime base(QDate(2020, 1, 1), QTime(0, 0, 0));
-    const qint64 attachEvery = options.attachments > 0 ? std::max<qint64>(1, options.documents / options.attachments) : 0;
+    const qint64 attachEvery =
+        options.attachments > 0 ? std::max<qint64>(1, options.documents / options.attachments) : 0;
     QSqlQuery addFile(db);
     addFile.prepare(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_cont, file_size, file_date, "
                                    "file_path, file_type) VALUES (?, ?, ?, ?, ?, ?, 0)"));
@@ -201,8 +202,9 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
         code.Code_Keys = english[random() % english.size()] + QLatin1Char(' ') + chinese[random() % chinese.size()];
         const int span = std::max(1, options.bodyMaxBytes - options.bodyMinBytes);
         const bool plant = options.plantEvery > 0 && !options.plantedTerm.isEmpty() && i % options.plantEvery == 0;
-        code.Code_Content = sampleRtfBody(options.seed * 7919u + quint32(i), options.bodyMinBytes + int(random() % span),
-                                          plant ? options.plantedTerm : QString());
+        code.Code_Content =
+            sampleRtfBody(options.seed * 7919u + quint32(i), options.bodyMinBytes + int(random() % span),
+                          plant ? options.plantedTerm : QString());
         if (plant)
             ++result.plantedDocuments;
         code.Code_Update = base.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
