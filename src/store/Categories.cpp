@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "NodeKey.h"
+#include "SearchIndex.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -57,6 +58,9 @@ QStringList names(const QString& sql, StoreError* error)
 // Attachments of the documents a category deletion removes; stored icons are never among them.
 bool DelSmallClassFiles(QSqlDatabase db, qint64 smallClassId, StoreError* error)
 {
+    if (!markShadowsStale(db, QStringLiteral("SELECT Code_ID FROM Code_Info WHERE SmallClass_ID = ?"), smallClassId,
+                          error))
+        return false;
     QSqlQuery q(db);
     return runQuery(q,
                     QStringLiteral("DELETE FROM tab_file WHERE (file_type IS NULL OR file_type <> 3) AND code_id IN "
@@ -66,6 +70,12 @@ bool DelSmallClassFiles(QSqlDatabase db, qint64 smallClassId, StoreError* error)
 
 bool DelClassFiles(QSqlDatabase db, qint64 classId, StoreError* error)
 {
+    if (!markShadowsStale(db, QStringLiteral("SELECT Code_ID FROM Code_Info WHERE Class_ID = ?"), classId, error) ||
+        !markShadowsStale(db,
+                          QStringLiteral("SELECT Code_ID FROM Code_Info WHERE SmallClass_ID IN "
+                                         "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?)"),
+                          classId, error))
+        return false;
     QSqlQuery q(db);
     return runQuery(q,
                     QStringLiteral("DELETE FROM tab_file WHERE (file_type IS NULL OR file_type <> 3) AND code_id IN "

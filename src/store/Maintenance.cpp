@@ -1,6 +1,7 @@
 #include "Maintenance.h"
 
 #include "Connection.h"
+#include "SearchIndex.h"
 #include "Sql.h"
 #include "Transaction.h"
 
@@ -62,6 +63,8 @@ CompactOutcome CompactDataFile(const QString& path, StoreError* error)
     const bool isMain =
         MainConnection::isOpen() && QFileInfo(MainConnection::path()).canonicalFilePath() == info.canonicalFilePath();
     if (isMain) {
+        if (!purgeStaleIndexEntries(MainConnection::database(), error))
+            return CompactOutcome::Failed;
         if (!vacuumInto(MainConnection::database(), target, error)) {
             QFile::remove(target);
             return CompactOutcome::Failed;

@@ -78,16 +78,21 @@ const char* const kSearchSupport[] = {
     "CREATE INDEX IF NOT EXISTS Code_Info_List ON Code_Info (Code_ID, Code_Title, Code_Keys, Class_ID, "
     "SmallClass_ID)",
     "CREATE INDEX IF NOT EXISTS tab_file_code ON tab_file (code_id)",
-    // The body as the reader sees it, written with the body; an explicit integer key survives VACUUM.
+    // The body as the reader sees it, written with the body. An explicit integer key survives VACUUM and,
+    // never reused, cannot be confused with an index entry left by a category deletion.
     "CREATE TABLE IF NOT EXISTS Code_Text ("
-    "Text_ID INTEGER PRIMARY KEY,"
+    "Text_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
     "Code_ID TEXT NOT NULL UNIQUE,"
     "Plain_Text TEXT NOT NULL DEFAULT '')",
     "CREATE VIRTUAL TABLE IF NOT EXISTS Code_Text_Fts USING fts5(Plain_Text, content='Code_Text', "
     "content_rowid='Text_ID', tokenize='trigram')",
     "CREATE TRIGGER IF NOT EXISTS Code_Text_ai AFTER INSERT ON Code_Text BEGIN "
     "INSERT INTO Code_Text_Fts (rowid, Plain_Text) VALUES (new.Text_ID, new.Plain_Text); END",
-    "CREATE TRIGGER IF NOT EXISTS Code_Text_ad AFTER DELETE ON Code_Text BEGIN "
+    // Shadows listed here leave their index entries behind (a category deletion would otherwise spend most
+    // of its time re-reading bodies); searches join through Code_Text, and compaction rebuilds the index.
+    "CREATE TABLE IF NOT EXISTS Code_Text_Stale (Text_ID INTEGER PRIMARY KEY)",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_ad AFTER DELETE ON Code_Text "
+    "WHEN old.Text_ID NOT IN (SELECT Text_ID FROM Code_Text_Stale) BEGIN "
     "INSERT INTO Code_Text_Fts (Code_Text_Fts, rowid, Plain_Text) VALUES ('delete', old.Text_ID, old.Plain_Text); "
     "END",
     "CREATE TRIGGER IF NOT EXISTS Code_Text_au AFTER UPDATE ON Code_Text BEGIN "
@@ -188,10 +193,15 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
 bool ensureSearchSupport(QSqlDatabase db, StoreError* error)
 {
     if (!hasTable(db, QStringLiteral("Code_Text")) || !hasTable(db, QStringLiteral("Code_Text_Fts")) ||
-        !hasTable(db, QStringLiteral("tab_file"))) {
+        !hasTable(db, QStringLiteral("Code_Text_Stale")) || !hasTable(db, QStringLiteral("tab_file"))) {
         Transaction transaction(db);
         if (!transaction.begin(error))
             return false;
+        if (!hasTable(db, QStringLiteral("Code_Text_Stale"))) {
+            QSqlQuery drop(db);
+            if (!drop.exec(QStringLiteral("DROP TRIGGER IF EXISTS Code_Text_ad")))
+                return fail(error, StoreError::fromSql(drop.lastError()));
+        }
         const int count = int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0]));
         // tab_file's index needs the table; a file without it is reported when it is used.
         for (int i = 0; i < count; ++i) {

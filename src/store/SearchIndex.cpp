@@ -53,4 +53,32 @@ bool rebuildMissingShadows(QSqlDatabase db, StoreError* error)
     return transaction.commit(error);
 }
 
+bool markShadowsStale(QSqlDatabase db, const QString& codeIdQuery, const QVariant& value, StoreError* error)
+{
+    QSqlQuery q(db);
+    return runQuery(q,
+                    QStringLiteral("INSERT OR IGNORE INTO Code_Text_Stale (Text_ID) SELECT Text_ID FROM Code_Text "
+                                   "WHERE Code_ID IN (") +
+                        codeIdQuery + QLatin1Char(')'),
+                    {value}, error);
+}
+
+bool purgeStaleIndexEntries(QSqlDatabase db, StoreError* error)
+{
+    QSqlQuery q(db);
+    if (!runQuery(q, QStringLiteral("SELECT EXISTS (SELECT 1 FROM Code_Text_Stale)"), {}, error) || !q.next())
+        return false;
+    const bool any = q.value(0).toBool();
+    q.finish();
+    if (!any)
+        return true;
+    Transaction transaction(db);
+    if (!transaction.begin(error))
+        return false;
+    if (!runQuery(q, QStringLiteral("INSERT INTO Code_Text_Fts (Code_Text_Fts) VALUES ('rebuild')"), {}, error) ||
+        !runQuery(q, QStringLiteral("DELETE FROM Code_Text_Stale"), {}, error))
+        return false;
+    return transaction.commit(error);
+}
+
 } // namespace store

@@ -2,6 +2,7 @@
 #include "DataBaseTest.h"
 #include "DocumentList.h"
 #include "Documents.h"
+#include "Lookups.h"
 #include "Maintenance.h"
 #include "OwnerCheck.h"
 #include "StoreFixture.h"
@@ -113,11 +114,34 @@ void TestMaintenance::compactWhileConnected()
     QVERIFY(MainConnection::isOpen());
     QCOMPARE(StoreFixture::dump(), before);
     QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
-    QCOMPARE(QDir(fixture.dir()).entryList(QDir::Files), QStringList{QStringLiteral("Ravelo.db")});
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact")}, QDir::Files).isEmpty());
     SearchCriteria criteria;
     criteria.inContent = true;
     criteria.text = QStringLiteral("lantern");
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+
+    // A category deletion leaves index entries behind: searches ignore them, compaction drops them.
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("b"), QString());
+    SaveRequest r;
+    r.className = QStringLiteral("A");
+    r.smallClassName = QStringLiteral("b");
+    r.title = QStringLiteral("gone");
+    r.body = QStringLiteral("{\\rtf1 lantern}");
+    r.bodyChanged = true;
+    QVERIFY(AddCodeContent(r));
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
+    QVERIFY(DelSmallClass(LookupSmallClass(QStringLiteral("b"), false).toLongLong()));
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 1);
+    QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts WHERE Code_Text_Fts MATCH 'lantern'")), 1);
+    // Saving after the rebuild still keeps the index exact.
+    r.title = QStringLiteral("again");
+    r.smallClassName = QStringLiteral("a");
+    QVERIFY(AddCodeContent(r));
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
 }
 
 void TestMaintenance::compactOtherFileAndLeftover()
