@@ -178,6 +178,18 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(ratio, 0, 'f', 1)
                    .arg(ratioMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
 
+    // Terms of one or two characters cannot use the trigram index: the plain column is scanned (no goal).
+    store::SearchCriteria shortTerm = body;
+    shortTerm.text = QStringLiteral("检索");
+    qint64 shortHits = 0;
+    const double shortMs = medianMs(std::min(repeats, 3), [&] {
+        const auto page = store::FillFindList(shortTerm, 1, pageSize);
+        shortHits = page ? page->recordNum : 0;
+    });
+    reportLine(QStringLiteral("%1: %2 ms (no goal)")
+                   .arg(QStringLiteral("body search, 2-character term (%1 hits)").arg(shortHits), -48)
+                   .arg(shortMs, 0, 'f', 2));
+
     // Save: update of a 10 KB body, committed.
     const auto firstPage = store::FillCodeList(smallIds[large], smallParents[large], false, 1, pageSize);
     const store::CodeListRow target = firstPage->rows.first();

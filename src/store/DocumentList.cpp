@@ -11,10 +11,12 @@ namespace store {
 
 namespace {
 
-// The row columns, names of both categories joined in for the second column.
+// The row columns, names of both categories joined in for the second column. %1 is the condition, %2 an extra
+// column of the inner select.
 const char* const kPageSelect = "SELECT d.Code_ID, d.Code_Title, d.Class_ID, d.SmallClass_ID, d.Code_Keys, "
-                                "c.Class_Name, s.SmallClass_Name FROM (SELECT Code_ID, Code_Title, Class_ID, "
-                                "SmallClass_ID, Code_Keys FROM Code_Info %1 ORDER BY Code_ID LIMIT ? OFFSET ?) d "
+                                "c.Class_Name, s.SmallClass_Name, d.Total FROM (SELECT Code_ID, Code_Title, Class_ID, "
+                                "SmallClass_ID, Code_Keys, %2 AS Total FROM Code_Info %1 ORDER BY Code_ID "
+                                "LIMIT ? OFFSET ?) d "
                                 "LEFT JOIN Class_Info c ON c.Class_ID = d.Class_ID "
                                 "LEFT JOIN SmallClass_Info s ON s.SmallClass_ID = d.SmallClass_ID "
                                 "ORDER BY d.Code_ID";
@@ -26,8 +28,19 @@ bool bindAll(QSqlQuery& q, const QVariantList& values)
     return true;
 }
 
+std::optional<qint64> countRows(QSqlDatabase db, const QString& where, const QVariantList& values, StoreError* error)
+{
+    QSqlQuery q(db);
+    if (!prepareQuery(q, QStringLiteral("SELECT count(*) FROM Code_Info ") + where, {}, error) || !bindAll(q, values) ||
+        !execPrepared(q, error) || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+// One page and the figures of the whole listing. Listings that an index answers count first; a search that
+// must scan the bodies counts its matches in the same pass that finds the page, so the scan runs once.
 std::optional<CodePage> listPage(const QString& where, const QVariantList& values, qint64 page, qint64 pageSize,
-                                 bool countAll, StoreError* error)
+                                 bool countAll, bool countInPass, StoreError* error)
 {
     if (pageSize < 1) {
         fail(error, StoreError::make(StoreErrorKind::InvalidArgument,
@@ -39,17 +52,21 @@ std::optional<CodePage> listPage(const QString& where, const QVariantList& value
         return std::nullopt;
     CodePage result;
     result.page = page;
+    std::optional<qint64> total;
+    if (!countInPass || page < 1) {
+        total = countRows(db, where, values, error);
+        if (!total)
+            return std::nullopt;
+        computePages(*total, pageSize, &result);
+        if (countAll)
+            result.codeTotal = *total;
+        if (page < 1 || page > result.pageCount)
+            return result;
+    }
     QSqlQuery q(db);
-    if (!prepareQuery(q, QStringLiteral("SELECT count(*) FROM Code_Info ") + where, {}, error) || !bindAll(q, values) ||
-        !execPrepared(q, error) || !q.next())
-        return std::nullopt;
-    computePages(q.value(0).toLongLong(), pageSize, &result);
-    if (countAll)
-        result.codeTotal = result.recordNum;
-    q.finish();
-    if (page < 1 || page > result.pageCount)
-        return result;
-    if (!prepareQuery(q, QString::fromLatin1(kPageSelect).arg(where), {}, error) || !bindAll(q, values))
+    const QString sql = QString::fromLatin1(kPageSelect)
+                            .arg(where, countInPass ? QStringLiteral("count(*) OVER ()") : QStringLiteral("0"));
+    if (!prepareQuery(q, sql, {}, error) || !bindAll(q, values))
         return std::nullopt;
     q.addBindValue(pageSize);
     q.addBindValue((page - 1) * pageSize);
@@ -63,8 +80,20 @@ std::optional<CodePage> listPage(const QString& where, const QVariantList& value
         row.SmallClass_ID = q.value(3).toLongLong();
         row.Code_Keys = textOf(q.value(4));
         row.categoryText = textOf(q.value(5)) + QStringLiteral(" - ") + textOf(q.value(6));
+        if (!total)
+            total = q.value(7).toLongLong();
         result.rows.append(row);
     }
+    q.finish();
+    if (!total) {
+        // No row on this page: on page 1 nothing matched; past the end the total needs its own count.
+        total = page == 1 ? std::optional<qint64>(0) : countRows(db, where, values, error);
+        if (!total)
+            return std::nullopt;
+    }
+    computePages(*total, pageSize, &result);
+    if (countAll)
+        result.codeTotal = *total;
     return result;
 }
 
@@ -95,11 +124,11 @@ std::optional<CodePage> FillCodeList(qint64 smallClassId, qint64 classId, bool a
                                      StoreError* error)
 {
     if (all)
-        return listPage(QString(), {}, page, pageSize, true, error);
+        return listPage(QString(), {}, page, pageSize, true, false, error);
     if (smallClassId != 0)
         return listPage(QStringLiteral("WHERE SmallClass_ID = ? AND Class_ID = ?"), {smallClassId, classId}, page,
-                        pageSize, false, error);
-    return listPage(QStringLiteral("WHERE Class_ID = ?"), {classId}, page, pageSize, false, error);
+                        pageSize, false, false, error);
+    return listPage(QStringLiteral("WHERE Class_ID = ?"), {classId}, page, pageSize, false, false, error);
 }
 
 std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize, StoreError* error)
@@ -111,6 +140,7 @@ std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page
     }
     QStringList tests;
     QVariantList values;
+    bool scansBodies = false;
     const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);
     auto addTextColumn = [&](const char* column) {
         if (criteria.like) {
@@ -129,6 +159,7 @@ std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page
         QSqlDatabase db;
         if (!mainDatabase(&db, error) || !rebuildMissingShadows(db, error))
             return std::nullopt;
+        scansBodies = !criteria.like || text.toUcs4().size() < 3;
         if (!criteria.like) {
             tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE trim(Plain_Text) = ? "
                                         "COLLATE NOCASE)"));
@@ -156,7 +187,7 @@ std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page
         where += QStringLiteral(" AND SmallClass_ID = ?");
         values.append(criteria.smallClassId);
     }
-    return listPage(where, values, page, pageSize, false, error);
+    return listPage(where, values, page, pageSize, false, scansBodies, error);
 }
 
 } // namespace store

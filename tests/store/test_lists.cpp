@@ -21,6 +21,8 @@ private Q_SLOTS:
     void search_data();
     void search();
     void searchFindsBodiesWrittenElsewhere();
+    void searchPaging_data();
+    void searchPaging();
 };
 
 namespace {
@@ -304,6 +306,54 @@ void TestLists::searchFindsBodiesWrittenElsewhere()
     criteria.text = QStringLiteral("  ");
     QVERIFY(!FillFindList(criteria, 1, 46, &error));
     QCOMPARE(error.kind, StoreErrorKind::InvalidArgument);
+}
+
+void TestLists::searchPaging_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("total");
+    QTest::newRow("first page") << "doc" << 1 << 46 << 50;
+    QTest::newRow("last page") << "doc" << 2 << 4 << 50;
+    QTest::newRow("past the end") << "doc" << 3 << 0 << 50;
+    QTest::newRow("page 0") << "doc" << 0 << 0 << 50;
+    QTest::newRow("nothing matches") << "none" << 1 << 0 << 0;
+    QTest::newRow("nothing matches, page 2") << "none" << 2 << 0 << 0;
+    // Body terms of two characters take the scanning path, which counts in the same pass.
+    QTest::newRow("body scan, first page") << "oc" << 1 << 46 << 50;
+    QTest::newRow("body scan, last page") << "oc" << 2 << 4 << 50;
+    QTest::newRow("body scan, past the end") << "oc" << 3 << 0 << 50;
+    QTest::newRow("body scan, nothing matches") << "zq" << 1 << 0 << 0;
+    QTest::newRow("body scan, nothing matches, page 2") << "zq" << 2 << 0 << 0;
+}
+
+void TestLists::searchPaging()
+{
+    QFETCH(QString, text);
+    QFETCH(int, page);
+    QFETCH(int, rows);
+    QFETCH(int, total);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    addDocuments(50, 1, 1);
+    SearchCriteria criteria;
+    criteria.text = text;
+    if (text.size() == 2) {
+        QVERIFY(fixture.exec(QStringLiteral("UPDATE Code_Info SET Code_Content = Code_Title")));
+        criteria.inTitle = false;
+        criteria.inContent = true;
+    }
+    const auto result = FillFindList(criteria, page, 46);
+    QVERIFY(result);
+    QCOMPARE(int(result->nowPage()), rows);
+    QCOMPARE(int(result->recordNum), total);
+    QCOMPARE(int(result->pageCount), total ? 2 : 0);
+    QCOMPARE(result->pageBoxEnabled, total > 0);
+    if (rows)
+        QCOMPARE(result->rows.first().Code_ID, QStringLiteral("2020%1").arg((page - 1) * 46, 10, 10, QLatin1Char('0')));
 }
 
 QTEST_APPLESS_MAIN(TestLists)

@@ -218,7 +218,11 @@ void TestMaintenance::ownerCheck()
         QVERIFY(AddDefaultUser(otherPath));
         setOwner(otherPath, other);
     }
+    // The current file is held by the program's connection (in write-ahead mode) while it is compared.
+    QVERIFY(MainConnection::open(currentPath));
     const OwnerCheckResult result = IsSameOwner(currentPath, otherPath);
+    QCOMPARE(TestDataBase(currentPath), DataBase_Own);
+    MainConnection::close();
     QCOMPARE(result.sameOwner, same);
     QCOMPARE(result.error.isError(), failure);
     QCOMPARE(QFile::exists(otherPath), other != QVariant("<no file>"));
