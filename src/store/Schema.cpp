@@ -137,10 +137,11 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
     QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-    StoreError m_error;
+    const StoreError& error() const { return m_error; }
 
 private:
     QString m_name;
+    StoreError m_error;
 };
 
 bool insertDefaultUser(QSqlDatabase db, StoreError* error)
@@ -221,8 +222,8 @@ bool ensureSearchSupport(QSqlDatabase db, StoreError* error)
 bool CreateTables(const QString& path, StoreError* error)
 {
     WriteConnection connection(path);
-    if (connection.m_error.isError())
-        return fail(error, connection.m_error);
+    if (connection.error().isError())
+        return fail(error, connection.error());
     QSqlDatabase db = connection.database();
     Transaction transaction(db);
     if (!transaction.begin(error))
@@ -262,8 +263,8 @@ bool AddDefaultUser(const QString& path, StoreError* error)
     if (!QFileInfo(path).isFile())
         return fail(error, StoreError::make(StoreErrorKind::FileMissing, QStringLiteral("No file at %1").arg(path)));
     WriteConnection connection(path);
-    if (connection.m_error.isError())
-        return fail(error, connection.m_error);
+    if (connection.error().isError())
+        return fail(error, connection.error());
     return insertDefaultUser(connection.database(), error);
 }
 
