@@ -1,0 +1,244 @@
+#include "Bench.h"
+
+#include "Categories.h"
+#include "CategoryTree.h"
+#include "Connection.h"
+#include "DocumentList.h"
+#include "Documents.h"
+#include "Lookups.h"
+#include "SampleLibrary.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+const QString kTerm = QStringLiteral("全文检索");
+
+qint64 scaled(double size, qint64 full, qint64 least)
+{
+    return std::max<qint64>(least, qint64(full * size));
+}
+
+SampleLibraryOptions libraryOptions(double size)
+{
+    SampleLibraryOptions options;
+    options.documents = scaled(size, 100000, 200);
+    options.bigClasses = int(scaled(size, 50, 2));
+    options.smallClassesPerBig = 10;
+    options.largeClassDocuments = scaled(size, 10000, 50);
+    options.mediumClassDocuments = scaled(size, 1000, 10);
+    options.mediumClasses = 3; // one per timed delete
+    options.attachments = scaled(size, 10000, 20);
+    options.bodyMinBytes = 2 * 1024;
+    options.bodyMaxBytes = 20 * 1024;
+    options.attachmentMinBytes = 1024;
+    options.attachmentMaxBytes = 64 * 1024;
+    options.plantedTerm = kTerm;
+    options.plantEvery = 100;
+    options.seed = 20240601;
+    return options;
+}
+
+// The library is built once per size and kept in the work folder; each run works on a copy.
+bool prepareLibrary(const BenchOptions& bench, QString* runPath, SampleLibraryInfo* info)
+{
+    const SampleLibraryOptions options = libraryOptions(bench.size);
+    const QString base = QDir(bench.workDir).filePath(QStringLiteral("store-%1.db").arg(options.documents));
+    const QString done = base + QStringLiteral(".done");
+    if (!QFile::exists(done)) {
+        QFile::remove(base);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!buildSampleLibrary(base, options, info, &error)) {
+            reportLine(QStringLiteral("library build failed: ") + error);
+            return false;
+        }
+        QFile marker(done);
+        marker.open(QIODevice::WriteOnly);
+        reportLine(QStringLiteral("built %1 documents, %2 attachments in %3 s (%4 MB)")
+                       .arg(info->documents)
+                       .arg(info->attachments)
+                       .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                       .arg(QFileInfo(base).size() / 1048576.0, 0, 'f', 0));
+    } else {
+        reportLine(QStringLiteral("using the library built earlier: ") + base);
+    }
+    *runPath = QDir(bench.workDir).filePath(QStringLiteral("store-run.db"));
+    QFile::remove(*runPath);
+    if (!QFile::copy(base, *runPath)) {
+        reportLine(QStringLiteral("cannot copy the library"));
+        return false;
+    }
+    return true;
+}
+
+int runStoreSuite(const BenchOptions& bench)
+{
+    QString path;
+    SampleLibraryInfo built;
+    if (!prepareLibrary(bench, &path, &built))
+        return 1;
+    const SampleLibraryOptions options = libraryOptions(bench.size);
+    int missed = 0;
+    const int repeats = bench.repeats;
+
+    // Open and load the category tree.
+    store::CategoryTree tree;
+    std::vector<double> openTimes;
+    for (int i = 0; i < std::max(1, repeats); ++i) {
+        store::MainConnection::close();
+        QElapsedTimer timer;
+        timer.start();
+        store::StoreError error;
+        if (!store::MainConnection::open(path, &error)) {
+            reportLine(QStringLiteral("open failed: ") + error.text);
+            return 1;
+        }
+        tree = store::GetClassInfo(store::CategoryTreeOptions());
+        openTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(openTimes.begin(), openTimes.end());
+    missed += !reportMs(QStringLiteral("open database + category tree (%1 nodes)").arg(tree.nodes.size()),
+                        openTimes[openTimes.size() / 2], 50);
+
+    // Ids of the large and medium small classes, from the tree.
+    QList<qint64> smallIds;
+    QList<qint64> smallParents;
+    QList<qint64> smallCounts;
+    for (const store::CategoryNode& node : tree.nodes) {
+        if (node.kind == store::NodeKind::SmallClass) {
+            smallIds << node.id;
+            smallParents << store::nodeId(node.parentKey);
+            smallCounts << node.codeNum;
+        }
+    }
+    const qint64 largeCount = *std::max_element(smallCounts.begin(), smallCounts.end());
+    const int large = int(smallCounts.indexOf(largeCount));
+    const qint64 pageSize = 46;
+    qint64 lastPage = 0;
+    const double first = medianMs(repeats, [&] {
+        const auto page = store::FillCodeList(smallIds[large], smallParents[large], false, 1, pageSize);
+        lastPage = page ? page->pageCount : 0;
+    });
+    missed += !reportMs(QStringLiteral("first page of a %1-document small class").arg(largeCount), first, 10);
+    qint64 lastRows = 0;
+    const double last = medianMs(repeats, [&] {
+        const auto page = store::FillCodeList(smallIds[large], smallParents[large], false, lastPage, pageSize);
+        lastRows = page ? page->nowPage() : 0;
+    });
+    missed += !reportMs(QStringLiteral("last page (page %1, %2 rows)").arg(lastPage).arg(lastRows), last, 10);
+
+    // Title search.
+    store::SearchCriteria title;
+    title.text = QStringLiteral("lantern");
+    qint64 titleHits = 0;
+    const double titleMs = medianMs(repeats, [&] {
+        const auto page = store::FillFindList(title, 1, pageSize);
+        titleHits = page ? page->recordNum : 0;
+    });
+    missed += !reportMs(QStringLiteral("title search (%1 hits)").arg(titleHits), titleMs, 50);
+
+    // Body search through the index, against the old LIKE over the stored rich text.
+    store::SearchCriteria body;
+    body.text = kTerm;
+    body.inTitle = false;
+    body.inContent = true;
+    qint64 bodyHits = 0;
+    const double bodyMs = medianMs(repeats, [&] {
+        const auto page = store::FillFindList(body, 1, pageSize);
+        bodyHits = page ? page->recordNum : 0;
+    });
+    missed += !reportMs(QStringLiteral("body search, %1-character term (%2 hits)").arg(kTerm.size()).arg(bodyHits),
+                        bodyMs, 50);
+    qint64 likeHits = 0;
+    const double likeMs = medianMs(std::min(repeats, 3), [&] {
+        QSqlQuery q(store::MainConnection::database());
+        q.prepare(QStringLiteral("SELECT count(*) FROM Code_Info WHERE Code_Content LIKE ?"));
+        q.addBindValue(QString(QStringLiteral("%") + kTerm + QStringLiteral("%")));
+        q.exec();
+        likeHits = q.next() ? q.value(0).toLongLong() : 0;
+    });
+    reportLine(QStringLiteral("LIKE over Code_Content: %1 ms, %2 hits (index: %3 hits, %4 planted)")
+                   .arg(likeMs, 0, 'f', 2)
+                   .arg(likeHits)
+                   .arg(bodyHits)
+                   .arg(built.documents ? built.plantedDocuments
+                                        : (options.documents + options.plantEvery - 1) / options.plantEvery));
+    const double ratio = bodyMs > 0 ? likeMs / bodyMs : 0;
+    const bool ratioMet = ratio >= 20 && bodyHits > likeHits;
+    missed += !ratioMet;
+    reportLine(QStringLiteral("%1: %2x (goal >= 20x, finding the hits LIKE misses) %3")
+                   .arg(QStringLiteral("body search speed-up over LIKE"), -48)
+                   .arg(ratio, 0, 'f', 1)
+                   .arg(ratioMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+
+    // Terms of one or two characters cannot use the trigram index: the plain column is scanned (no goal).
+    store::SearchCriteria shortTerm = body;
+    shortTerm.text = QStringLiteral("检索");
+    qint64 shortHits = 0;
+    const double shortMs = medianMs(std::min(repeats, 3), [&] {
+        const auto page = store::FillFindList(shortTerm, 1, pageSize);
+        shortHits = page ? page->recordNum : 0;
+    });
+    reportLine(QStringLiteral("%1: %2 ms (no goal)")
+                   .arg(QStringLiteral("body search, 2-character term (%1 hits)").arg(shortHits), -48)
+                   .arg(shortMs, 0, 'f', 2));
+
+    // Save: update of a 10 KB body, committed.
+    const auto firstPage = store::FillCodeList(smallIds[large], smallParents[large], false, 1, pageSize);
+    const store::CodeListRow target = firstPage->rows.first();
+    const auto loaded = store::LookupClass(QString::number(target.Class_ID), true);
+    store::SaveRequest save;
+    save.className = loaded;
+    save.smallClassName = store::LookupSmallClass(QString::number(target.SmallClass_ID), true);
+    save.title = target.Code_Title;
+    save.keys = target.Code_Keys;
+    save.codeId = target.Code_ID;
+    save.bodyChanged = true;
+    int round = 0;
+    bool saveOk = true;
+    const double saveMs = medianMs(repeats, [&] {
+        save.body = sampleRtfBody(quint32(++round), 10 * 1024);
+        saveOk = store::AddCodeContent(save).has_value() && saveOk;
+    });
+    missed +=
+        !reportMs(QStringLiteral("save: update of a 10 KB body%1").arg(saveOk ? QString() : QStringLiteral(" FAILED")),
+                  saveMs, 10);
+
+    // Delete a small class of the medium size with its documents and attachments, once per such class.
+    std::vector<double> deleteTimes;
+    qint64 deletedDocs = 0;
+    for (int i = 0; i < smallIds.size(); ++i) {
+        if (smallCounts[i] != options.mediumClassDocuments || i == large)
+            continue;
+        QElapsedTimer timer;
+        timer.start();
+        if (!store::DelSmallClass(smallIds[i]))
+            reportLine(QStringLiteral("delete failed"));
+        deleteTimes.push_back(timer.nsecsElapsed() / 1e6);
+        deletedDocs = smallCounts[i];
+        if (int(deleteTimes.size()) == options.mediumClasses)
+            break;
+    }
+    if (!deleteTimes.empty()) {
+        std::sort(deleteTimes.begin(), deleteTimes.end());
+        missed += !reportMs(
+            QStringLiteral("delete a %1-document small class (%2 runs)").arg(deletedDocs).arg(deleteTimes.size()),
+            deleteTimes[deleteTimes.size() / 2], 500);
+    }
+    store::MainConnection::close();
+    QFile::remove(path);
+    const double peak = peakMemoryMb();
+    missed += peak > 300;
+    return missed;
+}
+
+BenchRegistration registration(QStringLiteral("store"), runStoreSuite);
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "NodeKey.h"
+#include "StoreError.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace store {
+
+// One node of the category tree, in the order the window adds them (parents before children).
+struct CategoryNode
+{
+    QString key;       // NodeKey
+    QString parentKey; // "" for the root
+    QString text;
+    QString icon; // key of the icon in the window's image list (a file name in data/ico/)
+    NodeKind kind = NodeKind::Root;
+    qint64 id = 0;
+    QString name;
+    qint64 codeNum = 0;
+};
+
+struct CategoryTreeOptions
+{
+    QString userName;                                   // the owner name read at start
+    QString rootIcon;                                   // the owner's icon read at start
+    QString fallbackCaption = QStringLiteral("Ravelo"); // root text when userName is empty
+    QString iconFolder;                                 // data/ico/ under the program folder
+};
+
+struct CategoryTree
+{
+    QList<CategoryNode> nodes; // the nodes built before a failure stay
+    QStringList classNames;    // for the big-class combo, in node order
+    QStringList missingIcons;  // icon names whose file is missing (those nodes show the root icon)
+    bool complete = false;
+    StoreError error; // MissingTable when the file is not usable as a library
+    // " a.ico b.ico": each name preceded by one blank, to follow `Msg_MissingIcons`.
+    QString missingIconText() const;
+};
+
+// `GetClassInfo`: the root, the big classes by name and under each its small classes by name.
+// A small class whose big class is gone ends the load (complete false, error NotFound).
+CategoryTree GetClassInfo(const CategoryTreeOptions& options);
+
+} // namespace store

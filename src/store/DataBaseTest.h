@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Records.h"
+#include "StoreError.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace store {
+
+struct CategoryCount
+{
+    QString className;
+    QString smallClassName;
+    qint64 count = 0;
+};
+
+// What the test found: the kind, the document count and the stored per-category counts.
+struct DataBaseTestResult
+{
+    DataBaseKind kind = DataBase_Invalid;
+    qint64 total = 0;
+    QList<CategoryCount> categories; // only when a report was asked for
+    qint64 others = 0;               // documents the stored counts do not account for
+    StoreError error;                // why the file is DataBase_Invalid
+};
+
+// `TestDataBase`, quiet: the kind of the file at `path`. Never creates or writes the file.
+DataBaseKind TestDataBase(const QString& path);
+// `TestDataBase` with its report.
+DataBaseTestResult TestDataBaseReport(const QString& path);
+
+// The report's texts, taken from the string table by the window.
+struct DataBaseTestTexts
+{
+    QString Msg_TestingDataBase = QStringLiteral("Testing database...");
+    QString Msg_DataBaseInfo = QStringLiteral("database infor.");
+    QString Msg_RecordTotal = QStringLiteral("total:");
+    QString Msg_OtherRecords = QStringLiteral("others: ");
+    QString Str_ItemsUnit = QStringLiteral("Num.");
+    QString Msg_ErrorOccurs = QStringLiteral("Error occurs");
+    QString Msg_ErrorNumber = QStringLiteral("Error No.：");
+    QString Msg_ErrorDescription = QStringLiteral("Error descr：");
+};
+
+// The lines the test appends to a list box.
+QStringList DataBaseTestReportLines(const DataBaseTestResult& result, const DataBaseTestTexts& texts);
+
+} // namespace store

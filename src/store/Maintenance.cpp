@@ -1,0 +1,103 @@
+#include "Maintenance.h"
+
+#include "Connection.h"
+#include "SearchIndex.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace store {
+
+bool CleanData(StoreError* error)
+{
+    QSqlDatabase db;
+    if (!mainDatabase(&db, error))
+        return false;
+    // Each statement removes what is orphaned when it runs, in this order, as the command always did.
+    static const char* const statements[] = {
+        "DELETE FROM tab_file WHERE file_type <> 3 AND code_id NOT IN (SELECT Code_ID FROM Code_Info)",
+        "DELETE FROM Code_Info WHERE SmallClass_ID NOT IN (SELECT SmallClass_ID FROM SmallClass_Info)",
+        "DELETE FROM Code_Info WHERE Class_ID NOT IN (SELECT Class_ID FROM Class_Info)",
+        "DELETE FROM SmallClass_Info WHERE Class_ID NOT IN (SELECT Class_ID FROM Class_Info)",
+    };
+    Transaction transaction(db);
+    if (!transaction.begin(error))
+        return false;
+    QSqlQuery q(db);
+    for (const char* sql : statements) {
+        if (!runQuery(q, QString::fromLatin1(sql), {}, error))
+            return false;
+    }
+    return transaction.commit(error);
+}
+
+namespace {
+
+bool vacuumInto(QSqlDatabase db, const QString& target, StoreError* error)
+{
+    QSqlQuery q(db);
+    return runQuery(q, QStringLiteral("VACUUM INTO ?"), {target}, error);
+}
+
+} // namespace
+
+CompactOutcome CompactDataFile(const QString& path, StoreError* error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        fail(error, StoreError::make(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path)));
+        return CompactOutcome::BadPath;
+    }
+    const QString target = info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".compact");
+    // A copy left by an interrupted attempt is only scratch.
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        fail(error, StoreError::make(StoreErrorKind::File, QStringLiteral("Cannot remove %1").arg(target)));
+        return CompactOutcome::Failed;
+    }
+
+    const bool isMain =
+        MainConnection::isOpen() && QFileInfo(MainConnection::path()).canonicalFilePath() == info.canonicalFilePath();
+    if (isMain) {
+        if (!purgeStaleIndexEntries(MainConnection::database(), error))
+            return CompactOutcome::Failed;
+        if (!vacuumInto(MainConnection::database(), target, error)) {
+            QFile::remove(target);
+            return CompactOutcome::Failed;
+        }
+    } else {
+        ReadOnlyConnection other(path);
+        if (!other.isOpen()) {
+            fail(error, other.error());
+            return CompactOutcome::Failed;
+        }
+        if (!vacuumInto(other.database(), target, error)) {
+            QFile::remove(target);
+            return CompactOutcome::Failed;
+        }
+    }
+
+    // Never replace a file under an open connection: close ours, swap, open again.
+    const QString mainPath = MainConnection::path();
+    if (isMain)
+        MainConnection::close();
+    const bool renamed = std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!renamed)
+        QFile::remove(target);
+    StoreError reopenError;
+    if (isMain && !MainConnection::open(mainPath, &reopenError)) {
+        fail(error, reopenError);
+        return CompactOutcome::Failed;
+    }
+    if (!renamed) {
+        fail(error, StoreError::make(StoreErrorKind::File, QStringLiteral("Cannot replace %1").arg(path)));
+        return CompactOutcome::Failed;
+    }
+    return CompactOutcome::Done;
+}
+
+} // namespace store

@@ -1,0 +1,312 @@
+#include "Schema.h"
+
+#include "Connection.h"
+#include "SearchIndex.h"
+#include "Sql.h"
+#include "Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace store {
+
+namespace {
+
+// Widths are kept only where a person types the text; ids and counts are 64-bit INTEGERs. Names compare
+// without regard to case, as they always have.
+const char* const kTables[] = {
+    "CREATE TABLE Code_Info ("
+    "Code_ID TEXT NOT NULL PRIMARY KEY CHECK (length(Code_ID) <= 30),"
+    "Class_ID INTEGER NOT NULL DEFAULT 1,"
+    "SmallClass_ID INTEGER NOT NULL DEFAULT 1,"
+    "Code_Title TEXT NOT NULL CHECK (length(Code_Title) <= 50),"
+    "Code_Explain TEXT,"
+    "Code_Content TEXT NULL,"
+    "Code_Update TEXT NOT NULL DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')),"
+    "Code_Promulgator TEXT,"
+    "Code_Provenance TEXT,"
+    "Code_Author TEXT NULL,"
+    "Code_Keys TEXT NULL CHECK (length(Code_Keys) <= 100))",
+
+    "CREATE TABLE Class_Info ("
+    "Class_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "Class_Name TEXT NOT NULL COLLATE NOCASE UNIQUE CHECK (length(Class_Name) <= 50),"
+    "AutoColor_ID TEXT,"
+    "Icon_Name TEXT CHECK (length(Icon_Name) <= 20))",
+
+    "CREATE TABLE SmallClass_Info ("
+    "SmallClass_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "Class_ID INTEGER NOT NULL DEFAULT 1,"
+    "SmallClass_Name TEXT NOT NULL COLLATE NOCASE CHECK (length(SmallClass_Name) <= 50),"
+    "Code_Num INTEGER NOT NULL DEFAULT 0,"
+    "Icon_Name TEXT CHECK (length(Icon_Name) <= 20),"
+    "UNIQUE (Class_ID, SmallClass_Name))",
+
+    // temp_add holds a password hash string, longer than the old enciphered text.
+    "CREATE TABLE test ("
+    "temp_name TEXT CHECK (length(temp_name) <= 50),"
+    "temp_txt TEXT CHECK (length(temp_txt) <= 50),"
+    "temp_show TEXT CHECK (length(temp_show) <= 50),"
+    "temp_add TEXT CHECK (length(temp_add) <= 255))",
+
+    // Attachment names and paths are never refused for their length.
+    "CREATE TABLE tab_file ("
+    "file_id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "code_id TEXT,"
+    "file_name TEXT,"
+    "file_cont BLOB,"
+    "file_size TEXT,"
+    "file_date TEXT,"
+    "file_path TEXT,"
+    "file_type INTEGER,"
+    "file_var1 TEXT,"
+    "file_var2 TEXT,"
+    "file_var3 TEXT)",
+};
+
+const char* const kTestTable = kTables[3];
+
+const char* const kSearchSupport[] = {
+    // Covering indexes: a page of a category, its count and a title scan read no document body.
+    "CREATE INDEX IF NOT EXISTS Code_Info_BySmallClass ON Code_Info (SmallClass_ID, Class_ID, Code_ID, Code_Title, "
+    "Code_Keys)",
+    "CREATE INDEX IF NOT EXISTS Code_Info_ByClass ON Code_Info (Class_ID, Code_ID, SmallClass_ID, Code_Title, "
+    "Code_Keys)",
+    "CREATE INDEX IF NOT EXISTS Code_Info_List ON Code_Info (Code_ID, Code_Title, Code_Keys, Class_ID, "
+    "SmallClass_ID)",
+    "CREATE INDEX IF NOT EXISTS tab_file_code ON tab_file (code_id)",
+    // The body as the reader sees it, written with the body. An explicit integer key survives VACUUM and,
+    // never reused, cannot be confused with an index entry left by a category deletion.
+    "CREATE TABLE IF NOT EXISTS Code_Text ("
+    "Text_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "Code_ID TEXT NOT NULL UNIQUE,"
+    "Plain_Text TEXT NOT NULL DEFAULT '')",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS Code_Text_Fts USING fts5(Plain_Text, content='Code_Text', "
+    "content_rowid='Text_ID', tokenize='trigram')",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_ai AFTER INSERT ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Fts (rowid, Plain_Text) VALUES (new.Text_ID, new.Plain_Text); END",
+    // Shadows listed here leave their index entries behind (a category deletion would otherwise spend most
+    // of its time re-reading bodies); searches join through Code_Text, and compaction rebuilds the index.
+    "CREATE TABLE IF NOT EXISTS Code_Text_Stale (Text_ID INTEGER PRIMARY KEY)",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_ad AFTER DELETE ON Code_Text "
+    "WHEN old.Text_ID NOT IN (SELECT Text_ID FROM Code_Text_Stale) BEGIN "
+    "INSERT INTO Code_Text_Fts (Code_Text_Fts, rowid, Plain_Text) VALUES ('delete', old.Text_ID, old.Plain_Text); "
+    "END",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_au AFTER UPDATE ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Fts (Code_Text_Fts, rowid, Plain_Text) VALUES ('delete', old.Text_ID, old.Plain_Text); "
+    "INSERT INTO Code_Text_Fts (rowid, Plain_Text) VALUES (new.Text_ID, new.Plain_Text); END",
+    // Whoever deletes or rewrites a body, the stale shadow goes; a missing one is rebuilt at the next open.
+    "CREATE TRIGGER IF NOT EXISTS Code_Info_ad AFTER DELETE ON Code_Info BEGIN "
+    "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
+    "CREATE TRIGGER IF NOT EXISTS Code_Info_au AFTER UPDATE OF Code_Content, Code_ID ON Code_Info BEGIN "
+    "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
+};
+
+bool runAll(QSqlDatabase db, const char* const* statements, int count, StoreError* error)
+{
+    QSqlQuery q(db);
+    for (int i = 0; i < count; ++i) {
+        if (!q.exec(QString::fromLatin1(statements[i])))
+            return fail(error, StoreError::fromSql(q.lastError()));
+    }
+    return true;
+}
+
+// A read-write connection to a file other than the current one, for the few steps that build a file.
+class WriteConnection
+{
+public:
+    explicit WriteConnection(const QString& path)
+    {
+        static int counter = 0;
+        m_name = QStringLiteral("ravelo_rw_%1").arg(++counter);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            m_error = StoreError::fromSql(db.lastError());
+    }
+    ~WriteConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+    const StoreError& error() const { return m_error; }
+
+private:
+    QString m_name;
+    StoreError m_error;
+};
+
+bool insertDefaultUser(QSqlDatabase db, StoreError* error)
+{
+    QSqlQuery q(db);
+    return runQuery(q, QStringLiteral("INSERT INTO test (temp_name, temp_txt) VALUES (?, ?)"),
+                    {QStringLiteral("Ravelo"), QStringLiteral("Home.ico")}, error);
+}
+
+} // namespace
+
+QString freeFileName(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString head = info.path() + QLatin1Char('/') + (dot < 0 ? name : name.left(dot));
+    const QString tail = dot < 0 ? QString() : name.mid(dot);
+    for (qint64 n = 0;; ++n) {
+        const QString candidate = head + QString::number(n) + tail;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+bool hasTable(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    if (!runQuery(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {table}, nullptr))
+        return false;
+    return q.next();
+}
+
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    // PRAGMA takes no bound table name; the names here are our own constants.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QString()))))
+        return false;
+    while (q.next()) {
+        if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool ensureSearchSupport(QSqlDatabase db, StoreError* error)
+{
+    if (!hasTable(db, QStringLiteral("Code_Text")) || !hasTable(db, QStringLiteral("Code_Text_Fts")) ||
+        !hasTable(db, QStringLiteral("Code_Text_Stale")) || !hasTable(db, QStringLiteral("tab_file"))) {
+        Transaction transaction(db);
+        if (!transaction.begin(error))
+            return false;
+        if (!hasTable(db, QStringLiteral("Code_Text_Stale"))) {
+            QSqlQuery drop(db);
+            if (!drop.exec(QStringLiteral("DROP TRIGGER IF EXISTS Code_Text_ad")))
+                return fail(error, StoreError::fromSql(drop.lastError()));
+        }
+        const int count = int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0]));
+        // tab_file's index needs the table; a file without it is reported when it is used.
+        for (int i = 0; i < count; ++i) {
+            const QString sql = QString::fromLatin1(kSearchSupport[i]);
+            if (sql.contains(QLatin1String("ON tab_file")) && !hasTable(db, QStringLiteral("tab_file")))
+                continue;
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                return fail(error, StoreError::fromSql(q.lastError()));
+        }
+        if (!transaction.commit(error))
+            return false;
+    }
+    return rebuildMissingShadows(db, error);
+}
+
+bool CreateTables(const QString& path, StoreError* error)
+{
+    WriteConnection connection(path);
+    if (connection.error().isError())
+        return fail(error, connection.error());
+    QSqlDatabase db = connection.database();
+    Transaction transaction(db);
+    if (!transaction.begin(error))
+        return false;
+    if (!runAll(db, kTables, int(sizeof(kTables) / sizeof(kTables[0])), error))
+        return false;
+    if (!runAll(db, kSearchSupport, int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0])), error))
+        return false;
+    return transaction.commit(error);
+}
+
+bool NewDataBase(QString* path, StoreError* error)
+{
+    if (!path || path->isEmpty())
+        return fail(error, StoreError::make(StoreErrorKind::InvalidArgument, QStringLiteral("No database path")));
+    *path = freeFileName(*path);
+    if (!QFileInfo(QFileInfo(*path).path()).isDir())
+        return fail(error, StoreError::make(StoreErrorKind::File,
+                                            QStringLiteral("The folder of %1 does not exist").arg(*path)));
+    {
+        // Create the file exclusively so that nothing of another program is overwritten.
+        QFile file(*path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fail(error, StoreError::make(StoreErrorKind::File,
+                                                QStringLiteral("Cannot create %1: %2").arg(*path, file.errorString())));
+    }
+    if (!CreateTables(*path, error)) {
+        QFile::remove(*path);
+        QFile::remove(*path + QStringLiteral("-journal"));
+        return false;
+    }
+    return true;
+}
+
+bool AddDefaultUser(const QString& path, StoreError* error)
+{
+    if (!QFileInfo(path).isFile())
+        return fail(error, StoreError::make(StoreErrorKind::FileMissing, QStringLiteral("No file at %1").arg(path)));
+    WriteConnection connection(path);
+    if (connection.error().isError())
+        return fail(error, connection.error());
+    return insertDefaultUser(connection.database(), error);
+}
+
+bool CreateTestTable(StoreError* error)
+{
+    QSqlDatabase db;
+    if (!mainDatabase(&db, error))
+        return false;
+    Transaction transaction(db);
+    if (!transaction.begin(error))
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QString::fromLatin1(kTestTable)))
+        return fail(error, StoreError::fromSql(q.lastError()));
+    return insertDefaultUser(db, error) && transaction.commit(error);
+}
+
+bool UpgradeFileTable(StoreError* error)
+{
+    QSqlDatabase db;
+    if (!mainDatabase(&db, error))
+        return false;
+    if (!hasTable(db, QStringLiteral("tab_file")))
+        return fail(error, StoreError::make(StoreErrorKind::MissingTable, QStringLiteral("no such table: tab_file")));
+    if (hasColumn(db, QStringLiteral("tab_file"), QStringLiteral("file_type")))
+        return true;
+    Transaction transaction(db);
+    if (!transaction.begin(error))
+        return false;
+    QSqlQuery q(db);
+    const QStringList columns{QStringLiteral("file_type INTEGER"), QStringLiteral("file_var1 TEXT"),
+                              QStringLiteral("file_var2 TEXT"), QStringLiteral("file_var3 TEXT")};
+    for (const QString& column : columns) {
+        if (hasColumn(db, QStringLiteral("tab_file"), column.section(QLatin1Char(' '), 0, 0)))
+            continue;
+        if (!q.exec(QStringLiteral("ALTER TABLE tab_file ADD COLUMN ") + column))
+            return fail(error, StoreError::fromSql(q.lastError()));
+    }
+    // Every attachment that existed before the upgrade is a stored file.
+    if (!q.exec(QStringLiteral("UPDATE tab_file SET file_type = 0")))
+        return fail(error, StoreError::fromSql(q.lastError()));
+    return transaction.commit(error);
+}
+
+} // namespace store

@@ -1,0 +1,380 @@
+#include "Categories.h"
+#include "Documents.h"
+#include "Lookups.h"
+#include "StoreFixture.h"
+
+#include <QtTest>
+
+using namespace store;
+
+class TestDocuments final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saves_data();
+    void saves();
+    void unchangedBodyIsNotRewritten();
+    void firstSaveAdoptsAttachments();
+    void sameSecondGetsDistinctIds();
+    void saveToMissingCategoryFails();
+    void forcedFailureLeavesDatabaseUnchanged_data();
+    void forcedFailureLeavesDatabaseUnchanged();
+    void delCode();
+    void loadCodeInfo();
+    void lookups();
+    void helpers_data();
+    void helpers();
+};
+
+namespace {
+
+struct Categories
+{
+    qint64 a = 0;
+    qint64 b = 0;
+    qint64 c = 0; // under another big class
+};
+
+Categories addCategories()
+{
+    Categories ids;
+    AddClass(QStringLiteral("Letters"), QStringLiteral("book.ico"));
+    AddClass(QStringLiteral("Work's"), QStringLiteral("book.ico"));
+    ids.a = AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Private"), QString())->SmallClass_ID;
+    ids.b = AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Public"), QString())->SmallClass_ID;
+    ids.c = AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("O'Brien"), QString())->SmallClass_ID;
+    return ids;
+}
+
+SaveRequest request(const QString& small, const QString& codeId = QStringLiteral("0"))
+{
+    SaveRequest r;
+    r.className = small == QLatin1String("O'Brien") ? QStringLiteral("Work's") : QStringLiteral("Letters");
+    r.smallClassName = small;
+    r.title = QStringLiteral("A title");
+    r.body = QStringLiteral("{\\rtf1\\ansi hello\\par}");
+    r.bodyChanged = true;
+    r.keys = QStringLiteral("k");
+    r.codeId = codeId;
+    return r;
+}
+
+} // namespace
+
+void TestDocuments::saves_data()
+{
+    // Each step saves into a small class: "new" inserts, otherwise the first document is saved again.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<qint64>>("counts"); // Private, Public, O'Brien after the last step
+    QTest::newRow("insert") << QStringList{QStringLiteral("new:Private")} << QList<qint64>{1, 0, 0};
+    QTest::newRow("update in place") << QStringList{QStringLiteral("new:Private"), QStringLiteral("first:Private")}
+                                     << QList<qint64>{1, 0, 0};
+    QTest::newRow("move within big class")
+        << QStringList{QStringLiteral("new:Private"), QStringLiteral("first:Public")} << QList<qint64>{0, 1, 0};
+    QTest::newRow("move to another big class")
+        << QStringList{QStringLiteral("new:Private"), QStringLiteral("new:Private"), QStringLiteral("first:O'Brien")}
+        << QList<qint64>{1, 0, 1};
+    QTest::newRow("move there and back") << QStringList{QStringLiteral("new:Public"), QStringLiteral("first:Private"),
+                                                        QStringLiteral("first:Public")}
+                                         << QList<qint64>{0, 1, 0};
+}
+
+void TestDocuments::saves()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<qint64>, counts);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    const Categories ids = addCategories();
+    QString first;
+    for (const QString& step : steps) {
+        const QString small = step.section(QLatin1Char(':'), 1);
+        const bool isNew = step.startsWith(QLatin1String("new"));
+        StoreError error;
+        const auto saved = AddCodeContent(request(small, isNew ? QStringLiteral("0") : first), &error);
+        QVERIFY2(saved, qPrintable(error.text));
+        QCOMPARE(saved->inserted, isNew);
+        QCOMPARE(saved->codeId.size(), 14);
+        if (first.isEmpty())
+            first = saved->codeId;
+        // The captions handed back are those now stored.
+        for (const SmallClassCaption& caption : saved->captions)
+            QCOMPARE(caption.caption.section(QLatin1Char('['), 1).chopped(1).toLongLong(),
+                     StoreFixture::codeNum(caption.SmallClass_ID));
+        // Code_Num equals the documents filed in each small class after every save.
+        QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info s WHERE Code_Num <> "
+                                                    "(SELECT count(*) FROM Code_Info d WHERE d.SmallClass_ID = "
+                                                    "s.SmallClass_ID)")),
+                 0);
+    }
+    QCOMPARE(StoreFixture::codeNum(ids.a), counts[0]);
+    QCOMPARE(StoreFixture::codeNum(ids.b), counts[1]);
+    QCOMPARE(StoreFixture::codeNum(ids.c), counts[2]);
+}
+
+void TestDocuments::unchangedBodyIsNotRewritten()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    SaveRequest clean = request(QStringLiteral("Private"));
+    clean.bodyChanged = false;
+    const auto saved = AddCodeContent(clean);
+    QVERIFY(saved);
+    QVERIFY(StoreFixture::value(QStringLiteral("SELECT Code_Content FROM Code_Info")).isNull());
+
+    SaveRequest edit = request(QStringLiteral("Private"), saved->codeId);
+    QVERIFY(AddCodeContent(edit));
+    SaveRequest again = request(QStringLiteral("Private"), saved->codeId);
+    again.body = QStringLiteral("{\\rtf1 something else}");
+    again.bodyChanged = false;
+    again.title = QStringLiteral("New title");
+    QVERIFY(AddCodeContent(again));
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Content FROM Code_Info")).toString(), edit.body);
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Title FROM Code_Info")).toString(),
+             QStringLiteral("New title"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Plain_Text FROM Code_Text")).toString(),
+             QStringLiteral("hello\n"));
+}
+
+void TestDocuments::firstSaveAdoptsAttachments()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES "
+                                        "('', 'a.txt', 0), ('', 'https://example.org', 1), ('', 'home.ico', 3), "
+                                        "('other', 'b.txt', 0)")));
+    const auto saved = AddCodeContent(request(QStringLiteral("Private")));
+    QVERIFY(saved);
+    QCOMPARE(
+        StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '%1'").arg(saved->codeId)),
+        2);
+    // A stored icon belongs to no document, and an attachment of another document stays where it is.
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '' AND file_type = 3")),
+             1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = 'other'")), 1);
+    // A later save adopts nothing more.
+    QVERIFY(
+        fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'c.txt', 0)")));
+    QVERIFY(AddCodeContent(request(QStringLiteral("Private"), saved->codeId)));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = ''")), 2);
+}
+
+void TestDocuments::sameSecondGetsDistinctIds()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    const Categories ids = addCategories();
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+        const auto saved = AddCodeContent(request(QStringLiteral("Private")));
+        QVERIFY(saved);
+        QVERIFY(!seen.contains(saved->codeId));
+        QCOMPARE(saved->codeId.size(), 14);
+        QVERIFY(QDateTime::fromString(saved->codeId, QStringLiteral("yyyyMMddHHmmss")).isValid());
+        seen << saved->codeId;
+    }
+    QCOMPARE(StoreFixture::codeNum(ids.a), 5);
+    QString next;
+    QVERIFY(nextFreeCodeId(MainConnection::database(), QDateTime(QDate(2020, 1, 1), QTime(0, 0, 59)), &next, nullptr));
+    QCOMPARE(next, QStringLiteral("20200101000059"));
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title) VALUES ('20200101000059', 't'), "
+                                        "('20200101000100', 't')")));
+    QVERIFY(nextFreeCodeId(MainConnection::database(), QDateTime(QDate(2020, 1, 1), QTime(0, 0, 59)), &next, nullptr));
+    QCOMPARE(next, QStringLiteral("20200101000101"));
+}
+
+void TestDocuments::saveToMissingCategoryFails()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    const QString before = StoreFixture::dump();
+    SaveRequest r = request(QStringLiteral("Private"));
+    r.smallClassName = QStringLiteral("Nowhere");
+    StoreError error;
+    QVERIFY(!AddCodeContent(r, &error));
+    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    r = request(QStringLiteral("Private"));
+    r.title = QString(51, QLatin1Char('t'));
+    QVERIFY(!AddCodeContent(r, &error));
+    QCOMPARE(error.kind, StoreErrorKind::TooLong);
+    QCOMPARE(StoreFixture::dump(), before);
+}
+
+void TestDocuments::forcedFailureLeavesDatabaseUnchanged_data()
+{
+    // A trigger makes one statement of the operation fail after others have run.
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("insert: adopting attachments fails") << "BEFORE UPDATE ON tab_file"
+                                                        << "insert";
+    QTest::newRow("insert: count fails") << "BEFORE UPDATE ON SmallClass_Info"
+                                         << "insert";
+    QTest::newRow("move: raising the new count fails")
+        << "BEFORE UPDATE ON SmallClass_Info WHEN new.Code_Num > old.Code_Num"
+        << "move";
+    QTest::newRow("body update: shadow fails") << "BEFORE INSERT ON Code_Text"
+                                               << "update";
+    QTest::newRow("delete: attachments fail") << "BEFORE DELETE ON tab_file"
+                                              << "delete";
+    QTest::newRow("delete class: documents fail") << "BEFORE DELETE ON Code_Info"
+                                                  << "delclass";
+    QTest::newRow("delete small class: documents fail") << "BEFORE DELETE ON Code_Info"
+                                                        << "delsmall";
+    QTest::newRow("rename: fails") << "BEFORE UPDATE ON Class_Info"
+                                   << "rename";
+}
+
+void TestDocuments::forcedFailureLeavesDatabaseUnchanged()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, operation);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    const Categories ids = addCategories();
+    const auto first = AddCodeContent(request(QStringLiteral("Private")));
+    QVERIFY(first);
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'a', 0), "
+                                        "('%1', 'b', 0)")
+                             .arg(first->codeId)));
+    QVERIFY(
+        fixture.exec(QStringLiteral("CREATE TRIGGER forced %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(trigger)));
+    const QString before = StoreFixture::dump();
+    StoreError error;
+    bool ok = true;
+    if (operation == QLatin1String("insert")) {
+        ok = AddCodeContent(request(QStringLiteral("Public")), &error).has_value();
+    } else if (operation == QLatin1String("move")) {
+        ok = AddCodeContent(request(QStringLiteral("O'Brien"), first->codeId), &error).has_value();
+    } else if (operation == QLatin1String("update")) {
+        SaveRequest r = request(QStringLiteral("Private"), first->codeId);
+        r.body = QStringLiteral("{\\rtf1 changed}");
+        ok = AddCodeContent(r, &error).has_value();
+    } else if (operation == QLatin1String("delete")) {
+        ok = DelCode(first->codeId, nullptr, &error);
+    } else if (operation == QLatin1String("delclass")) {
+        ok = DelClass(1, nullptr, &error);
+    } else if (operation == QLatin1String("delsmall")) {
+        ok = DelSmallClass(ids.a, &error);
+    } else if (operation == QLatin1String("rename")) {
+        ok = ReNameClass(QStringLiteral("Letters"), QStringLiteral("Mail"), QString(), &error).has_value();
+    }
+    QVERIFY(!ok);
+    QCOMPARE(error.kind, StoreErrorKind::Sql);
+    QVERIFY2(error.text.contains(QLatin1String("forced")), qPrintable(error.text));
+    QCOMPARE(StoreFixture::dump(), before);
+}
+
+void TestDocuments::delCode()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    const Categories ids = addCategories();
+    const auto one = AddCodeContent(request(QStringLiteral("Private")));
+    const auto two = AddCodeContent(request(QStringLiteral("Private")));
+    QVERIFY(one && two);
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('%1', 'a', 0), "
+                                        "('%1', 'https://example.org', 1), ('%2', 'c', 0)")
+                             .arg(one->codeId, two->codeId)));
+    SmallClassCaption caption;
+    QVERIFY(DelCode(one->codeId, &caption));
+    QCOMPARE(caption.SmallClass_ID, ids.a);
+    QCOMPARE(caption.caption, QStringLiteral("Private[1]"));
+    QCOMPARE(StoreFixture::codeNum(ids.a), 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")), 1);
+    StoreError error;
+    QVERIFY(!DelCode(one->codeId, nullptr, &error));
+    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    QVERIFY(!DelCode(QStringLiteral("x' OR '1'='1"), nullptr, &error));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
+}
+
+void TestDocuments::loadCodeInfo()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    SaveRequest r = request(QStringLiteral("O'Brien"));
+    r.body = QStringLiteral("line</P>next");
+    const auto saved = AddCodeContent(r);
+    QVERIFY(saved);
+    const auto loaded = LoadCodeInfo(saved->codeId);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->Code_Content, QStringLiteral("line\r\nnext"));
+    QCOMPARE(loaded->Class_Name, QStringLiteral("Work's"));
+    QCOMPARE(loaded->SmallClass_Name, QStringLiteral("O'Brien"));
+    QCOMPARE(loaded->Code_Keys, QStringLiteral("k"));
+    // Null fields read as "", a document without a small class has no small-class name.
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) "
+                                        "VALUES ('20200101000000', 't', 1, 0)")));
+    const auto bare = LoadCodeInfo(QStringLiteral("20200101000000"));
+    QVERIFY(bare);
+    QVERIFY(bare->Code_Content.isEmpty() && bare->Code_Keys.isEmpty());
+    QCOMPARE(bare->Class_Name, QStringLiteral("Letters"));
+    QVERIFY(bare->SmallClass_Name.isEmpty());
+    StoreError error;
+    QVERIFY(!LoadCodeInfo(QStringLiteral("nope"), &error));
+    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+}
+
+void TestDocuments::lookups()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("Private"), QString());
+    QCOMPARE(LookupClass(QStringLiteral("Work's"), false), QStringLiteral("2"));
+    QCOMPARE(LookupClass(QStringLiteral("Nothing"), false), QStringLiteral("0"));
+    QCOMPARE(LookupClass(QStringLiteral("1"), true), QStringLiteral("Letters"));
+    QCOMPARE(LookupSmallClass(QStringLiteral("Private"), false), QStringLiteral("1"));
+    QCOMPARE(LookupSmallClass(QStringLiteral("Private"), false, 2), QStringLiteral("4"));
+    QCOMPARE(FillSmallClassCombo(QStringLiteral("Letters")),
+             (QStringList{QStringLiteral("Private"), QStringLiteral("Public")}));
+    QCOMPARE(FillSmallClassCombo(QStringLiteral("Work's")),
+             (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Private")}));
+    ClassNameLists lists;
+    QVERIFY(BuildClassNameLists(&lists));
+    QCOMPARE(lists.classNames, (QStringList{QStringLiteral("Letters"), QStringLiteral("Work's")}));
+    QCOMPARE(NameFromList(lists.smallClasses, 3), QStringLiteral("O'Brien"));
+    QCOMPARE(NameFromList(lists.classes, 99), QString());
+
+    SaveRequest r = request(QStringLiteral("Private"));
+    r.body = QString(20, QLatin1Char('x'));
+    const auto twenty = AddCodeContent(r);
+    r.body = QString(21, QLatin1Char('y'));
+    const auto longer = AddCodeContent(r);
+    QCOMPARE(GetContentPreview(twenty->codeId), QString(20, QLatin1Char('x')));
+    QCOMPARE(GetContentPreview(longer->codeId), QString(20, QLatin1Char('y')) + QStringLiteral("..."));
+    QCOMPARE(GetContentPreview(QStringLiteral("none")), QString());
+}
+
+void TestDocuments::helpers_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("unix") << "/home/a/b.txt"
+                          << "b.txt";
+    QTest::newRow("windows") << "C:\\a\\b c.doc "
+                             << "b c.doc";
+    QTest::newRow("trailing separator") << "C:\\a\\"
+                                        << "";
+    QTest::newRow("no separator") << "  plain.txt "
+                                  << "plain.txt";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestDocuments::helpers()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(FileNameOfPath(path), name);
+    QCOMPARE(NewCodeId(QDateTime(QDate(2008, 3, 7), QTime(9, 5, 3))), QStringLiteral("20080307090503"));
+}
+
+QTEST_APPLESS_MAIN(TestDocuments)
+#include "test_documents.moc"

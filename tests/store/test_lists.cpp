@@ -1,0 +1,360 @@
+#include "Categories.h"
+#include "DataBaseTest.h"
+#include "DocumentList.h"
+#include "Documents.h"
+#include "SampleLibrary.h"
+#include "StoreFixture.h"
+
+#include <QtTest>
+
+using namespace store;
+
+class TestLists final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void paging_data();
+    void paging();
+    void listsByCategory();
+    void fortyThousandDocuments();
+    void search_data();
+    void search();
+    void searchFindsBodiesWrittenElsewhere();
+    void searchPaging_data();
+    void searchPaging();
+};
+
+namespace {
+
+void addDocuments(int count, qint64 classId, qint64 smallClassId, int offset = 0)
+{
+    QSqlQuery q(MainConnection::database());
+    q.prepare(
+        QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < count; ++i) {
+        q.addBindValue(QStringLiteral("2020%1").arg(offset + i, 10, 10, QLatin1Char('0')));
+        q.addBindValue(QStringLiteral("Doc %1").arg(offset + i));
+        q.addBindValue(classId);
+        q.addBindValue(smallClassId);
+        QVERIFY(q.exec());
+    }
+}
+
+} // namespace
+
+void TestLists::paging_data()
+{
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("pageBox");
+    QTest::newRow("no documents") << 0 << 46 << 1 << 0 << 0 << false;
+    QTest::newRow("exactly one page") << 46 << 46 << 1 << 46 << 1 << true;
+    QTest::newRow("one more than a page, first") << 47 << 46 << 1 << 46 << 2 << true;
+    QTest::newRow("one more than a page, second") << 47 << 46 << 2 << 1 << 2 << true;
+    QTest::newRow("page past the end") << 47 << 46 << 3 << 0 << 2 << true;
+    QTest::newRow("page 0") << 47 << 46 << 0 << 0 << 2 << true;
+    QTest::newRow("50 documents, page 2") << 50 << 46 << 2 << 4 << 2 << true;
+    QTest::newRow("20 documents: page box off") << 20 << 46 << 1 << 20 << 1 << false;
+    QTest::newRow("exactly half a page: page box off") << 23 << 46 << 1 << 23 << 1 << false;
+    QTest::newRow("30 documents: page box on") << 30 << 46 << 1 << 30 << 1 << true;
+    QTest::newRow("92 documents: two pages") << 92 << 46 << 2 << 46 << 2 << true;
+    QTest::newRow("page size 1") << 3 << 1 << 3 << 1 << 3 << true;
+}
+
+void TestLists::paging()
+{
+    QFETCH(int, documents);
+    QFETCH(int, pageSize);
+    QFETCH(int, page);
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    QFETCH(bool, pageBox);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    addDocuments(documents, 1, 1);
+    for (bool all : {true, false}) {
+        const auto list = FillCodeList(1, 1, all, page, pageSize);
+        QVERIFY(list);
+        QCOMPARE(int(list->nowPage()), rows);
+        QCOMPARE(int(list->recordNum), documents);
+        QCOMPARE(int(list->pageCount), pages);
+        QCOMPARE(list->pageBoxEnabled, pageBox);
+        QCOMPARE(list->codeTotal.has_value(), all);
+        if (rows > 0)
+            QCOMPARE(list->rows.first().Code_ID,
+                     QStringLiteral("2020%1").arg((page - 1) * pageSize, 10, 10, QLatin1Char('0')));
+    }
+    StoreError error;
+    QVERIFY(!FillCodeList(1, 1, false, 1, 0, &error));
+    QCOMPARE(error.kind, StoreErrorKind::InvalidArgument);
+    QVERIFY(!FillCodeList(1, 1, false, 1, -5, &error));
+    CodePage figures;
+    computePages(10, 0, &figures);
+    QCOMPARE(figures.pageCount, 0);
+}
+
+void TestLists::listsByCategory()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("Letters"), QString());
+    AddClass(QStringLiteral("Work"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Private"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Public"), QString());
+    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("Office"), QString());
+    addDocuments(3, 1, 1, 0);
+    addDocuments(2, 1, 2, 10);
+    addDocuments(4, 2, 3, 20);
+    addDocuments(1, 7, 3, 30); // big class gone
+    QCOMPARE(FillCodeList(1, 1, false, 1, 46)->recordNum, 3);
+    QCOMPARE(FillCodeList(0, 1, false, 1, 46)->recordNum, 5);
+    QCOMPARE(FillCodeList(3, 2, false, 1, 46)->recordNum, 4);
+    const auto all = FillCodeList(0, 0, true, 1, 46);
+    QCOMPARE(*all->codeTotal, 10);
+    QCOMPARE(all->rows[0].categoryText, QStringLiteral("Letters - Private"));
+    QCOMPARE(all->rows[3].categoryText, QStringLiteral("Letters - Public"));
+    QCOMPARE(all->rows[9].categoryText, QStringLiteral(" - Office"));
+    // A stable order: by id, on every page.
+    QStringList ids;
+    for (int page = 1; page <= 4; ++page) {
+        const auto list = FillCodeList(0, 0, true, page, 3);
+        for (const CodeListRow& row : list->rows)
+            ids << row.Code_ID;
+    }
+    QStringList sorted = ids;
+    sorted.sort();
+    QCOMPARE(ids, sorted);
+    QCOMPARE(ids.size(), 10);
+}
+
+void TestLists::fortyThousandDocuments()
+{
+    QTemporaryDir dir;
+    SampleLibraryOptions options;
+    options.documents = 40000;
+    options.bigClasses = 1;
+    options.smallClassesPerBig = 1;
+    options.largeClassDocuments = 40000;
+    options.attachments = 0;
+    options.bodyMinBytes = 40;
+    options.bodyMaxBytes = 80;
+    SampleLibraryInfo info;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("big.db"));
+    QVERIFY2(buildSampleLibrary(path, options, &info, &error), qPrintable(error));
+    const DataBaseTestResult tested = TestDataBaseReport(path);
+    QCOMPARE(tested.kind, DataBase_Own);
+    QCOMPARE(tested.total, 40000);
+    QCOMPARE(tested.categories.first().count, 40000);
+    QVERIFY(MainConnection::open(path));
+    const auto last = FillCodeList(info.smallClassIds[0], info.classIds[0], false, 870, 46);
+    QVERIFY(last);
+    QCOMPARE(last->pageCount, 870);
+    QCOMPARE(last->nowPage(), 40000 - 869 * 46);
+    QCOMPARE(last->rows.last().Code_ID, info.lastCodeId);
+    SaveRequest r;
+    r.className = QStringLiteral("Class 001 类别");
+    r.smallClassName = QStringLiteral("Sub 001 小类");
+    r.title = QStringLiteral("one more");
+    QVERIFY(AddCodeContent(r));
+    QCOMPARE(StoreFixture::codeNum(info.smallClassIds[0]), 40001);
+    MainConnection::close();
+}
+
+void TestLists::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("columns"); // t = title, k = keywords, c = content
+    QTest::addColumn<bool>("like");
+    QTest::addColumn<qint64>("classId");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("apostrophe") << "it's"
+                                << "t" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("mixed case") << "IT'S A"
+                                << "t" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("percent is literal") << "%"
+                                        << "t" << true << qint64(0) << QStringList{"100% done"};
+    QTest::newRow("underscore is literal") << "b_c"
+                                           << "t" << true << qint64(0) << QStringList{"ab_c"};
+    QTest::newRow("keywords") << "UNDER_score"
+                              << "k" << true << qint64(0) << QStringList{"100% done"};
+    QTest::newRow("no column means title") << "abxc"
+                                           << "" << true << qint64(0) << QStringList{"abxc"};
+    QTest::newRow("exact title ignores case") << "mixed case"
+                                              << "t" << false << qint64(0) << QStringList{"MiXeD Case"};
+    QTest::newRow("exact title is whole") << "mixed"
+                                          << "t" << false << qint64(0) << QStringList{};
+    QTest::newRow("chinese title, 2 characters") << "中文"
+                                                 << "t" << true << qint64(0) << QStringList{"中文标题"};
+    QTest::newRow("body: chinese, 3 characters") << "数据库"
+                                                 << "c" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("body: chinese, 2 characters") << "数据"
+                                                 << "c" << true << qint64(0) << QStringList{"It's a test", "ab_c"};
+    QTest::newRow("body: chinese, 1 character") << "中"
+                                                << "c" << true << qint64(0) << QStringList{"100% done"};
+    QTest::newRow("body: latin, 2 characters, case") << "WO"
+                                                     << "c" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("body: phrase across words") << "PLAIN TEXT"
+                                               << "c" << true << qint64(0) << QStringList{"MiXeD Case"};
+    QTest::newRow("body: apostrophe") << "it's fine"
+                                      << "c" << true << qint64(0) << QStringList{"It's a test"};
+    QTest::newRow("body: quotes") << "\"hi\""
+                                  << "c" << true << qint64(0) << QStringList{"abxc"};
+    QTest::newRow("body: percent") << "50%"
+                                   << "c" << true << qint64(0) << QStringList{"ab_c"};
+    QTest::newRow("body: control words are not text") << "fonttbl"
+                                                      << "c" << true << qint64(0) << QStringList{};
+    QTest::newRow("body: font names are not text") << "Arial"
+                                                   << "c" << true << qint64(0) << QStringList{};
+    QTest::newRow("body: exact") << "abc 数据 50%"
+                                 << "c" << false << qint64(0) << QStringList{"ab_c"};
+    QTest::newRow("title or body") << "abxc"
+                                   << "tc" << true << qint64(0) << QStringList{"abxc"};
+    QTest::newRow("within a big class") << "a"
+                                        << "t" << true << qint64(2) << QStringList{"ab_c", "abxc"};
+}
+
+void TestLists::search()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, columns);
+    QFETCH(bool, like);
+    QFETCH(qint64, classId);
+    QFETCH(QStringList, titles);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddClass(QStringLiteral("B"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("b"), QString());
+    const struct
+    {
+        const char* big;
+        const char* small;
+        const char* title;
+        const char* keys;
+        const char* body;
+    } docs[] = {
+        {"A", "a", "It's a test", "alpha",
+         "{\\rtf1\\ansi Hello world, it's fine \\u25968?\\u25454?\\u24211?\\u31649?\\u29702?\\par}"},
+        {"A", "a", "100% done", "under_score", "{\\rtf1 plain \\u20013?}"},
+        {"A", "a", "MiXeD Case", "", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b bold\\b0 , plain text}"},
+        {"B", "b", "ab_c", "", "abc \\u25968?\\u25454? 50%"},
+        {"B", "b", "abxc", "", "He said \"hi\" there"},
+        {"A", "a", "中文标题", "", ""},
+    };
+    for (const auto& doc : docs) {
+        SaveRequest r;
+        r.className = QString::fromUtf8(doc.big);
+        r.smallClassName = QString::fromUtf8(doc.small);
+        r.title = QString::fromUtf8(doc.title);
+        r.keys = QString::fromUtf8(doc.keys);
+        QString body = QString::fromUtf8(doc.body);
+        if (!body.startsWith(QLatin1String("{\\rtf")))
+            body.replace(QStringLiteral("\\u25968?\\u25454?"), QStringLiteral("数据"));
+        r.body = body;
+        r.bodyChanged = true;
+        QVERIFY(AddCodeContent(r));
+    }
+    SearchCriteria criteria;
+    criteria.text = text;
+    criteria.inTitle = columns.contains(QLatin1Char('t'));
+    criteria.inKeys = columns.contains(QLatin1Char('k'));
+    criteria.inContent = columns.contains(QLatin1Char('c'));
+    criteria.like = like;
+    criteria.classId = classId;
+    StoreError error;
+    const auto page = FillFindList(criteria, 1, 46, &error);
+    QVERIFY2(page, qPrintable(error.text));
+    QStringList found;
+    for (const CodeListRow& row : page->rows)
+        found << row.Code_Title;
+    QCOMPARE(found, titles);
+    QCOMPARE(page->recordNum, titles.size());
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 6);
+}
+
+void TestLists::searchFindsBodiesWrittenElsewhere()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    // Another writer (an import) puts a body in without its shadow.
+    QVERIFY(fixture.exec(
+        QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
+                       "Code_Content) VALUES ('20200101000000', 'x', 1, 1, '{\\rtf1 lantern \\u20013?}')")));
+    SearchCriteria criteria;
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    criteria.text = QStringLiteral("lantern");
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+    criteria.text = QStringLiteral("中");
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+    QVERIFY(fixture.exec(QStringLiteral("UPDATE Code_Info SET Code_Content = 'other words'")));
+    criteria.text = QStringLiteral("lantern");
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 0);
+    criteria.text = QStringLiteral("other");
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+    StoreError error;
+    criteria.text = QStringLiteral("  ");
+    QVERIFY(!FillFindList(criteria, 1, 46, &error));
+    QCOMPARE(error.kind, StoreErrorKind::InvalidArgument);
+}
+
+void TestLists::searchPaging_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("total");
+    QTest::newRow("first page") << "doc" << 1 << 46 << 50;
+    QTest::newRow("last page") << "doc" << 2 << 4 << 50;
+    QTest::newRow("past the end") << "doc" << 3 << 0 << 50;
+    QTest::newRow("page 0") << "doc" << 0 << 0 << 50;
+    QTest::newRow("nothing matches") << "none" << 1 << 0 << 0;
+    QTest::newRow("nothing matches, page 2") << "none" << 2 << 0 << 0;
+    // Body terms of two characters take the scanning path, which counts in the same pass.
+    QTest::newRow("body scan, first page") << "oc" << 1 << 46 << 50;
+    QTest::newRow("body scan, last page") << "oc" << 2 << 4 << 50;
+    QTest::newRow("body scan, past the end") << "oc" << 3 << 0 << 50;
+    QTest::newRow("body scan, nothing matches") << "zq" << 1 << 0 << 0;
+    QTest::newRow("body scan, nothing matches, page 2") << "zq" << 2 << 0 << 0;
+}
+
+void TestLists::searchPaging()
+{
+    QFETCH(QString, text);
+    QFETCH(int, page);
+    QFETCH(int, rows);
+    QFETCH(int, total);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    addDocuments(50, 1, 1);
+    SearchCriteria criteria;
+    criteria.text = text;
+    if (text.size() == 2) {
+        QVERIFY(fixture.exec(QStringLiteral("UPDATE Code_Info SET Code_Content = Code_Title")));
+        criteria.inTitle = false;
+        criteria.inContent = true;
+    }
+    const auto result = FillFindList(criteria, page, 46);
+    QVERIFY(result);
+    QCOMPARE(int(result->nowPage()), rows);
+    QCOMPARE(int(result->recordNum), total);
+    QCOMPARE(int(result->pageCount), total ? 2 : 0);
+    QCOMPARE(result->pageBoxEnabled, total > 0);
+    if (rows)
+        QCOMPARE(result->rows.first().Code_ID, QStringLiteral("2020%1").arg((page - 1) * 46, 10, 10, QLatin1Char('0')));
+}
+
+QTEST_APPLESS_MAIN(TestLists)
+#include "test_lists.moc"

@@ -1,0 +1,232 @@
+#include "Categories.h"
+#include "DataBaseTest.h"
+#include "DocumentList.h"
+#include "Documents.h"
+#include "Lookups.h"
+#include "Maintenance.h"
+#include "OwnerCheck.h"
+#include "StoreFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace store;
+
+class TestMaintenance final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanData_data();
+    void cleanData();
+    void compactWhileConnected();
+    void compactOtherFileAndLeftover();
+    void compactMissingFile();
+    void ownerCheck_data();
+    void ownerCheck();
+};
+
+void TestMaintenance::cleanData_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("survivors"); // files/docs/smalls left after one run
+    QTest::newRow("consistent database untouched") << ""
+                                                   << "2/2/2";
+    QTest::newRow("attachment of a missing document")
+        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('nobody', 'x', 0)"
+        << "2/2/2";
+    QTest::newRow("attachment of an unsaved document")
+        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'x', 1)"
+        << "2/2/2";
+    QTest::newRow("stored icon kept") << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'x.ico', 3)"
+                                      << "3/2/2";
+    QTest::newRow("attachment without type kept")
+        << "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('nobody', 'x', NULL)"
+        << "3/2/2";
+    QTest::newRow("document of a missing small class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 99)"
+        << "2/2/2";
+    QTest::newRow("document of a missing big class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1)"
+        << "2/2/2";
+    QTest::newRow("small class of a missing big class; its documents stay for the next run")
+        << "INSERT INTO SmallClass_Info (SmallClass_ID, Class_ID, SmallClass_Name) VALUES (50, 99, 'lost'); "
+           "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 50)"
+        << "2/3/2";
+}
+
+void TestMaintenance::cleanData()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, survivors);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("b"), QString());
+    for (const char* small : {"a", "b"}) {
+        SaveRequest r;
+        r.className = QStringLiteral("A");
+        r.smallClassName = QString::fromLatin1(small);
+        r.title = QStringLiteral("t");
+        const auto saved = AddCodeContent(r);
+        QVERIFY(saved);
+        QVERIFY(
+            fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('%1', 'f', 0)")
+                             .arg(saved->codeId)));
+    }
+    const QString consistent = StoreFixture::dump();
+    for (const QString& sql : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        QVERIFY2(fixture.exec(sql), qPrintable(sql));
+    QVERIFY(CleanData());
+    const QString left = QStringLiteral("%1/%2/%3")
+                             .arg(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")))
+                             .arg(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")))
+                             .arg(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info")));
+    QCOMPARE(left, survivors);
+    if (setup.isEmpty())
+        QCOMPARE(StoreFixture::dump(), consistent);
+}
+
+void TestMaintenance::compactWhileConnected()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    for (int i = 0; i < 30; ++i) {
+        SaveRequest r;
+        r.className = QStringLiteral("A");
+        r.smallClassName = QStringLiteral("a");
+        r.title = QStringLiteral("t%1").arg(i);
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(20000, QLatin1Char('x')));
+        r.bodyChanged = true;
+        QVERIFY(AddCodeContent(r));
+    }
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't0'")));
+    const QString before = StoreFixture::dump();
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+    StoreError error;
+    QCOMPARE(CompactDataFile(fixture.path(), &error), CompactOutcome::Done);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
+    // The program's connection is open again on the compacted file, with the same rows.
+    QVERIFY(MainConnection::isOpen());
+    QCOMPARE(StoreFixture::dump(), before);
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact")}, QDir::Files).isEmpty());
+    SearchCriteria criteria;
+    criteria.inContent = true;
+    criteria.text = QStringLiteral("lantern");
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+
+    // A category deletion leaves index entries behind: searches ignore them, compaction drops them.
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("b"), QString());
+    SaveRequest r;
+    r.className = QStringLiteral("A");
+    r.smallClassName = QStringLiteral("b");
+    r.title = QStringLiteral("gone");
+    r.body = QStringLiteral("{\\rtf1 lantern}");
+    r.bodyChanged = true;
+    QVERIFY(AddCodeContent(r));
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
+    QVERIFY(DelSmallClass(LookupSmallClass(QStringLiteral("b"), false).toLongLong()));
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 1);
+    QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts WHERE Code_Text_Fts MATCH 'lantern'")), 1);
+    // Saving after the rebuild still keeps the index exact.
+    r.title = QStringLiteral("again");
+    r.smallClassName = QStringLiteral("a");
+    QVERIFY(AddCodeContent(r));
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
+}
+
+void TestMaintenance::compactOtherFileAndLeftover()
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("other.db"));
+    QVERIFY(NewDataBase(&path));
+    QFile leftover(path + QStringLiteral(".compact"));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.write("scraps of an interrupted attempt");
+    leftover.close();
+    QCOMPARE(CompactDataFile(path), CompactOutcome::Done);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".compact")));
+    QCOMPARE(TestDataBase(path), DataBase_Own);
+}
+
+void TestMaintenance::compactMissingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none.db"));
+    QCOMPARE(CompactDataFile(path), CompactOutcome::BadPath);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestMaintenance::ownerCheck_data()
+{
+    QTest::addColumn<QVariant>("current");
+    QTest::addColumn<QVariant>("other");
+    QTest::addColumn<bool>("same");
+    QTest::addColumn<bool>("failure");
+    const QVariant null;
+    QTest::newRow("equal") << QVariant("Ravelo") << QVariant("Ravelo") << true << false;
+    QTest::newRow("both empty") << QVariant("") << QVariant("") << true << false;
+    QTest::newRow("other empty") << QVariant("Ravelo") << QVariant("") << true << false;
+    QTest::newRow("current empty") << QVariant("") << QVariant("Ravelo") << false << false;
+    QTest::newRow("differ") << QVariant("Ravelo") << QVariant("Someone") << false << false;
+    QTest::newRow("differ in case") << QVariant("Ravelo") << QVariant("ravelo") << false << false;
+    QTest::newRow("other null") << QVariant("Ravelo") << null << true << false;
+    QTest::newRow("current null") << null << QVariant("Ravelo") << true << false;
+    QTest::newRow("other has no owner row") << QVariant("Ravelo") << QVariant("<no row>") << false << true;
+    QTest::newRow("other has no test table") << QVariant("Ravelo") << QVariant("<no table>") << false << true;
+    QTest::newRow("other missing") << QVariant("Ravelo") << QVariant("<no file>") << false << true;
+}
+
+void TestMaintenance::ownerCheck()
+{
+    QFETCH(QVariant, current);
+    QFETCH(QVariant, other);
+    QFETCH(bool, same);
+    QFETCH(bool, failure);
+    QTemporaryDir dir;
+    QString currentPath = dir.filePath(QStringLiteral("current.db"));
+    QString otherPath = dir.filePath(QStringLiteral("other.db"));
+    QVERIFY(NewDataBase(&currentPath));
+    QVERIFY(AddDefaultUser(currentPath));
+    auto setOwner = [](const QString& path, const QVariant& name) {
+        QVERIFY(MainConnection::open(path));
+        QSqlQuery q(MainConnection::database());
+        if (name == QVariant("<no row>")) {
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM test")));
+        } else if (name == QVariant("<no table>")) {
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE test")));
+        } else {
+            q.prepare(QStringLiteral("UPDATE test SET temp_name = ?"));
+            q.addBindValue(name);
+            QVERIFY(q.exec());
+        }
+        q.finish();
+        MainConnection::close();
+    };
+    setOwner(currentPath, current);
+    if (other != QVariant("<no file>")) {
+        QVERIFY(NewDataBase(&otherPath));
+        QVERIFY(AddDefaultUser(otherPath));
+        setOwner(otherPath, other);
+    }
+    // The current file is held by the program's connection (in write-ahead mode) while it is compared.
+    QVERIFY(MainConnection::open(currentPath));
+    const OwnerCheckResult result = IsSameOwner(currentPath, otherPath);
+    QCOMPARE(TestDataBase(currentPath), DataBase_Own);
+    MainConnection::close();
+    QCOMPARE(result.sameOwner, same);
+    QCOMPARE(result.error.isError(), failure);
+    QCOMPARE(QFile::exists(otherPath), other != QVariant("<no file>"));
+}
+
+QTEST_APPLESS_MAIN(TestMaintenance)
+#include "test_maintenance.moc"

@@ -1,0 +1,285 @@
+#include "Connection.h"
+#include "DataBaseTest.h"
+#include "Lookups.h"
+#include "Schema.h"
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace store;
+
+namespace {
+
+// Builds a file through a private connection, for files the program would not make itself.
+void writeFile(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+} // namespace
+
+class TestSchema final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newDataBaseTakesAFreeName();
+    void newDataBaseInMissingFolderFails();
+    void defaultUserRow();
+    void constraints_data();
+    void constraints();
+    void upgradeFileTable();
+    void createTestTable();
+    void testDataBase_data();
+    void testDataBase();
+    void testDataBaseReport();
+};
+
+void TestSchema::newDataBaseTakesAFreeName()
+{
+    QTemporaryDir dir;
+    const QString wanted = dir.filePath(QStringLiteral("x.db"));
+    QFile existing(wanted);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    QString path = wanted;
+    QVERIFY(NewDataBase(&path));
+    QCOMPARE(path, dir.filePath(QStringLiteral("x0.db")));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("keep me"));
+    QString second = wanted;
+    QVERIFY(NewDataBase(&second));
+    QCOMPARE(second, dir.filePath(QStringLiteral("x1.db")));
+    QCOMPARE(TestDataBase(path), DataBase_Own);
+}
+
+void TestSchema::newDataBaseInMissingFolderFails()
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("no/such/folder/x.db"));
+    StoreError error;
+    QVERIFY(!NewDataBase(&path, &error));
+    QCOMPARE(error.kind, StoreErrorKind::File);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSchema::defaultUserRow()
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Ravelo.db"));
+    QVERIFY(NewDataBase(&path));
+    QVERIFY(MainConnection::open(path));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM test")), 0);
+    MainConnection::close();
+    QVERIFY(AddDefaultUser(path));
+    QVERIFY(MainConnection::open(path));
+    const auto user = ReadUserInfo();
+    QVERIFY(user);
+    QCOMPARE(user->temp_name, QStringLiteral("Ravelo"));
+    QCOMPARE(user->temp_txt, QStringLiteral("Home.ico"));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM test")), 1);
+    MainConnection::close();
+}
+
+void TestSchema::constraints_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("lastSucceeds");
+    QTest::addColumn<int>("code");
+    const QString a = QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('Letters')");
+    QTest::newRow("duplicate big class") << QStringList{a, a} << false << 2067;
+    QTest::newRow("duplicate big class, other case")
+        << QStringList{a, QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('LETTERS')")} << false << 2067;
+    const QString s1 = QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name) VALUES (1, 'Private')");
+    QTest::newRow("duplicate small class") << QStringList{s1, s1} << false << 2067;
+    QTest::newRow("same small class under another big class")
+        << QStringList{s1,
+                       QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name) VALUES (2, 'Private')")}
+        << true << 0;
+    QTest::newRow("icon name of 21 characters")
+        << QStringList{QStringLiteral(
+               "INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES ('A', '123456789012345678901')")}
+        << false << 275;
+    QTest::newRow("icon name of 20 characters")
+        << QStringList{QStringLiteral(
+               "INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES ('A', '12345678901234567890')")}
+        << true << 0;
+    QTest::newRow("long attachment name and path")
+        << QStringList{QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_path) VALUES ('', '%1', '/%2')")
+                           .arg(QString(300, QLatin1Char('n')), QString(500, QLatin1Char('p')))}
+        << true << 0;
+    QTest::newRow("password hash fits temp_add")
+        << QStringList{QStringLiteral("INSERT INTO test (temp_add) VALUES ('%1')").arg(QString(120, QLatin1Char('h')))}
+        << true << 0;
+    QTest::newRow("duplicate document id")
+        << QStringList{QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title) VALUES ('20200101000000', 't')"),
+                       QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title) VALUES ('20200101000000', 'u')")}
+        << false << 1555;
+}
+
+void TestSchema::constraints()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, lastSucceeds);
+    QFETCH(int, code);
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QSqlQuery q(MainConnection::database());
+    for (int i = 0; i < statements.size() - 1; ++i)
+        QVERIFY(q.exec(statements[i]));
+    QCOMPARE(q.exec(statements.last()), lastSucceeds);
+    if (!lastSucceeds) {
+        QCOMPARE(q.lastError().nativeErrorCode().toInt(), code);
+        if (code == 2067 || code == 1555)
+            QCOMPARE(StoreError::fromSql(q.lastError()).kind, StoreErrorKind::Duplicate);
+    }
+}
+
+void TestSchema::upgradeFileTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.db"));
+    QString created = path;
+    QVERIFY(NewDataBase(&created));
+    // An older file: tab_file without its four newer columns.
+    writeFile(path, {QStringLiteral("DROP TABLE tab_file"),
+                     QStringLiteral("CREATE TABLE tab_file (file_id INTEGER PRIMARY KEY AUTOINCREMENT, code_id TEXT, "
+                                    "file_name TEXT, file_cont BLOB, file_size TEXT, file_date TEXT, file_path TEXT)"),
+                     QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('1', 'a.txt')"),
+                     QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('2', 'b.txt')")});
+    QVERIFY(MainConnection::open(path));
+    QVERIFY(!hasColumn(MainConnection::database(), QStringLiteral("tab_file"), QStringLiteral("file_type")));
+    QVERIFY(UpgradeFileTable());
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE file_type = 0")), 2);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE file_var1 IS NULL AND "
+                                                "file_var2 IS NULL AND file_var3 IS NULL")),
+             2);
+    // Running it on a current table changes nothing.
+    StoreFixture::exec(QStringLiteral("UPDATE tab_file SET file_type = 1 WHERE code_id = '2'"));
+    QVERIFY(UpgradeFileTable());
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT file_type FROM tab_file WHERE code_id = '2'")), 1);
+    MainConnection::close();
+}
+
+void TestSchema::createTestTable()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(fixture.exec(QStringLiteral("DROP TABLE test")));
+    QVERIFY(CreateTestTable());
+    QCOMPARE(ReadUserInfo()->temp_name, QStringLiteral("Ravelo"));
+    StoreError error;
+    QVERIFY(!CreateTestTable(&error));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM test")), 1);
+}
+
+void TestSchema::testDataBase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("own") << "own" << int(DataBase_Own);
+    QTest::newRow("foreign article") << "article" << int(DataBase_Article);
+    QTest::newRow("article and own in one file") << "both" << int(DataBase_Article);
+    QTest::newRow("article lacking a column") << "article-broken" << int(DataBase_Invalid);
+    QTest::newRow("empty file") << "empty" << int(DataBase_Invalid);
+    QTest::newRow("not a database") << "text" << int(DataBase_Invalid);
+    QTest::newRow("own lacking a column") << "own-broken" << int(DataBase_Invalid);
+    QTest::newRow("missing file") << "missing" << int(DataBase_Invalid);
+}
+
+void TestSchema::testDataBase()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("t.db"));
+    const QStringList article{
+        QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
+                       "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)"),
+        QStringLiteral("CREATE TABLE Aclass (classid INTEGER, class TEXT)"),
+        QStringLiteral("CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)")};
+    if (kind == QLatin1String("own")) {
+        QVERIFY(NewDataBase(&path));
+    } else if (kind == QLatin1String("article")) {
+        writeFile(path, article);
+    } else if (kind == QLatin1String("both")) {
+        QVERIFY(NewDataBase(&path));
+        writeFile(path, article);
+    } else if (kind == QLatin1String("article-broken")) {
+        QStringList broken = article;
+        broken[0] = QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT)");
+        QVERIFY(NewDataBase(&path));
+        writeFile(path, broken);
+    } else if (kind == QLatin1String("own-broken")) {
+        writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT, Class_ID INTEGER)")});
+    } else if (kind == QLatin1String("empty") || kind == QLatin1String("text")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            file.write(QByteArray("This is not a database, only some text.\n").repeated(100));
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QCOMPARE(int(TestDataBase(path)), expected);
+    const DataBaseTestResult report = TestDataBaseReport(path);
+    QCOMPARE(int(report.kind), expected);
+    if (expected == DataBase_Invalid)
+        QVERIFY(report.error.isError());
+    // Testing writes nothing, and creates nothing where there was no file.
+    QCOMPARE(QFile::exists(path), kind != QLatin1String("missing"));
+    QFile after(path);
+    if (after.open(QIODevice::ReadOnly))
+        QCOMPARE(after.readAll(), before);
+}
+
+void TestSchema::testDataBaseReport()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('Letters')")));
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name, Code_Num) VALUES "
+                                        "(1, 'Private', 2), (1, 'Work', 0)")));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) "
+                                            "VALUES ('2020010100000%1', 't', 1, %2)")
+                                 .arg(i)
+                                 .arg(i < 2 ? 1 : 2)));
+    const DataBaseTestResult result = TestDataBaseReport(fixture.path());
+    QCOMPARE(result.kind, DataBase_Own);
+    const QStringList lines = DataBaseTestReportLines(result, DataBaseTestTexts());
+    const QStringList expected{QString(),
+                               QStringLiteral("Testing database..."),
+                               QStringLiteral("database infor."),
+                               QStringLiteral("total:3"),
+                               QString(),
+                               QStringLiteral("Letters-Private: 2Num."),
+                               QStringLiteral("others: 1Num.")};
+    QCOMPARE(lines, expected);
+
+    QTemporaryDir dir;
+    QString fresh = dir.filePath(QStringLiteral("n.db"));
+    QVERIFY(NewDataBase(&fresh));
+    const QStringList empty = DataBaseTestReportLines(TestDataBaseReport(fresh), DataBaseTestTexts());
+    QCOMPARE(empty, (QStringList{QString(), QStringLiteral("Testing database..."), QStringLiteral("database infor."),
+                                 QStringLiteral("total:0"), QString()}));
+}
+
+QTEST_APPLESS_MAIN(TestSchema)
+#include "test_schema.moc"
