@@ -1,24 +1,11 @@
-#include "DatabaseSteps.h"
 #include "Helpers.h"
 #include "Pickers.h"
 #include "Settings.h"
+#include "StoreDatabaseSteps.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-
-namespace {
-
-// Until the store is wired in: creates nothing and takes the configured database as valid.
-class StandInDatabaseSteps final : public app::DatabaseSteps
-{
-public:
-    bool NewDataBase(const QString&) override { return true; }
-    bool AddDefaultUser(const QString&) override { return true; }
-    int TestDataBase(const QString&) override { return OwnKind; }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,7 +15,7 @@ int main(int argc, char** argv)
 
     app::EnsureDataFolders();
     controls::setPickerProgramFolder(app::GetAppPath());
-    StandInDatabaseSteps databaseSteps;
+    app::StoreDatabaseSteps databaseSteps;
     app::GetConfigInfo(databaseSteps);
     app::TraceStep(QStringLiteral("GetConfigInfo"));
 

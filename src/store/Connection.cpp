@@ -39,10 +39,11 @@ bool MainConnection::open(const QString& path, StoreError* error)
         pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         pragma.exec(QStringLiteral("PRAGMA cache_size = -16000"));
         // While the program works on the file, commits append to a write-ahead log instead of rewriting
-        // pages through a rollback journal; NORMAL never corrupts, at worst the last commits of a power cut
-        // are lost. close() puts the file back in rollback mode so that other readers need no -shm file.
+        // pages through a rollback journal; FULL syncs the log at every commit, so a saved document
+        // survives a power cut. close() puts the file back in rollback mode so that other readers need
+        // no -shm file.
         pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }
     // A file of our schema gets the search shadow and list indexes it may lack (older or foreign writers);
     // a file without our tables is reported by the first query that needs them.

@@ -1,0 +1,29 @@
+#include "StoreDatabaseSteps.h"
+
+#include "DataBaseTest.h"
+#include "Schema.h"
+
+#include <QFileInfo>
+
+namespace app {
+
+bool StoreDatabaseSteps::NewDataBase(const QString& path)
+{
+    // The store would move on to a free name; here the configured name is the one wanted or none.
+    if (QFileInfo::exists(path))
+        return false;
+    QString created = path;
+    return store::NewDataBase(&created) && created == path;
+}
+
+bool StoreDatabaseSteps::AddDefaultUser(const QString& path)
+{
+    return store::AddDefaultUser(path);
+}
+
+int StoreDatabaseSteps::TestDataBase(const QString& path)
+{
+    return store::TestDataBase(path);
+}
+
+} // namespace app

@@ -1,0 +1,64 @@
+#include "DataBaseTest.h"
+#include "Settings.h"
+#include "StoreDatabaseSteps.h"
+#include "TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace app;
+
+// The settings start with the real store: the database it creates is one of ours.
+class TestStoreDatabaseSteps final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartCreatesAnOwnDatabase()
+    {
+        TempHome home;
+        StoreDatabaseSteps steps;
+        ConfigInfo info;
+        const ConfigReport first = GetConfigInfo(steps, info);
+
+        QVERIFY(first.databaseCreated);
+        QVERIFY(!first.errorLogged);
+        QVERIFY(info.DataBaseOk);
+        QCOMPARE(info.DataBaseName, home.path() + "data/Ravelo.db");
+        QCOMPARE(store::TestDataBase(info.DataBaseName), store::DataBase_Own);
+
+        QFile config(home.filePath("Config.ini"));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        const QByteArray written = config.readAll();
+        config.close();
+
+        const ConfigReport second = GetConfigInfo(steps, info);
+        QVERIFY(!second.databaseCreated);
+        QVERIFY(second.repairedKeys.isEmpty());
+        QVERIFY(info.DataBaseOk);
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QCOMPARE(config.readAll(), written);
+        QVERIFY(!QFile::exists(home.filePath("data/ErrorLog.log")));
+    }
+
+    void creationNeverReplacesAFile()
+    {
+        TempHome home;
+        const QString path = home.filePath("occupied.db");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("notes");
+        file.close();
+
+        StoreDatabaseSteps steps;
+        QVERIFY(!steps.NewDataBase(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("notes"));
+        QCOMPARE(steps.TestDataBase(path), int(store::DataBase_Invalid));
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList({"occupied.db"}));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestStoreDatabaseSteps)
+#include "test_storedatabasesteps.moc"
