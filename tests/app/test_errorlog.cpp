@@ -31,9 +31,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<qint32>("number");
         QTest::addColumn<QString>("numberText");
-        QTest::newRow("positive") << "File not found" << qint32(53) << "53";
-        QTest::newRow("negative platform code") << "Unspecified error" << qint32(0x80004005) << "-2147467259";
-        QTest::newRow("non-ASCII") << QStringLiteral("找不到文件") << qint32(75) << "75";
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("written"); // the description as the entry shows it
+        const QString where = QStringLiteral("Mod_DataBase\\AddClass");
+        QTest::newRow("positive") << "File not found" << qint32(53) << "53" << where << "File not found";
+        QTest::newRow("negative platform code")
+            << "Unspecified error" << qint32(0x80004005) << "-2147467259" << where << "Unspecified error";
+        QTest::newRow("non-ASCII") << QStringLiteral("找不到文件") << qint32(75) << "75" << where
+                                   << QStringLiteral("找不到文件");
+        QTest::newRow("line breaks stay inside their line") << "first\r\nsecond\nthird\rfourth" << qint32(5) << "5"
+                                                            << "Mod_DataBase\\Add\nClass"
+                                                            << "first second third fourth";
     }
 
     void entryFormat()
@@ -41,16 +49,18 @@ private Q_SLOTS:
         QFETCH(QString, description);
         QFETCH(qint32, number);
         QFETCH(QString, numberText);
+        QFETCH(QString, location);
+        QFETCH(QString, written);
 
         TempHome home; // data/ does not exist yet: the log makes it
-        QVERIFY(WriteErrorLog("Mod_DataBase\\AddClass", description, number));
+        QVERIFY(WriteErrorLog(location, description, number));
         const QString text = QString::fromUtf8(logBytes(home));
         const QStringList lines = text.split("\r\n");
         QCOMPARE(lines.size(), 8); // seven lines, each closed by CR LF
         QCOMPARE(lines.at(0), QString(" "));
-        QCOMPARE(lines.at(1), "Description = " + description);
+        QCOMPARE(lines.at(1), "Description = " + written);
         QCOMPARE(lines.at(2), "     Number = " + numberText);
-        QCOMPARE(lines.at(3), QString("     Source = Mod_DataBase\\AddClass"));
+        QCOMPARE(lines.at(3), "     Source = " + QString(location).replace('\n', ' '));
         QVERIFY2(QRegularExpression("^       Time = \\S.*\\d\\d:\\d\\d:\\d\\d$").match(lines.at(4)).hasMatch(),
                  qPrintable(lines.at(4)));
         QCOMPARE(lines.at(5), QString(" "));

@@ -68,6 +68,7 @@ private Q_SLOTS:
         QTest::newRow("truncated") << 2;
         QTest::newRow("empty") << 3;
         QTest::newRow("old enciphered form") << 4;
+        QTest::newRow("cost raised out of bounds") << 5;
     }
 
     void tamperedStrings()
@@ -80,8 +81,25 @@ private Q_SLOTS:
         case 2: stored.chop(10); break;
         case 3: stored.clear(); break;
         case 4: stored = EncodeText("pw"); break;
+        case 5: stored.replace("t=1", "t=4294967295"); break;
         }
         QVERIFY(!PasswordHash::verify(stored, "pw"));
+    }
+
+    // A stored string sets the work verify does: costs above the library's strongest recommendation are
+    // refused rather than run, and hash does not make strings that verify would refuse.
+    void costsAboveTheBoundAreRefused()
+    {
+        QVERIFY(!PasswordHash::hash("pw", crypto_pwhash_OPSLIMIT_SENSITIVE + 1, crypto_pwhash_MEMLIMIT_MIN));
+        const auto strongest = PasswordHash::hash("pw", crypto_pwhash_OPSLIMIT_SENSITIVE, crypto_pwhash_MEMLIMIT_MIN);
+        QVERIFY(strongest.has_value());
+        QVERIFY(PasswordHash::verify(*strongest, "pw"));
+
+        char over[crypto_pwhash_STRBYTES];
+        QCOMPARE(crypto_pwhash_str_alg(over, "pw", 2, crypto_pwhash_OPSLIMIT_SENSITIVE + 1, crypto_pwhash_MEMLIMIT_MIN,
+                                       crypto_pwhash_ALG_ARGON2ID13),
+                 0);
+        QVERIFY(!PasswordHash::verify(QString::fromLatin1(over), "pw"));
     }
 
     void defaultCosts()

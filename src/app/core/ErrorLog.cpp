@@ -20,15 +20,23 @@ bool WriteErrorLog(const QString& location, const QString& description, qint32 n
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
 
+    // An entry is always seven lines: a line break inside a text would start a line of its own.
+    const auto oneLine = [](QString text) {
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text;
+    };
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
     const QString time = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                          now.time().toString(QStringLiteral("HH:mm:ss"));
     const QString crlf = QStringLiteral("\r\n");
-    const QString entry = QStringLiteral(" ") + crlf + QStringLiteral("Description = ") + description + crlf +
+    const QString entry = QStringLiteral(" ") + crlf + QStringLiteral("Description = ") + oneLine(description) + crlf +
                           QStringLiteral("     Number = ") + QString::number(number) + crlf +
-                          QStringLiteral("     Source = ") + location + crlf + QStringLiteral("       Time = ") + time +
-                          crlf + QStringLiteral(" ") + crlf + QString(28, QLatin1Char('-')) + crlf;
+                          QStringLiteral("     Source = ") + oneLine(location) + crlf +
+                          QStringLiteral("       Time = ") + time + crlf + QStringLiteral(" ") + crlf +
+                          QString(28, QLatin1Char('-')) + crlf;
     const QByteArray bytes = entry.toUtf8();
     return log.write(bytes) == bytes.size();
 }

@@ -1,6 +1,7 @@
 #include "PasswordHash.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <sodium.h>
 
 namespace app {
@@ -11,6 +12,24 @@ bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+// The library's strongest recommended costs. A stored string names the work its check takes, so one
+// altered to ask for more could hold the login for hours or exhaust the memory; such strings are refused.
+bool costsWithinBound(unsigned long long opsLimit, unsigned long long memLimit)
+{
+    return opsLimit <= crypto_pwhash_OPSLIMIT_SENSITIVE && memLimit <= crypto_pwhash_MEMLIMIT_SENSITIVE;
+}
+
+// The costs of a "$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$..." string; false when it has no such head.
+bool storedCostsWithinBound(const QByteArray& text)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\$argon2id\\$v=\\d+\\$m=(\\d{1,10}),t=(\\d{1,10}),p=\\d{1,10}\\$"));
+    const QRegularExpressionMatch match = head.match(QString::fromLatin1(text));
+    if (!match.hasMatch())
+        return false;
+    return costsWithinBound(match.captured(2).toULongLong(), match.captured(1).toULongLong() * 1024);
 }
 
 } // namespace
@@ -27,7 +46,7 @@ size_t PasswordHash::defaultMemLimit()
 
 std::optional<QString> PasswordHash::hash(const QString& password, unsigned long long opsLimit, size_t memLimit)
 {
-    if (!sodiumReady())
+    if (!sodiumReady() || !costsWithinBound(opsLimit, memLimit))
         return std::nullopt;
     QByteArray secret = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -44,7 +63,8 @@ bool PasswordHash::verify(const QString& stored, const QString& password)
     if (!sodiumReady())
         return false;
     const QByteArray text = stored.toLatin1();
-    if (stored.isEmpty() || text.size() >= crypto_pwhash_STRBYTES || !text.startsWith(crypto_pwhash_argon2id_STRPREFIX))
+    if (stored.isEmpty() || text.size() >= crypto_pwhash_STRBYTES ||
+        !text.startsWith(crypto_pwhash_argon2id_STRPREFIX) || !storedCostsWithinBound(text))
         return false;
     QByteArray secret = password.toUtf8();
     const bool ok = crypto_pwhash_str_verify(text.constData(), secret.constData(), size_t(secret.size())) == 0;

@@ -14,10 +14,12 @@ public:
     static unsigned long long defaultOpsLimit();
     static size_t defaultMemLimit();
 
-    // Nothing when the library cannot be started or runs out of memory.
+    // Nothing when the library cannot be started, runs out of memory, or the costs exceed the library's
+    // sensitive limits (which verify refuses).
     static std::optional<QString> hash(const QString& password, unsigned long long opsLimit = defaultOpsLimit(),
                                        size_t memLimit = defaultMemLimit());
-    // Constant-time check; false for a string that is not a hash of this kind.
+    // Constant-time check; false for a string that is not a hash of this kind or asks for more than the
+    // sensitive limits.
     static bool verify(const QString& stored, const QString& password);
 };
 

@@ -45,8 +45,12 @@ IniFile IniFile::fromBytes(const QByteArray& bytes)
         data.remove(0, 3);
 
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (utf8.hasError()) {
+    QString text;
+    // A UTF-16 or UTF-32 byte order mark ("Unicode" as Windows editors save it): decoding such a file as
+    // GB18030 would garble every key, and the next save would lose them all.
+    if (const auto unicode = QStringConverter::encodingForData(data); unicode && *unicode != QStringConverter::Utf8) {
+        text = QStringDecoder(*unicode).decode(data);
+    } else if (text = utf8.decode(data); utf8.hasError()) {
         QStringDecoder legacy("GB18030");
         if (legacy.isValid()) {
             text = legacy.decode(data);

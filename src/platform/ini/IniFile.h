@@ -20,6 +20,7 @@ public:
     IniFile() = default;
 
     // UTF-8; bytes that are not valid UTF-8 are read as GB18030, the code page older files were written in.
+    // A UTF-16 or UTF-32 byte order mark selects that encoding.
     static IniFile fromBytes(const QByteArray& bytes);
     // A missing file gives an empty document and success; an unreadable one gives ReadFailed.
     static IniFile load(const QString& path, IniResult* result = nullptr);

@@ -87,9 +87,11 @@ QList<clsINI::KeyPair> clsINI::GetAllKeysFromSection(const QString& Section, con
             pairs.append({line, QString()});
             continue;
         }
-        // A value holding '=' is cut at it, as the lists have always been read.
+        // A value holding '=' is cut at it, as the lists have always been read. Blanks around the '=' are
+        // dropped as the INI core drops them, so "Name = x" is the key Name with the value x.
         const qsizetype next = line.indexOf(QLatin1Char('='), eq + 1);
-        pairs.append({line.left(eq), next < 0 ? line.mid(eq + 1) : line.mid(eq + 1, next - eq - 1)});
+        const QString value = next < 0 ? line.mid(eq + 1) : line.mid(eq + 1, next - eq - 1);
+        pairs.append({line.left(eq).trimmed(), value.trimmed()});
     }
     return pairs;
 }

@@ -79,15 +79,27 @@ private Q_SLOTS:
         QCOMPARE(got, flat);
     }
 
+    void keysIgnoreCase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("plain") << QByteArray("[S]\nName=x\n");
+        QTest::newRow("blanks around the equals sign") << QByteArray("[S]\nName = x\n");
+        QTest::newRow("blanks around name and value") << QByteArray("[S]\n  Name  =  x  \n");
+    }
+
     void keysIgnoreCase()
     {
+        QFETCH(QByteArray, content);
         clsINI ini;
-        ini.setFilename(fileWith("[S]\nName=x\n"));
+        ini.setFilename(fileWith(content));
         ini.setSection("s");
         QVERIFY(ini.CheckKey("NAME"));
         QCOMPARE(ini.GetKeyFromSection("NAME"), QString("x"));
         QCOMPARE(ini.GetKeyFromSection("other"), QString());
         QVERIFY(!ini.CheckKey("NAME", "T"));
+        ini.DeleteKeyFromSection("name");
+        QVERIFY(!ini.CheckKey("NAME"));
+        QCOMPARE(readBytes(ini.Filename()), QByteArray("[S]\n"));
     }
 
     void createAndDelete()

@@ -64,6 +64,16 @@ private Q_SLOTS:
                                     << "Theme" << true << "2";
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[Page]\nTheme=0\n") << "Page"
                                    << "Theme" << true << "0";
+        // Saved as "Unicode" by a Windows editor; the profile functions read these too.
+        const QString utf16Text = QStringLiteral("[Page]\r\nTheme=2\r\n");
+        QTest::newRow("UTF-16 LE with BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16Text))
+            << "Page"
+            << "Theme" << true << "2";
+        QTest::newRow("UTF-16 BE with BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(utf16Text))
+            << "Page"
+            << "Theme" << true << "2";
         const QString longValue(200, QLatin1Char('x'));
         QTest::newRow("200 characters are not cut")
             << ("[DataBase]\nDATABASE_NAME=" + longValue.toUtf8() + "\n") << "DataBase"
@@ -130,6 +140,12 @@ private Q_SLOTS:
         QTest::newRow("CRLF kept") << QByteArray("[Page]\r\nTheme=1\r\n") << "Page"
                                    << "Theme"
                                    << "2" << QByteArray("[Page]\r\nTheme=2\r\n");
+        QTest::newRow("UTF-16 file is rewritten as UTF-8 with its keys")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
+                              .encode(QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=1\r\n")))
+            << "Page"
+            << "Theme"
+            << "2" << QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=2\r\n").toUtf8();
         QTest::newRow("commented key is not replaced") << QByteArray("[Page]\n;Theme=9\n") << "Page"
                                                        << "Theme"
                                                        << "1" << QByteArray("[Page]\n;Theme=9\nTheme=1\n");
