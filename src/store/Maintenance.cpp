@@ -85,12 +85,22 @@ CompactOutcome CompactDataFile(const QString& path, StoreError* error)
     const QString mainPath = MainConnection::path();
     if (isMain)
         MainConnection::close();
-    const bool renamed = std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    // A write-ahead log that outlives our connection belongs to another one (a second copy of the program,
+    // another tool): its pages would be replayed onto the compacted copy and its writes lost.
+    const bool inUse = QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-wal")) ||
+                       QFileInfo::exists(info.canonicalFilePath() + QStringLiteral("-wal"));
+    const bool renamed =
+        !inUse && std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
     if (!renamed)
         QFile::remove(target);
     StoreError reopenError;
     if (isMain && !MainConnection::open(mainPath, &reopenError)) {
         fail(error, reopenError);
+        return CompactOutcome::Failed;
+    }
+    if (inUse) {
+        fail(error,
+             StoreError::make(StoreErrorKind::File, QStringLiteral("%1 is in use by another program").arg(path)));
         return CompactOutcome::Failed;
     }
     if (!renamed) {

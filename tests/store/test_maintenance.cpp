@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanData();
     void compactWhileConnected();
     void compactOtherFileAndLeftover();
+    void compactRefusesFileInUseElsewhere();
     void compactMissingFile();
     void ownerCheck_data();
     void ownerCheck();
@@ -136,7 +137,9 @@ void TestMaintenance::compactWhileConnected()
     QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
-    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts WHERE Code_Text_Fts MATCH 'lantern'")), 1);
+    QCOMPARE(
+        StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts WHERE Code_Text_Fts MATCH 'lantern'")),
+        1);
     // Saving after the rebuild still keeps the index exact.
     r.title = QStringLiteral("again");
     r.smallClassName = QStringLiteral("a");
@@ -156,6 +159,50 @@ void TestMaintenance::compactOtherFileAndLeftover()
     QCOMPARE(CompactDataFile(path), CompactOutcome::Done);
     QVERIFY(!QFile::exists(path + QStringLiteral(".compact")));
     QCOMPARE(TestDataBase(path), DataBase_Own);
+}
+
+void TestMaintenance::compactRefusesFileInUseElsewhere()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    // Free pages all through the file, so that a compacted copy lays its pages out differently.
+    for (int i = 0; i < 20; ++i) {
+        SaveRequest r;
+        r.className = QStringLiteral("A");
+        r.smallClassName = QStringLiteral("a");
+        r.title = QStringLiteral("t%1").arg(i);
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(8000, QLatin1Char('x')));
+        r.bodyChanged = true;
+        QVERIFY(AddCodeContent(r));
+        QVERIFY(AddClass(QStringLiteral("Filler %1").arg(i), QString()));
+    }
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't19'")));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Class_Info WHERE Class_Name <> 'A'")));
+    {
+        // Another program (or a second copy of this one) has the file open and writes to it.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_program"));
+        other.setDatabaseName(fixture.path());
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
+        StoreError error;
+        QCOMPARE(CompactDataFile(fixture.path(), &error), CompactOutcome::Failed);
+        QVERIFY(error.isError());
+        QVERIFY(MainConnection::isOpen());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('C')")));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact")}, QDir::Files).isEmpty());
+    // Once the other program is gone, compaction goes ahead.
+    QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
 }
 
 void TestMaintenance::compactMissingFile()
