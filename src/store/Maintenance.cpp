@@ -22,6 +22,11 @@ bool CleanData(StoreError* error)
     static const char* const statements[] = {
         "DELETE FROM tab_file WHERE file_type <> 3 AND code_id NOT IN (SELECT Code_ID FROM Code_Info)",
         "DELETE FROM Code_Info WHERE SmallClass_ID NOT IN (SELECT SmallClass_ID FROM SmallClass_Info)",
+        // Documents of a missing big class may sit in a small class that counts them.
+        "UPDATE SmallClass_Info SET Code_Num = Code_Num - (SELECT count(*) FROM Code_Info C WHERE C.SmallClass_ID = "
+        "SmallClass_Info.SmallClass_ID AND C.Class_ID NOT IN (SELECT Class_ID FROM Class_Info)) "
+        "WHERE SmallClass_ID IN (SELECT SmallClass_ID FROM Code_Info WHERE Class_ID NOT IN "
+        "(SELECT Class_ID FROM Class_Info))",
         "DELETE FROM Code_Info WHERE Class_ID NOT IN (SELECT Class_ID FROM Class_Info)",
         "DELETE FROM SmallClass_Info WHERE Class_ID NOT IN (SELECT Class_ID FROM Class_Info)",
     };

@@ -48,8 +48,9 @@ void TestMaintenance::cleanData_data()
     QTest::newRow("document of a missing small class")
         << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 99)"
         << "2/2/2";
-    QTest::newRow("document of a missing big class")
-        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1)"
+    QTest::newRow("document of a missing big class, counted in its small class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1); "
+           "UPDATE SmallClass_Info SET Code_Num = Code_Num + 1 WHERE SmallClass_ID = 1"
         << "2/2/2";
     QTest::newRow("small class of a missing big class; its documents stay for the next run")
         << "INSERT INTO SmallClass_Info (SmallClass_ID, Class_ID, SmallClass_Name) VALUES (50, 99, 'lost'); "
@@ -86,6 +87,11 @@ void TestMaintenance::cleanData()
                              .arg(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")))
                              .arg(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info")));
     QCOMPARE(left, survivors);
+    // The small classes that remain count exactly their documents.
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info S WHERE S.Class_ID = 1 AND "
+                                                "Code_Num <> (SELECT count(*) FROM Code_Info C "
+                                                "WHERE C.SmallClass_ID = S.SmallClass_ID)")),
+             0);
     if (setup.isEmpty())
         QCOMPARE(StoreFixture::dump(), consistent);
 }
