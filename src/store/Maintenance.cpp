@@ -49,6 +49,31 @@ bool vacuumInto(QSqlDatabase db, const QString& target, StoreError* error)
     return runQuery(q, QStringLiteral("VACUUM INTO ?"), {target}, error);
 }
 
+// With our connections closed, a write-ahead log is left by another connection that holds the file (a
+// second copy of the program, another tool) or by a read-only one that has closed. Only a file nobody else
+// holds can leave write-ahead mode, which also folds the log in and removes it.
+bool heldElsewhere(const QFileInfo& info)
+{
+    const QString wal = QStringLiteral("-wal");
+    if (!QFileInfo::exists(info.absoluteFilePath() + wal) && !QFileInfo::exists(info.canonicalFilePath() + wal))
+        return false;
+    const QString name = QStringLiteral("ravelo_compact_probe");
+    bool alone = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(info.absoluteFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            alone = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next() &&
+                    q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return !alone;
+}
+
 } // namespace
 
 CompactOutcome CompactDataFile(const QString& path, StoreError* error)
@@ -90,10 +115,8 @@ CompactOutcome CompactDataFile(const QString& path, StoreError* error)
     const QString mainPath = MainConnection::path();
     if (isMain)
         MainConnection::close();
-    // A write-ahead log that outlives our connection belongs to another one (a second copy of the program,
-    // another tool): its pages would be replayed onto the compacted copy and its writes lost.
-    const bool inUse = QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-wal")) ||
-                       QFileInfo::exists(info.canonicalFilePath() + QStringLiteral("-wal"));
+    // Another connection's log would be replayed onto the compacted copy, and its writes lost.
+    const bool inUse = heldElsewhere(info);
     const bool renamed =
         !inUse && std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
     if (!renamed)

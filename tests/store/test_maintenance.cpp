@@ -162,8 +162,25 @@ void TestMaintenance::compactOtherFileAndLeftover()
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.write("scraps of an interrupted attempt");
     leftover.close();
-    QCOMPARE(CompactDataFile(path), CompactOutcome::Done);
+    {
+        // Left in write-ahead mode by another tool that has closed it.
+        QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tool"));
+        w.setDatabaseName(path);
+        QVERIFY(w.open());
+        QSqlQuery q(w);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
+        q.finish();
+        w.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tool"));
+    StoreError error;
+    QCOMPARE(CompactDataFile(path, &error), CompactOutcome::Done);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     QVERIFY(!QFile::exists(path + QStringLiteral(".compact")));
+    QVERIFY(MainConnection::open(path));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 1);
+    MainConnection::close();
     QCOMPARE(TestDataBase(path), DataBase_Own);
 }
 
