@@ -84,6 +84,8 @@ std::optional<CodePage> listPage(const QString& where, const QVariantList& value
             total = q.value(7).toLongLong();
         result.rows.append(row);
     }
+    if (!rowsEnded(q, error))
+        return std::nullopt;
     q.finish();
     if (!total) {
         // No row on this page: on page 1 nothing matched; past the end the total needs its own count.
