@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace store {
 
@@ -47,6 +49,17 @@ bool vacuumInto(QSqlDatabase db, const QString& target, StoreError* error)
 {
     QSqlQuery q(db);
     return runQuery(q, QStringLiteral("VACUUM INTO ?"), {target}, error);
+}
+
+// Flushes a file (or a folder's entries) to the disk.
+bool syncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 // With our connections closed, a write-ahead log is left by another connection that holds the file (a
@@ -117,9 +130,13 @@ CompactOutcome CompactDataFile(const QString& path, StoreError* error)
         MainConnection::close();
     // Another connection's log would be replayed onto the compacted copy, and its writes lost.
     const bool inUse = heldElsewhere(info);
-    const bool renamed =
-        !inUse && std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!renamed)
+    // VACUUM INTO does not sync its output: it must be on the disk before it takes the database's name, or a
+    // power cut could leave an empty file where the database was.
+    const bool renamed = !inUse && syncToDisk(target) &&
+                         std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    if (renamed)
+        syncToDisk(info.absolutePath());
+    else
         QFile::remove(target);
     StoreError reopenError;
     if (isMain && !MainConnection::open(mainPath, &reopenError)) {
