@@ -52,6 +52,8 @@ QStringList names(const QString& sql, StoreError* error)
         return result;
     while (q.next())
         result.append(textOf(q.value(0)));
+    if (!rowsEnded(q, error))
+        return QStringList();
     return result;
 }
 
@@ -226,6 +228,8 @@ bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* err
         return false;
     while (q.next())
         others.append(q.value(0).toLongLong());
+    if (!rowsEnded(q, error))
+        return false;
     q.finish();
 
     if (!runQuery(q, QStringLiteral("DELETE FROM Class_Info WHERE Class_ID = ?"), {classId}, error) ||

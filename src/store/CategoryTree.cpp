@@ -67,6 +67,8 @@ CategoryTree GetClassInfo(const CategoryTreeOptions& options)
         tree.classNames.append(node.name);
         classIds.insert(node.id);
     }
+    if (!rowsEnded(q, &tree.error))
+        return tree;
     if (!classIds.isEmpty()) {
         if (!runQuery(q,
                       QStringLiteral("SELECT Class_ID, SmallClass_ID, SmallClass_Name, Code_Num, Icon_Name "
@@ -92,6 +94,8 @@ CategoryTree GetClassInfo(const CategoryTreeOptions& options)
             node.icon = chooseIcon(textOf(q.value(4)), options, &tree);
             tree.nodes.append(node);
         }
+        if (!rowsEnded(q, &tree.error))
+            return tree;
     }
     tree.complete = true;
     return tree;

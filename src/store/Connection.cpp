@@ -49,6 +49,7 @@ bool MainConnection::open(const QString& path, StoreError* error)
     // a file without our tables is reported by the first query that needs them.
     StoreError searchError;
     if (hasTable(db, QStringLiteral("Code_Info")) && !ensureSearchSupport(db, &searchError)) {
+        db = QSqlDatabase(); // no handle may outlive the connection's removal
         close();
         return fail(error, searchError);
     }

@@ -86,6 +86,8 @@ DataBaseTestResult runTest(const QString& path, bool report)
             result.categories.append(count);
             sum += count.count;
         }
+        if (!rowsEnded(q, &result.error))
+            return result;
         result.others = sum < result.total ? result.total - sum : 0;
     }
     result.kind = foreign ? DataBase_Article : DataBase_Own;

@@ -84,6 +84,8 @@ std::optional<CodePage> listPage(const QString& where, const QVariantList& value
             total = q.value(7).toLongLong();
         result.rows.append(row);
     }
+    if (!rowsEnded(q, error))
+        return std::nullopt;
     q.finish();
     if (!total) {
         // No row on this page: on page 1 nothing matched; past the end the total needs its own count.
@@ -161,8 +163,9 @@ std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page
             return std::nullopt;
         scansBodies = !criteria.like || text.toUcs4().size() < 3;
         if (!criteria.like) {
-            tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE trim(Plain_Text) = ? "
-                                        "COLLATE NOCASE)"));
+            // Paragraph ends leave line breaks around the text; they are trimmed on both sides alike.
+            tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
+                                        "trim(Plain_Text, char(32, 9, 10, 11, 12, 13)) = ? COLLATE NOCASE)"));
             values.append(text.trimmed());
         } else if (text.toUcs4().size() >= 3) {
             // The trigram index answers a quoted phrase as a substring search.

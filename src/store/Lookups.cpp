@@ -51,6 +51,8 @@ QStringList FillSmallClassCombo(const QString& className, StoreError* error)
         return names;
     while (q.next())
         names.append(textOf(q.value(0)));
+    if (!rowsEnded(q, error))
+        return QStringList();
     return names;
 }
 
@@ -122,6 +124,8 @@ bool BuildClassNameLists(ClassNameLists* lists, StoreError* error)
         lists->classes.insert(q.value(1).toLongLong(), name);
         lists->classNames.append(name);
     }
+    if (!rowsEnded(q, error))
+        return false;
     if (!runQuery(q,
                   QStringLiteral("SELECT S.SmallClass_Name, S.SmallClass_ID FROM SmallClass_Info S, Class_Info C "
                                  "WHERE S.Class_ID = C.Class_ID"),
@@ -129,7 +133,7 @@ bool BuildClassNameLists(ClassNameLists* lists, StoreError* error)
         return false;
     while (q.next())
         lists->smallClasses.insert(q.value(1).toLongLong(), textOf(q.value(0)));
-    return true;
+    return rowsEnded(q, error);
 }
 
 QString NameFromList(const QHash<qint64, QString>& list, qint64 id)

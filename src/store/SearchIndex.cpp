@@ -49,6 +49,8 @@ bool rebuildMissingShadows(QSqlDatabase db, StoreError* error)
         if (!execPrepared(insert, error))
             return false;
     }
+    if (!rowsEnded(missing, error))
+        return false;
     missing.finish();
     return transaction.commit(error);
 }

@@ -26,6 +26,13 @@ bool runQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVaria
     return prepareQuery(query, sql, values, error) && execPrepared(query, error);
 }
 
+bool rowsEnded(const QSqlQuery& query, StoreError* error)
+{
+    if (query.lastError().isValid())
+        return fail(error, StoreError::fromSql(query.lastError()));
+    return true;
+}
+
 QString textOf(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();

@@ -16,6 +16,10 @@ bool runQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVaria
 // Runs a prepared query, mapping its failure.
 bool execPrepared(QSqlQuery& query, StoreError* error);
 
+// After a loop over next(): false with the error when the rows stopped at a failure (a damaged page) rather
+// than at their end.
+bool rowsEnded(const QSqlQuery& query, StoreError* error);
+
 // Null reads as "".
 QString textOf(const QVariant& value);
 

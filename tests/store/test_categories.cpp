@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace store;
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void tree();
     void treeEdges_data();
     void treeEdges();
+    void treeOnDamagedFileFails();
 };
 
 namespace {
@@ -299,6 +301,36 @@ void TestCategories::treeEdges()
     QCOMPARE(int(tree.error.kind), errorKind);
     if (setup.contains(QLatin1String("70000")))
         QCOMPARE(tree.nodes.last().text, QStringLiteral("a[40000]"));
+}
+
+void TestCategories::treeOnDamagedFileFails()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(
+        fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                                    "INSERT INTO Class_Info (Class_Name) SELECT printf('Class %04d %s', i, "
+                                    "'................................') FROM n")));
+    const qint64 root =
+        StoreFixture::count(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Class_Info'"));
+    const qint64 pageSize = StoreFixture::count(QStringLiteral("PRAGMA page_size"));
+    MainConnection::close();
+    {
+        // The last leaf of the table becomes unreadable: rows before it read, then the scan fails.
+        QFile file(fixture.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((root - 1) * pageSize));
+        const QByteArray header = file.read(12);
+        QCOMPARE(quint8(header[0]), quint8(0x05)); // interior page
+        const qint64 leaf = qFromBigEndian<quint32>(header.constData() + 8);
+        QVERIFY(file.seek((leaf - 1) * pageSize));
+        QVERIFY(file.write(QByteArray(16, '\xff')) == 16);
+    }
+    QVERIFY(MainConnection::open(fixture.path()));
+    const CategoryTree tree = GetClassInfo(CategoryTreeOptions());
+    QVERIFY(tree.nodes.size() < 1501);
+    QVERIFY(!tree.complete);
+    QVERIFY(tree.error.isError());
 }
 
 QTEST_APPLESS_MAIN(TestCategories)

@@ -214,6 +214,8 @@ void TestLists::search_data()
                                                    << "c" << true << qint64(0) << QStringList{};
     QTest::newRow("body: exact") << "abc 数据 50%"
                                  << "c" << false << qint64(0) << QStringList{"ab_c"};
+    QTest::newRow("body: exact, paragraph end") << "closing line"
+                                                << "c" << false << qint64(0) << QStringList{"Ending"};
     QTest::newRow("title or body") << "abxc"
                                    << "tc" << true << qint64(0) << QStringList{"abxc"};
     QTest::newRow("within a big class") << "a"
@@ -248,6 +250,7 @@ void TestLists::search()
         {"B", "b", "ab_c", "", "abc \\u25968?\\u25454? 50%"},
         {"B", "b", "abxc", "", "He said \"hi\" there"},
         {"A", "a", "中文标题", "", ""},
+        {"A", "a", "Ending", "", "{\\rtf1\\ansi\\pard closing line\\par\r\n}"},
     };
     for (const auto& doc : docs) {
         SaveRequest r;
@@ -277,7 +280,7 @@ void TestLists::search()
         found << row.Code_Title;
     QCOMPARE(found, titles);
     QCOMPARE(page->recordNum, titles.size());
-    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 6);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 7);
 }
 
 void TestLists::searchFindsBodiesWrittenElsewhere()

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanData();
     void compactWhileConnected();
     void compactOtherFileAndLeftover();
+    void compactRefusesFileInUseElsewhere();
     void compactMissingFile();
     void ownerCheck_data();
     void ownerCheck();
@@ -47,8 +48,9 @@ void TestMaintenance::cleanData_data()
     QTest::newRow("document of a missing small class")
         << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 99)"
         << "2/2/2";
-    QTest::newRow("document of a missing big class")
-        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1)"
+    QTest::newRow("document of a missing big class, counted in its small class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1); "
+           "UPDATE SmallClass_Info SET Code_Num = Code_Num + 1 WHERE SmallClass_ID = 1"
         << "2/2/2";
     QTest::newRow("small class of a missing big class; its documents stay for the next run")
         << "INSERT INTO SmallClass_Info (SmallClass_ID, Class_ID, SmallClass_Name) VALUES (50, 99, 'lost'); "
@@ -85,6 +87,11 @@ void TestMaintenance::cleanData()
                              .arg(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")))
                              .arg(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info")));
     QCOMPARE(left, survivors);
+    // The small classes that remain count exactly their documents.
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info S WHERE S.Class_ID = 1 AND "
+                                                "Code_Num <> (SELECT count(*) FROM Code_Info C "
+                                                "WHERE C.SmallClass_ID = S.SmallClass_ID)")),
+             0);
     if (setup.isEmpty())
         QCOMPARE(StoreFixture::dump(), consistent);
 }
@@ -136,7 +143,9 @@ void TestMaintenance::compactWhileConnected()
     QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
-    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts WHERE Code_Text_Fts MATCH 'lantern'")), 1);
+    QCOMPARE(
+        StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts WHERE Code_Text_Fts MATCH 'lantern'")),
+        1);
     // Saving after the rebuild still keeps the index exact.
     r.title = QStringLiteral("again");
     r.smallClassName = QStringLiteral("a");
@@ -153,9 +162,70 @@ void TestMaintenance::compactOtherFileAndLeftover()
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.write("scraps of an interrupted attempt");
     leftover.close();
-    QCOMPARE(CompactDataFile(path), CompactOutcome::Done);
+    {
+        // Left in write-ahead mode by another tool that has closed it.
+        QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tool"));
+        w.setDatabaseName(path);
+        QVERIFY(w.open());
+        QSqlQuery q(w);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
+        q.finish();
+        w.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tool"));
+    StoreError error;
+    QCOMPARE(CompactDataFile(path, &error), CompactOutcome::Done);
+    QVERIFY2(!error.isError(), qPrintable(error.text));
     QVERIFY(!QFile::exists(path + QStringLiteral(".compact")));
+    QVERIFY(MainConnection::open(path));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 1);
+    MainConnection::close();
     QCOMPARE(TestDataBase(path), DataBase_Own);
+}
+
+void TestMaintenance::compactRefusesFileInUseElsewhere()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    AddClass(QStringLiteral("A"), QString());
+    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    // Free pages all through the file, so that a compacted copy lays its pages out differently.
+    for (int i = 0; i < 20; ++i) {
+        SaveRequest r;
+        r.className = QStringLiteral("A");
+        r.smallClassName = QStringLiteral("a");
+        r.title = QStringLiteral("t%1").arg(i);
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(8000, QLatin1Char('x')));
+        r.bodyChanged = true;
+        QVERIFY(AddCodeContent(r));
+        QVERIFY(AddClass(QStringLiteral("Filler %1").arg(i), QString()));
+    }
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't19'")));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Class_Info WHERE Class_Name <> 'A'")));
+    {
+        // Another program (or a second copy of this one) has the file open and writes to it.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_program"));
+        other.setDatabaseName(fixture.path());
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
+        StoreError error;
+        QCOMPARE(CompactDataFile(fixture.path(), &error), CompactOutcome::Failed);
+        QVERIFY(error.isError());
+        QVERIFY(MainConnection::isOpen());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('C')")));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_program"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact")}, QDir::Files).isEmpty());
+    // Once the other program is gone, compaction goes ahead.
+    QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
 }
 
 void TestMaintenance::compactMissingFile()

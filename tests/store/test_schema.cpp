@@ -39,6 +39,7 @@ class TestSchema final : public QObject
 private Q_SLOTS:
     void newDataBaseTakesAFreeName();
     void newDataBaseInMissingFolderFails();
+    void openThatCannotCompleteLeavesNoConnection();
     void defaultUserRow();
     void constraints_data();
     void constraints();
@@ -76,6 +77,21 @@ void TestSchema::newDataBaseInMissingFolderFails()
     QVERIFY(!NewDataBase(&path, &error));
     QCOMPARE(error.kind, StoreErrorKind::File);
     QVERIFY(!QFile::exists(path));
+}
+
+void TestSchema::openThatCannotCompleteLeavesNoConnection()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("odd.db"));
+    // Our document table, and an index whose name the search shadow needs.
+    writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT PRIMARY KEY, Code_Title TEXT)"),
+                     QStringLiteral("CREATE INDEX Code_Text ON Code_Info (Code_Title)")});
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
+    StoreError error;
+    QVERIFY(!MainConnection::open(path, &error));
+    QVERIFY(error.isError());
+    QVERIFY(!MainConnection::isOpen());
+    QVERIFY(!QSqlDatabase::contains(QLatin1String(MainConnection::connectionName)));
 }
 
 void TestSchema::defaultUserRow()
