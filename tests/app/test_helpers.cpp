@@ -118,31 +118,6 @@ private Q_SLOTS:
             QCOMPARE(free, std::optional<QString>(home.filePath(expected)));
     }
 
-    void fileNameOfPath_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("slash") << "/home/u/a.txt"
-                               << "a.txt";
-        QTest::newRow("backslash") << "C:\\docs\\b.doc"
-                                   << "b.doc";
-        QTest::newRow("mixed, last wins") << "a\\b/c\\ d.rtf "
-                                          << "d.rtf";
-        QTest::newRow("ends in separator") << "C:\\docs\\"
-                                           << "";
-        QTest::newRow("no separator") << "  plain.txt "
-                                      << "plain.txt";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-
-    void fileNameOfPath()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, expected);
-        QCOMPARE(FileNameOfPath(path), expected);
-    }
-
     void shortName()
     {
         TempHome home;

@@ -360,6 +360,8 @@ void TestDocuments::helpers_data()
                           << "b.txt";
     QTest::newRow("windows") << "C:\\a\\b c.doc "
                              << "b c.doc";
+    QTest::newRow("mixed, last wins") << "a\\b/c\\ d.rtf "
+                                      << "d.rtf";
     QTest::newRow("trailing separator") << "C:\\a\\"
                                         << "";
     QTest::newRow("no separator") << "  plain.txt "

@@ -98,12 +98,6 @@ std::optional<QString> GetFreeFileName(const QString& path)
 
 void TraceStep(const QString&) {}
 
-QString FileNameOfPath(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1).trimmed();
-}
-
 FontLists LoadFonts()
 {
     FontLists lists;

@@ -22,8 +22,6 @@ QString TextBetween(const QString& text, const QString& open, const QString& clo
 std::optional<QString> GetFreeFileName(const QString& path);
 // Start-up steps report their names here; a hook for tracing a start, deliberately empty.
 void TraceStep(const QString& step);
-// The part after the last '/' or '\', trimmed; stored rows may carry either separator.
-QString FileNameOfPath(const QString& path);
 
 struct FontLists
 {
