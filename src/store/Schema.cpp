@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "Connection.h"
+#include "FreeFileName.h"
 #include "SearchIndex.h"
 #include "Sql.h"
 #include "Transaction.h"
@@ -153,22 +154,6 @@ bool insertDefaultUser(QSqlDatabase db, StoreError* error)
 
 } // namespace
 
-QString freeFileName(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return path;
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString head = info.path() + QLatin1Char('/') + (dot < 0 ? name : name.left(dot));
-    const QString tail = dot < 0 ? QString() : name.mid(dot);
-    for (qint64 n = 0;; ++n) {
-        const QString candidate = head + QString::number(n) + tail;
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
-
 bool hasTable(const QSqlDatabase& db, const QString& table)
 {
     QSqlQuery q(db);
@@ -239,7 +224,11 @@ bool NewDataBase(QString* path, StoreError* error)
 {
     if (!path || path->isEmpty())
         return fail(error, StoreError::make(StoreErrorKind::InvalidArgument, QStringLiteral("No database path")));
-    *path = freeFileName(*path);
+    const std::optional<QString> free = GetFreeFileName(*path);
+    if (!free)
+        return fail(error, StoreError::make(StoreErrorKind::InvalidArgument,
+                                            QStringLiteral("No free file name for %1").arg(*path)));
+    *path = *free;
     if (!QFileInfo(QFileInfo(*path).path()).isDir())
         return fail(error, StoreError::make(StoreErrorKind::File,
                                             QStringLiteral("The folder of %1 does not exist").arg(*path)));

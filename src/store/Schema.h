@@ -8,7 +8,7 @@
 namespace store {
 
 // Creates a new database file with its tables. `path` is replaced by the free name actually used
-// (x.db, else x0.db, x1.db, ...). On failure no file is left behind.
+// (`GetFreeFileName`: x.db, else x0.db, x1.db, ...). On failure no file is left behind.
 bool NewDataBase(QString* path, StoreError* error = nullptr);
 // Creates the five tables (and the search shadow) in an empty database file.
 bool CreateTables(const QString& path, StoreError* error = nullptr);
@@ -18,9 +18,6 @@ bool AddDefaultUser(const QString& path, StoreError* error = nullptr);
 bool CreateTestTable(StoreError* error = nullptr);
 // Brings an older `tab_file` (without `file_type`) of the current database up to date; a no-op when current.
 bool UpgradeFileTable(StoreError* error = nullptr);
-
-// The first path of x.db, x0.db, x1.db, ... that names no file.
-QString freeFileName(const QString& path);
 
 bool hasTable(const QSqlDatabase& db, const QString& table);
 bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column);

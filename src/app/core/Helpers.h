@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FreeFileName.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,9 +19,8 @@ bool EnsureDataFolders();
 QString GetShortName(const QString& path);
 // The text between the first `open` at or after `start` (1-based) and the next `close`; "" when either is missing.
 QString TextBetween(const QString& text, const QString& open, const QString& close, int start = 1);
-// The path itself when free, else a digit put before the extension of the file name (x.db, x0.db, x1.db...).
-// Nothing when the file name has no extension or every number up to 32767 is taken.
-std::optional<QString> GetFreeFileName(const QString& path);
+// The store picks new database names with it, so it lives there.
+using store::GetFreeFileName;
 // Start-up steps report their names here; a hook for tracing a start, deliberately empty.
 void TraceStep(const QString& step);
 
