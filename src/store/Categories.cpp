@@ -90,12 +90,10 @@ bool DelClassFiles(QSqlDatabase db, qint64 classId, StoreError* error)
 
 std::optional<ClassInfo> AddClass(const QString& name, const QString& icon, StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return std::nullopt;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return std::nullopt;
+    QSqlDatabase db = transaction.database();
     QSqlQuery q(db);
     if (!runQuery(q, QStringLiteral("INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES (?, ?)"), {name, icon},
                   error))
@@ -110,13 +108,11 @@ std::optional<ClassInfo> AddClass(const QString& name, const QString& icon, Stor
 std::optional<SmallClassInfo> AddSmallClass(const QString& parentKey, const QString& name, const QString& icon,
                                             StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
-        return std::nullopt;
     const qint64 classId = nodeKind(parentKey) == NodeKind::BigClass ? nodeId(parentKey) : 0;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return std::nullopt;
+    QSqlDatabase db = transaction.database();
     if (!readClass(db, QStringLiteral("Class_ID = ?"), classId, error)) {
         fail(error, notFound(QStringLiteral("No big class for %1").arg(parentKey)));
         return std::nullopt;
@@ -134,12 +130,10 @@ std::optional<SmallClassInfo> AddSmallClass(const QString& parentKey, const QStr
 
 bool ReNameRoot(const QString& newName, const QString& icon, StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return false;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
+    QSqlDatabase db = transaction.database();
     QSqlQuery q(db);
     // Only the first row is the owner's.
     if (!runQuery(q,
@@ -155,12 +149,10 @@ bool ReNameRoot(const QString& newName, const QString& icon, StoreError* error)
 std::optional<ClassInfo> ReNameClass(const QString& oldName, const QString& newName, const QString& icon,
                                      StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return std::nullopt;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return std::nullopt;
+    QSqlDatabase db = transaction.database();
     std::optional<ClassInfo> row = readClass(db, QStringLiteral("Class_Name = ?"), oldName, error);
     if (!row) {
         fail(error, notFound(QStringLiteral("No big class %1").arg(oldName)));
@@ -179,12 +171,10 @@ std::optional<ClassInfo> ReNameClass(const QString& oldName, const QString& newN
 std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const QString& oldName, const QString& newName,
                                                const QString& icon, StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return std::nullopt;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return std::nullopt;
+    QSqlDatabase db = transaction.database();
     QSqlQuery q(db);
     if (!runQuery(q,
                   QStringLiteral("SELECT S.SmallClass_ID FROM SmallClass_Info S, Class_Info C "
@@ -209,12 +199,10 @@ std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const Q
 
 bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return false;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
+    QSqlDatabase db = transaction.database();
     if (!readClass(db, QStringLiteral("Class_ID = ?"), classId, error))
         return fail(error, notFound(QStringLiteral("No big class %1").arg(classId)));
 
@@ -261,12 +249,10 @@ bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* err
 
 bool DelSmallClass(qint64 smallClassId, StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return false;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
+    QSqlDatabase db = transaction.database();
     if (!readSmallClass(db, smallClassId, error))
         return fail(error, notFound(QStringLiteral("No small class %1").arg(smallClassId)));
     QSqlQuery q(db);

@@ -75,12 +75,10 @@ bool insertCodeRow(QSqlDatabase db, const CodeInfo& code, StoreError* error)
 
 std::optional<SaveResult> AddCodeContent(const SaveRequest& request, StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return std::nullopt;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return std::nullopt;
+    QSqlDatabase db = transaction.database();
 
     SaveResult result;
     QSqlQuery q(db);
@@ -161,12 +159,10 @@ std::optional<SaveResult> AddCodeContent(const SaveRequest& request, StoreError*
 
 bool DelCode(const QString& codeId, SmallClassCaption* caption, StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return false;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
+    QSqlDatabase db = transaction.database();
     QSqlQuery q(db);
     if (!runQuery(q, QStringLiteral("SELECT SmallClass_ID FROM Code_Info WHERE Code_ID = ?"), {codeId}, error))
         return false;

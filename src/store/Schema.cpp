@@ -259,12 +259,10 @@ bool AddDefaultUser(const QString& path, StoreError* error)
 
 bool CreateTestTable(StoreError* error)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
+    MainTransaction transaction(error);
+    if (!transaction.isOpen())
         return false;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
+    QSqlDatabase db = transaction.database();
     QSqlQuery q(db);
     if (!q.exec(QString::fromLatin1(kTestTable)))
         return fail(error, StoreError::fromSql(q.lastError()));

@@ -1,5 +1,7 @@
 #include "Transaction.h"
 
+#include "Connection.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -32,6 +34,15 @@ bool Transaction::commit(StoreError* error)
         return fail(error, StoreError::fromSql(m_db.lastError()));
     m_active = false;
     return true;
+}
+
+MainTransaction::MainTransaction(StoreError* error)
+{
+    if (!mainDatabase(&m_db, error))
+        return;
+    m_transaction.emplace(m_db);
+    if (!m_transaction->begin(error))
+        m_transaction.reset();
 }
 
 } // namespace store

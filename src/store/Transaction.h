@@ -3,6 +3,7 @@
 #include "StoreError.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
 namespace store {
 
@@ -21,6 +22,21 @@ public:
 private:
     QSqlDatabase m_db;
     bool m_active = false;
+};
+
+// The opening of every catalogue operation: the program's connection with a transaction begun on it.
+class MainTransaction
+{
+public:
+    explicit MainTransaction(StoreError* error);
+
+    bool isOpen() const { return m_transaction.has_value(); }
+    QSqlDatabase database() const { return m_db; }
+    bool commit(StoreError* error) { return m_transaction->commit(error); }
+
+private:
+    QSqlDatabase m_db;
+    std::optional<Transaction> m_transaction;
 };
 
 } // namespace store
