@@ -1,8 +1,8 @@
 // Reading and writing a large document body: RTF reader against Qt's own HTML import, and the writer.
 #include "Bench.h"
 
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "Bench.h"
 
-#include "Categories.h"
-#include "CategoryTree.h"
-#include "Connection.h"
-#include "DocumentList.h"
-#include "Documents.h"
-#include "Lookups.h"
-#include "SampleLibrary.h"
+#include "store/Categories.h"
+#include "store/CategoryTree.h"
+#include "store/Connection.h"
+#include "store/DocumentList.h"
+#include "store/Documents.h"
+#include "store/Lookups.h"
+#include "support/library/SampleLibrary.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,10 @@
 # One static library per source folder: every .cpp/.h of the folder (not its subfolders) belongs to it.
 # Files are globbed so that new units need no edit here; CONFIGURE_DEPENDS re-globs on each build.
 function(ravelo_add_library name)
-    cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "LIBS;EXCLUDE" ${ARGN})
+    if(NOT ARG_INCLUDE_ROOT)
+        set(ARG_INCLUDE_ROOT ${PROJECT_SOURCE_DIR}/src)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
@@ -26,7 +29,8 @@ function(ravelo_add_library name)
         file(WRITE ${listing_file} "${sources}")
         file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
     endif()
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    # Headers are included by folder ("store/Documents.h"), so names in different folders never collide.
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 

@@ -1,7 +1,7 @@
 // Runs the RTF reader, the plain-text extraction and a write/read round trip on arbitrary bytes.
-#include "PlainText.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "platform/rtf/PlainText.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

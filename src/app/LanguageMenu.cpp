@@ -1,7 +1,7 @@
-#include "LanguageMenu.h"
+#include "app/LanguageMenu.h"
 
-#include "Language.h"
-#include "LanguageStrings.h"
+#include "app/core/Language.h"
+#include "app/core/LanguageStrings.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
-#include "Helpers.h"
-#include "Pickers.h"
-#include "Settings.h"
-#include "StoreDatabaseSteps.h"
+#include "app/core/Helpers.h"
+#include "controls/Pickers.h"
+#include "app/core/Settings.h"
+#include "app/core/StoreDatabaseSteps.h"
 
 #include <QApplication>
 #include <QLabel>

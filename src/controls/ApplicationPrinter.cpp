@@ -1,4 +1,4 @@
-#include "ApplicationPrinter.h"
+#include "controls/ApplicationPrinter.h"
 
 #include <QCoreApplication>
 #include <QPrinter>

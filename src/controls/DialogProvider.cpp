@@ -1,4 +1,4 @@
-#include "DialogProvider.h"
+#include "controls/DialogProvider.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "FileFilter.h"
+#include "controls/FileFilter.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "LikePattern.h"
+#include "controls/LikePattern.h"
 
 namespace controls {
 

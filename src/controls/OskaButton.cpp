@@ -1,7 +1,7 @@
-#include "OskaButton.h"
+#include "controls/OskaButton.h"
 
-#include "OskaButtonLayout.h"
-#include "OskaButtonSkin.h"
+#include "controls/OskaButtonLayout.h"
+#include "controls/OskaButtonSkin.h"
 
 #include <QKeySequence>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "OskaButtonLayout.h"
+#include "controls/OskaButtonLayout.h"
 
 namespace controls {
 

@@ -1,4 +1,4 @@
-#include "OskaButtonSkin.h"
+#include "controls/OskaButtonSkin.h"
 
 #include <QPainter>
 #include <array>

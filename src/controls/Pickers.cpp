@@ -1,7 +1,7 @@
-#include "Pickers.h"
+#include "controls/Pickers.h"
 
-#include "DialogProvider.h"
-#include "FileFilter.h"
+#include "controls/DialogProvider.h"
+#include "controls/FileFilter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Prompter.h"
+#include "controls/Prompter.h"
 
 #include <QInputDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "U_ComboBox.h"
+#include "controls/U_ComboBox.h"
 
 #include <QApplication>
 #include <QFocusEvent>

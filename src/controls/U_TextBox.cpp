@@ -1,8 +1,8 @@
-#include "U_TextBox.h"
+#include "controls/U_TextBox.h"
 
-#include "LikePattern.h"
-#include "Prompter.h"
-#include "U_TextBoxFormat.h"
+#include "controls/LikePattern.h"
+#include "controls/Prompter.h"
+#include "controls/U_TextBoxFormat.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "U_TextBoxFormat.h"
+#include "controls/U_TextBoxFormat.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "asRuler.h"
+#include "controls/asRuler.h"
 
-#include "asRulerScale.h"
+#include "controls/asRulerScale.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

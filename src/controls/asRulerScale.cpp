@@ -1,4 +1,4 @@
-#include "asRulerScale.h"
+#include "controls/asRulerScale.h"
 
 #include <cmath>
 

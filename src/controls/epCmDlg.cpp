@@ -1,8 +1,8 @@
-#include "epCmDlg.h"
+#include "controls/epCmDlg.h"
 
-#include "ApplicationPrinter.h"
-#include "DialogProvider.h"
-#include "FileFilter.h"
+#include "controls/ApplicationPrinter.h"
+#include "controls/DialogProvider.h"
+#include "controls/FileFilter.h"
 
 #include <QFileInfo>
 #include <QPainter>

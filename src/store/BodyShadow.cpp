@@ -1,6 +1,6 @@
-#include "BodyShadow.h"
+#include "store/BodyShadow.h"
 
-#include "PlainText.h"
+#include "platform/rtf/PlainText.h"
 
 namespace store {
 

@@ -1,10 +1,10 @@
-#include "Categories.h"
+#include "store/Categories.h"
 
-#include "Connection.h"
-#include "NodeKey.h"
-#include "SearchIndex.h"
-#include "Sql.h"
-#include "Transaction.h"
+#include "store/Connection.h"
+#include "store/NodeKey.h"
+#include "store/SearchIndex.h"
+#include "store/Sql.h"
+#include "store/Transaction.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Documents.h"
-#include "Records.h"
-#include "StoreError.h"
+#include "store/Documents.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "CategoryTree.h"
+#include "store/CategoryTree.h"
 
-#include "Connection.h"
-#include "Sql.h"
+#include "store/Connection.h"
+#include "store/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NodeKey.h"
-#include "StoreError.h"
+#include "store/NodeKey.h"
+#include "store/StoreError.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "Connection.h"
+#include "store/Connection.h"
 
-#include "Schema.h"
+#include "store/Schema.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>

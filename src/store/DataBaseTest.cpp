@@ -1,8 +1,8 @@
-#include "DataBaseTest.h"
+#include "store/DataBaseTest.h"
 
-#include "Connection.h"
-#include "Schema.h"
-#include "Sql.h"
+#include "store/Connection.h"
+#include "store/Schema.h"
+#include "store/Sql.h"
 
 #include <QSqlQuery>
 

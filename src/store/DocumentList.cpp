@@ -1,8 +1,8 @@
-#include "DocumentList.h"
+#include "store/DocumentList.h"
 
-#include "Connection.h"
-#include "SearchIndex.h"
-#include "Sql.h"
+#include "store/Connection.h"
+#include "store/SearchIndex.h"
+#include "store/Sql.h"
 
 #include <QSqlQuery>
 #include <QVariantList>

@@ -1,11 +1,11 @@
-#include "Documents.h"
+#include "store/Documents.h"
 
-#include "Connection.h"
-#include "Lookups.h"
-#include "NodeKey.h"
-#include "SearchIndex.h"
-#include "Sql.h"
-#include "Transaction.h"
+#include "store/Connection.h"
+#include "store/Lookups.h"
+#include "store/NodeKey.h"
+#include "store/SearchIndex.h"
+#include "store/Sql.h"
+#include "store/Transaction.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "FreeFileName.h"
+#include "store/FreeFileName.h"
 
 #include <QFileInfo>
 #include <algorithm>

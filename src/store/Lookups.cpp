@@ -1,7 +1,9 @@
-#include "Lookups.h"
+#include "store/Lookups.h"
 
-#include "Connection.h"
-#include "Sql.h"
+#include "platform/base/FileNames.h"
+
+#include "store/Connection.h"
+#include "store/Sql.h"
 
 #include <QSqlQuery>
 
@@ -143,8 +145,7 @@ QString NameFromList(const QHash<qint64, QString>& list, qint64 id)
 
 QString FileNameOfPath(const QString& path)
 {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1).trimmed();
+    return base::fileNameOfPath(path);
 }
 
 std::optional<UserInfo> ReadUserInfo(StoreError* error)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Records.h"
-#include "StoreError.h"
+#include "store/Records.h"
+#include "store/StoreError.h"
 
 #include <QDateTime>
 #include <QHash>

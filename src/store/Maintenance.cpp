@@ -1,9 +1,9 @@
-#include "Maintenance.h"
+#include "store/Maintenance.h"
 
-#include "Connection.h"
-#include "SearchIndex.h"
-#include "Sql.h"
-#include "Transaction.h"
+#include "store/Connection.h"
+#include "store/SearchIndex.h"
+#include "store/Sql.h"
+#include "store/Transaction.h"
 
 #include <QDir>
 #include <QFile>

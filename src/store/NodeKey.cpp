@@ -1,4 +1,4 @@
-#include "NodeKey.h"
+#include "store/NodeKey.h"
 
 namespace store {
 

@@ -1,7 +1,7 @@
-#include "OwnerCheck.h"
+#include "store/OwnerCheck.h"
 
-#include "Connection.h"
-#include "Sql.h"
+#include "store/Connection.h"
+#include "store/Sql.h"
 
 #include <QSqlQuery>
 #include <optional>

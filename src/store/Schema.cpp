@@ -1,10 +1,10 @@
-#include "Schema.h"
+#include "store/Schema.h"
 
-#include "Connection.h"
-#include "FreeFileName.h"
-#include "SearchIndex.h"
-#include "Sql.h"
-#include "Transaction.h"
+#include "store/Connection.h"
+#include "store/FreeFileName.h"
+#include "store/SearchIndex.h"
+#include "store/Sql.h"
+#include "store/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "SearchIndex.h"
+#include "store/SearchIndex.h"
 
-#include "BodyShadow.h"
-#include "Sql.h"
-#include "Transaction.h"
+#include "store/BodyShadow.h"
+#include "store/Sql.h"
+#include "store/Transaction.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "Transaction.h"
+#include "store/Transaction.h"
 
-#include "Connection.h"
+#include "store/Connection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

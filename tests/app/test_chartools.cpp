@@ -1,4 +1,4 @@
-#include "chartools.h"
+#include "app/core/chartools.h"
 
 #include <QTest>
 

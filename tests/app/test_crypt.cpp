@@ -1,4 +1,4 @@
-#include "crypt.h"
+#include "app/core/crypt.h"
 
 #include <QTest>
 

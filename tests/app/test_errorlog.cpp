@@ -1,5 +1,5 @@
-#include "ErrorLog.h"
-#include "TempHome.h"
+#include "app/core/ErrorLog.h"
+#include "support/TempHome.h"
 
 #include <QFile>
 #include <QRegularExpression>

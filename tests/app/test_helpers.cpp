@@ -1,6 +1,6 @@
-#include "CaretPosition.h"
-#include "Helpers.h"
-#include "TempHome.h"
+#include "app/core/CaretPosition.h"
+#include "app/core/Helpers.h"
+#include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "LanguageMenu.h"
-#include "LanguageStrings.h"
+#include "app/LanguageMenu.h"
+#include "app/core/LanguageStrings.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,7 +19,7 @@ private:
         return menu;
     }
 
-private slots:
+private Q_SLOTS:
     void buildsItemsAfterSeparator()
     {
         QVERIFY(LoadLanguage(QStringLiteral("GB2312")));

@@ -1,6 +1,6 @@
-#include "FileFilter.h"
-#include "LanguageStrings.h"
-#include "LanguageTableFile.h"
+#include "controls/FileFilter.h"
+#include "app/core/LanguageStrings.h"
+#include "app/core/LanguageTableFile.h"
 
 #include <QFile>
 #include <QSet>
@@ -30,7 +30,7 @@ private:
         return file.readAll();
     }
 
-private slots:
+private Q_SLOTS:
     void tableIsComplete()
     {
         const LanguageTableResult result = LanguageTableFile::loadResource();

@@ -1,4 +1,4 @@
-#include "PasswordCipher.h"
+#include "app/core/PasswordCipher.h"
 
 #include <QSet>
 #include <QTest>

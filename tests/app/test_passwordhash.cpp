@@ -1,5 +1,5 @@
-#include "PasswordCipher.h"
-#include "PasswordHash.h"
+#include "app/core/PasswordCipher.h"
+#include "app/core/PasswordHash.h"
 
 #include <QTest>
 #include <sodium.h>

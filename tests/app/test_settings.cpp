@@ -1,7 +1,7 @@
-#include "DatabaseSteps.h"
-#include "IniFile.h"
-#include "Settings.h"
-#include "TempHome.h"
+#include "app/core/DatabaseSteps.h"
+#include "platform/ini/IniFile.h"
+#include "app/core/Settings.h"
+#include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "DataBaseTest.h"
-#include "Settings.h"
-#include "StoreDatabaseSteps.h"
-#include "TempHome.h"
+#include "store/DataBaseTest.h"
+#include "app/core/Settings.h"
+#include "app/core/StoreDatabaseSteps.h"
+#include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@ class TestStoreDatabaseSteps final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void firstStartCreatesAnOwnDatabase()
     {
         TempHome home;

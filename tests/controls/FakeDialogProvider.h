@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogProvider.h"
+#include "controls/DialogProvider.h"
 
 #include <QList>
 #include <QPrinter>

@@ -1,5 +1,5 @@
-#include "asRuler.h"
-#include "asRulerScale.h"
+#include "controls/asRuler.h"
+#include "controls/asRulerScale.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -32,7 +32,7 @@ class TestAsRuler final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void defaults()
     {
         asRuler ruler;

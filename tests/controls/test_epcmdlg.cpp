@@ -1,6 +1,6 @@
-#include "ApplicationPrinter.h"
+#include "controls/ApplicationPrinter.h"
 #include "FakeDialogProvider.h"
-#include "epCmDlg.h"
+#include "controls/epCmDlg.h"
 
 #include <QtTest>
 
@@ -10,7 +10,7 @@ class TestEpCmDlg final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void newInstanceDefaults()
     {
         epCmDlg dialog;

@@ -1,4 +1,4 @@
-#include "FileFilter.h"
+#include "controls/FileFilter.h"
 
 #include <QtTest>
 
@@ -6,7 +6,7 @@ class TestFileFilter final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void converts_data()
     {
         QTest::addColumn<QString>("pairs");

@@ -1,4 +1,4 @@
-#include "LikePattern.h"
+#include "controls/LikePattern.h"
 
 #include <QtTest>
 
@@ -6,7 +6,7 @@ class TestLikePattern final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void matches_data()
     {
         QTest::addColumn<QString>("text");

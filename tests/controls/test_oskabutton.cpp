@@ -1,5 +1,5 @@
-#include "OskaButton.h"
-#include "OskaButtonLayout.h"
+#include "controls/OskaButton.h"
+#include "controls/OskaButtonLayout.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -65,7 +65,7 @@ class TestOskaButton final : public QObject
 
     QString shownSkin() const { return skinName(m_button->grab().toImage().pixel(m_button->width() / 2, 1)); }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         m_host = new QWidget;

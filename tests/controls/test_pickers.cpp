@@ -1,5 +1,5 @@
 #include "FakeDialogProvider.h"
-#include "Pickers.h"
+#include "controls/Pickers.h"
 
 #include <QDir>
 #include <QSettings>
@@ -21,7 +21,7 @@ private:
         return settings.value(QStringLiteral("OpenPath/Path")).toString();
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_config.isValid());

@@ -1,5 +1,5 @@
-#include "Prompter.h"
-#include "ScriptedPrompter.h"
+#include "controls/Prompter.h"
+#include "support/ui/ScriptedPrompter.h"
 
 #include <QtTest>
 
@@ -7,7 +7,7 @@ class TestPrompter final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void answersComeFromTheScript()
     {
         ScriptedPrompter script;

@@ -1,4 +1,4 @@
-#include "U_ComboBox.h"
+#include "controls/U_ComboBox.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,7 +42,7 @@ class TestUComboBox final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void echoOffRefusesAPrefix()
     {
         U_ComboBox combo;

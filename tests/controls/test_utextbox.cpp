@@ -1,6 +1,6 @@
-#include "ScriptedPrompter.h"
-#include "U_TextBox.h"
-#include "U_TextBoxFormat.h"
+#include "support/ui/ScriptedPrompter.h"
+#include "controls/U_TextBox.h"
+#include "controls/U_TextBoxFormat.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -43,7 +43,7 @@ class TestUTextBox final : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     void defaults()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connection.h"
-#include "Schema.h"
+#include "store/Connection.h"
+#include "store/Schema.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "BodyShadow.h"
+#include "store/BodyShadow.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "Categories.h"
-#include "CategoryTree.h"
-#include "Documents.h"
+#include "store/Categories.h"
+#include "store/CategoryTree.h"
+#include "store/Documents.h"
 #include "StoreFixture.h"
 
 #include <QDir>

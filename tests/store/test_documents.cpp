@@ -1,6 +1,6 @@
-#include "Categories.h"
-#include "Documents.h"
-#include "Lookups.h"
+#include "store/Categories.h"
+#include "store/Documents.h"
+#include "store/Lookups.h"
 #include "StoreFixture.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "Categories.h"
-#include "DataBaseTest.h"
-#include "DocumentList.h"
-#include "Documents.h"
-#include "SampleLibrary.h"
+#include "store/Categories.h"
+#include "store/DataBaseTest.h"
+#include "store/DocumentList.h"
+#include "store/Documents.h"
+#include "support/library/SampleLibrary.h"
 #include "StoreFixture.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
-#include "Categories.h"
-#include "DataBaseTest.h"
-#include "DocumentList.h"
-#include "Documents.h"
-#include "Lookups.h"
-#include "Maintenance.h"
-#include "OwnerCheck.h"
+#include "store/Categories.h"
+#include "store/DataBaseTest.h"
+#include "store/DocumentList.h"
+#include "store/Documents.h"
+#include "store/Lookups.h"
+#include "store/Maintenance.h"
+#include "store/OwnerCheck.h"
 #include "StoreFixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "Connection.h"
-#include "DataBaseTest.h"
-#include "Lookups.h"
-#include "Schema.h"
+#include "store/Connection.h"
+#include "store/DataBaseTest.h"
+#include "store/Lookups.h"
+#include "store/Schema.h"
 #include "StoreFixture.h"
 
 #include <QFile>

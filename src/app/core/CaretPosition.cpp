@@ -1,4 +1,4 @@
-#include "CaretPosition.h"
+#include "app/core/CaretPosition.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
-#include "ErrorLog.h"
+#include "app/core/ErrorLog.h"
 
-#include "Helpers.h"
+#include "app/core/Helpers.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Helpers.h"
+#include "app/core/Helpers.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FreeFileName.h"
+#include "store/FreeFileName.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "LanguageStrings.h"
+#include "app/core/LanguageStrings.h"
 
 #include <QDebug>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Language.h"
-#include "LanguageTableFile.h"
-#include "StrNames.h"
+#include "app/core/Language.h"
+#include "app/core/LanguageTableFile.h"
+#include "app/core/StrNames.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "LanguageTableFile.h"
+#include "app/core/LanguageTableFile.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StrNames.h"
+#include "app/core/StrNames.h"
 
 #include <QByteArray>
 #include <QString>

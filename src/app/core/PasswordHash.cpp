@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "app/core/PasswordHash.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

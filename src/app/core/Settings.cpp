@@ -1,8 +1,8 @@
-#include "Settings.h"
+#include "app/core/Settings.h"
 
-#include "ErrorLog.h"
-#include "Helpers.h"
-#include "IniFile.h"
+#include "app/core/ErrorLog.h"
+#include "app/core/Helpers.h"
+#include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConfigInfo.h"
-#include "DatabaseSteps.h"
-#include "IniResult.h"
+#include "app/core/ConfigInfo.h"
+#include "app/core/DatabaseSteps.h"
+#include "platform/ini/IniResult.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "StoreDatabaseSteps.h"
+#include "app/core/StoreDatabaseSteps.h"
 
-#include "DataBaseTest.h"
-#include "Schema.h"
+#include "store/DataBaseTest.h"
+#include "store/Schema.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseSteps.h"
+#include "app/core/DatabaseSteps.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IniResult.h"
+#include "platform/ini/IniResult.h"
 
 #include <QByteArray>
 #include <QString>

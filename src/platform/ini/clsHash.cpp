@@ -1,4 +1,4 @@
-#include "clsHash.h"
+#include "platform/ini/clsHash.h"
 
 namespace ini {
 

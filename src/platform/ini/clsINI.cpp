@@ -1,6 +1,6 @@
-#include "clsINI.h"
+#include "platform/ini/clsINI.h"
 
-#include "IniFile.h"
+#include "platform/ini/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "DocumentBody.h"
+#include "platform/rtf/DocumentBody.h"
 
-#include "RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QTextDocument>
 

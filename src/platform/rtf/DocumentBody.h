@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QString>
 #include <optional>

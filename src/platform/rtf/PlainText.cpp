@@ -1,8 +1,8 @@
-#include "PlainText.h"
+#include "platform/rtf/PlainText.h"
 
-#include "DocumentBody.h"
-#include "RtfParser.h"
-#include "RtfReader.h"
+#include "platform/rtf/DocumentBody.h"
+#include "platform/rtf/RtfParser.h"
+#include "platform/rtf/RtfReader.h"
 
 namespace rtf {
 

@@ -1,6 +1,6 @@
-#include "RtfParser.h"
+#include "platform/rtf/RtfParser.h"
 
-#include "RtfLimits.h"
+#include "platform/rtf/RtfLimits.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RtfCodePage.h"
-#include "RtfSink.h"
+#include "platform/rtf/RtfCodePage.h"
+#include "platform/rtf/RtfSink.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "RtfPicture.h"
+#include "platform/rtf/RtfPicture.h"
 
-#include "RtfLimits.h"
+#include "platform/rtf/RtfLimits.h"
 
 #include <QBuffer>
 #include <QImageReader>

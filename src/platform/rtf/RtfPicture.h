@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RtfSink.h"
+#include "platform/rtf/RtfSink.h"
 
 #include <QImage>
 #include <QSizeF>

@@ -1,8 +1,8 @@
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
-#include "RtfLimits.h"
-#include "RtfParser.h"
-#include "RtfPicture.h"
+#include "platform/rtf/RtfLimits.h"
+#include "platform/rtf/RtfParser.h"
+#include "platform/rtf/RtfPicture.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "clsINI.h"
+#include "platform/ini/clsINI.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "DocumentBody.h"
-#include "RtfReader.h"
+#include "platform/rtf/DocumentBody.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "PlainText.h"
+#include "platform/rtf/PlainText.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QBuffer>
 #include <QDir>

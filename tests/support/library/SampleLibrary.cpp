@@ -1,9 +1,9 @@
-#include "SampleLibrary.h"
+#include "support/library/SampleLibrary.h"
 
-#include "Documents.h"
-#include "Lookups.h"
-#include "Records.h"
-#include "Schema.h"
+#include "store/Documents.h"
+#include "store/Lookups.h"
+#include "store/Records.h"
+#include "store/Schema.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ScriptedPrompter.h"
+#include "support/ui/ScriptedPrompter.h"
 
 ScriptedPrompter::ScriptedPrompter()
     : m_previous(controls::setPrompter(this))
