@@ -49,3 +49,13 @@ function(ravelo_add_tests)
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${RAVELO_XDG_RUNTIME_DIR};QT_LOGGING_RULES=qt.qpa.*=false")
     endforeach()
 endfunction()
+
+# Adds every subfolder that has a CMakeLists.txt, so a new folder needs no edit of its parent.
+function(ravelo_add_subfolders)
+    file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
