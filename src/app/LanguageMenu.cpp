@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 
+namespace app {
+
 namespace {
 
 struct LanguageItem
@@ -71,3 +73,5 @@ QString languageMenuTag(const QAction* item)
         return QString();
     return item->data().toString();
 }
+
+} // namespace app

@@ -6,6 +6,8 @@
 class QAction;
 class QMenu;
 
+namespace app {
+
 // Items 1 and 2 of the main window's language menu mnLanguage. The window designs the menu with its separator
 // (item 0); these add the two language items after it: objectName "mnLanguage_1" (tag "GB2312") and
 // "mnLanguage_2" (tag "ENGLISH"), the tag kept as the action's data.
@@ -24,3 +26,5 @@ void CheckLanguageMenu(QMenu* mnLanguage, const QString& curLanguage);
 
 // The tag of a language item ("GB2312", "ENGLISH"); empty for any other action.
 QString languageMenuTag(const QAction* item);
+
+} // namespace app

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QtTest>
 
+using namespace app;
+
 class TestLanguageMenu final : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using namespace app;
+
 Q_DECLARE_METATYPE(Str::Id)
 
 class TestLanguageStrings final : public QObject

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace app {
+
 // The two interface languages and the rule that picks one from the LANGUAGE setting.
 enum class Language { Chinese, English };
 
@@ -16,3 +18,5 @@ inline Language languageFromSetting(const QString& curLanguage)
     return curLanguage.trimmed().toUpper().contains(QStringView(LanguageTagEnglish)) ? Language::English
                                                                                      : Language::Chinese;
 }
+
+} // namespace app

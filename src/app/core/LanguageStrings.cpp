@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace app {
+
 namespace {
 
 const QHash<QString, Str::Id>& idsByFoldedName()
@@ -89,3 +91,5 @@ bool SetEnglishStrings()
 {
     return LanguageStrings::instance().load(Language::English);
 }
+
+} // namespace app

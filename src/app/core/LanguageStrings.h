@@ -11,6 +11,8 @@
 #include <array>
 #include <optional>
 
+namespace app {
+
 // The interface texts of the current language: one table for the whole program, filled at start and again at
 // each language switch. Windows read it at the moment they show a text; the main window connects its Load_Lang
 // to languageChanged so that a switch re-applies its captions.
@@ -68,3 +70,5 @@ inline QString LSByName(QStringView name)
 {
     return LanguageStrings::instance().text(name).value_or(QString());
 }
+
+} // namespace app

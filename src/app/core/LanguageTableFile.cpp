@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+namespace app {
+
 namespace {
 
 QString lineError(int lineNumber, const QString& what)
@@ -116,3 +118,5 @@ LanguageTableResult LanguageTableFile::loadResource()
         return {std::nullopt, QStringLiteral("%1: %2").arg(file.fileName(), file.errorString())};
     return parse(file.readAll());
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+namespace app {
+
 // Both string tables as read from the compiled-in data file.
 struct LanguageTables
 {
@@ -38,3 +40,5 @@ public:
     static QString escape(const QString& text);
     static std::optional<QString> unescape(QStringView field);
 };
+
+} // namespace app
