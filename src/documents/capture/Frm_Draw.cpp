@@ -25,10 +25,21 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-// Places `widget` at its designed rectangle, made wide and tall enough for its text in either language.
-QRect fitted(QWidget* widget, const QRect& designed)
+// Room around a button's text; the style's own size hint would make every button at least 80 pixels wide.
+constexpr int ButtonPadding = 16;
+// Between the pen label's text and the swatch.
+constexpr int SwatchGap = 4;
+
+// The designed rectangle, widened when the caption (longer in one language than the other) needs more.
+QRect fitted(QPushButton* button, const QRect& designed)
 {
-    return QRect(designed.topLeft(), designed.size().expandedTo(widget->sizeHint()));
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + ButtonPadding;
+    return QRect(designed.topLeft(), QSize(std::max(designed.width(), needed), designed.height()));
+}
+
+QRect fitted(QLabel* label, const QRect& designed)
+{
+    return QRect(designed.topLeft(), designed.size().expandedTo(label->sizeHint()));
 }
 
 const QRect ClearRect = twipsRect(0, 0, 735, 495);
@@ -141,7 +152,7 @@ void Frm_Draw::placeControls()
     const QRect penLabel = fitted(m_penLabel, PenLabelRect);
     m_penLabel->setGeometry(penLabel);
     // The designed label overlaps the swatch; only a text that would run under it moves the swatch.
-    const int textRight = penLabel.left() + m_penLabel->sizeHint().width();
+    const int textRight = penLabel.left() + m_penLabel->sizeHint().width() + SwatchGap;
     m_swatch->setGeometry(SwatchRect.translated(std::max(0, textRight - SwatchRect.left()), 0));
 
     QRect copy = fitted(m_copy, CopyRect);

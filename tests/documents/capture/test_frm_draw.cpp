@@ -119,16 +119,15 @@ private Q_SLOTS:
         QCOMPARE(swatch->toolTip(), QString::fromUtf8("指定画笔颜色"));
         QCOMPARE(swatch->palette().color(QPalette::Window), m_form->palette().color(QPalette::WindowText));
 
-        // Every text fits its control and no two controls of the top row overlap.
-        QList<QWidget*> row{button("cmdClear"), m_form->findChild<QLabel*>(QStringLiteral("Lab_pen_color")), swatch,
-                            button("cmdPaste"), button("cmdCopy")};
-        for (QWidget* widget : row) {
-            if (widget != swatch)
-                QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
-        }
-        for (qsizetype i = 2; i + 1 < row.size(); ++i)
-            QVERIFY2(row.at(i)->geometry().right() < row.at(i + 1)->geometry().left(),
-                     qPrintable(row.at(i)->objectName()));
+        // Every caption fits its control, and no control of the top row runs into the next one's text.
+        auto* penLabel = m_form->findChild<QLabel*>(QStringLiteral("Lab_pen_color"));
+        QVERIFY(penLabel->width() >= penLabel->sizeHint().width());
+        for (const char* name : {"cmdClear", "cmdPaste", "cmdCopy"})
+            QVERIFY2(button(name)->width() > button(name)->fontMetrics().horizontalAdvance(button(name)->text()), name);
+        QVERIFY(button("cmdClear")->geometry().right() < penLabel->x());
+        QVERIFY(penLabel->x() + penLabel->sizeHint().width() < swatch->x());
+        QVERIFY(swatch->geometry().right() < button("cmdPaste")->x());
+        QVERIFY(button("cmdPaste")->geometry().right() < button("cmdCopy")->x());
     }
 
     void resizingStretchesThePadAndKeepsCopyAtTheRight()
