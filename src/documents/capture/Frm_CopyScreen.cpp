@@ -102,9 +102,14 @@ void Frm_CopyScreen::MyScreen_Copy()
     releaseKeyboard();
     releaseMouse();
     hide();
-    const QSize size = m_tracker.selection().size();
-    if (m_tracker.outcome() == CaptureTracker::Outcome::Finished && copySelection())
-        controls::msgBox(nullptr, pictureCopiedMessage(size), controls::MsgButtons::Ok, controls::MsgIcon::Information);
+    if (m_tracker.outcome() == CaptureTracker::Outcome::Finished) {
+        const QImage picture = cropDesktop(m_desktop.image, m_tracker.selection());
+        if (!picture.isNull()) {
+            QGuiApplication::clipboard()->setImage(picture);
+            controls::msgBox(nullptr, pictureCopiedMessage(picture.size()), controls::MsgButtons::Ok,
+                             controls::MsgIcon::Information);
+        }
+    }
     m_desktop = {};
     close();
 }
@@ -124,15 +129,6 @@ bool Frm_CopyScreen::eventFilter(QObject* watched, QEvent* event)
     if (m_loop && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
         takeInput();
     return QWidget::eventFilter(watched, event);
-}
-
-bool Frm_CopyScreen::copySelection()
-{
-    const QImage picture = cropDesktop(m_desktop.image, m_tracker.selection());
-    if (picture.isNull())
-        return false;
-    QGuiApplication::clipboard()->setImage(picture);
-    return true;
 }
 
 QRegion Frm_CopyScreen::marks(const CaptureTracker& tracker)

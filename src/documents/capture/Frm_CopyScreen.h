@@ -29,9 +29,6 @@ public:
     bool isCapturing() const { return m_loop != nullptr; }
     const CaptureTracker& tracker() const { return m_tracker; }
 
-    // Where the cross-hair and the rectangle are drawn for the tracker's state (overlay coordinates).
-    static QRegion marks(const CaptureTracker& tracker);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -42,12 +39,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the cross-hair and the rectangle are drawn for the tracker's state (overlay coordinates).
+    static QRegion marks(const CaptureTracker& tracker);
     void takeInput();
     QPoint desktopPoint(QPointF global) const;
     void moveTo(QPoint point);
     void changed(const QRegion& before);
     void endLoopIfDone();
-    bool copySelection();
 
     DesktopGrabber m_grabber;
     FrozenDesktop m_desktop;
