@@ -1,0 +1,138 @@
+// The capture on a real X server: xdotool drags over a window with a known pattern, and the picture that lands
+// on the X clipboard must be that part of the pattern. Skips unless RAVELO_X11_CHECK is set and an X display
+// is there; tests/documents/capture/x11-check runs it under Xvfb.
+#include "documents/capture/Frm_CopyScreen.h"
+
+#include "app/core/LanguageStrings.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+const QRect PatternGeometry(100, 100, 240, 160);
+
+QRgb patternPixel(int x, int y)
+{
+    return qRgb(x, y, (x / 8 + y / 8) % 2 ? 0xF0 : 0x10);
+}
+
+// Every pixel differs from its neighbours, so an offset of one pixel would show.
+class PatternWindow final : public QWidget
+{
+public:
+    PatternWindow()
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        m_pattern = QImage(PatternGeometry.size(), QImage::Format_RGB32);
+        for (int y = 0; y < m_pattern.height(); ++y)
+            for (int x = 0; x < m_pattern.width(); ++x)
+                m_pattern.setPixel(x, y, patternPixel(x, y));
+        setGeometry(PatternGeometry);
+    }
+    const QImage& pattern() const { return m_pattern; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_pattern); }
+
+private:
+    QImage m_pattern;
+};
+
+bool patternOnScreen(const QImage& pattern)
+{
+    const documents::DesktopGrab grab = documents::grabDesktop();
+    return grab.ok() &&
+           grab->image.copy(PatternGeometry.translated(-grab->origin)).convertToFormat(QImage::Format_RGB32) == pattern;
+}
+
+// Saves what another X client gets from the clipboard, which our process serves while it waits.
+int saveClipboard(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QImage image = QApplication::clipboard()->image();
+    return !image.isNull() && image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+}
+
+} // namespace
+
+class TestCaptureX11 final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dragOverPatternLandsOnTheClipboard()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server: run tests/documents/capture/x11-check (Xvfb, RAVELO_X11_CHECK=1)");
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            QSKIP("xdotool is not installed");
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+        ScriptedPrompter prompts;
+
+        PatternWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(patternOnScreen(window.pattern()), 10000);
+
+        // From pattern pixel (10, 20) to (89, 69), dragged backwards: 80 x 50.
+        const QPoint from = PatternGeometry.topLeft() + QPoint(89, 69);
+        const QPoint to = PatternGeometry.topLeft() + QPoint(10, 20);
+        QProcess drag;
+        documents::Frm_CopyScreen form;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (QWidget::mouseGrabber() != &form || !form.windowHandle() || !form.windowHandle()->isExposed())
+                return;
+            poll.stop();
+            auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+            drag.start(xdotool,
+                       QStringList{QStringLiteral("mousemove")} + at(from) +
+                           QStringList{QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove")} +
+                           at((from + to) / 2) + QStringList{QStringLiteral("mousemove")} + at(to) +
+                           QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+        });
+        poll.start(10);
+        form.MyScreen_Copy();
+        QVERIFY(drag.waitForFinished(10000));
+        QCOMPARE(drag.exitCode(), 0);
+
+        const QImage expected = window.pattern().copy(10, 20, 80, 50);
+        QCOMPARE(prompts.messages().size(), 1);
+        QCOMPARE(prompts.messages().first().text, documents::pictureCopiedMessage(QSize(80, 50)));
+        QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+
+        // And as any other program sees it.
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("clipboard.png"));
+        QProcess reader;
+        QSignalSpy finished(&reader, &QProcess::finished);
+        reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-clipboard"), saved});
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32), expected);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--save-clipboard") == 0)
+        return saveClipboard(argc, argv);
+    // Only on request: on a desktop session this moves the real pointer.
+    if (qEnvironmentVariableIsSet("RAVELO_X11_CHECK") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestCaptureX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_capture_x11.moc"
