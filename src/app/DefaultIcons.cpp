@@ -34,7 +34,7 @@ void drawBook(QPainter& p)
 {
     p.setPen(QPen(QColor(0x1C, 0x3A, 0x6E), 1));
     p.setBrush(QColor(0xFF, 0xFF, 0xF0));
-    p.drawRect(QRectF(3.5, 2.5, 10, 12)); // the pages' edge
+    p.drawRect(QRectF(4.5, 3.5, 10, 11)); // the pages' edge
     p.setBrush(QColor(0x2F, 0x62, 0xB5));
     p.drawRect(QRectF(2.5, 1.5, 10, 12)); // the cover
     p.setPen(QPen(QColor(0x1C, 0x3A, 0x6E), 1));

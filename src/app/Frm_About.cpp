@@ -6,10 +6,12 @@
 #include "platform/download/BuildInfo.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWindow>
@@ -126,7 +128,7 @@ Frm_About::Frm_About(QWidget* parent)
 
     Load_Lang();
     m_lblVer->setText(download::aboutVersionText(download::runningVersion()));
-    m_lblVer->adjustSize();
+    fitTexts();
     m_labName->setText(QStringLiteral("Ravelo"));
     m_labName->adjustSize();
 }
@@ -145,22 +147,37 @@ void Frm_About::Load_Lang()
     m_lblCaption->setText(LS(Str::Cap_Frm_About_Lbl_Caption));
     m_lblCopyright->setText(LS(Str::Cap_Frm_About_Lbl_Copyright));
     m_lblState1->setText(LS(Str::Cap_Frm_About_Lbl_State1));
-    for (QLabel* label : {m_lblCaption, m_lblCopyright, m_lblState1})
-        label->adjustSize();
+    fitTexts();
     update();
+}
+
+void Frm_About::fitTexts()
+{
+    const int right = width() - base::twipsToPixels(45);
+    fitLabelToWidth(m_lblCaption, m_lblClose->x() - m_lblCaption->x());
+    fitLabelToWidth(m_lblCopyright, m_imgEmail->x() - m_lblCopyright->x());
+    fitLabelToWidth(m_lblState1, m_lblVer->x() - m_lblState1->x());
+    fitLabelToWidth(m_lblVer, right - m_lblVer->x());
+}
+
+void Frm_About::showCentred()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
 }
 
 void Frm_About::showSplash()
 {
     m_tmrState->start();
-    show();
+    showCentred();
     m_lblState1->setText(LS(Str::Msg_StatusLoading));
-    m_lblState1->adjustSize();
+    fitTexts();
 }
 
 void Frm_About::showWelcome()
 {
-    show();
+    showCentred();
 }
 
 void Frm_About::Tmr_State_Timer()

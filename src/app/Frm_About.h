@@ -45,6 +45,8 @@ protected:
 
 private:
     QLabel* addLabel(const char* name, QPoint at, const QColor& colour);
+    void fitTexts();
+    void showCentred();
     void openLink(const QUrl& url);
 
     QTimer* m_tmrState;

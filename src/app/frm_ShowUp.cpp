@@ -107,8 +107,7 @@ void frm_ShowUp::Load_Lang()
     m_labNew->setText(LS(Str::Cap_frm_ShowUp_Lab_new));
     m_labNewDate->setText(LS(Str::Cap_frm_ShowUp_Lab_new_date));
     m_cmdUpdate->setCaption(LS(Str::Cap_frm_ShowUp_Cmd_Update));
-    m_labNew->adjustSize();
-    m_labNewDate->adjustSize();
+    fitTexts();
     update();
 }
 
@@ -122,10 +121,18 @@ void frm_ShowUp::showNotice(const download::UpdateNotice& notice)
     m_labVer->setText(notice.versionText);
     m_labDate->setText(notice.date);
     m_txtUpdate->setPlainText(notice.description);
-    m_labVer->adjustSize();
-    m_labDate->adjustSize();
+    fitTexts();
     m_tmrGoUp->start();
     show();
+}
+
+void frm_ShowUp::fitTexts()
+{
+    const int gap = 2;
+    fitLabelToWidth(m_labNew, m_labVer->x() - m_labNew->x() - gap);
+    fitLabelToWidth(m_labNewDate, m_labDate->x() - m_labNewDate->x() - gap);
+    fitLabelToWidth(m_labVer, m_cmdUpdate->x() - m_labVer->x() - gap);
+    fitLabelToWidth(m_labDate, m_cmdUpdate->x() - m_labDate->x() - gap);
 }
 
 int frm_ShowUp::heightTwips() const

@@ -50,6 +50,7 @@ Q_SIGNALS:
 
 private:
     void Cmd_Update_Click();
+    void fitTexts();
     int heightTwips() const;
 
     UpdateSettings& m_settings;
