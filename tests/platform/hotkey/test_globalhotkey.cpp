@@ -97,12 +97,16 @@ private Q_SLOTS:
         QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+j")}), 0);
         QVERIFY(activated.wait(5000));
         QCOMPARE(activated.count(), 1);
+        // The key it replaced is no longer ours.
+        QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+alt+q")}), 0);
+        QVERIFY(!activated.wait(300));
 
         // After unregistering, the key goes where it would without us.
         hotKey.unregisterHotKey();
         QVERIFY(!hotKey.isRegistered());
         QCOMPARE(QProcess::execute(xdotool, {QStringLiteral("key"), QStringLiteral("ctrl+j")}), 0);
         QVERIFY(!activated.wait(300));
+        QCOMPARE(activated.count(), 1);
     }
 
     void refusedWhenAnotherProgramHoldsIt()
