@@ -153,3 +153,6 @@ inline void click(QWidget* widget, QPointF pos, Qt::MouseButton button = Qt::Lef
 }
 
 } // namespace ribbontest
+
+Q_DECLARE_METATYPE(ribbon::El)
+Q_DECLARE_METATYPE(ribbon::HostWindow::State)

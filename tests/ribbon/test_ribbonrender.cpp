@@ -30,7 +30,6 @@ void build(Rig& rig)
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
-Q_DECLARE_METATYPE(ribbon::El)
 
 class TestRibbonRender final : public QObject
 {
