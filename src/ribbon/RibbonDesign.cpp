@@ -18,11 +18,11 @@ struct DesignWriter
     Element& picture(El name, bool shown = false)
     {
         Element& element = scene.addTemplate(name, ElementKind::Picture);
-        for (const ThemePictureSpec& spec : ThemePictureSpecs) {
-            if (spec.element == name) {
-                element.width = spec.width * Px;
-                element.height = spec.height * Px;
-                element.stretch = spec.stretch;
+        for (const ThemePictureEntry& entry : ThemePictureEntries) {
+            if (entry.element == name) {
+                element.width = entry.width * Px;
+                element.height = entry.height * Px;
+                element.stretch = entry.stretch;
             }
         }
         element.visible = shown;

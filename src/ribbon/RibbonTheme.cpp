@@ -65,13 +65,13 @@ RibbonResult applyTheme(const ThemeChoice& choice, const ThemePictureSource& sou
 {
     if (choice.colors)
         applyColors(*choice.colors, scene, model);
-    for (const ThemePictureSpec& spec : ThemePictureSpecs) {
-        auto picture = source.LoadResPicture(spec.id, choice.format);
+    for (const ThemePictureEntry& entry : ThemePictureEntries) {
+        auto picture = source.LoadResPicture(entry.id, choice.format);
         if (!picture)
             return base::Failure<RibbonError>{picture.kind(), picture.errorText()};
         // Elements made before the change take the new set too, the quick-access frames among them.
-        for (int i = 0, last = scene.upperBound(spec.element); i <= last; ++i)
-            scene.setPicture(spec.element, i, *picture);
+        for (int i = 0, last = scene.upperBound(entry.element); i <= last; ++i)
+            scene.setPicture(entry.element, i, *picture);
     }
     return {};
 }

@@ -39,9 +39,12 @@ TavoRibbon::TavoRibbon(QWidget* parent, RibbonServices services)
 {
     setObjectName(QStringLiteral("Ribbon"));
     setMouseTracking(true);
-    // Waiting work of the window runs once per category layout; pointer input waits until the layout is done,
-    // so a click can never start a second layout inside the first.
-    m_layout.setYield([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // Waiting work of the window (painting first) runs once per category layout of a shown ribbon. Pointer input
+    // waits until the layout is done, so a click can never start a second layout inside the first.
+    m_layout.setYield([this] {
+        if (isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     buildDesign(m_scene);
     resize(width(), base::twipsToPixels(m_scene.at(El::Barra2).height));
     runResizeLayout();

@@ -8,7 +8,7 @@ namespace ribbon {
 
 // One picture of a theme set: its id, the element it goes into, its size in pixels, and whether the element
 // stretches it (a stretched element's width comes from the layout).
-struct ThemePictureSpec
+struct ThemePictureEntry
 {
     int id;
     El element;
@@ -22,7 +22,7 @@ inline constexpr int FirstThemePicture = 101;
 inline constexpr int LastThemePicture = 140;
 
 // clang-format off
-inline constexpr std::array<ThemePictureSpec, 40> ThemePictureSpecs = {{
+inline constexpr std::array<ThemePictureEntry, 40> ThemePictureEntries = {{
     {101, El::Barra2,               11, 142, true,  false},
     {102, El::BarraLeft,             7, 142, false, false},
     {103, El::BarraRight,            7, 142, false, false},
@@ -66,9 +66,9 @@ inline constexpr std::array<ThemePictureSpec, 40> ThemePictureSpecs = {{
 }};
 // clang-format on
 
-inline constexpr const ThemePictureSpec* themePictureSpec(int id)
+inline constexpr const ThemePictureEntry* themePictureEntry(int id)
 {
-    return id >= FirstThemePicture && id <= LastThemePicture ? &ThemePictureSpecs[id - FirstThemePicture] : nullptr;
+    return id >= FirstThemePicture && id <= LastThemePicture ? &ThemePictureEntries[id - FirstThemePicture] : nullptr;
 }
 
 } // namespace ribbon

@@ -48,10 +48,10 @@ public:
 
     base::Result<QImage, ribbon::RibbonError> LoadResPicture(int id, const QString& format) const override
     {
-        const ribbon::ThemePictureSpec* spec = ribbon::themePictureSpec(id);
-        if (!spec || missing.contains(id))
+        const ribbon::ThemePictureEntry* entry = ribbon::themePictureEntry(id);
+        if (!entry || missing.contains(id))
             return base::Failure<ribbon::RibbonError>{ribbon::RibbonError::ThemePictureMissing, QStringLiteral("none")};
-        QImage image(spec->width, spec->height, QImage::Format_RGB32);
+        QImage image(entry->width, entry->height, QImage::Format_RGB32);
         image.fill(colourOf(id, format));
         return image;
     }

@@ -114,8 +114,8 @@ private Q_SLOTS:
         QVERIFY(rig->LoadTheme(1).ok());
         QVERIFY(rig->LoadTheme(7).ok());
         QCOMPARE(rig.at(El::Titulo).color, LabelColor::of(QColor(105, 112, 121)));
-        for (const ribbon::ThemePictureSpec& spec : ribbon::ThemePictureSpecs)
-            QCOMPARE(pixelOf(rig.at(spec.element)), SolidThemePictures::colourOf(spec.id, QStringLiteral("BLACK")));
+        for (const ribbon::ThemePictureEntry& entry : ribbon::ThemePictureEntries)
+            QCOMPARE(pixelOf(rig.at(entry.element)), SolidThemePictures::colourOf(entry.id, QStringLiteral("BLACK")));
     }
 
     void aThemeChangeReachesEveryElementMadeBefore()
@@ -179,10 +179,10 @@ private Q_SLOTS:
     {
         const ribbon::ResourceThemePictures sets;
         for (const QString format : {QStringLiteral("BLACK"), QStringLiteral("BLUE"), QStringLiteral("SILVER")}) {
-            for (const ribbon::ThemePictureSpec& spec : ribbon::ThemePictureSpecs) {
-                const auto picture = sets.LoadResPicture(spec.id, format);
-                QVERIFY2(picture.ok(), qPrintable(format + QString::number(spec.id)));
-                QCOMPARE(picture->size(), QSize(spec.width, spec.height));
+            for (const ribbon::ThemePictureEntry& entry : ribbon::ThemePictureEntries) {
+                const auto picture = sets.LoadResPicture(entry.id, format);
+                QVERIFY2(picture.ok(), qPrintable(format + QString::number(entry.id)));
+                QCOMPARE(picture->size(), QSize(entry.width, entry.height));
             }
         }
         const auto same = [&sets](int id, const QString& a, const QString& b) {

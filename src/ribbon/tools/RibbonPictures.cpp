@@ -17,8 +17,8 @@
 
 #include <functional>
 
-using ribbon::ThemePictureSpec;
-using ribbon::ThemePictureSpecs;
+using ribbon::ThemePictureEntries;
+using ribbon::ThemePictureEntry;
 
 namespace {
 
@@ -657,13 +657,13 @@ int main(int argc, char** argv)
         QDir().mkpath(folder);
         const bool black = QLatin1String(set.name) == QLatin1String("BLACK");
         const bool blue = QLatin1String(set.name) == QLatin1String("BLUE");
-        for (const ThemePictureSpec& spec : ThemePictureSpecs) {
-            const QImage image = themePicture(spec.id, set.look, black, blue);
-            if (image.size() != QSize(spec.width, spec.height)) {
-                err << set.name << ' ' << spec.id << " has the wrong size\n";
+        for (const ThemePictureEntry& entry : ThemePictureEntries) {
+            const QImage image = themePicture(entry.id, set.look, black, blue);
+            if (image.size() != QSize(entry.width, entry.height)) {
+                err << set.name << ' ' << entry.id << " has the wrong size\n";
                 return 1;
             }
-            if (!save(image, QDir(folder).filePath(QStringLiteral("%1.png").arg(spec.id)), err))
+            if (!save(image, QDir(folder).filePath(QStringLiteral("%1.png").arg(entry.id)), err))
                 return 1;
         }
     }
