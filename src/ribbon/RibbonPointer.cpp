@@ -5,8 +5,6 @@
 #include "ribbon/RibbonLayout.h"
 #include "ribbon/RibbonModel.h"
 
-#include <cmath>
-
 namespace ribbon {
 
 RibbonPointer::RibbonPointer(RibbonModel& model, ElementScene& scene, RibbonLayout& layout, PointerHost& host)
@@ -91,7 +89,7 @@ void RibbonPointer::hideGroups(int groups)
     }
 }
 
-void RibbonPointer::move(ElementRef target, QPointF twips, QPointF global)
+void RibbonPointer::move(ElementRef target, QPointF global)
 {
     switch (target.name) {
     case El::Barra2:
@@ -121,7 +119,6 @@ void RibbonPointer::move(ElementRef target, QPointF twips, QPointF global)
     case El::Endoff: moveOverWindowButton(El::Endon); break;
     default: break;
     }
-    Q_UNUSED(twips);
 }
 
 void RibbonPointer::moveOverTab(int i)
@@ -200,7 +197,7 @@ void RibbonPointer::moveOverTitleBar(QPointF global)
     hideGroups(AllGroups);
 }
 
-void RibbonPointer::press(ElementRef target, QPointF twips, QPointF global)
+void RibbonPointer::press(ElementRef target, QPointF global)
 {
     switch (target.name) {
     case El::ButMouse: setButtonPressed(target.index, true); break;
@@ -209,10 +206,9 @@ void RibbonPointer::press(ElementRef target, QPointF twips, QPointF global)
         m_scene.show(El::ButtonRibbonon);
         break;
     case El::Barra: {
-        m_dragX = twips.x();
-        m_dragY = static_cast<int>(std::nearbyint(twips.y()));
         m_dragging = true;
-        // Measured on the screen: the window moves under the pointer while it is dragged.
+        // Measured on the screen rather than in the ribbon: the ribbon moves with the window, and the window
+        // system may report a pointer position before it has placed the window where it was last sent.
         m_pressGlobal = global;
         HostWindow& window = m_host.hostWindow();
         m_hostAtPress = window.position();

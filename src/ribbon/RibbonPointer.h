@@ -44,9 +44,9 @@ class RibbonPointer
 public:
     RibbonPointer(RibbonModel& model, ElementScene& scene, RibbonLayout& layout, PointerHost& host);
 
-    // `twips` is the pointer in the control, `global` on the screen in pixels.
-    void move(ElementRef target, QPointF twips, QPointF global);
-    void press(ElementRef target, QPointF twips, QPointF global);
+    // `global` is the pointer on the screen, in pixels; only the title bar's drag needs it.
+    void move(ElementRef target, QPointF global);
+    void press(ElementRef target, QPointF global);
     void release(ElementRef target);
     void click(ElementRef target);
     void doubleClick(ElementRef target);
@@ -89,8 +89,6 @@ private:
     PointerHost& m_host;
 
     bool m_dragging = false;
-    double m_dragX = 0;
-    int m_dragY = 0;
     QPointF m_pressGlobal;
     QPoint m_hostAtPress;
 };

@@ -281,7 +281,7 @@ void TavoRibbon::mouseMoveEvent(QMouseEvent* event)
 {
     // While a button is held the pressed element gets the movement, wherever the pointer is.
     const ElementRef target = m_pressed && event->buttons() != Qt::NoButton ? m_captured : targetAt(event->position());
-    m_pointer.move(target, toTwips(event->position()), event->globalPosition());
+    m_pointer.move(target, event->globalPosition());
     update();
 }
 
@@ -292,7 +292,7 @@ void TavoRibbon::mousePressEvent(QMouseEvent* event)
         m_captured = targetAt(event->position());
         m_clickPending = event->button() == Qt::LeftButton;
     }
-    m_pointer.press(m_captured, toTwips(event->position()), event->globalPosition());
+    m_pointer.press(m_captured, event->globalPosition());
     update();
 }
 

@@ -178,7 +178,7 @@ private Q_SLOTS:
     void theCompiledSetsHoldEveryPictureAtItsSize()
     {
         const ribbon::ResourceThemePictures sets;
-        for (const QString format : {QStringLiteral("BLACK"), QStringLiteral("BLUE"), QStringLiteral("SILVER")}) {
+        for (const QString& format : {QStringLiteral("BLACK"), QStringLiteral("BLUE"), QStringLiteral("SILVER")}) {
             for (const ribbon::ThemePictureEntry& entry : ribbon::ThemePictureEntries) {
                 const auto picture = sets.LoadResPicture(entry.id, format);
                 QVERIFY2(picture.ok(), qPrintable(format + QString::number(entry.id)));
