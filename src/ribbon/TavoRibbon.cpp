@@ -1,0 +1,343 @@
+#include "ribbon/TavoRibbon.h"
+
+#include "platform/base/Twips.h"
+#include "ribbon/ElementPainter.h"
+#include "ribbon/HostWindow.h"
+#include "ribbon/RibbonDesign.h"
+#include "ribbon/RibbonTheme.h"
+#include "ribbon/TextMeasurer.h"
+
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace ribbon {
+
+namespace {
+
+constexpr double CollapsedHeight = 730;
+const QColor Background(64, 64, 64);
+
+QPointF toTwips(QPointF pixels)
+{
+    return pixels * base::TwipsPerPixel;
+}
+
+} // namespace
+
+TavoRibbon::TavoRibbon(QWidget* parent, RibbonServices services)
+    : QWidget(parent)
+    , m_measurer(services.measurer ? std::move(services.measurer) : std::make_shared<FontTextMeasurer>())
+    , m_themePictures(services.themePictures ? std::move(services.themePictures)
+                                             : std::make_shared<ResourceThemePictures>())
+    , m_hostWindow(std::move(services.hostWindow))
+    , m_scene(*m_measurer)
+    , m_layout(m_model, m_scene)
+    , m_pointer(m_model, m_scene, m_layout, *this)
+{
+    setObjectName(QStringLiteral("Ribbon"));
+    setMouseTracking(true);
+    // Waiting work of the window (painting first) runs once per category layout of a shown ribbon. Pointer input
+    // waits until the layout is done, so a click can never start a second layout inside the first.
+    m_layout.setYield([this] {
+        if (isVisible())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    buildDesign(m_scene);
+    resize(width(), base::twipsToPixels(m_scene.at(El::Barra2).height));
+    runResizeLayout();
+    m_layout.DrawTabs();
+    m_layout.DrawCategories();
+}
+
+TavoRibbon::~TavoRibbon() = default;
+
+base::Result<QImage, RibbonError> TavoRibbon::hostPicture(int number) const
+{
+    if (!m_imageList)
+        return base::Failure<RibbonError>{RibbonError::NoImageList, QStringLiteral("No image list has been set.")};
+    auto picture = m_imageList->picture(number);
+    if (!picture)
+        return base::Failure<RibbonError>{RibbonError::NoSuchPicture,
+                                          QStringLiteral("The image list has no picture %1.").arg(number)};
+    return *picture;
+}
+
+RibbonResult TavoRibbon::AddTab(const QString& zID, const QString& zCaption)
+{
+    return m_model.AddTab(zID, zCaption);
+}
+
+RibbonResult TavoRibbon::AddCat(const QString& zID, const QString& zTab, const QString& zCaption, bool zDlgButton)
+{
+    return m_model.AddCat(zID, zTab, zCaption, zDlgButton);
+}
+
+RibbonResult TavoRibbon::AddButton(const QString& zID, const QString& zSubCat, const QString& zCaption, int zPicture,
+                                   bool zMore, const QString& zToolTip)
+{
+    const auto picture = hostPicture(zPicture);
+    if (!picture)
+        return picture.error();
+    return m_model.AddButton(zID, zSubCat, zCaption, *picture, zMore, zToolTip);
+}
+
+RibbonResult TavoRibbon::AddTopButton(const QString& zID, const QString& zCaption, const QString& zToolTipText,
+                                      int zPicture)
+{
+    const auto picture = hostPicture(zPicture);
+    if (!picture)
+        return picture.error();
+    const auto slot = m_model.AddTopButton(zID, zCaption);
+    if (!slot)
+        return slot.error();
+    m_layout.placeTopButton(*slot, *picture, zToolTipText);
+    update();
+    return {};
+}
+
+void TavoRibbon::AddCustomToolTip(const QString& zToolTip)
+{
+    m_scene.at(El::RibbonTopCustom_over).toolTip = zToolTip;
+}
+
+void TavoRibbon::Update_Button(const QString& zID, bool zTrue)
+{
+    m_model.Update_Button(zID, zTrue);
+}
+
+void TavoRibbon::UpdateTop_Button(const QString& zID, bool zTrue)
+{
+    const auto slot = m_model.findTopButton(zID);
+    if (!slot)
+        return;
+    for (El name : {El::RibbonTopImage, El::RibbonTop_over, El::TBMouse}) {
+        if (Element* element = m_scene.find(name, *slot))
+            element->enabled = zTrue;
+    }
+}
+
+void TavoRibbon::Cats_Update()
+{
+    m_layout.DrawCategories();
+    update();
+}
+
+void TavoRibbon::ReSet()
+{
+    m_layout.unloadCreated();
+    m_model.resetCounts();
+    update();
+}
+
+void TavoRibbon::Refresh()
+{
+    runResizeLayout();
+    m_layout.DrawTabs();
+    m_layout.DrawCategories();
+    update();
+}
+
+void TavoRibbon::ReSize()
+{
+    runResizeLayout();
+}
+
+void TavoRibbon::TopCustom()
+{
+    toggleCollapse();
+}
+
+void TavoRibbon::Tab_Click(const QString& id)
+{
+    m_pointer.Tab_Click(id);
+    update();
+}
+
+void TavoRibbon::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    runResizeLayout();
+}
+
+void TavoRibbon::setShowCustomMenu(bool show)
+{
+    m_showCustomMenu = show;
+}
+
+void TavoRibbon::setButtonCenter(const QVariant& value)
+{
+    m_buttonCenter = value.isValid() && !value.isNull() && value.toBool();
+}
+
+RibbonResult TavoRibbon::setTheme(const QVariant& theme)
+{
+    m_theme = theme;
+    return LoadTheme(m_theme);
+}
+
+RibbonResult TavoRibbon::LoadTheme(const QVariant& iTema)
+{
+    auto result = applyTheme(chooseTheme(iTema), *m_themePictures, m_scene, m_model);
+    update();
+    return result;
+}
+
+base::Result<QImage, RibbonError> TavoRibbon::LoadResPicture(int id, const QString& format) const
+{
+    return m_themePictures->LoadResPicture(id, format);
+}
+
+void TavoRibbon::setImageList(std::shared_ptr<const ImageList> imageList)
+{
+    m_imageList = std::move(imageList);
+}
+
+RibbonResult TavoRibbon::setIcon(int zPicture)
+{
+    const auto picture = hostPicture(zPicture);
+    if (!picture)
+        return picture.error();
+    m_scene.setPicture(El::Logo, 0, *picture);
+    update();
+    return {};
+}
+
+void TavoRibbon::toggleCollapse()
+{
+    m_model.Collapsed = !m_model.Collapsed;
+    const double height = m_model.Collapsed ? CollapsedHeight : m_scene.at(El::Barra2).height;
+    resize(width(), base::twipsToPixels(height));
+    runResizeLayout();
+    Q_EMIT CustomClick();
+}
+
+void TavoRibbon::runResizeLayout()
+{
+    if (QWidget* container = parentWidget(); container && container->width() != width())
+        resize(container->width(), height());
+    m_layout.resizeLayout(base::pixelsToTwips(width()), m_showCustomMenu, m_caption);
+    update();
+}
+
+HostWindow& TavoRibbon::hostWindow()
+{
+    if (m_hostWindow)
+        return *m_hostWindow;
+    m_ownWindow = std::make_unique<WidgetHostWindow>(window());
+    return *m_ownWindow;
+}
+
+void TavoRibbon::raiseMainMenuClick()
+{
+    Q_EMIT MainMenuClick();
+}
+
+void TavoRibbon::raiseMenuClick(const QString& id, const QString& caption)
+{
+    Q_EMIT MenuClick(id, caption);
+}
+
+void TavoRibbon::raiseTabClick(const QString& id, const QString& caption)
+{
+    Q_EMIT TabClick(id, caption);
+}
+
+void TavoRibbon::raiseCatClick(const QString& id, const QString& caption)
+{
+    Q_EMIT CatClick(id, caption);
+}
+
+void TavoRibbon::raiseButtonClick(const QString& id, const QString& caption)
+{
+    Q_EMIT ButtonClick(id, caption);
+}
+
+void TavoRibbon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Background);
+    paintElements(painter, m_scene, palette());
+}
+
+void TavoRibbon::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    runResizeLayout();
+}
+
+ElementRef TavoRibbon::targetAt(QPointF pixels) const
+{
+    const Element* element = m_scene.topmostAt(toTwips(pixels));
+    // A disabled element takes no pointer input, and nothing beneath it gets any either.
+    if (!element || !element->enabled)
+        return {};
+    return {element->name, element->index};
+}
+
+void TavoRibbon::mouseMoveEvent(QMouseEvent* event)
+{
+    // While a button is held the pressed element gets the movement, wherever the pointer is.
+    const ElementRef target = m_pressed && event->buttons() != Qt::NoButton ? m_captured : targetAt(event->position());
+    m_pointer.move(target, event->globalPosition());
+    update();
+}
+
+void TavoRibbon::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_pressed) {
+        m_pressed = true;
+        m_captured = targetAt(event->position());
+        m_clickPending = event->button() == Qt::LeftButton;
+    }
+    m_pointer.press(m_captured, event->globalPosition());
+    update();
+}
+
+void TavoRibbon::mouseReleaseEvent(QMouseEvent* event)
+{
+    const ElementRef target = m_captured;
+    m_pointer.release(target);
+    if (event->buttons() != Qt::NoButton) {
+        update();
+        return;
+    }
+    m_pressed = false;
+    m_captured = {};
+    const Element* element = target.isValid() ? m_scene.find(target.name, target.index) : nullptr;
+    const bool click = m_clickPending && event->button() == Qt::LeftButton && element && element->visible &&
+                       element->enabled && element->contains(toTwips(event->position()));
+    m_clickPending = false;
+    if (click)
+        m_pointer.click(target);
+    update();
+}
+
+void TavoRibbon::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click raises the double click in place of a press and a click.
+    m_pressed = true;
+    m_captured = targetAt(event->position());
+    m_clickPending = false;
+    if (event->button() == Qt::LeftButton)
+        m_pointer.doubleClick(m_captured);
+    update();
+}
+
+bool TavoRibbon::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Element* element = m_scene.topmostAt(toTwips(help->pos()));
+        if (element && element->enabled && !element->toolTip.isEmpty())
+            QToolTip::showText(help->globalPos(), element->toolTip, this, pixelRect(*element));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace ribbon
