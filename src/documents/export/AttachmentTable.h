@@ -29,7 +29,7 @@ struct AttachmentRow
 class AttachmentTable
 {
 public:
-    // Column widths in points, as the table has always had them.
+    // Column widths in points.
     static constexpr int ColumnPoints[4] = {51, 170, 100, 111};
 
     // Appends the table (a bold header row, then one row per entry, numbered from 1); adds nothing for

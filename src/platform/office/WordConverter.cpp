@@ -52,21 +52,21 @@ Result WordConverter::toWord97(const QString& source, const QString& workFolder,
     const QString output = QDir(outputFolder).filePath(input.completeBaseName() + QStringLiteral(".doc"));
     QFile::remove(output);
 
-    QTemporaryDir private_(QDir(workFolder).filePath(QStringLiteral("soffice-XXXXXX")));
-    if (!private_.isValid() || !QDir(private_.path()).mkpath(QStringLiteral("home")) ||
-        !QDir(private_.path()).mkpath(QStringLiteral("profile")))
+    QTemporaryDir privateFolder(QDir(workFolder).filePath(QStringLiteral("soffice-XXXXXX")));
+    if (!privateFolder.isValid() || !QDir(privateFolder.path()).mkpath(QStringLiteral("home")) ||
+        !QDir(privateFolder.path()).mkpath(QStringLiteral("profile")))
         return Result::fail(OfficeError::StartFailed,
                             QStringLiteral("Cannot create a working folder in %1.").arg(workFolder));
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), private_.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("HOME"), privateFolder.filePath(QStringLiteral("home")));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(outputFolder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setChildProcessModifier([] { ::setsid(); });
     const QString profile =
-        QUrl::fromLocalFile(private_.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
+        QUrl::fromLocalFile(privateFolder.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
     process.start(soffice,
                   {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                    QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("doc:MS Word 97"),

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void webArchiveInChromium();
     void wordDocumentReadBackByLibreOffice();
     void compiledHelpHoldsTheTopicUnchanged();
+    void compiledHelpOfAChineseName();
     void noAttachmentsNoTable();
     void attachmentNamedLikeTheTargetLeavesItAlone();
     void missingProgram_data();
@@ -284,6 +286,30 @@ void TestDocumentExporter::compiledHelpHoldsTheTopicUnchanged()
     QCOMPARE(topic, readAll(page->target));
     QCOMPARE(readAll(dir.filePath("out/Report_files/image1.png")),
              readAll(dir.filePath("htm/Report_files/image1.png")));
+}
+
+void TestDocumentExporter::compiledHelpOfAChineseName()
+{
+    if (QStandardPaths::findExecutable("chmcmd").isEmpty())
+        QSKIP("chmcmd is not installed");
+    const QString extract = QStandardPaths::findExecutable("extract_chmLib");
+    if (extract.isEmpty())
+        QSKIP("extract_chmLib is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto result = DocumentExporter().run(request(ExportFormat::Chm, dir.filePath(QStringLiteral("季度 报告"))));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result->target, dir.filePath(QStringLiteral("季度 报告.chm")));
+
+    // Inside, the compiler gets plain names; the user's name is the window's title, in GB18030.
+    QProcess process;
+    process.start(extract, {result->target, dir.filePath("out")});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(readAll(dir.filePath("out/topic.htm")).contains("strongword"));
+    QVERIFY(QFileInfo::exists(dir.filePath("out/topic_files/image1.png")));
+    QStringEncoder gb18030("GB18030");
+    const QByteArray title = gb18030.encode(QStringLiteral("季度 报告--"));
+    QVERIFY(readAll(dir.filePath("out/#STRINGS")).contains(title));
 }
 
 void TestDocumentExporter::noAttachmentsNoTable()
