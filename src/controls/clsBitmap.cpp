@@ -2,6 +2,7 @@
 #include "controls/RasterOp.h"
 #include "controls/SystemColours.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -65,6 +66,8 @@ BitmapResult clsBitmap::LoadBitmap(const QString& fileName, ImageType type)
     case Image_Cursor: format = "cur"; break;
     default: return BitmapResult::fail(BitmapError::InvalidArgument, QStringLiteral("Unknown image type."));
     }
+    if (!QFileInfo(fileName).isFile())
+        return BitmapResult::fail(BitmapError::LoadFailed, QStringLiteral("%1 does not exist.").arg(fileName));
     QImageReader reader(fileName, format);
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();

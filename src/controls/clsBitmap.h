@@ -83,8 +83,8 @@ public:
                           float blendAmount = 0.5f, Measurement measurement = Measurement_Pixels);
     // Pixel by pixel into `dest`: 0 or less gives source 1, 1 or more source 2. With a mask, pure white
     // mask pixels take source 2 and all others source 1.
-    void BFAlphaBlend(QImage* dest, const QImage* src1, const QImage* src2, int destX, int destY, int width,
-                      int height, int src1X, int src1Y, int src2X, int src2Y, float blendAmount = 0.5f,
+    void BFAlphaBlend(QImage* dest, const QImage* src1, const QImage* src2, int destX, int destY, int width, int height,
+                      int src1X, int src1Y, int src2X, int src2Y, float blendAmount = 0.5f,
                       const QImage* mask = nullptr, Measurement measurement = Measurement_Pixels);
     // The foreground texture where the mask is black, the background where it is white; -32768 as a
     // position stands for Left or Top, as a mask size for the area's.
@@ -126,8 +126,9 @@ public:
                   int borderWidth = 1, Measurement measurement = Measurement_Pixels);
     // An ellipse about the centre; the width's axis lies level at the default tilt of 90 degrees.
     // A width that leaves no outline (0 or less) fails and draws nothing.
-    BitmapResult DrawEllipse(int centerX, int centerY, int height, int width, int tiltAngle = 90, ColourValue colour = 0,
-                             int thickness = 1, bool isHollow = true, Measurement measurement = Measurement_Pixels);
+    BitmapResult DrawEllipse(int centerX, int centerY, int height, int width, int tiltAngle = 90,
+                             ColourValue colour = 0, int thickness = 1, bool isHollow = true,
+                             Measurement measurement = Measurement_Pixels);
     void DrawString(const QString& text, int top, int left, int height, int width, const QFont& format,
                     ColourValue colour = 0, TextAlignment alignment = Align_Centre, int angle = 0,
                     Measurement measurement = Measurement_Pixels);
@@ -156,8 +157,8 @@ public:
     void Pause(int ticks, bool sleep = false);
     void GetScreenRes(int& width, int& height) const;
     bool MouseKeyPressed(int virtualKey);
-    BitmapResult GetScreenShot(int screenX = 0, int screenY = 0, int destWidth = -1, int destHeight = -1,
-                               int destX = 0, int destY = 0, Measurement measurement = Measurement_Pixels);
+    BitmapResult GetScreenShot(int screenX = 0, int screenY = 0, int destWidth = -1, int destHeight = -1, int destX = 0,
+                               int destY = 0, Measurement measurement = Measurement_Pixels);
     BitmapResult GetWindowSnapShot(QWidget* window);
     void SetBmpToMenu(QWidget* window, int topPos, int subPos1, int subPos2 = -1, int subPos3 = -1,
                       const QImage* image = nullptr);

@@ -29,8 +29,8 @@ QRgb toRgb(ColourValue colour)
 } // namespace
 
 void clsBitmap::AdjustColour(int negative, int illuminant, int redGamma, int greenGamma, int blueGamma,
-                             int roundToBlackAt, int roundToWhiteFrom, int contrast, int brightness,
-                             int colourfulness, int redGreenTint)
+                             int roundToBlackAt, int roundToWhiteFrom, int contrast, int brightness, int colourfulness,
+                             int redGreenTint)
 {
     auto gamma = [](int value) { return value == 10000 || (value >= 25000 && value <= 65000) ? value : 10000; };
     auto percent = [](int value) { return value >= -100 && value <= 100 ? value : 0; };
@@ -57,8 +57,7 @@ void clsBitmap::SetStretchMode(int mode)
 }
 
 BitmapResult clsBitmap::WinBlend(const QImage* pic1, const QImage* pic2, int destX, int destY, int width, int height,
-                                 int pic1X, int pic1Y, int pic2X, int pic2Y, float blendAmount,
-                                 Measurement measurement)
+                                 int pic1X, int pic1Y, int pic2X, int pic2Y, float blendAmount, Measurement measurement)
 {
     if (width < 0)
         width = Width();
@@ -74,7 +73,8 @@ BitmapResult clsBitmap::WinBlend(const QImage* pic1, const QImage* pic2, int des
     pic2Y = toPixels(pic2Y, measurement);
     const double alpha = std::nearbyint(double(blendAmount) * 255.0);
     if (!(alpha >= 0.0 && alpha <= 255.0))
-        return BitmapResult::fail(BitmapError::InvalidArgument, QStringLiteral("The blend amount lies outside 0 to 1."));
+        return BitmapResult::fail(BitmapError::InvalidArgument,
+                                  QStringLiteral("The blend amount lies outside 0 to 1."));
 
     const QSize size(width, height);
     QImage scratch = createSurface(width, height, toQColor(m_backgroundColour));
@@ -206,8 +206,8 @@ BitmapResult clsBitmap::Gradient(ColourValue startColour, ColourValue finishColo
         red = std::clamp(red, 0.0f, 255.0f);
         green = std::clamp(green, 0.0f, 255.0f);
         blue = std::clamp(blue, 0.0f, 255.0f);
-        const ColourValue colour = FromRGB(quint8(std::nearbyint(red)), quint8(std::nearbyint(green)),
-                                           quint8(std::nearbyint(blue)));
+        const ColourValue colour =
+            FromRGB(quint8(std::nearbyint(red)), quint8(std::nearbyint(green)), quint8(std::nearbyint(blue)));
         if (direction == Gradient_TopToBottom)
             DrawLine(left, top + s, left + width, top + s, colour, step);
         else

@@ -233,14 +233,14 @@ BitmapResult clsBitmap::GetWindowSnapShot(QWidget* window)
     if (!window)
         return BitmapResult::fail(BitmapError::InvalidArgument, QStringLiteral("No window to copy."));
     // The whole window as it stands on the screen, its frame included.
-    const QRect rect = window->isWindow() ? window->frameGeometry()
-                                          : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect rect =
+        window->isWindow() ? window->frameGeometry() : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     QScreen* screen = window->screen();
     if (!screen || rect.isEmpty())
         return refused(QStringLiteral("the window"));
     const QPoint origin = screen->geometry().topLeft();
-    const QPixmap shot = screen->grabWindow(0, rect.x() - origin.x(), rect.y() - origin.y(), rect.width(),
-                                            rect.height());
+    const QPixmap shot =
+        screen->grabWindow(0, rect.x() - origin.x(), rect.y() - origin.y(), rect.width(), rect.height());
     if (shot.isNull())
         return refused(QStringLiteral("the window"));
     m_left = rect.left();

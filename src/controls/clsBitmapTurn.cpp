@@ -6,8 +6,8 @@
 
 namespace controls {
 
-void clsBitmap::FlipBitmap(int destX, int destY, int width, int height, const QImage* source, int sourceX,
-                           int sourceY, FlipOrientation orientation, Measurement measurement)
+void clsBitmap::FlipBitmap(int destX, int destY, int width, int height, const QImage* source, int sourceX, int sourceY,
+                           FlipOrientation orientation, Measurement measurement)
 {
     destX = toPixels(destX, measurement);
     sourceX = toPixels(sourceX, measurement);

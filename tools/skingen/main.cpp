@@ -210,15 +210,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    bool ok = save(drawSkin(), folder, QStringLiteral("Skin.png")) && save(handPointer(), folder, QStringLiteral("Hand.png"));
+    bool ok =
+        save(drawSkin(), folder, QStringLiteral("Skin.png")) && save(handPointer(), folder, QStringLiteral("Hand.png"));
     const Look looks[] = {Look::Normal, Look::Hover, Look::Pressed};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         ok = ok && save(closeGlyph(looks[i]), folder, QStringLiteral("ImgClose") + n + QStringLiteral(".png"));
         ok = ok && save(minGlyph(looks[i]), folder, QStringLiteral("ImgMin") + n + QStringLiteral(".png"));
         ok = ok && save(maxGlyph(looks[i]), folder, QStringLiteral("ImgMax") + n + QStringLiteral(".png"));
-        ok = ok &&
-             save(restoreGlyph(looks[i]), folder, QStringLiteral("ImgMax") + QString::number(i + 4) + QStringLiteral(".png"));
+        ok = ok && save(restoreGlyph(looks[i]), folder,
+                        QStringLiteral("ImgMax") + QString::number(i + 4) + QStringLiteral(".png"));
     }
     return ok ? 0 : 1;
 }
