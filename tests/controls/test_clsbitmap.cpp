@@ -85,6 +85,7 @@ private Q_SLOTS:
     void rasterOperations();
     void paintAndPaintFromSizes();
     void saveAndLoad();
+    void picturesInAndOut();
     void flipAndTurn_data();
     void flipAndTurn();
     void winBlend_data();
@@ -240,6 +241,32 @@ void TestClsBitmap::saveAndLoad()
     QVERIFY(loaded.LoadBitmap(iconPath).ok());
     QCOMPARE(loaded.Width(), 16);
     QCOMPARE(loaded.hdc()->pixel(8, 8), qRgb(0, 0, 255));
+}
+
+void TestClsBitmap::picturesInAndOut()
+{
+    clsBitmap bitmap;
+    QVERIFY(!bitmap.Picture().isNull());
+    bitmap.setPicture(QPixmap::fromImage(lettersImage()));
+    QCOMPARE(bitmap.Width(), 3);
+    QCOMPARE(bitmap.Height(), 2);
+    QCOMPARE(bitmap.BackgroundColour(), buttonFace());
+    QCOMPARE(letters(*bitmap.hdc(), QSize(3, 2)), QStringLiteral("ABC/DEF"));
+    QCOMPARE(letters(bitmap.Picture().toImage(), QSize(3, 2)), QStringLiteral("ABC/DEF"));
+    QVERIFY(!bitmap.Icon().isNull());
+
+    // The picture handed out is a copy: drawing on goes on, and the copy keeps what it showed.
+    const QPixmap before = bitmap.Picture();
+    bitmap.Invert();
+    QCOMPARE(letters(before.toImage(), QSize(3, 2)), QStringLiteral("ABC/DEF"));
+    QCOMPARE(letters(*bitmap.hdc(), QSize(3, 2)), QStringLiteral("EFD/CAB")); // every colour inverted
+
+    const QImage bigger = filled(QSize(6, 4), Grey);
+    bitmap.SizeToBitmap(&bigger);
+    QCOMPARE(bitmap.Width(), 6);
+    QCOMPARE(bitmap.Height(), 4);
+    bitmap.SizeToBitmap(nullptr);
+    QCOMPARE(bitmap.Width(), 6);
 }
 
 void TestClsBitmap::flipAndTurn_data()
@@ -684,11 +711,18 @@ void TestClsBitmap::windowAndCursorHelpers()
     QCOMPARE(bitmap.GetKeyCode(0), -1);
     QCOMPARE(bitmap.GetKeyCode(), -1);
     QVERIFY(!bitmap.MouseKeyPressed(0x01));
+    // A key counts as held from the second query on: the first one sees the fresh press.
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QTest::mousePress(&first, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(!bitmap.MouseKeyPressed(0x01));
+    QVERIFY(bitmap.MouseKeyPressed(0x01));
+    QCOMPARE(bitmap.GetKeyCode(), 0x01);
+    QTest::mouseRelease(&first, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(!bitmap.MouseKeyPressed(0x01));
     bitmap.Pause(-5, true);
     bitmap.FlashWindow(&first, 0);
 
-    first.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&first));
     bitmap.TitleToTray(&first);
     QVERIFY(!first.isVisible());
     bitmap.TrayToTitle(&first);

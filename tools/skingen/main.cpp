@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -32,8 +34,6 @@ QImage drawSkin()
     const QRgb clientTop = qRgb(0xFF, 0xFF, 0xFF);
     const QRgb clientBottom = qRgb(0xCC, 0xEB, 0xFF);
 
-    QImage image(SkinWidth, SkinHeight, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
     QImage body(SkinWidth, SkinHeight, QImage::Format_ARGB32);
     body.fill(border);
     for (int y = 0; y < TitleRows; ++y) {
@@ -52,18 +52,30 @@ QImage drawSkin()
             body.setPixel(x, y, colour);
     }
 
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, SkinWidth, SkinHeight), 4, 4);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setClipPath(shape);
-    painter.drawImage(0, 0, body);
-    painter.setClipping(false);
+    // A one-pixel outline, with the corners cut as the frame's window region cuts them: a pixel
+    // stays when its centre lies inside the 5 x 5 corner ellipse.
+    QPainter painter(&body);
     painter.setPen(QPen(QColor(outline), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(0, 0, SkinWidth - 1, SkinHeight - 1), 4, 4);
+    painter.drawRect(0, 0, SkinWidth - 1, SkinHeight - 1);
     painter.end();
-    return image;
+    const double r = 2.5;
+    for (int y = 0; y < 3; ++y) {
+        const double dy = r - (y + 0.5);
+        const double halfChord = std::sqrt(std::max(0.0, r * r - dy * dy));
+        for (int x = 0; x < 3; ++x) {
+            if (x + 0.5 >= r - halfChord)
+                continue;
+            body.setPixel(x, y, qRgba(0, 0, 0, 0));
+            body.setPixel(SkinWidth - 1 - x, y, qRgba(0, 0, 0, 0));
+            body.setPixel(x, SkinHeight - 1 - y, qRgba(0, 0, 0, 0));
+            body.setPixel(SkinWidth - 1 - x, SkinHeight - 1 - y, qRgba(0, 0, 0, 0));
+        }
+    }
+    for (const QPoint corner :
+         {QPoint(1, 1), QPoint(SkinWidth - 2, 1), QPoint(1, SkinHeight - 2), QPoint(SkinWidth - 2, SkinHeight - 2)})
+        body.setPixel(corner, outline);
+    return body;
 }
 
 enum class Look { Normal, Hover, Pressed };
