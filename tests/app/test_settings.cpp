@@ -1,6 +1,6 @@
 #include "app/core/DatabaseSteps.h"
-#include "platform/ini/IniFile.h"
 #include "app/core/Settings.h"
+#include "platform/ini/IniFile.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -470,6 +470,44 @@ private Q_SLOTS:
         QCOMPARE(info.DataBaseName, home.path() + "data/Ravelo.db");
         QCOMPARE(steps.created.size(), defaultExists ? 0 : 1);
         QVERIFY(info.DataBaseOk);
+    }
+
+    void oneLegacyByteKeepsTheLibrary()
+    {
+        TempHome home;
+        prepareValidHome(home);
+        const QString library = home.filePath(QStringLiteral("data/资料/我的库.db"));
+        QDir().mkpath(QFileInfo(library).path());
+        writeBytes(library, "x");
+        const QString config = home.filePath("Config.ini");
+        QByteArray bytes = readBytes(config);
+        bytes.replace(
+            "DATABASE_NAME=\\data\\Ravelo.db",
+            QByteArray("DATABASE_NAME=" + QStringLiteral("\\data\\资料\\我的库.db").toUtf8() + "\n; caf\xE9"));
+        bytes.replace("KEYS=,", "KEYS=");
+        writeBytes(config, bytes);
+
+        FakeDatabaseSteps steps;
+        ConfigInfo info;
+        const ConfigReport report = GetConfigInfo(steps, info);
+        QCOMPARE(report.repairedKeys, QStringList{"KEYS"});
+        QCOMPARE(info.DataBaseName, library);
+        QVERIFY(steps.created.isEmpty());
+        bytes.replace("KEYS=", "KEYS=,");
+        QCOMPARE(readBytes(config), bytes);
+    }
+
+    void replacedDatabaseNameIsLogged()
+    {
+        TempHome home;
+        prepareValidHome(home);
+        setRaw(home, "DataBase", "DATABASE_NAME", QStringLiteral("\\data\\我的库.db"));
+        FakeDatabaseSteps steps;
+        ConfigInfo info;
+        GetConfigInfo(steps, info);
+        QCOMPARE(ReadIni("DataBase", "DATABASE_NAME"), QString("\\data\\Ravelo.db"));
+        const QString log = QString::fromUtf8(readBytes(home.filePath("data/ErrorLog.log")));
+        QVERIFY2(log.contains(QStringLiteral("\\data\\我的库.db")), qPrintable(log));
     }
 
     void foreignDatabaseOnlyClearsTheFlag()

@@ -225,11 +225,12 @@ private:
             return true;
         }
 
+        const QString configuredDataBase = m_info.DataBaseName;
         m_info.DataBaseName = ResolveConfigPath(m_info.DataBaseName, m_info.ChPath);
         m_info.ExportName = ResolveConfigPath(m_info.ExportName, m_info.ChPath);
 
         if (needsRepair("DATABASE_NAME", m_info.DataBaseName.isEmpty() || !FileExists(m_info.DataBaseName))) {
-            repairDataBase();
+            repairDataBase(configuredDataBase, m_info.DataBaseName);
             return true;
         }
 
@@ -244,8 +245,15 @@ private:
         return false;
     }
 
-    void repairDataBase()
+    void repairDataBase(const QString& configured, const QString& resolved)
     {
+        // The user's library may only have moved; the old name tells them where it was.
+        if (!configured.isEmpty() && configured != kDefaultDataBase)
+            WriteErrorLog(kLocation,
+                          QStringLiteral("The database named in Config.ini was not found and DATABASE_NAME was set "
+                                         "back to the default. It named: ") +
+                              configured + QStringLiteral(" (") + resolved + QLatin1Char(')'),
+                          Err_FileNotFound);
         repair("DataBase", "DATABASE_NAME", kDefaultDataBase);
         if (!EnsureDataFolders())
             logOnce(QStringLiteral("The data folders could not be created under ") + GetAppPath());

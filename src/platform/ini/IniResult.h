@@ -9,6 +9,7 @@ enum class IniError {
     InvalidName,      // empty section or key, or one holding a line break, '=' (key) or ']' (section)
     LineBreakInValue, // a value may not span lines: it would inject a line into the file
     ReadFailed,
+    UnknownEncoding, // zero bytes that are neither UTF-16 nor UTF-32: left alone rather than rewritten
     WriteFailed,
 };
 

@@ -140,12 +140,6 @@ private Q_SLOTS:
         QTest::newRow("CRLF kept") << QByteArray("[Page]\r\nTheme=1\r\n") << "Page"
                                    << "Theme"
                                    << "2" << QByteArray("[Page]\r\nTheme=2\r\n");
-        QTest::newRow("UTF-16 file is rewritten as UTF-8 with its keys")
-            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
-                              .encode(QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=1\r\n")))
-            << "Page"
-            << "Theme"
-            << "2" << QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=2\r\n").toUtf8();
         QTest::newRow("commented key is not replaced") << QByteArray("[Page]\n;Theme=9\n") << "Page"
                                                        << "Theme"
                                                        << "1" << QByteArray("[Page]\n;Theme=9\nTheme=1\n");
@@ -246,14 +240,92 @@ private Q_SLOTS:
         QVERIFY(file.readAsLegacyEncoding());
         QCOMPARE(file.value("Page", "LANGUAGE"), chinese);
 
-        // Any write turns the file into UTF-8 without losing the old text.
+        // A write adds its line in UTF-8 and leaves the old line as it was; both read back.
         QVERIFY(ini::writeIniValue(path, "Page", "Theme", QStringLiteral("一")).ok());
-        const QByteArray saved = readBytes(path);
-        QCOMPARE(saved, QByteArray("[Page]\r\nLANGUAGE=") + chinese.toUtf8() +
-                            "\r\nTheme=" + QStringLiteral("一").toUtf8() + "\r\n");
+        QCOMPARE(readBytes(path), legacy + "Theme=" + QStringLiteral("一").toUtf8() + "\r\n");
         const IniFile reread = IniFile::load(path);
-        QVERIFY(!reread.readAsLegacyEncoding());
         QCOMPARE(reread.value("Page", "LANGUAGE"), chinese);
+        QCOMPARE(reread.value("Page", "Theme"), QStringLiteral("一"));
+    }
+
+    void eachLineHasItsOwnEncoding()
+    {
+        QStringEncoder gb("GB18030");
+        const QString path = QStringLiteral("\\data\\资料\\我的库.db");
+        const QByteArray bytes =
+            "[DataBase]\r\nDATABASE_NAME=" + path.toUtf8() +
+            "\r\n; caf\xE9\r\n[Page]\r\nLANGUAGE=" + QByteArray(gb.encode(QStringLiteral("简体中文"))) + "\r\n";
+        const IniFile file = IniFile::fromBytes(bytes);
+        QCOMPARE(file.value("DataBase", "DATABASE_NAME"), path);
+        QCOMPARE(file.value("Page", "LANGUAGE"), QStringLiteral("简体中文"));
+    }
+
+    void untouchedLinesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray gb = QByteArray(QStringEncoder("GB18030").encode(QStringLiteral("简体中文")));
+        const QByteArray utf8Path = QStringLiteral("\\data\\资料\\我的库.db").toUtf8();
+        QTest::newRow("legacy comment beside a UTF-8 line")
+            << ("[Page]\nTheme=1\n; caf\xE9\n[DataBase]\nDATABASE_NAME=" + utf8Path + "\n")
+            << ("[Page]\nTheme=2\n; caf\xE9\n[DataBase]\nDATABASE_NAME=" + utf8Path + "\n");
+        QTest::newRow("legacy value of another key")
+            << ("[Page]\r\nLANGUAGE=" + gb + "\r\nTheme=1\r\n") << ("[Page]\r\nLANGUAGE=" + gb + "\r\nTheme=2\r\n");
+        QTest::newRow("byte order mark and odd blanks") << QByteArray("\xEF\xBB\xBF [Page] \n  Theme = 1\nx =  y  \n")
+                                                        << QByteArray("\xEF\xBB\xBF [Page] \nTheme=2\nx =  y  \n");
+        QTest::newRow("mixed line ends") << QByteArray("[Page]\r\nA=1\nTheme=1\rB=2\r\n")
+                                         << QByteArray("[Page]\r\nA=1\nTheme=2\rB=2\r\n");
+        QTest::newRow("no line end after the last line")
+            << QByteArray("[Page]\nA=1") << QByteArray("[Page]\nA=1\nTheme=2\n");
+        const QString utf16 = QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=1\r\n");
+        const QString utf16After = QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=2\r\n");
+        QTest::newRow("UTF-16 LE with BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16))
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16After));
+        QTest::newRow("UTF-16 LE without BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(utf16))
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(utf16After));
+        QTest::newRow("UTF-16 BE without BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(utf16))
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(utf16After));
+    }
+
+    void untouchedLinesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, before);
+        QVERIFY(ini::writeIniValue(path, "Page", "Theme", "2").ok());
+        QCOMPARE(readBytes(path), after);
+        QCOMPARE(ini::readIniValue(path, "Page", "Theme"), QString("2"));
+    }
+
+    void utf16WithoutBomIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("[DataBase]\r\nDATABASE_NAME=\\data\\我的库.db\r\n");
+        QTest::newRow("little endian") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+        QTest::newRow("big endian") << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+    }
+
+    void utf16WithoutBomIsRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(IniFile::fromBytes(bytes).value("DataBase", "DATABASE_NAME"), QStringLiteral("\\data\\我的库.db"));
+    }
+
+    void unreadableEncodingIsNeverRewritten()
+    {
+        // NUL bytes in no pattern UTF-16 gives: not a text this reader knows.
+        const QByteArray bytes("[Page]\nTheme=1\n\0\0\0x\n", 19);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, bytes);
+        QVERIFY(!ini::writeIniValue(path, "Page", "Theme", "2").ok());
+        QCOMPARE(readBytes(path), bytes);
     }
 
     void validUtf8IsNotLegacy()
