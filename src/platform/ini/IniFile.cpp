@@ -87,10 +87,9 @@ QString decodeLine(const QByteArray& raw, bool* legacy)
 
 } // namespace
 
-IniFile IniFile::fromBytes(const QByteArray& bytes, IniResult* result)
+base::Result<IniFile, IniError> IniFile::fromBytes(const QByteArray& bytes)
 {
-    if (result)
-        *result = IniResult::success();
+    using Loaded = base::Result<IniFile, IniError>;
     IniFile file;
     QByteArray data = bytes;
 
@@ -105,10 +104,8 @@ IniFile IniFile::fromBytes(const QByteArray& bytes, IniResult* result)
     } else if (data.contains('\0')) {
         wide = bomlessUtf16(data);
         if (!wide) {
-            if (result)
-                *result = IniResult::failure(IniError::UnknownEncoding,
-                                             QStringLiteral("the file holds zero bytes and is not UTF-16 text"));
-            return {};
+            return Loaded::fail(IniError::UnknownEncoding,
+                                QStringLiteral("the file holds zero bytes and is not UTF-16 text"));
         }
     }
 
@@ -116,10 +113,8 @@ IniFile IniFile::fromBytes(const QByteArray& bytes, IniResult* result)
         // Decoding such a file as 8-bit text would garble every key, and the next save would lose them all.
         const std::optional<QString> text = decodeWide(data, *wide);
         if (!text) {
-            if (result)
-                *result = IniResult::failure(IniError::UnknownEncoding,
-                                             QStringLiteral("the file is not valid UTF-16 or UTF-32 text"));
-            return {};
+            return Loaded::fail(IniError::UnknownEncoding,
+                                QStringLiteral("the file is not valid UTF-16 or UTF-32 text"));
         }
         file.m_wideEncoding = wide;
         qsizetype pos = 0;
@@ -168,20 +163,14 @@ IniFile IniFile::fromBytes(const QByteArray& bytes, IniResult* result)
     return file;
 }
 
-IniFile IniFile::load(const QString& path, IniResult* result)
+base::Result<IniFile, IniError> IniFile::load(const QString& path)
 {
     QFile file(path);
-    if (!file.exists()) {
-        if (result)
-            *result = IniResult::success();
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (result)
-            *result = IniResult::failure(IniError::ReadFailed, file.errorString());
-        return {};
-    }
-    return fromBytes(file.readAll(), result);
+    if (!file.exists())
+        return IniFile();
+    if (!file.open(QIODevice::ReadOnly))
+        return base::Result<IniFile, IniError>::fail(IniError::ReadFailed, file.errorString());
+    return fromBytes(file.readAll());
 }
 
 QByteArray IniFile::toBytes() const
@@ -206,14 +195,14 @@ IniResult IniFile::save(const QString& path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return IniResult::failure(IniError::WriteFailed, file.errorString());
+        return IniResult::fail(IniError::WriteFailed, file.errorString());
     const QByteArray bytes = toBytes();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return IniResult::failure(IniError::WriteFailed, file.errorString());
+        return IniResult::fail(IniError::WriteFailed, file.errorString());
     }
     if (!file.commit())
-        return IniResult::failure(IniError::WriteFailed, file.errorString());
+        return IniResult::fail(IniError::WriteFailed, file.errorString());
     return IniResult::success();
 }
 
@@ -286,7 +275,7 @@ IniResult IniFile::checkSectionName(const QString& section)
 {
     const QString name = section.trimmed();
     if (name.isEmpty() || hasLineBreak(name) || name.contains(QLatin1Char(']')))
-        return IniResult::failure(IniError::InvalidName, QStringLiteral("invalid section name"));
+        return IniResult::fail(IniError::InvalidName, QStringLiteral("invalid section name"));
     return IniResult::success();
 }
 
@@ -295,14 +284,14 @@ IniResult IniFile::checkKeyName(const QString& key)
     const QString name = key.trimmed();
     if (name.isEmpty() || hasLineBreak(name) || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char('[')) ||
         isComment(name))
-        return IniResult::failure(IniError::InvalidName, QStringLiteral("invalid key name"));
+        return IniResult::fail(IniError::InvalidName, QStringLiteral("invalid key name"));
     return IniResult::success();
 }
 
 IniResult IniFile::checkValue(const QString& value)
 {
     if (hasLineBreak(value))
-        return IniResult::failure(IniError::LineBreakInValue, QStringLiteral("a value may not hold a line break"));
+        return IniResult::fail(IniError::LineBreakInValue, QStringLiteral("a value may not hold a line break"));
     return IniResult::success();
 }
 
@@ -397,9 +386,12 @@ int IniFile::keyLine(int first, int end, const QString& key) const
     return -1;
 }
 
-QString readIniValue(const QString& path, const QString& section, const QString& key)
+IniValueResult readIniValue(const QString& path, const QString& section, const QString& key)
 {
-    return IniFile::load(path).value(section, key);
+    const auto loaded = IniFile::load(path);
+    if (!loaded)
+        return loaded.error();
+    return loaded->value(section, key);
 }
 
 IniResult writeIniValue(const QString& path, const QString& section, const QString& key, const QString& value)
@@ -410,10 +402,10 @@ IniResult writeIniValue(const QString& path, const QString& section, const QStri
         if (!check.ok())
             return check;
     }
-    IniResult loaded;
-    IniFile file = IniFile::load(path, &loaded);
-    if (!loaded.ok())
-        return loaded;
+    auto loaded = IniFile::load(path);
+    if (!loaded)
+        return loaded.error();
+    IniFile& file = loaded.value();
     const QByteArray before = file.toBytes();
     const IniResult set = file.setValue(section, key, value);
     if (!set.ok())

@@ -24,9 +24,9 @@ public:
     // Line by line: a line that is valid UTF-8 is UTF-8, any other is GB18030, the code page older files were
     // written in. A UTF-16 or UTF-32 byte order mark selects that encoding; UTF-16 without one is recognised by
     // its zero bytes. Text holding zero bytes in no such pattern is refused (UnknownEncoding).
-    static IniFile fromBytes(const QByteArray& bytes, IniResult* result = nullptr);
-    // A missing file gives an empty document and success; an unreadable one gives ReadFailed.
-    static IniFile load(const QString& path, IniResult* result = nullptr);
+    static base::Result<IniFile, IniError> fromBytes(const QByteArray& bytes);
+    // A missing file gives an empty document; an unreadable one gives ReadFailed.
+    static base::Result<IniFile, IniError> load(const QString& path);
 
     // Lines nobody changed keep their bytes and line ends exactly; changed and new lines are UTF-8 (or the
     // file's UTF-16/32 encoding, which the whole file keeps).
@@ -80,7 +80,7 @@ private:
 };
 
 // One-call forms for callers that read or write a single key.
-QString readIniValue(const QString& path, const QString& section, const QString& key);
+IniValueResult readIniValue(const QString& path, const QString& section, const QString& key);
 IniResult writeIniValue(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace ini

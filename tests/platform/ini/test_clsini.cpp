@@ -145,6 +145,18 @@ private Q_SLOTS:
         ini.SaveKey("v", "k", "S");
         QCOMPARE(ini.GetKeyFromSection("k", "S"), QString("v"));
     }
+
+    void unreadableFileIsNeverRewritten()
+    {
+        const QByteArray garbled("[S]\nName=x\n\0\0\0", 14);
+        clsINI ini;
+        ini.setFilename(fileWith(garbled));
+        ini.CreateSection("T");
+        ini.SaveKey("v", "k", "S");
+        ini.DeleteKeyFromSection("Name", "S");
+        ini.DeleteSectionFromInifile("S");
+        QCOMPARE(readBytes(ini.Filename()), garbled);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestClsIni)

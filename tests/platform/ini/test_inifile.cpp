@@ -88,7 +88,7 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QFETCH(QString, value);
 
-        const IniFile file = IniFile::fromBytes(content);
+        const IniFile file = IniFile::fromBytes(content).value();
         QCOMPARE(file.hasKey(section, key), found);
         QCOMPARE(file.value(section, key), value);
     }
@@ -96,11 +96,10 @@ private Q_SLOTS:
     void missingFileReadsEmpty()
     {
         QTemporaryDir dir;
-        ini::IniResult result;
-        const IniFile file = IniFile::load(dir.filePath("none.ini"), &result);
-        QVERIFY(result.ok());
-        QVERIFY(file.sectionNames().isEmpty());
-        QCOMPARE(ini::readIniValue(dir.filePath("none.ini"), "Page", "Theme"), QString());
+        const auto file = IniFile::load(dir.filePath("none.ini"));
+        QVERIFY(file.ok());
+        QVERIFY(file->sectionNames().isEmpty());
+        QCOMPARE(ini::readIniValue(dir.filePath("none.ini"), "Page", "Theme").value(), QString());
     }
 
     void writeRules_data()
@@ -158,7 +157,7 @@ private Q_SLOTS:
         writeBytes(path, before);
         QVERIFY(ini::writeIniValue(path, section, key, value).ok());
         QCOMPARE(readBytes(path), after);
-        QCOMPARE(ini::readIniValue(path, section, key), value.trimmed());
+        QCOMPARE(ini::readIniValue(path, section, key).value(), value.trimmed());
     }
 
     void writeCreatesMissingFile()
@@ -175,7 +174,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const ini::IniResult result = ini::writeIniValue(dir.filePath("no/such/x.ini"), "Page", "Theme", "1");
-        QCOMPARE(result.error, IniError::WriteFailed);
+        QCOMPARE(result.kind(), IniError::WriteFailed);
     }
 
     void refusals_data()
@@ -222,7 +221,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("Config.ini");
         const QByteArray before = "[Page]\nTheme=1\n";
         writeBytes(path, before);
-        QCOMPARE(ini::writeIniValue(path, section, key, value).error, error);
+        QCOMPARE(ini::writeIniValue(path, section, key, value).kind(), error);
         QCOMPARE(readBytes(path), before);
     }
 
@@ -236,14 +235,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("Config.ini");
         writeBytes(path, legacy);
-        const IniFile file = IniFile::load(path);
+        const IniFile file = IniFile::load(path).value();
         QVERIFY(file.readAsLegacyEncoding());
         QCOMPARE(file.value("Page", "LANGUAGE"), chinese);
 
         // A write adds its line in UTF-8 and leaves the old line as it was; both read back.
         QVERIFY(ini::writeIniValue(path, "Page", "Theme", QStringLiteral("一")).ok());
         QCOMPARE(readBytes(path), legacy + "Theme=" + QStringLiteral("一").toUtf8() + "\r\n");
-        const IniFile reread = IniFile::load(path);
+        const IniFile reread = IniFile::load(path).value();
         QCOMPARE(reread.value("Page", "LANGUAGE"), chinese);
         QCOMPARE(reread.value("Page", "Theme"), QStringLiteral("一"));
     }
@@ -255,7 +254,7 @@ private Q_SLOTS:
         const QByteArray bytes =
             "[DataBase]\r\nDATABASE_NAME=" + path.toUtf8() +
             "\r\n; caf\xE9\r\n[Page]\r\nLANGUAGE=" + QByteArray(gb.encode(QStringLiteral("简体中文"))) + "\r\n";
-        const IniFile file = IniFile::fromBytes(bytes);
+        const IniFile file = IniFile::fromBytes(bytes).value();
         QCOMPARE(file.value("DataBase", "DATABASE_NAME"), path);
         QCOMPARE(file.value("Page", "LANGUAGE"), QStringLiteral("简体中文"));
     }
@@ -300,7 +299,7 @@ private Q_SLOTS:
         writeBytes(path, before);
         QVERIFY(ini::writeIniValue(path, "Page", "Theme", "2").ok());
         QCOMPARE(readBytes(path), after);
-        QCOMPARE(ini::readIniValue(path, "Page", "Theme"), QString("2"));
+        QCOMPARE(ini::readIniValue(path, "Page", "Theme").value(), QString("2"));
     }
 
     void utf16WithoutBomIsRead_data()
@@ -314,7 +313,7 @@ private Q_SLOTS:
     void utf16WithoutBomIsRead()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(IniFile::fromBytes(bytes).value("DataBase", "DATABASE_NAME"), QStringLiteral("\\data\\我的库.db"));
+        QCOMPARE(IniFile::fromBytes(bytes)->value("DataBase", "DATABASE_NAME"), QStringLiteral("\\data\\我的库.db"));
     }
 
     void unreadableEncodingIsNeverRewritten()
@@ -324,20 +323,21 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("Config.ini");
         writeBytes(path, bytes);
-        QVERIFY(!ini::writeIniValue(path, "Page", "Theme", "2").ok());
+        QCOMPARE(ini::writeIniValue(path, "Page", "Theme", "2").kind(), IniError::UnknownEncoding);
+        QCOMPARE(ini::readIniValue(path, "Page", "Theme").kind(), IniError::UnknownEncoding);
         QCOMPARE(readBytes(path), bytes);
     }
 
     void validUtf8IsNotLegacy()
     {
-        const IniFile file = IniFile::fromBytes(QStringLiteral("[Page]\nLANGUAGE=中文\n").toUtf8());
+        const IniFile file = IniFile::fromBytes(QStringLiteral("[Page]\nLANGUAGE=中文\n").toUtf8()).value();
         QVERIFY(!file.readAsLegacyEncoding());
         QCOMPARE(file.value("Page", "LANGUAGE"), QStringLiteral("中文"));
     }
 
     void removeKeyAndSection()
     {
-        IniFile file = IniFile::fromBytes("[A]\nx=1\ny=2\n[B]\nz=3\n");
+        IniFile file = IniFile::fromBytes("[A]\nx=1\ny=2\n[B]\nz=3\n").value();
         file.removeKey("a", "X");
         file.removeSection("b");
         QCOMPARE(file.toBytes(), QByteArray("[A]\ny=2\n"));
