@@ -1,47 +1,17 @@
-#include "app/core/DatabaseSteps.h"
 #include "app/core/Settings.h"
 #include "platform/ini/IniFile.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/TempHome.h"
+#include "support/app/FakeDatabaseSteps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <unistd.h>
 
 using namespace app;
 
 namespace {
-
-// Records the calls; "creates" a database as an empty file so the settings find it afterwards.
-class FakeDatabaseSteps final : public DatabaseSteps
-{
-public:
-    DatabaseStepResult NewDataBase(const QString& path) override
-    {
-        created << path;
-        QFile file(path);
-        if (failCreate || !file.open(QIODevice::WriteOnly))
-            return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("refused"));
-        return DatabaseStepResult::success();
-    }
-    DatabaseStepResult AddDefaultUser(const QString& path) override
-    {
-        users << path;
-        return DatabaseStepResult::success();
-    }
-    store::DataBaseKind TestDataBase(const QString& path) override
-    {
-        tested << path;
-        return kind;
-    }
-
-    bool failCreate = false;
-    store::DataBaseKind kind = store::DataBase_Own;
-    QStringList created;
-    QStringList users;
-    QStringList tested;
-};
 
 const QString kAbsent = QStringLiteral("<absent>");
 
@@ -69,29 +39,6 @@ QStringList keyOrder(const QString& path)
     }
     return order;
 }
-
-// Runs with the effective user "nobody" so file permissions hold even when the tests run as root.
-class AsUnprivilegedUser
-{
-public:
-    AsUnprivilegedUser()
-    {
-        if (geteuid() != 0)
-            m_ok = true;
-        else
-            m_ok = m_switched = seteuid(65534) == 0;
-    }
-    ~AsUnprivilegedUser()
-    {
-        if (m_switched && seteuid(0) != 0)
-            qFatal("could not return to the original user");
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok = false;
-    bool m_switched = false;
-};
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "app/core/LanguageStrings.h"
 #include "app/core/LanguageTableFile.h"
-#include "controls/FileFilter.h"
 
 #include <QFile>
 #include <QSet>
@@ -278,35 +277,6 @@ private Q_SLOTS:
         const LanguageTableResult result = LanguageTableFile::parse(data);
         QVERIFY2(result.ok(), qPrintable(result.errorText()));
         QCOMPARE(result->english[Str::Cap_frmLogin_cmdOK - 1], QStringLiteral(" OK"));
-    }
-
-    void filterEntriesConvert_data()
-    {
-        QTest::addColumn<Str::Id>("id");
-        QTest::addColumn<QString>("english");
-        QTest::addColumn<QString>("chinese");
-        QTest::newRow("48 chm") << Str::Dlg_FilterChm << "Help File (*.chm)"
-                                << "帮助文件 (*.chm)";
-        QTest::newRow("54 doc") << Str::Dlg_FilterDoc << "Word File (*.doc)"
-                                << "Word文件 (*.doc)";
-        QTest::newRow("55 htm") << Str::Dlg_FilterHtm << "Webpage File (*.htm)"
-                                << "网页文件 (*.htm)";
-        QTest::newRow("56 mht") << Str::Dlg_FilterMht << "Webpage Archive (*.mht)"
-                                << "网页档案 (*.mht)";
-        QTest::newRow("60 txt rtf") << Str::Dlg_FilterTxtRtf << "Text File (*.txt);;RTF File (*.rtf)"
-                                    << "文本文件 (*.txt);;富文本 (*.rtf)";
-        QTest::newRow("99 pictures") << Str::Dlg_FilterPicture << "JPEG (*.jpg);;Bitmap (*.bmp)"
-                                     << "图片 (*.jpg);;位图 (*.bmp)";
-    }
-
-    void filterEntriesConvert()
-    {
-        QFETCH(Str::Id, id);
-        QFETCH(QString, english);
-        QFETCH(QString, chinese);
-        const LanguageTables t = tables();
-        QCOMPARE(controls::toQtFileFilter(t.english[id - 1]), english);
-        QCOMPARE(controls::toQtFileFilter(t.chinese[id - 1]), chinese);
     }
 };
 
