@@ -313,11 +313,12 @@ IniResult IniFile::setValue(const QString& section, const QString& key, const QS
 
     const int found = keyLine(range->first + 1, range->second, keyName);
     if (found >= 0) {
-        // Keep the name as the file spells it; only the value changes.
+        // Keep the name as the file spells it; only the value changes. A line that already reads as the value
+        // stays as it is, blanks and encoding included.
         const QString& old = line(found);
-        const QString updated = old.left(old.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
-        if (updated != old)
-            replaceLine(found, updated);
+        const qsizetype eq = old.indexOf(QLatin1Char('='));
+        if (old.mid(eq + 1).trimmed() != value.trimmed())
+            replaceLine(found, old.left(eq).trimmed() + QLatin1Char('=') + value);
         return IniResult::success();
     }
 

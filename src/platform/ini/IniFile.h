@@ -34,6 +34,7 @@ public:
     // Atomic: the file is replaced only when the whole text was written.
     IniResult save(const QString& path) const;
 
+    // Whether any line was read as GB18030.
     bool readAsLegacyEncoding() const { return m_legacyEncoding; }
 
     QStringList sectionNames() const;

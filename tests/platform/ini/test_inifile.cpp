@@ -275,6 +275,8 @@ private Q_SLOTS:
                                                         << QByteArray("\xEF\xBB\xBF [Page] \nTheme=2\nx =  y  \n");
         QTest::newRow("mixed line ends") << QByteArray("[Page]\r\nA=1\nTheme=1\rB=2\r\n")
                                          << QByteArray("[Page]\r\nA=1\nTheme=2\rB=2\r\n");
+        QTest::newRow("same value, own spacing")
+            << QByteArray("[Page]\n  Theme = 2 \n") << QByteArray("[Page]\n  Theme = 2 \n");
         QTest::newRow("no line end after the last line")
             << QByteArray("[Page]\nA=1") << QByteArray("[Page]\nA=1\nTheme=2\n");
         const QString utf16 = QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=1\r\n");
