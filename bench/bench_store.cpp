@@ -7,6 +7,7 @@
 #include "store/Documents.h"
 #include "store/Lookups.h"
 #include "support/library/SampleLibrary.h"
+#include "support/library/StoreFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -95,9 +96,8 @@ int runStoreSuite(const BenchOptions& bench)
         store::MainConnection::close();
         QElapsedTimer timer;
         timer.start();
-        store::StoreError error;
-        if (!store::MainConnection::open(path, &error)) {
-            reportLine(QStringLiteral("open failed: ") + error.text);
+        if (auto opened = store::MainConnection::open(path); !opened) {
+            reportLine(QStringLiteral("open failed: ") + opened.errorText());
             return 1;
         }
         tree = store::GetClassInfo(store::CategoryTreeOptions());
@@ -108,13 +108,13 @@ int runStoreSuite(const BenchOptions& bench)
                         openTimes[openTimes.size() / 2], 50);
 
     // Ids of the large and medium small classes, from the tree.
-    QList<qint64> smallIds;
-    QList<qint64> smallParents;
+    QList<store::SmallClassId> smallIds;
+    QList<store::ClassId> smallParents;
     QList<qint64> smallCounts;
     for (const store::CategoryNode& node : tree.nodes) {
         if (node.kind == store::NodeKind::SmallClass) {
-            smallIds << node.id;
-            smallParents << store::nodeId(node.parentKey);
+            smallIds << node.smallClassId;
+            smallParents << node.classId;
             smallCounts << node.codeNum;
         }
     }
@@ -123,13 +123,15 @@ int runStoreSuite(const BenchOptions& bench)
     const qint64 pageSize = 46;
     qint64 lastPage = 0;
     const double first = medianMs(repeats, [&] {
-        const auto page = store::FillCodeList(smallIds[large], smallParents[large], false, 1, pageSize);
+        const auto page =
+            store::FillCodeList(store::ListScope::smallClass(smallParents[large], smallIds[large]), 1, pageSize);
         lastPage = page ? page->pageCount : 0;
     });
     missed += !reportMs(QStringLiteral("first page of a %1-document small class").arg(largeCount), first, 10);
     qint64 lastRows = 0;
     const double last = medianMs(repeats, [&] {
-        const auto page = store::FillCodeList(smallIds[large], smallParents[large], false, lastPage, pageSize);
+        const auto page =
+            store::FillCodeList(store::ListScope::smallClass(smallParents[large], smallIds[large]), lastPage, pageSize);
         lastRows = page ? page->nowPage() : 0;
     });
     missed += !reportMs(QStringLiteral("last page (page %1, %2 rows)").arg(lastPage).arg(lastRows), last, 10);
@@ -158,7 +160,7 @@ int runStoreSuite(const BenchOptions& bench)
                         bodyMs, 50);
     qint64 likeHits = 0;
     const double likeMs = medianMs(std::min(repeats, 3), [&] {
-        QSqlQuery q(store::MainConnection::database());
+        QSqlQuery q(StoreFixture::database());
         q.prepare(QStringLiteral("SELECT count(*) FROM Code_Info WHERE Code_Content LIKE ?"));
         q.addBindValue(QString(QStringLiteral("%") + kTerm + QStringLiteral("%")));
         q.exec();
@@ -191,12 +193,12 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(shortMs, 0, 'f', 2));
 
     // Save: update of a 10 KB body, committed.
-    const auto firstPage = store::FillCodeList(smallIds[large], smallParents[large], false, 1, pageSize);
+    const auto firstPage =
+        store::FillCodeList(store::ListScope::smallClass(smallParents[large], smallIds[large]), 1, pageSize);
     const store::CodeListRow target = firstPage->rows.first();
-    const auto loaded = store::LookupClass(QString::number(target.Class_ID), true);
     store::SaveRequest save;
-    save.className = loaded;
-    save.smallClassName = store::LookupSmallClass(QString::number(target.SmallClass_ID), true);
+    save.classId = target.Class_ID;
+    save.smallClassId = target.SmallClass_ID;
     save.title = target.Code_Title;
     save.keys = target.Code_Keys;
     save.codeId = target.Code_ID;
@@ -205,7 +207,7 @@ int runStoreSuite(const BenchOptions& bench)
     bool saveOk = true;
     const double saveMs = medianMs(repeats, [&] {
         save.body = sampleRtfBody(quint32(++round), 10 * 1024);
-        saveOk = store::AddCodeContent(save).has_value() && saveOk;
+        saveOk = store::AddCodeContent(save).ok() && saveOk;
     });
     missed +=
         !reportMs(QStringLiteral("save: update of a 10 KB body%1").arg(saveOk ? QString() : QStringLiteral(" FAILED")),

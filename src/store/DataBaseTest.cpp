@@ -1,8 +1,8 @@
 #include "store/DataBaseTest.h"
 
-#include "store/Connection.h"
-#include "store/Schema.h"
-#include "store/Sql.h"
+#include "store/internal/Schema.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/Sql.h"
 
 #include <QSqlQuery>
 
@@ -13,25 +13,36 @@ namespace {
 bool hasColumns(const QSqlDatabase& db, const QString& table, const QStringList& columns, StoreError* error)
 {
     for (const QString& column : columns) {
-        if (!hasColumn(db, table, column))
-            return fail(error, StoreError::make(StoreErrorKind::MissingColumn,
-                                                QStringLiteral("no such column: %1.%2").arg(table, column)));
+        if (!hasColumn(db, table, column)) {
+            *error =
+                storeError(StoreErrorKind::MissingColumn, QStringLiteral("no such column: %1.%2").arg(table, column));
+            return false;
+        }
     }
     return true;
+}
+
+// Runs a query; a failure is kept in `error`.
+bool run(QSqlQuery& q, const QString& sql, StoreError* error)
+{
+    StoreStatus ran = runQuery(q, sql);
+    if (!ran)
+        *error = ran.error();
+    return ran.ok();
 }
 
 DataBaseTestResult runTest(const QString& path, bool report)
 {
     DataBaseTestResult result;
-    ReadOnlyConnection connection(path);
-    if (!connection.isOpen()) {
+    auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadOnly);
+    if (!connection) {
         result.error = connection.error();
         return result;
     }
-    const QSqlDatabase db = connection.database();
+    const QSqlDatabase db = connection.value()->database();
     QSqlQuery q(db);
     // Reading the catalogue is the first read: a file that is not a database fails here.
-    if (!runQuery(q, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &result.error))
+    if (!run(q, QStringLiteral("SELECT count(*) FROM sqlite_master"), &result.error))
         return result;
     q.finish();
 
@@ -58,7 +69,7 @@ DataBaseTestResult runTest(const QString& path, bool report)
                                      "WHERE n.ClassID = c.classid AND n.ClassNum > 0 ORDER BY c.class, n.Nclass");
     } else {
         if (!hasTable(db, QStringLiteral("Code_Info"))) {
-            result.error = StoreError::make(StoreErrorKind::MissingTable, QStringLiteral("no such table: Code_Info"));
+            result.error = storeError(StoreErrorKind::MissingTable, QStringLiteral("no such table: Code_Info"));
             return result;
         }
         if (!hasColumns(db, QStringLiteral("Code_Info"),
@@ -73,12 +84,12 @@ DataBaseTestResult runTest(const QString& path, bool report)
                                      "SmallClass_Info S WHERE C.Class_ID = S.Class_ID AND S.Code_Num > 0 "
                                      "ORDER BY C.Class_Name, S.SmallClass_Name");
     }
-    if (!runQuery(q, countSql, {}, &result.error) || !q.next())
+    if (!run(q, countSql, &result.error) || !q.next())
         return result;
     result.total = q.value(0).toLongLong();
     q.finish();
     if (report) {
-        if (!runQuery(q, categorySql, {}, &result.error))
+        if (!run(q, categorySql, &result.error))
             return result;
         qint64 sum = 0;
         while (q.next()) {
@@ -86,8 +97,10 @@ DataBaseTestResult runTest(const QString& path, bool report)
             result.categories.append(count);
             sum += count.count;
         }
-        if (!rowsEnded(q, &result.error))
+        if (auto ended = rowsEnded(q); !ended) {
+            result.error = ended.error();
             return result;
+        }
         result.others = sum < result.total ? result.total - sum : 0;
     }
     result.kind = foreign ? DataBase_Article : DataBase_Own;
@@ -110,7 +123,7 @@ QStringList DataBaseTestReportLines(const DataBaseTestResult& result, const Data
 {
     QStringList lines{QString(), texts.Msg_TestingDataBase};
     if (result.kind == DataBase_Invalid) {
-        lines << texts.Msg_ErrorOccurs << texts.Msg_ErrorNumber + QString::number(result.error.sqliteCode)
+        lines << texts.Msg_ErrorOccurs << texts.Msg_ErrorNumber + QString::number(result.error.code)
               << texts.Msg_ErrorDescription + result.error.text;
         return lines;
     }

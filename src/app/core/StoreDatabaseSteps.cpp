@@ -12,13 +12,13 @@ bool StoreDatabaseSteps::NewDataBase(const QString& path)
     // The store would move on to a free name; here the configured name is the one wanted or none.
     if (QFileInfo::exists(path))
         return false;
-    QString created = path;
-    return store::NewDataBase(&created) && created == path;
+    const auto created = store::NewDataBase(path);
+    return created && created.value() == path;
 }
 
 bool StoreDatabaseSteps::AddDefaultUser(const QString& path)
 {
-    return store::AddDefaultUser(path);
+    return store::AddDefaultUser(path).ok();
 }
 
 int StoreDatabaseSteps::TestDataBase(const QString& path)
