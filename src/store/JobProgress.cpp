@@ -11,7 +11,7 @@ namespace {
 
 // SQLite calls the handler after this many virtual-machine steps: often enough for Cancel to feel
 // immediate, rarely enough to cost nothing.
-constexpr int kStepsPerCheck = 20000;
+constexpr int kStepsPerCheck = 1000;
 
 sqlite3* handleOf(const QSqlDatabase& db)
 {
