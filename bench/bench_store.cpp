@@ -5,15 +5,19 @@
 #include "store/Connection.h"
 #include "store/DocumentList.h"
 #include "store/Documents.h"
+#include "store/Jobs.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
 #include "support/library/SampleLibrary.h"
 #include "support/library/StoreFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -77,6 +81,97 @@ bool prepareLibrary(const BenchOptions& bench, QString* runPath, SampleLibraryIn
         return false;
     }
     return true;
+}
+
+struct JobFigures
+{
+    double longestStallMs = 0;
+    double seconds = 0;
+    qint64 progressReports = 0;
+    store::StoreStatus result;
+};
+
+// Runs a long job as a window would: on a JobRunner, with this thread's event loop turning. A timer on
+// this thread ticks every 10 ms; the longest gap between ticks is the longest time the window would have
+// been frozen (the job's last step on this thread, such as compaction's swap, included).
+JobFigures runWatched(const QString& path, store::LongJob job)
+{
+    JobFigures figures;
+    store::JobRunner runner;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QElapsedTimer sinceTick;
+    auto measure = [&] {
+        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    };
+    QObject::connect(&tick, &QTimer::timeout, measure);
+    QObject::connect(&runner, &store::JobRunner::progressed, [&](qint64, qint64) { ++figures.progressReports; });
+    QObject::connect(&runner, &store::JobRunner::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer whole;
+    whole.start();
+    sinceTick.start();
+    tick.start();
+    if (!runner.start(path, std::move(job))) {
+        figures.result = store::storeError(store::StoreErrorKind::InvalidArgument, QStringLiteral("not started"));
+        return figures;
+    }
+    loop.exec();
+    measure();
+    figures.seconds = whole.elapsed() / 1000.0;
+    figures.result = runner.result();
+    return figures;
+}
+
+int reportJob(const QString& what, const JobFigures& figures)
+{
+    reportLine(QStringLiteral("  %1: %2 s, %3 progress reports%4")
+                   .arg(what)
+                   .arg(figures.seconds, 0, 'f', 1)
+                   .arg(figures.progressReports)
+                   .arg(figures.result ? QString() : QStringLiteral(", FAILED: ") + figures.result.errorText()));
+    const bool met = reportMs(QStringLiteral("longest event-loop stall, %1").arg(what), figures.longestStallMs, 100);
+    return (met && figures.result.ok()) ? 0 : 1;
+}
+
+// The jobs that grow with the library, each on a worker thread while the event loop is watched.
+int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 documents)
+{
+    int missed = 0;
+    // A library whose search texts another writer left out: opening it no longer builds them.
+    for (const char* table : {"Code_Text_Fts", "Code_Text", "Code_Text_Stale"})
+        StoreFixture::exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    store::MainConnection::close();
+    QElapsedTimer open;
+    open.start();
+    if (auto opened = store::MainConnection::open(path); !opened) {
+        reportLine(QStringLiteral("open failed: ") + opened.errorText());
+        return missed + 1;
+    }
+    const store::CategoryTree tree = store::GetClassInfo(store::CategoryTreeOptions());
+    missed += !reportMs(QStringLiteral("open + tree, %1 documents lacking search texts").arg(documents),
+                        open.nsecsElapsed() / 1e6, 50);
+    store::Library& library = store::MainConnection::library();
+    missed += reportJob(QStringLiteral("search-text rebuild"), runWatched(path, store::rebuildSearchTextsJob()));
+    const bool complete = library.searchTextsComplete().valueOr(false);
+    reportLine(QStringLiteral("  search texts complete after the rebuild: %1").arg(complete ? "yes" : "NO"));
+    missed += !complete;
+
+    // The big class with the large small class in it.
+    const store::ClassId big = built.classIds.isEmpty() ? tree.nodes.value(1).classId : built.classIds.first();
+    const qint64 before = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
+    const JobFigures deleted = runWatched(path, store::delClassJob(big));
+    const qint64 after = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
+    missed += reportJob(QStringLiteral("delete a big class of %1 documents").arg(before - after), deleted);
+
+    const qint64 sizeBefore = QFileInfo(path).size();
+    missed += reportJob(QStringLiteral("compaction"), runWatched(path, store::compactionJob(path)));
+    reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction")
+                   .arg(sizeBefore / 1048576.0, 0, 'f', 0)
+                   .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0));
+    return missed;
 }
 
 int runStoreSuite(const BenchOptions& bench)
@@ -234,6 +329,8 @@ int runStoreSuite(const BenchOptions& bench)
             QStringLiteral("delete a %1-document small class (%2 runs)").arg(deletedDocs).arg(deleteTimes.size()),
             deleteTimes[deleteTimes.size() / 2], 500);
     }
+    missed += runLongJobs(path, built, options.documents);
+
     store::MainConnection::close();
     QFile::remove(path);
     const double peak = peakMemoryMb();

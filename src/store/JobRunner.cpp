@@ -68,7 +68,7 @@ bool JobRunner::start(const QString& path, LongJob job)
         WorkerProgress progress(this);
         m_result = m_job.run(library, progress);
     });
-    connect(m_thread, &QThread::finished, this, &JobRunner::onThreadFinished);
+    connect(m_thread, &QThread::finished, this, &JobRunner::onRunFinished);
     m_thread->start();
     return true;
 }
@@ -78,7 +78,7 @@ void JobRunner::cancel()
     m_cancel = true;
 }
 
-void JobRunner::onThreadFinished()
+void JobRunner::onRunFinished()
 {
     m_thread->wait();
     delete m_thread;
@@ -86,6 +86,22 @@ void JobRunner::onThreadFinished()
     // A Cancel that comes after the work succeeded is too late: the job completes.
     if (m_result && m_job.finish)
         m_result = m_job.finish();
+    if (m_result && m_job.cleanup) {
+        m_thread = QThread::create(m_job.cleanup);
+        connect(m_thread, &QThread::finished, this, &JobRunner::onCleanupFinished);
+        m_thread->start();
+        return;
+    }
+    onCleanupFinished();
+}
+
+void JobRunner::onCleanupFinished()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
     m_job = LongJob();
     Q_EMIT finished();
 }

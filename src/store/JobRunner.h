@@ -17,11 +17,13 @@ class Library;
 // A long job. `run` works in a worker thread on a library of its own, opened on the same file as the
 // program's (the write-ahead log lets the program read beside it; a job that writes holds the program's
 // writes until it ends). `finish`, when given, runs afterwards on the runner's thread, only when `run`
-// succeeded: for a last step that needs the program's own connection.
+// succeeded: for a short step that needs the program's own connection. `cleanup`, when given, runs after
+// `finish` on a worker thread again: slow tidying that must not hold the window.
 struct LongJob
 {
     std::function<StoreStatus(Library& library, base::Progress& progress)> run;
     std::function<StoreStatus()> finish;
+    std::function<void()> cleanup;
 };
 
 // Runs one long job at a time off the calling thread, and reports its progress and its end there by queued
@@ -48,7 +50,8 @@ Q_SIGNALS:
 
 private:
     class WorkerProgress;
-    void onThreadFinished();
+    void onRunFinished();
+    void onCleanupFinished();
 
     QThread* m_thread = nullptr;
     LongJob m_job;

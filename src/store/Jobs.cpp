@@ -7,12 +7,13 @@ namespace store {
 
 LongJob rebuildSearchTextsJob()
 {
-    return {[](Library& library, base::Progress& progress) { return library.rebuildSearchTexts(progress); }, {}};
+    return {[](Library& library, base::Progress& progress) { return library.rebuildSearchTexts(progress); }, {}, {}};
 }
 
 LongJob compactionJob(const QString& path)
 {
     auto copy = std::make_shared<QString>();
+    auto old = std::make_shared<QString>();
     return {[copy](Library& library, base::Progress& progress) -> StoreStatus {
                 auto written = library.writeCompactCopy(progress);
                 if (!written)
@@ -20,12 +21,19 @@ LongJob compactionJob(const QString& path)
                 *copy = written.value();
                 return {};
             },
-            [copy, path] { return replaceWithCompactCopy(path, *copy); }};
+            [copy, old, path]() -> StoreStatus {
+                auto replaced = replaceWithCompactCopy(path, *copy);
+                if (!replaced)
+                    return replaced.error();
+                *old = replaced.value();
+                return {};
+            },
+            [old] { removeReplacedFile(*old); }};
 }
 
 LongJob cleanDataJob()
 {
-    return {[](Library& library, base::Progress& progress) { return library.cleanData(progress); }, {}};
+    return {[](Library& library, base::Progress& progress) { return library.cleanData(progress); }, {}, {}};
 }
 
 LongJob delClassJob(ClassId id, std::shared_ptr<QList<SmallClassCaption>> changed)
@@ -38,12 +46,13 @@ LongJob delClassJob(ClassId id, std::shared_ptr<QList<SmallClassCaption>> change
                     *changed = deleted.value();
                 return {};
             },
+            {},
             {}};
 }
 
 LongJob delSmallClassJob(SmallClassId id)
 {
-    return {[id](Library& library, base::Progress& progress) { return library.delSmallClass(id, progress); }, {}};
+    return {[id](Library& library, base::Progress& progress) { return library.delSmallClass(id, progress); }, {}, {}};
 }
 
 LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize, std::shared_ptr<CodePage> found)
@@ -56,6 +65,7 @@ LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize
                     *found = listed.value();
                 return {};
             },
+            {},
             {}};
 }
 

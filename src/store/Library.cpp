@@ -67,6 +67,12 @@ void Library::close()
     m_depth = 0;
 }
 
+void Library::closeForReplacement()
+{
+    m_connection.reset();
+    m_depth = 0;
+}
+
 bool Library::isOpen() const
 {
     return m_connection && m_connection->database().isOpen();

@@ -39,6 +39,8 @@ public:
 
     StoreStatus open(const QString& path, OpenMode mode = OpenMode::Program);
     void close();
+    // Closes without putting the file back in rollback mode: it is about to be replaced.
+    void closeForReplacement();
     bool isOpen() const;
     QString path() const;
     // Where new document ids take their time from; not owned. The system clock by default.

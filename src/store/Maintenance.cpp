@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace store {
@@ -94,12 +95,30 @@ StoreStatus vacuumInto(QSqlDatabase db, const QString& target, JobProgress& job,
     return {};
 }
 
+// Flushes a file (or a folder's entries) to the disk.
+bool syncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 void removeWithSideFiles(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
+}
+
+bool writeAheadLog(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+           q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
 // Writes the compact copy. Index entries that deletions left behind are dropped in the copy, which then
@@ -146,20 +165,25 @@ StoreStatus compactInto(QSqlDatabase source, const QString& target, base::Progre
         if (std::rename(QFile::encodeName(second).constData(), QFile::encodeName(target).constData()) != 0)
             return storeError(StoreErrorKind::File, QStringLiteral("Cannot rename %1").arg(second));
     }
+    if (writeAheadLog(source)) {
+        // The copy takes the log mode of the file it replaces, so that the program's connection opens it
+        // without rewriting its header; and the file's own log is folded in now, not when it closes.
+        QSqlQuery checkpoint(source);
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        auto connection = ScopedConnection::open(target, ScopedConnection::Access::ReadWrite);
+        if (!connection)
+            return connection.error();
+        QSqlQuery q(connection.value()->database());
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+            return sqlError(q.lastError());
+    }
+    // VACUUM INTO does not sync its output: it must be on the disk before it takes the database's name, or a
+    // power cut could leave an empty file where the database was. Done here, in the job, as it takes long.
+    if (!syncToDisk(target))
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot write %1 to the disk").arg(target));
     if (!progress.step(total, total))
         return JobProgress::cancelledError();
     return {};
-}
-
-// Flushes a file (or a folder's entries) to the disk.
-bool syncToDisk(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 // With our connections closed, a write-ahead log is left by another connection that holds the file (a
@@ -204,33 +228,48 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
     return target;
 }
 
-StoreStatus replaceWithCompactCopy(const QString& path, const QString& copy)
+StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy)
 {
     const QFileInfo info(path);
-    // Never replace a file under an open connection: close ours, swap, open again.
+    // Never replace a file under an open connection: close ours, swap, open again. Its log was folded in
+    // when the copy was written; closing removes it.
     const bool isMain = MainConnection::isOpen() && sameFile(MainConnection::path(), path);
     const QString mainPath = MainConnection::path();
     if (isMain)
-        MainConnection::close();
+        MainConnection::library().closeForReplacement();
     // Another connection's log would be replayed onto the compacted copy, and its writes lost.
     const bool inUse = heldElsewhere(info);
-    // VACUUM INTO does not sync its output: it must be on the disk before it takes the database's name, or a
-    // power cut could leave an empty file where the database was.
-    const bool renamed = !inUse && syncToDisk(copy) &&
-                         std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) == 0;
-    if (renamed)
-        syncToDisk(info.absolutePath());
-    else
+    const QByteArray from = QFile::encodeName(copy);
+    const QByteArray to = QFile::encodeName(path);
+    // Exchanging the two names is atomic and leaves the old file to be deleted later: deleting a large file
+    // takes long. Where the file system cannot exchange, the copy simply replaces the file.
+    bool exchanged = false;
+    bool renamed = false;
+    if (!inUse) {
+        exchanged = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+        renamed = exchanged || std::rename(from.constData(), to.constData()) == 0;
+    }
+    if (!renamed)
         removeWithSideFiles(copy);
+    else if (!exchanged)
+        syncToDisk(info.absolutePath());
     if (isMain) {
         if (auto reopened = MainConnection::open(mainPath); !reopened)
-            return reopened;
+            return reopened.error();
     }
     if (inUse)
         return storeError(StoreErrorKind::File, QStringLiteral("%1 is in use by another program").arg(path));
     if (!renamed)
         return storeError(StoreErrorKind::File, QStringLiteral("Cannot replace %1").arg(path));
-    return {};
+    return exchanged ? copy : QString();
+}
+
+void removeReplacedFile(const QString& old)
+{
+    if (old.isEmpty())
+        return;
+    removeWithSideFiles(old);
+    syncToDisk(QFileInfo(old).absolutePath());
 }
 
 StoreStatus CompactDataFile(const QString& path, base::Progress& progress)
@@ -248,7 +287,11 @@ StoreStatus CompactDataFile(const QString& path, base::Progress& progress)
     }
     if (!copy)
         return copy.error();
-    return replaceWithCompactCopy(path, copy.value());
+    const auto old = replaceWithCompactCopy(path, copy.value());
+    if (!old)
+        return old.error();
+    removeReplacedFile(old.value());
+    return {};
 }
 
 StoreStatus CleanData(base::Progress& progress)

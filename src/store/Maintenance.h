@@ -16,8 +16,11 @@ StoreStatus CleanData(base::Progress& progress = base::NoProgress::instance());
 // When the program's connection is on that file it is closed for the swap and opened again.
 StoreStatus CompactDataFile(const QString& path, base::Progress& progress = base::NoProgress::instance());
 
-// The last step of a compaction run as a job: puts the copy written by Library::writeCompactCopy in place
-// of the file at `path`. Runs where the program's connection lives, since that must close for the swap.
-StoreStatus replaceWithCompactCopy(const QString& path, const QString& copy);
+// The last steps of a compaction run as a job. replaceWithCompactCopy puts the copy written (and synced to
+// the disk) by Library::writeCompactCopy in place of the file at `path`, where the program's connection
+// lives, since that must close for the swap; it is quick, and the value is where the old file now is.
+// removeReplacedFile then deletes that, which takes long for a large file, and may run anywhere.
+StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy);
+void removeReplacedFile(const QString& old);
 
 } // namespace store

@@ -224,6 +224,7 @@ void TestJobs::runnerCancels()
                          } stopper(runner, progress);
                          return run(library, stopper);
                      },
+                     {},
                      {}};
     QVERIFY(runner.start(path, stopping));
     QVERIFY(finished.wait(30000));
