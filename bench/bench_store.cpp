@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -94,7 +95,7 @@ struct JobFigures
 // Runs a long job as a window would: on a JobRunner, with this thread's event loop turning. A timer on
 // this thread ticks every 10 ms; the longest gap between ticks is the longest time the window would have
 // been frozen (the job's last step on this thread, such as compaction's swap, included).
-JobFigures runWatched(const QString& path, store::LongJob job)
+JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
 {
     JobFigures figures;
     store::JobRunner runner;
@@ -114,7 +115,10 @@ JobFigures runWatched(const QString& path, store::LongJob job)
     whole.start();
     sinceTick.start();
     tick.start();
-    if (!runner.start(path, std::move(job))) {
+    if (!job) {
+        // No job: what the machine itself does to the event loop, as a yardstick for the figures below.
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    } else if (!runner.start(path, std::move(*job))) {
         figures.result = store::storeError(store::StoreErrorKind::InvalidArgument, QStringLiteral("not started"));
         return figures;
     }
@@ -140,7 +144,8 @@ int reportJob(const QString& what, const JobFigures& figures)
 int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 documents)
 {
     int missed = 0;
-    // A library whose search texts another writer left out: opening it no longer builds them.
+    // A library whose search texts another writer left out: opening it no longer builds them. It makes
+    // the missing tables, once, on the window's thread: the goal is that of any wait there.
     for (const char* table : {"Code_Text_Fts", "Code_Text", "Code_Text_Stale"})
         StoreFixture::exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
     store::MainConnection::close();
@@ -152,8 +157,12 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     }
     const store::CategoryTree tree = store::GetClassInfo(store::CategoryTreeOptions());
     missed += !reportMs(QStringLiteral("open + tree, %1 documents lacking search texts").arg(documents),
-                        open.nsecsElapsed() / 1e6, 50);
+                        open.nsecsElapsed() / 1e6, 100);
     store::Library& library = store::MainConnection::library();
+    const JobFigures idle = runWatched(path, std::nullopt);
+    reportLine(QStringLiteral("%1: %2 ms (no goal)")
+                   .arg(QStringLiteral("longest event-loop stall, no job running"), -48)
+                   .arg(idle.longestStallMs, 0, 'f', 2));
     missed += reportJob(QStringLiteral("search-text rebuild"), runWatched(path, store::rebuildSearchTextsJob()));
     const bool complete = library.searchTextsComplete().valueOr(false);
     reportLine(QStringLiteral("  search texts complete after the rebuild: %1").arg(complete ? "yes" : "NO"));
