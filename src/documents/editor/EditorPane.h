@@ -1,7 +1,9 @@
 #pragma once
 
 #include "documents/editor/EditorHost.h"
+#include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/OpenDocument.h"
+#include "documents/editor/frm_Find.h"
 
 #include <QGroupBox>
 #include <QPointer>
@@ -22,8 +24,6 @@ class epCmDlg;
 namespace documents {
 
 class ContentEdit;
-class WordCountPanel;
-class frm_Find;
 
 // The document frame `Fra_Code_Content`: title, keywords, categories, the editor `Txt_Content` with its rulers
 // and toolbars, and room for the attachment frame. It holds the open document and carries out the document
