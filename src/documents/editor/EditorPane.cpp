@@ -40,6 +40,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
@@ -1129,7 +1130,9 @@ void EditorPane::mnuViewMode(int mode)
     std::optional<int> printerWidth;
     if (mode == View_Wysiwyg) {
         const QPrinter& printer = controls::applicationPrinter();
-        if (printer.isValid()) {
+        // Without a printer of the system the toolkit still offers a PDF writer; it counts only once chosen.
+        const bool usable = !printer.outputFileName().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty();
+        if (printer.isValid() && usable) {
             // The printed line: the page's printable width, at the screen's 96 pixels to the inch.
             const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Inch);
             printerWidth = int(paint.width() * 96.0 + 0.5);

@@ -34,12 +34,16 @@ inline QList<QByteArray> streams(const QByteArray& pdf)
         const qsizetype end = pdf.indexOf("endstream", start);
         if (end < 0)
             break;
-        // qUncompress wants the expected length in front of the zlib stream; a generous one will do.
-        QByteArray framed(4, '\0');
-        qToBigEndian<quint32>(16u << 20, framed.data());
-        framed += pdf.mid(start, end - start);
-        const QByteArray inflated = qUncompress(framed);
-        out.append(inflated.isEmpty() ? pdf.mid(start, end - start) : inflated);
+        const QByteArray raw = pdf.mid(start, end - start);
+        if (raw.startsWith('\x78')) {
+            // qUncompress wants the expected length in front of the zlib stream; a generous one will do.
+            QByteArray framed(4, '\0');
+            qToBigEndian<quint32>(16u << 20, framed.data());
+            framed += raw;
+            out.append(qUncompress(framed));
+        } else {
+            out.append(raw);
+        }
         at = end + 9;
     }
     return out;
@@ -54,7 +58,7 @@ inline QString fromHex(const QByteArray& hex)
     return text;
 }
 
-// Every character some font of the file maps to, as one string without repeats (order not meaningful).
+// Every character some font of the file maps to.
 inline QSet<QChar> mappedCharacters(const QByteArray& pdf)
 {
     QSet<QChar> characters;

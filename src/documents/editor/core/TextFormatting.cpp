@@ -3,6 +3,8 @@
 #include "platform/base/Twips.h"
 
 #include <QFont>
+#include <QList>
+#include <QPair>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -138,12 +140,21 @@ void applyFont(QTextCursor& cursor, const QFont& font)
 void changeIndent(QTextCursor& cursor, int twips)
 {
     const double step = twips / double(base::TwipsPerPixel);
-    cursor.beginEditBlock();
+    QList<QPair<QTextBlock, double>> moves;
     forEachSelectedBlock(cursor, [&](const QTextBlock& block) {
-        QTextBlockFormat format = block.blockFormat();
-        format.setLeftMargin(std::max(0.0, format.leftMargin() + step));
-        QTextCursor(block).setBlockFormat(format);
+        const double margin = std::max(0.0, block.blockFormat().leftMargin() + step);
+        if (margin != block.blockFormat().leftMargin())
+            moves.append({block, margin});
     });
+    // Paragraphs already at the margin are left alone; even an empty edit would count as a change.
+    if (moves.isEmpty())
+        return;
+    cursor.beginEditBlock();
+    for (const auto& [block, margin] : moves) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(margin);
+        QTextCursor(block).setBlockFormat(format);
+    }
     cursor.endEditBlock();
 }
 
