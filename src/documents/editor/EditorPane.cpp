@@ -167,6 +167,12 @@ EditorPane::EditorPane(QWidget* parent)
     m_title->setMaxLength(50);
     m_keys->setMaxLength(100);
     m_vRuler->setOrientation(1);
+    // The rulers are 13 and 12 pixels thick by design: their figures need a small face to fit.
+    QFont rulerFont = font();
+    rulerFont.setPixelSize(9);
+    m_hRuler->setFont(rulerFont);
+    rulerFont.setPixelSize(8);
+    m_vRuler->setFont(rulerFont);
     m_fontName->setEditable(true);
     m_fontName->setInsertPolicy(QComboBox::NoInsert);
     m_fontSize->setEditable(true);
@@ -477,6 +483,7 @@ void EditorPane::setLocked(bool locked)
     m_editor->setTextInteractionFlags(locked ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                              : Qt::TextEditorInteraction);
     m_lock->setVisible(locked);
+    placeControls();
 }
 
 bool EditorPane::isLocked() const
@@ -548,7 +555,7 @@ void EditorPane::placeControls()
     int fixed = 0;
     for (int i : {0, 1, 2, 4})
         fixed += m_labels[i]->sizeHint().width() + gap;
-    const int lockWidth = m_lock->isVisible() ? 20 : 0;
+    const int lockWidth = m_document->isLocked() ? 20 : 0;
     const int boxes = std::max(0, w - left - fixed - lockWidth - 3 * gap - 6);
     const int titleWidth = boxes * 3 / 10;
     const int classWidth = boxes * 2 / 10;
