@@ -117,8 +117,10 @@ QString pointsText(double points)
 
 } // namespace
 
-EditorPane::EditorPane(QWidget* parent)
+EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget* parent)
     : QGroupBox(parent)
+    , m_host(host)
+    , m_repository(repository)
     , m_editor(new ContentEdit(this))
     , m_document(new OpenDocument(*m_editor->document(), this))
     , m_title(new QLineEdit(this))

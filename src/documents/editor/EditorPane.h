@@ -34,7 +34,9 @@ class EditorPane final : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit EditorPane(QWidget* parent = nullptr);
+    // The store the documents come from and the window that holds the pane; either can also be set later.
+    explicit EditorPane(DocumentRepository* repository = nullptr, EditorHost* host = nullptr,
+                        QWidget* parent = nullptr);
     ~EditorPane() override;
 
     void setHost(EditorHost* host) { m_host = host; }

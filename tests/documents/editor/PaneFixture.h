@@ -66,9 +66,7 @@ public:
     PaneFixture()
     {
         app::LoadLanguage(QStringLiteral("ENGLISH"));
-        pane = std::make_unique<documents::EditorPane>();
-        pane->setHost(&host);
-        pane->setRepository(&repository);
+        pane = std::make_unique<documents::EditorPane>(&repository, &host);
         pane->setClassNames({QStringLiteral("Letters"), QStringLiteral("Notes")});
         pane->resize(1000, 640);
         pane->show();

@@ -2,12 +2,12 @@
 #include "documents/editor/PdfText.h"
 
 #include "app/core/Helpers.h"
-#include "app/core/Settings.h"
 #include "controls/ApplicationPrinter.h"
 #include "controls/asRuler.h"
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/frm_Find.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -34,6 +35,13 @@ QTextCharFormat formatAt(QTextEdit* editor, int position)
     QTextCursor cursor(editor->document());
     cursor.setPosition(position);
     return cursor.charFormat();
+}
+
+// Config.ini as written, read as text so the check does not depend on the settings reader.
+QString configText()
+{
+    QFile file(app::GetAppPath() + QStringLiteral("Config.ini"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QByteArray readFile(const QString& path)
@@ -294,6 +302,29 @@ private Q_SLOTS:
         QVERIFY(m->dialogs.fileRequests.isEmpty());
     }
 
+    void goToIsModalAndFindIsKept()
+    {
+        m->newDocument(QStringLiteral("one\ntwo"));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = modal->objectName();
+                modal->close();
+            }
+        });
+        m->pane->mnuGoto();
+        QCOMPARE(shown, QStringLiteral("frm_GoTo"));
+
+        m->pane->mnuSearchReplace();
+        frm_Find* find = m->pane->findForm();
+        QVERIFY(find);
+        QVERIFY(!find->isModal());
+        find->findChild<QComboBox*>(QStringLiteral("cboFind"))->setCurrentText(QStringLiteral("kept"));
+        m->pane->mnuSearchReplace();
+        QCOMPARE(m->pane->findForm(), find);
+        QCOMPARE(find->findChild<QComboBox*>(QStringLiteral("cboFind"))->currentText(), QStringLiteral("kept"));
+    }
+
     void printAndCountDoNothingWithoutADocument()
     {
         m->pane->Mnu_Print();
@@ -484,7 +515,7 @@ private Q_SLOTS:
         QCOMPARE(int(m->editor()->lineWrapMode()), wrap);
         if (wrap == QTextEdit::FixedPixelWidth)
             QCOMPARE(m->editor()->lineWrapColumnOrWidth(), 794); // A4, 8.27 inches at 96 dpi
-        QCOMPARE(app::ReadIni(QStringLiteral("ViewMode"), QStringLiteral("ViewMode")), QString::number(mode));
+        QVERIFY(configText().contains(QStringLiteral("ViewMode=%1").arg(mode)));
         QCOMPARE(m->host.viewMode, mode);
         QCOMPARE(m->pane->viewMode(), mode);
         application.setOutputFileName(QString());
@@ -496,10 +527,10 @@ private Q_SLOTS:
         m->pane->Mnu_HRuler();
         QVERIFY(ruler->isHidden());
         QCOMPARE(m->host.hRuler, std::optional<bool>(false));
-        QCOMPARE(app::ReadIni(QStringLiteral("Page"), QStringLiteral("H_RULER")), QStringLiteral("False"));
+        QVERIFY(configText().contains(QLatin1String("H_RULER=False")));
         m->pane->Mnu_HRuler();
         QVERIFY(ruler->isVisible());
-        QCOMPARE(app::ReadIni(QStringLiteral("Page"), QStringLiteral("H_RULER")), QStringLiteral("True"));
+        QVERIFY(configText().contains(QLatin1String("H_RULER=True")));
     }
 
     void insertPicture()
