@@ -1158,7 +1158,9 @@ void EditorPane::mnuViewMode(int mode)
         }
     }
     m_viewMode = mode;
-    app::WriteIni(QStringLiteral("ViewMode"), QStringLiteral("ViewMode"), QString::number(mode));
+    if (!app::WriteIni(QStringLiteral("ViewMode"), QStringLiteral("ViewMode"), QString::number(mode)).ok())
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\mnuViewMode_Click"), QStringLiteral("Config.ini was not written."),
+                           app::Err_FileAccess);
     if (m_host)
         m_host->viewModeChanged(mode);
 }
@@ -1167,8 +1169,11 @@ void EditorPane::Mnu_HRuler()
 {
     m_hRulerVisible = !m_hRulerVisible;
     m_hRuler->setVisible(m_hRulerVisible);
-    app::WriteIni(QStringLiteral("Page"), QStringLiteral("H_RULER"),
-                  m_hRulerVisible ? QStringLiteral("True") : QStringLiteral("False"));
+    if (!app::WriteIni(QStringLiteral("Page"), QStringLiteral("H_RULER"),
+                       m_hRulerVisible ? QStringLiteral("True") : QStringLiteral("False"))
+             .ok())
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\Mnu_HRuler_Click"), QStringLiteral("Config.ini was not written."),
+                           app::Err_FileAccess);
     if (m_host)
         m_host->horizontalRulerChanged(m_hRulerVisible);
 }

@@ -2,7 +2,12 @@
 
 #include "documents/editor/FakeDocumentRepository.h"
 
+// The fake dialogs are on their way to the shared test support; either place will do.
+#if __has_include("support/ui/FakeDialogProvider.h")
+#include "support/ui/FakeDialogProvider.h"
+#else
 #include "controls/FakeDialogProvider.h"
+#endif
 #include "documents/editor/ContentEdit.h"
 #include "documents/editor/EditorHost.h"
 #include "documents/editor/EditorPane.h"
