@@ -91,7 +91,8 @@ public:
                                        base::Progress& progress = base::NoProgress::instance());
 
     // The search texts of the bodies: a file written by other programs may lack some, and body searches
-    // answer IndexBuilding until the rebuild has run.
+    // answer IndexBuilding until the rebuild has run. A file from before the short-term index is complete
+    // once the rebuild has indexed its texts; a cancelled rebuild keeps what it did and goes on next time.
     StoreResult<bool> searchTextsComplete();
     StoreStatus rebuildSearchTexts(base::Progress& progress = base::NoProgress::instance());
 

@@ -106,6 +106,25 @@ const char* const kSearchSupport[] = {
     "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
     "CREATE TRIGGER IF NOT EXISTS Code_Info_au AFTER UPDATE OF Code_Content, Code_ID ON Code_Info BEGIN "
     "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
+    // Body terms of one or two characters: every character and pair of the folded text is a token, and a
+    // document list per token is all a search reads.
+    "CREATE VIRTUAL TABLE IF NOT EXISTS Code_Text_Short USING fts5(Plain_Text, content='Code_Text', "
+    "content_rowid='Text_ID', tokenize='ravelo_short', detail='none', columnsize=0)",
+    // Shadows written before the short index existed, until its build job has read them. A deletion must not
+    // reach the index for a shadow it has never seen.
+    "CREATE TABLE IF NOT EXISTS Code_Text_Unindexed (Text_ID INTEGER PRIMARY KEY)",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_Short_ai AFTER INSERT ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Short (rowid, Plain_Text) VALUES (new.Text_ID, new.Plain_Text); END",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_Short_ad AFTER DELETE ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Short (Code_Text_Short, rowid, Plain_Text) SELECT 'delete', old.Text_ID, old.Plain_Text "
+    "WHERE old.Text_ID NOT IN (SELECT Text_ID FROM Code_Text_Stale) "
+    "AND old.Text_ID NOT IN (SELECT Text_ID FROM Code_Text_Unindexed); "
+    "DELETE FROM Code_Text_Unindexed WHERE Text_ID = old.Text_ID; END",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_Short_au AFTER UPDATE ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Short (Code_Text_Short, rowid, Plain_Text) SELECT 'delete', old.Text_ID, old.Plain_Text "
+    "WHERE old.Text_ID NOT IN (SELECT Text_ID FROM Code_Text_Unindexed); "
+    "DELETE FROM Code_Text_Unindexed WHERE Text_ID = old.Text_ID; "
+    "INSERT INTO Code_Text_Short (rowid, Plain_Text) VALUES (new.Text_ID, new.Plain_Text); END",
 };
 
 StoreStatus runAll(QSqlDatabase db, const char* const* statements, int count)
@@ -166,8 +185,11 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
 StoreStatus ensureSearchSupport(QSqlDatabase db)
 {
     if (hasTable(db, QStringLiteral("Code_Text")) && hasTable(db, QStringLiteral("Code_Text_Fts")) &&
-        hasTable(db, QStringLiteral("Code_Text_Stale")) && hasTable(db, QStringLiteral("tab_file")))
+        hasTable(db, QStringLiteral("Code_Text_Stale")) && hasTable(db, QStringLiteral("tab_file")) &&
+        hasTable(db, QStringLiteral("Code_Text_Short")))
         return {};
+    // Shadows that exist before the short index does are listed for its build job.
+    const bool listUnindexed = !hasTable(db, QStringLiteral("Code_Text_Short"));
     return inTransaction(db, [&]() -> StoreStatus {
         if (!hasTable(db, QStringLiteral("Code_Text_Stale"))) {
             QSqlQuery drop(db);
@@ -182,6 +204,12 @@ StoreStatus ensureSearchSupport(QSqlDatabase db)
                 continue;
             QSqlQuery q(db);
             if (!q.exec(sql))
+                return sqlError(q.lastError());
+        }
+        if (listUnindexed) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral(
+                    "INSERT OR IGNORE INTO Code_Text_Unindexed (Text_ID) SELECT Text_ID FROM Code_Text")))
                 return sqlError(q.lastError());
         }
         return {};
