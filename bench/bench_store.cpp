@@ -218,8 +218,7 @@ int reportIndexSize(const QString& path)
 {
     const qint64 file = QFileInfo(path).size();
     const qint64 index = StoreFixture::count(
-        QStringLiteral("SELECT coalesce(sum(pgsize), 0) FROM dbstat WHERE name LIKE 'Code_Text_Short%' OR name = "
-                       "'Code_Text_Unindexed'"));
+        QStringLiteral("SELECT coalesce(sum(pgsize), 0) FROM dbstat WHERE name LIKE 'Code_Text_Short%'"));
     const double share = file > index ? 100.0 * double(index) / double(file - index) : 0;
     const bool met = share <= 100.0 / 3;
     reportLine(QStringLiteral("%1: %2 MB, %3% of the file without it (goal <= 33%) %4")
@@ -239,7 +238,7 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     // then builds in batches.
     for (const char* trigger : {"Code_Text_Short_ai", "Code_Text_Short_ad", "Code_Text_Short_au"})
         StoreFixture::exec(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
-    for (const char* table : {"Code_Text_Short", "Code_Text_Unindexed"})
+    for (const char* table : {"Code_Text_Short", "Code_Text_Short_Build"})
         StoreFixture::exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
     store::MainConnection::close();
     QElapsedTimer listed;
@@ -268,7 +267,7 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     // A library whose search texts another writer left out: opening it no longer builds them. It makes
     // the missing tables, once, on the window's thread: the goal is that of any wait there.
     for (const char* table :
-         {"Code_Text_Fts", "Code_Text_Short", "Code_Text", "Code_Text_Stale", "Code_Text_Unindexed"})
+         {"Code_Text_Fts", "Code_Text_Short", "Code_Text", "Code_Text_Stale", "Code_Text_Short_Build"})
         StoreFixture::exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
     store::MainConnection::close();
     QElapsedTimer open;

@@ -237,10 +237,21 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
                                             "ravelo_contains(Plain_Text, ?))"));
                 values.append(text);
             } else {
-                // One or two characters are one token of the short-term index.
-                tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
-                                            "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH ?))"));
-                values.append(ftsPhrase(text));
+                // One or two characters are one token of the short-term index. A rare term's few shadows are
+                // looked up by their keys; for a common one each listed document looks up its own shadow,
+                // so that the page needs only its first rows and nothing reads the texts.
+                const QString phrase = ftsPhrase(text);
+                auto common = isCommonShortTerm(db, phrase);
+                if (!common)
+                    return common.error();
+                tests.append(common.value()
+                                 ? QStringLiteral("EXISTS (SELECT 1 FROM Code_Text t WHERE t.Code_ID = "
+                                                  "Code_Info.Code_ID AND t.Text_ID IN (SELECT rowid FROM "
+                                                  "Code_Text_Short WHERE Code_Text_Short MATCH ?))")
+                                 : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
+                                                  "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH "
+                                                  "?))"));
+                values.append(phrase);
             }
         }
     }

@@ -73,35 +73,59 @@ StoreResult<qint64> rebuildMissingShadows(QSqlDatabase db, JobProgress& progress
     return missingCount;
 }
 
-StoreResult<bool> shortIndexComplete(QSqlDatabase db)
+StoreResult<std::optional<PendingShadows>> pendingShadows(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    if (auto asked = runQuery(q, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM Code_Text_Unindexed)")); !asked)
+    if (auto asked = runQuery(q, QStringLiteral("SELECT min(Done), max(Last) FROM Code_Text_Short_Build")); !asked)
         return asked.error();
     if (!q.next())
         return sqlError(q.lastError());
-    return q.value(0).toBool();
+    if (q.value(0).isNull() || q.value(1).toLongLong() <= q.value(0).toLongLong())
+        return std::optional<PendingShadows>();
+    return std::optional<PendingShadows>(PendingShadows{q.value(0).toLongLong(), q.value(1).toLongLong()});
 }
 
-StoreResult<qint64> unindexedCount(QSqlDatabase db)
+StoreResult<bool> shortIndexComplete(QSqlDatabase db)
+{
+    auto pending = pendingShadows(db);
+    if (!pending)
+        return pending.error();
+    return !pending.value().has_value();
+}
+
+StoreResult<bool> isCommonShortTerm(QSqlDatabase db, const QString& phrase)
 {
     QSqlQuery q(db);
-    if (auto counted = runQuery(q, QStringLiteral("SELECT count(*) FROM Code_Text_Unindexed")); !counted)
+    if (auto counted = runQuery(q,
+                                QStringLiteral("SELECT (SELECT count(*) FROM Code_Text_Short WHERE Code_Text_Short "
+                                               "MATCH ?), (SELECT count(*) FROM Code_Text)"),
+                                {phrase});
+        !counted)
         return counted.error();
     if (!q.next())
         return sqlError(q.lastError());
-    return q.value(0).toLongLong();
+    return 8 * q.value(0).toLongLong() > q.value(1).toLongLong();
 }
 
-StoreResult<qint64> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint64 batch, qint64 doneBefore,
-                                     qint64 total)
+StoreResult<bool> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint64 batch, qint64 stepOffset,
+                                   qint64 total)
 {
-    qint64 indexed = 0;
+    auto range = pendingShadows(db);
+    if (!range)
+        return progress.why(range.error());
+    QSqlQuery q(db);
+    if (!range.value()) {
+        // Finished, or a range with nothing in it.
+        if (auto cleared = runQuery(q, QStringLiteral("DELETE FROM Code_Text_Short_Build")); !cleared)
+            return progress.why(cleared.error());
+        return true;
+    }
     QSqlQuery pending(db);
+    pending.setForwardOnly(true);
     if (auto selected = runQuery(pending,
-                                 QStringLiteral("SELECT t.Text_ID, t.Plain_Text FROM Code_Text_Unindexed u JOIN "
-                                                "Code_Text t ON t.Text_ID = u.Text_ID ORDER BY u.Text_ID LIMIT ?"),
-                                 {batch});
+                                 QStringLiteral("SELECT Text_ID, Plain_Text FROM Code_Text WHERE Text_ID > ? AND "
+                                                "Text_ID <= ? ORDER BY Text_ID LIMIT ?"),
+                                 {range.value()->done, range.value()->last, batch});
         !selected)
         return progress.why(selected.error());
     QSqlQuery insert(db);
@@ -109,27 +133,27 @@ StoreResult<qint64> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qin
             prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text_Short (rowid, Plain_Text) VALUES (?, ?)"));
         !prepared)
         return prepared.error();
-    qint64 last = -1;
+    qint64 rows = 0;
+    qint64 last = range.value()->done;
     while (pending.next()) {
         last = pending.value(0).toLongLong();
         insert.bindValue(0, last);
         insert.bindValue(1, textOf(pending.value(1)));
         if (auto inserted = execPrepared(insert); !inserted)
             return progress.why(inserted.error());
-        ++indexed;
-        if (!progress.step(doneBefore + indexed, total))
+        ++rows;
+        if (!progress.step(stepOffset + last, total))
             return JobProgress::cancelledError();
     }
     if (auto ended = rowsEnded(pending); !ended)
         return progress.why(ended.error());
     pending.finish();
-    if (last < 0)
-        return indexed;
-    QSqlQuery done(db);
-    if (auto unlisted = runQuery(done, QStringLiteral("DELETE FROM Code_Text_Unindexed WHERE Text_ID <= ?"), {last});
-        !unlisted)
-        return progress.why(unlisted.error());
-    return indexed;
+    const bool finished = rows < batch;
+    auto moved = finished ? runQuery(q, QStringLiteral("DELETE FROM Code_Text_Short_Build"))
+                          : runQuery(q, QStringLiteral("UPDATE Code_Text_Short_Build SET Done = ?"), {last});
+    if (!moved)
+        return progress.why(moved.error());
+    return finished;
 }
 
 StoreStatus markShadowsStale(QSqlDatabase db, const QString& codeIdQuery, const QVariantList& values)
@@ -165,8 +189,8 @@ StoreStatus purgeStaleIndexEntries(QSqlDatabase db)
     if (auto rebuilt = runQuery(q, QStringLiteral("INSERT INTO Code_Text_Short (Code_Text_Short) VALUES ('rebuild')"));
         !rebuilt)
         return rebuilt;
-    if (auto listed = runQuery(q, QStringLiteral("DELETE FROM Code_Text_Unindexed")); !listed)
-        return listed;
+    if (auto cleared = runQuery(q, QStringLiteral("DELETE FROM Code_Text_Short_Build")); !cleared)
+        return cleared;
     return runQuery(q, QStringLiteral("DELETE FROM Code_Text_Stale"));
 }
 
@@ -187,17 +211,19 @@ StoreStatus Library::rebuildSearchTexts(base::Progress& progress)
     QSqlDatabase db = database();
     // The missing shadows in one transaction, as a cancel must leave the documents' texts as they were; the
     // short index of an existing library then in batches, each committed, so that a cancelled or interrupted
-    // build goes on from where it stopped and holds the program's edits back for one batch at most.
-    auto listed = unindexedCount(db);
-    if (!listed)
-        return listed.error();
+    // build goes on from where it stopped and holds the program's saves back for one batch at most. Progress
+    // of the second part counts shadow ids.
+    auto range = pendingShadows(db);
+    if (!range)
+        return range.error();
+    const qint64 rangeSteps = range.value() ? range.value()->last - range.value()->done : 0;
     qint64 written = 0;
     {
         auto transaction = this->transaction();
         if (!transaction)
             return transaction.error();
         JobProgress job(db, progress);
-        auto rebuilt = rebuildMissingShadows(db, job, listed.value());
+        auto rebuilt = rebuildMissingShadows(db, job, rangeSteps);
         if (!rebuilt)
             return rebuilt.error();
         written = rebuilt.value();
@@ -205,27 +231,26 @@ StoreStatus Library::rebuildSearchTexts(base::Progress& progress)
         if (auto committed = transaction->commit(); !committed)
             return committed;
     }
-    auto remaining = unindexedCount(db);
-    if (!remaining)
-        return remaining.error();
-    const qint64 total = written + remaining.value();
-    qint64 done = written;
+    if (!range.value())
+        return {};
+    const qint64 total = written + rangeSteps;
+    const qint64 stepOffset = written - range.value()->done;
     constexpr qint64 kBatch = 500;
-    while (done < total) {
+    for (bool finished = false; !finished;) {
         auto transaction = this->transaction();
         if (!transaction)
             return transaction.error();
         JobProgress job(db, progress);
-        auto indexed = indexShadowBatch(db, job, kBatch, done, total);
+        auto indexed = indexShadowBatch(db, job, kBatch, stepOffset, total);
         if (!indexed)
             return indexed.error();
         job.disarm();
         if (auto committed = transaction->commit(); !committed)
             return committed;
-        if (indexed.value() == 0)
-            break;
-        done += indexed.value();
+        finished = indexed.value();
     }
+    // The work is kept whatever the answer: there is nothing left to stop.
+    (void)progress.step(total, total);
     return {};
 }
 

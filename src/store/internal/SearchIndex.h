@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace store {
 
@@ -20,14 +21,21 @@ StoreResult<bool> shadowsComplete(QSqlDatabase db);
 // total it reports.
 StoreResult<qint64> rebuildMissingShadows(QSqlDatabase db, JobProgress& progress, qint64 stepsAfter = 0);
 
-// The short-term index is complete when no shadow waits for it (Code_Text_Unindexed: the shadows that
-// existed before the index did).
+// The shadows the short-term index has yet to read (Code_Text_Short_Build): those of a library from before
+// the index, ids done < id <= last.
+struct PendingShadows
+{
+    qint64 done = 0;
+    qint64 last = 0;
+};
+StoreResult<std::optional<PendingShadows>> pendingShadows(QSqlDatabase db);
 StoreResult<bool> shortIndexComplete(QSqlDatabase db);
-StoreResult<qint64> unindexedCount(QSqlDatabase db);
-// Puts up to `batch` waiting shadows, lowest ids first, into the short-term index, inside the caller's
-// transaction; the value is how many. Progress goes on from `doneBefore` of `total`.
-StoreResult<qint64> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint64 batch, qint64 doneBefore,
-                                     qint64 total);
+// True when the term (a quoted phrase of the short-term index) is in more than an eighth of the texts.
+StoreResult<bool> isCommonShortTerm(QSqlDatabase db, const QString& phrase);
+// Puts the next `batch` pending shadows, lowest ids first, into the short-term index, inside the caller's
+// transaction; true when none is left. Progress is stepOffset + the shadow's id, of `total`.
+StoreResult<bool> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint64 batch, qint64 stepOffset,
+                                   qint64 total);
 
 // Before a bulk deletion: the shadows of the documents selected by `codeIdQuery` (a SELECT of Code_IDs
 // with `values` bound) keep their index entries, which searches ignore, instead of being re-read.
