@@ -267,6 +267,28 @@ StoreResult<bool> documentExists(Library& library, const DocumentId& codeId)
     return q.next();
 }
 
+StoreStatus insertDocumentRow(Library& library, const CodeInfo& code)
+{
+    // Code_Update falls back to the column's default (now) when the row has none.
+    if (code.Code_Update.isEmpty())
+        return write(
+            library,
+            QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, Code_Explain, "
+                           "Code_Content, Code_Promulgator, Code_Provenance, Code_Author, Code_Keys) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {code.Code_ID.text(), code.Class_ID.value(), code.SmallClass_ID.value(), nullableValue(code.Code_Title),
+             nullableValue(code.Code_Explain), nullableValue(code.Code_Content), nullableValue(code.Code_Promulgator),
+             nullableValue(code.Code_Provenance), nullableValue(code.Code_Author), nullableValue(code.Code_Keys)});
+    return write(library,
+                 QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, Code_Explain, "
+                                "Code_Content, Code_Promulgator, Code_Provenance, Code_Author, Code_Keys, Code_Update) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {code.Code_ID.text(), code.Class_ID.value(), code.SmallClass_ID.value(),
+                  nullableValue(code.Code_Title), nullableValue(code.Code_Explain), nullableValue(code.Code_Content),
+                  nullableValue(code.Code_Promulgator), nullableValue(code.Code_Provenance),
+                  nullableValue(code.Code_Author), nullableValue(code.Code_Keys), code.Code_Update});
+}
+
 StoreStatus forEachFileRow(Library& library, FileRowScope scope, const RowVisitor<FileRow>& visit)
 {
     const QString sql = scope == FileRowScope::Icons

@@ -54,6 +54,11 @@ StoreStatus forEachDocumentRowIn(Library& library, const QList<ClassId>& classes
 StoreResult<qint64> countDocumentRowsIn(Library& library, const QList<ClassId>& classes,
                                         const QList<SmallClassId>& smallClasses);
 StoreResult<bool> documentExists(Library& library, const DocumentId& codeId);
+// Appends a complete document row without its search text and without touching counts: for bulk copies,
+// after which the search-text rebuild (Library::rebuildSearchTexts, store::rebuildSearchTextsJob) fills the
+// texts; until then body searches answer IndexBuilding. Writing the texts row by row would make a copy of
+// ten thousand documents several times slower.
+StoreStatus insertDocumentRow(Library& library, const CodeInfo& code);
 
 enum class FileRowScope {
     All,   // attachments and stored icons alike

@@ -212,7 +212,8 @@ ExchangeStatus Merger::copyDocuments()
             copy.Code_Provenance = presentText(row.Code_Provenance);
             copy.Code_Author = presentText(row.Code_Author);
             copy.Code_Keys = presentText(row.Code_Keys);
-            if (auto inserted = m_current.insertCodeRow(copy); !inserted)
+            // The search texts of the copies are left to the rebuild that follows a merge.
+            if (auto inserted = store::insertDocumentRow(m_current, copy); !inserted)
                 return inserted;
             ++tally[copy.SmallClass_ID];
             ++m_summary.documentsCopied;

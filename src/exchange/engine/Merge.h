@@ -70,6 +70,9 @@ bool isSameDatabaseFile(const QString& a, const QString& b);
 // categories with their counts, and the attachment rows it lacks copied whole. All of it is one
 // transaction on `current`: a failure or a cancel leaves `current` exactly as it was. The source is opened
 // read-only and never written. The report lines come in the order the import dialog has always shown.
+// The copied documents' search texts are left out (writing them row by row would make a large merge
+// several times slower): run the store's search-text rebuild afterwards, as after opening a file that lacks
+// them; until then body searches answer IndexBuilding.
 ExchangeResult<MergeSummary> mergeLibrary(store::Library& current, const MergeOptions& options,
                                           const MergeEvents& events,
                                           base::Progress& progress = base::NoProgress::instance());

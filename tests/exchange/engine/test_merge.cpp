@@ -279,8 +279,12 @@ void TestMerge::copiesEveryColumn()
                  .toString(),
              QStringLiteral("1<W>onetwoNULL"));
     QCOMPARE(readValue(pair.current, "SELECT file_cont FROM tab_file").toByteArray(), QByteArray("contents of link"));
-    // The copy is searchable like a document saved here.
-    QCOMPARE(readValue(pair.current, "SELECT count(*) FROM Code_Text").toInt(), 1);
+    // The body's search text comes with the rebuild that follows a merge.
+    store::Library library;
+    QVERIFY(library.open(pair.current, store::Library::OpenMode::Program));
+    QCOMPARE(library.searchTextsComplete().valueOr(true), false);
+    QVERIFY(library.rebuildSearchTexts());
+    QCOMPARE(library.searchTextsComplete().valueOr(false), true);
 }
 
 void TestMerge::addedCategoriesGetAnIconThatExists()
