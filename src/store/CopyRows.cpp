@@ -256,39 +256,6 @@ StoreResult<qint64> countDocumentRowsIn(Library& library, const QList<ClassId>& 
     return q.value(0).toLongLong();
 }
 
-StoreResult<bool> documentExists(Library& library, const DocumentId& codeId)
-{
-    auto db = databaseOf(library);
-    if (!db)
-        return db.error();
-    QSqlQuery q(db.value());
-    if (auto ran = runQuery(q, QStringLiteral("SELECT 1 FROM Code_Info WHERE Code_ID = ?"), {codeId.text()}); !ran)
-        return ran.error();
-    return q.next();
-}
-
-StoreStatus insertDocumentRow(Library& library, const CodeInfo& code)
-{
-    // Code_Update falls back to the column's default (now) when the row has none.
-    if (code.Code_Update.isEmpty())
-        return write(
-            library,
-            QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, Code_Explain, "
-                           "Code_Content, Code_Promulgator, Code_Provenance, Code_Author, Code_Keys) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {code.Code_ID.text(), code.Class_ID.value(), code.SmallClass_ID.value(), nullableValue(code.Code_Title),
-             nullableValue(code.Code_Explain), nullableValue(code.Code_Content), nullableValue(code.Code_Promulgator),
-             nullableValue(code.Code_Provenance), nullableValue(code.Code_Author), nullableValue(code.Code_Keys)});
-    return write(library,
-                 QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, Code_Explain, "
-                                "Code_Content, Code_Promulgator, Code_Provenance, Code_Author, Code_Keys, Code_Update) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {code.Code_ID.text(), code.Class_ID.value(), code.SmallClass_ID.value(),
-                  nullableValue(code.Code_Title), nullableValue(code.Code_Explain), nullableValue(code.Code_Content),
-                  nullableValue(code.Code_Promulgator), nullableValue(code.Code_Provenance),
-                  nullableValue(code.Code_Author), nullableValue(code.Code_Keys), code.Code_Update});
-}
-
 StoreStatus forEachFileRow(Library& library, FileRowScope scope, const RowVisitor<FileRow>& visit)
 {
     const QString sql = scope == FileRowScope::Icons
@@ -303,31 +270,139 @@ StoreStatus forEachFileRowOf(Library& library, const DocumentId& codeId, const R
                          fileOf, visit);
 }
 
-StoreResult<bool> fileRowExists(Library& library, const FileRow& row)
+struct RowWriter::Statements
 {
-    auto db = databaseOf(library);
+    explicit Statements(const QSqlDatabase& db)
+        : documentExists(db)
+        , insertDocument(db)
+        , insertDated(db)
+        , fileExists(db)
+        , insertFile(db)
+    {
+    }
+    QSqlQuery documentExists;
+    QSqlQuery insertDocument; // Code_Update from the column's default (now)
+    QSqlQuery insertDated;
+    QSqlQuery fileExists;
+    QSqlQuery insertFile;
+};
+
+RowWriter::RowWriter(Library& library)
+    : m_library(library)
+{
+}
+
+RowWriter::~RowWriter() = default;
+
+StoreStatus RowWriter::ready()
+{
+    if (!m_library.inTransaction())
+        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("Rows are written inside a transaction"));
+    if (m_statements)
+        return {};
+    auto db = databaseOf(m_library);
     if (!db)
         return db.error();
-    QSqlQuery q(db.value());
-    if (auto ran = runQuery(q,
-                            QStringLiteral("SELECT 1 FROM tab_file WHERE code_id IS ? AND file_name IS ? AND "
-                                           "file_date IS ? LIMIT 1"),
-                            {nullableValue(row.code_id), nullableValue(row.file_name), nullableValue(row.file_date)});
-        !ran)
+    auto statements = std::make_unique<Statements>(db.value());
+    const QString documentColumns = QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, "
+                                                   "Code_Title, Code_Explain, Code_Content, Code_Promulgator, "
+                                                   "Code_Provenance, Code_Author, Code_Keys");
+    for (const StoreStatus& prepared :
+         {prepareQuery(statements->documentExists, QStringLiteral("SELECT 1 FROM Code_Info WHERE Code_ID = ?")),
+          prepareQuery(statements->insertDocument, documentColumns + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                                                                    "?, ?, ?)")),
+          prepareQuery(statements->insertDated, documentColumns + QStringLiteral(", Code_Update) VALUES (?, ?, ?, ?, "
+                                                                                 "?, ?, ?, ?, ?, ?, ?)")),
+          prepareQuery(statements->fileExists, QStringLiteral("SELECT 1 FROM tab_file WHERE code_id IS ? AND "
+                                                              "file_name IS ? AND file_date IS ? LIMIT 1")),
+          prepareQuery(statements->insertFile,
+                       QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_cont, file_size, file_date, "
+                                      "file_path, file_type, file_var1, file_var2, file_var3) VALUES (?, ?, ?, ?, ?, "
+                                      "?, ?, ?, ?, ?)"))}) {
+        if (!prepared)
+            return prepared;
+    }
+    m_statements = std::move(statements);
+    return {};
+}
+
+namespace {
+
+StoreStatus runPrepared(QSqlQuery& q, std::initializer_list<QVariant> values)
+{
+    int i = 0;
+    for (const QVariant& value : values)
+        q.bindValue(i++, value);
+    return execPrepared(q);
+}
+
+StoreResult<bool> anyRow(QSqlQuery& q, std::initializer_list<QVariant> values)
+{
+    if (auto ran = runPrepared(q, values); !ran)
         return ran.error();
-    return q.next();
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+} // namespace
+
+StoreResult<bool> RowWriter::documentExists(const DocumentId& codeId)
+{
+    if (auto prepared = ready(); !prepared)
+        return prepared.error();
+    return anyRow(m_statements->documentExists, {codeId.text()});
+}
+
+StoreStatus RowWriter::insertDocument(const CodeInfo& code)
+{
+    if (auto prepared = ready(); !prepared)
+        return prepared;
+    const std::initializer_list<QVariant> values{code.Code_ID.text(),
+                                                 code.Class_ID.value(),
+                                                 code.SmallClass_ID.value(),
+                                                 nullableValue(code.Code_Title),
+                                                 nullableValue(code.Code_Explain),
+                                                 nullableValue(code.Code_Content),
+                                                 nullableValue(code.Code_Promulgator),
+                                                 nullableValue(code.Code_Provenance),
+                                                 nullableValue(code.Code_Author),
+                                                 nullableValue(code.Code_Keys)};
+    if (code.Code_Update.isEmpty())
+        return runPrepared(m_statements->insertDocument, values);
+    m_statements->insertDated.bindValue(10, code.Code_Update);
+    return runPrepared(m_statements->insertDated, values);
+}
+
+StoreResult<bool> RowWriter::fileExists(const FileRow& row)
+{
+    if (auto prepared = ready(); !prepared)
+        return prepared.error();
+    return anyRow(m_statements->fileExists,
+                  {nullableValue(row.code_id), nullableValue(row.file_name), nullableValue(row.file_date)});
+}
+
+StoreStatus RowWriter::insertFile(const FileRow& row)
+{
+    if (auto prepared = ready(); !prepared)
+        return prepared;
+    return runPrepared(m_statements->insertFile,
+                       {nullableValue(row.code_id), nullableValue(row.file_name),
+                        row.file_cont.isNull() ? QVariant() : QVariant(row.file_cont), nullableValue(row.file_size),
+                        nullableValue(row.file_date), nullableValue(row.file_path),
+                        row.file_type ? QVariant(*row.file_type) : QVariant(), nullableValue(row.file_var1),
+                        nullableValue(row.file_var2), nullableValue(row.file_var3)});
 }
 
 StoreStatus insertFileRow(Library& library, const FileRow& row)
 {
-    return write(library,
-                 QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_cont, file_size, file_date, file_path, "
-                                "file_type, file_var1, file_var2, file_var3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {nullableValue(row.code_id), nullableValue(row.file_name),
-                  row.file_cont.isNull() ? QVariant() : QVariant(row.file_cont), nullableValue(row.file_size),
-                  nullableValue(row.file_date), nullableValue(row.file_path),
-                  row.file_type ? QVariant(*row.file_type) : QVariant(), nullableValue(row.file_var1),
-                  nullableValue(row.file_var2), nullableValue(row.file_var3)});
+    auto transaction = library.transaction();
+    if (!transaction)
+        return transaction.error();
+    RowWriter writer(library);
+    if (auto inserted = writer.insertFile(row); !inserted)
+        return inserted;
+    return transaction->commit();
 }
 
 StoreStatus addToCodeNum(Library& library, SmallClassId smallClassId, qint64 added)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace store {
@@ -53,12 +54,6 @@ StoreStatus forEachDocumentRowIn(Library& library, const QList<ClassId>& classes
                                  const QList<SmallClassId>& smallClasses, const RowVisitor<CodeInfo>& visit);
 StoreResult<qint64> countDocumentRowsIn(Library& library, const QList<ClassId>& classes,
                                         const QList<SmallClassId>& smallClasses);
-StoreResult<bool> documentExists(Library& library, const DocumentId& codeId);
-// Appends a complete document row without its search text and without touching counts: for bulk copies,
-// after which the search-text rebuild (Library::rebuildSearchTexts, store::rebuildSearchTextsJob) fills the
-// texts; until then body searches answer IndexBuilding. Writing the texts row by row would make a copy of
-// ten thousand documents several times slower.
-StoreStatus insertDocumentRow(Library& library, const CodeInfo& code);
 
 enum class FileRowScope {
     All,   // attachments and stored icons alike
@@ -67,10 +62,37 @@ enum class FileRowScope {
 StoreStatus forEachFileRow(Library& library, FileRowScope scope, const RowVisitor<FileRow>& visit);
 // The attachment rows of one document.
 StoreStatus forEachFileRowOf(Library& library, const DocumentId& codeId, const RowVisitor<FileRow>& visit);
-// True when the library holds a row of the same code_id, file_name and file_date; Null matches Null.
-StoreResult<bool> fileRowExists(Library& library, const FileRow& row);
 // Appends `row` with every column but file_id, which the library numbers.
 StoreStatus insertFileRow(Library& library, const FileRow& row);
+
+// Looks up and appends rows by the thousand inside the caller's transaction on `library` (InvalidArgument
+// without one), its statements prepared once and no savepoint per row: a failed row fails the caller's
+// transaction as a whole.
+class RowWriter
+{
+public:
+    explicit RowWriter(Library& library);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    StoreResult<bool> documentExists(const DocumentId& codeId);
+    // A complete document row without its search text and without touching counts. The search-text rebuild
+    // (Library::rebuildSearchTexts, store::rebuildSearchTextsJob) fills the texts afterwards; until then
+    // body searches answer IndexBuilding. Writing them row by row would make a copy of ten thousand
+    // documents several times slower.
+    StoreStatus insertDocument(const CodeInfo& code);
+    // True when the library holds a row of the same code_id, file_name and file_date; Null matches Null.
+    StoreResult<bool> fileExists(const FileRow& row);
+    StoreStatus insertFile(const FileRow& row);
+
+private:
+    struct Statements;
+    StoreStatus ready();
+
+    Library& m_library;
+    std::unique_ptr<Statements> m_statements;
+};
 
 // Raises a small class's document count; no row changes when the small class does not exist.
 StoreStatus addToCodeNum(Library& library, SmallClassId smallClassId, qint64 added);

@@ -76,6 +76,7 @@ private:
 
     QHash<store::ClassId, store::ClassId> m_classMap;
     QHash<store::SmallClassId, store::SmallClassId> m_smallClassMap;
+    std::optional<store::RowWriter> m_writer;
     qint64 m_done = 0;
     qint64 m_total = 0;
 };
@@ -91,6 +92,7 @@ ExchangeStatus Exporter::run()
     auto transaction = m_target.transaction();
     if (!transaction)
         return fromStore(transaction.error());
+    m_writer.emplace(m_target);
     // The categories go first, so that each document is written once with its new ids; the log keeps the
     // order it has always had.
     if (auto added = addCategories(); !added)
@@ -169,7 +171,7 @@ ExchangeStatus Exporter::copyDocuments()
             m_events.line(m_texts.Msg_ExportFilesBegin);
             qint64 files = 0;
             auto attached = store::forEachFileRowOf(m_source, row.Code_ID, [&](const store::FileRow& file) {
-                if (auto inserted = store::insertFileRow(m_target, file); !inserted)
+                if (auto inserted = m_writer->insertFile(file); !inserted)
                     return inserted;
                 count(++files);
                 return store::StoreStatus();
@@ -209,7 +211,7 @@ ExchangeStatus Exporter::copyIcons()
     m_events.line(m_texts.Msg_ExportFilesBegin);
     qint64 copied = 0;
     auto walked = store::forEachFileRow(m_source, store::FileRowScope::Icons, [&](const store::FileRow& icon) {
-        if (auto inserted = store::insertFileRow(m_target, icon); !inserted)
+        if (auto inserted = m_writer->insertFile(icon); !inserted)
             return inserted;
         count(++copied);
         return store::StoreStatus();

@@ -61,6 +61,7 @@ private:
     QList<store::SmallClassInfo> m_sourceSmallClasses;
     QHash<store::ClassId, store::ClassId> m_classMap;
     QHash<store::SmallClassId, store::SmallClassId> m_smallClassMap;
+    std::optional<store::RowWriter> m_writer;
     qint64 m_done = 0;
     qint64 m_total = 0;
     MergeSummary m_summary;
@@ -96,6 +97,7 @@ ExchangeResult<MergeSummary> Merger::run()
     auto transaction = m_current.transaction();
     if (!transaction)
         return fromStore(transaction.error());
+    m_writer.emplace(m_current);
     compareTableLines(m_texts, m_events);
     if (auto added = addMissingClasses(); !added)
         return added.error();
@@ -200,7 +202,7 @@ ExchangeStatus Merger::copyDocuments()
     m_events.line(m_texts.Msg_ImportBegin);
     QHash<store::SmallClassId, qint64> tally;
     auto walked = store::forEachDocumentRow(m_source, [&](const store::CodeInfo& row) -> store::StoreStatus {
-        auto exists = store::documentExists(m_current, row.Code_ID);
+        auto exists = m_writer->documentExists(row.Code_ID);
         if (!exists)
             return exists.error();
         if (!exists.value()) {
@@ -213,7 +215,7 @@ ExchangeStatus Merger::copyDocuments()
             copy.Code_Author = presentText(row.Code_Author);
             copy.Code_Keys = presentText(row.Code_Keys);
             // The search texts of the copies are left to the rebuild that follows a merge.
-            if (auto inserted = store::insertDocumentRow(m_current, copy); !inserted)
+            if (auto inserted = m_writer->insertDocument(copy); !inserted)
                 return inserted;
             ++tally[copy.SmallClass_ID];
             ++m_summary.documentsCopied;
@@ -241,11 +243,11 @@ ExchangeStatus Merger::copyAttachments()
     // added when missing, and stored icons and links travel like the others.
     auto walked =
         store::forEachFileRow(m_source, store::FileRowScope::All, [&](const store::FileRow& row) -> store::StoreStatus {
-            auto exists = store::fileRowExists(m_current, row);
+            auto exists = m_writer->fileExists(row);
             if (!exists)
                 return exists.error();
             if (!exists.value()) {
-                if (auto inserted = store::insertFileRow(m_current, row); !inserted)
+                if (auto inserted = m_writer->insertFile(row); !inserted)
                     return inserted;
                 ++m_summary.attachmentsCopied;
             }
