@@ -6,6 +6,11 @@
 #include <QRect>
 
 class QLabel;
+class QTreeView;
+
+namespace controls {
+class OskaButton;
+}
 
 namespace exchange {
 
@@ -23,7 +28,15 @@ inline QColor bgrColor(unsigned int value)
 }
 
 // A label keeps its place and width; a text of the other language that would run into its neighbour takes a
-// smaller font (down to 6 points).
-void fitLabelToWidth(QLabel* label, int width);
+// smaller font (down to 6 points). The value is the width the label needs even so (at least `width`), for the
+// neighbour to give way when the smallest font is not enough.
+int fitLabelToWidth(QLabel* label, int width);
+
+// A button at its designed place, widened to the left where its caption needs more room; the value is its
+// new left edge.
+int fitButtonLeftward(controls::OskaButton* button, const QRect& designed);
+
+// A tree whose long node texts scroll sideways rather than being cut short.
+void scrollSideways(QTreeView* tree);
 
 } // namespace exchange

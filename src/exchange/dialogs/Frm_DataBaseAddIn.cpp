@@ -134,8 +134,10 @@ Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialo
     m_trvUpdateClass = new QTreeWidget(m_fraCompare);
     m_trvUpdateClass->setObjectName(QStringLiteral("Trv_UpdateClass"));
     m_trvUpdateClass->setGeometry(twipsRect(2790, 480, 2625, 3915));
-    for (QTreeWidget* tree : {m_trvNowClass, m_trvUpdateClass})
+    for (QTreeWidget* tree : {m_trvNowClass, m_trvUpdateClass}) {
         tree->setHeaderHidden(true);
+        scrollSideways(tree);
+    }
     m_lblClose = new QLabel(QStringLiteral("×"), m_fraCompare);
     m_lblClose->setObjectName(QStringLiteral("Lbl_Close"));
     m_lblClose->setGeometry(twipsRect(5220, 120, 300, 300));
@@ -177,8 +179,18 @@ void Frm_DataBaseAddIn::Load_Lang()
     m_cmdTest->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Test));
     m_cmdAddIn->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
     m_cmdCancel->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Cancel));
-    fitLabelToWidth(m_labTo, base::twipsToPixels(840));
-    fitLabelToWidth(m_labCount, base::twipsToPixels(690));
+    fitLabelToWidth(m_labTo, base::twipsToPixels(840) - 2);
+    fitLabelToWidth(m_labCount, base::twipsToPixels(690) - 4);
+    // Captions longer in one language than the form was drawn for widen their buttons to the left; the path
+    // box gives way to Browse.
+    const int browseLeft = fitButtonLeftward(m_cmdBrowse, twipsRect(4800, 210, 555, 345));
+    const QRect path = twipsRect(960, 240, 3765, 300);
+    m_txtAimDataBase->setGeometry(path.left(), path.top(), std::min(path.width(), browseLeft - 4 - path.left()),
+                                  path.height());
+    fitButtonLeftward(m_cmdCompare, twipsRect(1440, 3750, 795, 375));
+    fitButtonLeftward(m_cmdTest, twipsRect(2280, 3750, 1035, 375));
+    fitButtonLeftward(m_cmdAddIn, twipsRect(3360, 3750, 1035, 375));
+    fitButtonLeftward(m_cmdCancel, twipsRect(4470, 3750, 915, 375));
     update();
 }
 

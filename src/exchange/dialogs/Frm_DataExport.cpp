@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -33,6 +34,8 @@ bool isTicked(const QTreeWidgetItem* node)
 {
     return node->checkState(0) == Qt::Checked;
 }
+
+constexpr int kTitleRoom = 75;
 
 void setTicked(QTreeWidgetItem* node, bool ticked)
 {
@@ -74,6 +77,7 @@ Frm_DataExport::Frm_DataExport(const ExchangeContext& context, QWidget* parent)
     m_trvExport->setObjectName(QStringLiteral("Trv_Export"));
     m_trvExport->setGeometry(twipsRect(30, 120, 3405, 6015));
     m_trvExport->setHeaderHidden(true);
+    scrollSideways(m_trvExport);
     m_lstState = new QListWidget(this);
     m_lstState->setObjectName(QStringLiteral("Lst_State"));
     m_lstState->setGeometry(twipsRect(3480, 120, 4185, 5970));
@@ -84,24 +88,26 @@ Frm_DataExport::Frm_DataExport(const ExchangeContext& context, QWidget* parent)
 
     m_fraExport = new QGroupBox(this);
     m_fraExport->setObjectName(QStringLiteral("Fra_Export"));
-    m_fraExport->setGeometry(twipsRect(360, 6240, 7335, 645));
+    // The frame's title takes more room above its border than the form gave it: the frame starts a little
+    // higher and its controls a little lower, so that the title is not covered.
+    m_fraExport->setGeometry(twipsRect(360, 6240 - kTitleRoom, 7335, 645 + kTitleRoom));
     m_fraExport->setStyleSheet(QStringLiteral("QGroupBox#Fra_Export { color: #C00000; }"));
     m_labSaveDic = new QLabel(m_fraExport);
     m_labSaveDic->setObjectName(QStringLiteral("Lab_save_dic"));
-    m_labSaveDic->setGeometry(twipsRect(120, 270, 840, 240));
+    m_labSaveDic->setGeometry(twipsRect(120, 270 + kTitleRoom, 840, 240));
     m_txtExportPath = new QLineEdit(m_fraExport);
     m_txtExportPath->setObjectName(QStringLiteral("Txt_ExportPath"));
-    m_txtExportPath->setGeometry(twipsRect(960, 225, 3615, 300));
+    m_txtExportPath->setGeometry(twipsRect(960, 225 + kTitleRoom, 3615, 300));
     m_txtExportPath->setToolTip(QStringLiteral("要保存导出数据库的目录，文件名在“系统设置”里已经指定"));
     m_cmdBrowse = new controls::OskaButton(m_fraExport);
     m_cmdBrowse->setObjectName(QStringLiteral("Cmd_Browse"));
-    m_cmdBrowse->setGeometry(twipsRect(4680, 200, 855, 375));
+    m_cmdBrowse->setGeometry(twipsRect(4680, 200 + kTitleRoom, 855, 375));
     m_cmdExport = new controls::OskaButton(m_fraExport);
     m_cmdExport->setObjectName(QStringLiteral("Cmd_Export"));
-    m_cmdExport->setGeometry(twipsRect(5600, 200, 855, 375));
+    m_cmdExport->setGeometry(twipsRect(5600, 200 + kTitleRoom, 855, 375));
     m_cmdCancel = new controls::OskaButton(m_fraExport);
     m_cmdCancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    m_cmdCancel->setGeometry(twipsRect(6480, 195, 855, 375));
+    m_cmdCancel->setGeometry(twipsRect(6480, 195 + kTitleRoom, 855, 375));
 
     m_picState = new QFrame(this);
     m_picState->setObjectName(QStringLiteral("Pic_State"));
@@ -148,9 +154,17 @@ void Frm_DataExport::Load_Lang()
     m_cmdBrowse->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Browse));
     m_cmdExport->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Export));
     m_cmdCancel->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Cancel));
-    // The frame names the configured file, and that it is changed in the settings.
-    m_fraExport->setTitle(LS(Str::Str_CurrentFileName) + m_context.exportName + LS(Str::Str_ChangeInSettings));
-    fitLabelToWidth(m_labSaveDic, base::twipsToPixels(840));
+    // The frame names the configured file, and that it is changed in the settings. A long path is shortened
+    // in its middle to fit the frame; the tooltip keeps the whole text.
+    const QString title = LS(Str::Str_CurrentFileName) + m_context.exportName + LS(Str::Str_ChangeInSettings);
+    m_fraExport->setToolTip(title);
+    m_fraExport->setTitle(m_fraExport->fontMetrics().elidedText(title, Qt::ElideMiddle, m_fraExport->width() - 24));
+    // The path box gives way to a label that even the smallest font does not fit.
+    const QRect label = twipsRect(120, 270 + kTitleRoom, 840, 240);
+    const int labelRight = label.left() + fitLabelToWidth(m_labSaveDic, label.width() - 2) + 2;
+    const QRect path = twipsRect(960, 225 + kTitleRoom, 3615, 300);
+    const int pathLeft = std::max(path.left(), labelRight);
+    m_txtExportPath->setGeometry(pathLeft, path.top(), path.right() + 1 - pathLeft, path.height());
     fitLabelToWidth(m_labOutNum, base::twipsToPixels(780));
     update();
 }

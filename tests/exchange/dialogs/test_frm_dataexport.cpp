@@ -120,8 +120,9 @@ void TestFrmDataExport::captionsAndTree()
     Scene scene(kInterleaved);
     Frm_DataExport dialog(scene.context);
     QCOMPARE(dialog.windowTitle(), LS(Str::Cap_Frm_DataExport));
-    QCOMPARE(child<QGroupBox>(dialog, "Fra_Export")->title(),
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Export")->toolTip(),
              LS(Str::Str_CurrentFileName) + scene.context.exportName + LS(Str::Str_ChangeInSettings));
+    QVERIFY(child<QGroupBox>(dialog, "Fra_Export")->title().startsWith(LS(Str::Str_CurrentFileName)));
     QCOMPARE(child<QLabel>(dialog, "Lab_save_dic")->text(), LS(Str::Cap_Frm_DataExport_Lab_save_dic));
     QCOMPARE(child<QLabel>(dialog, "Lab_out_num")->text(), LS(Str::Cap_Frm_DataExport_Lab_out_num));
     QCOMPARE(child<controls::OskaButton>(dialog, "Cmd_Browse")->Caption(), LS(Str::Cap_Frm_DataExport_Cmd_Browse));
