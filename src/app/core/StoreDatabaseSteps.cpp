@@ -7,21 +7,28 @@
 
 namespace app {
 
-bool StoreDatabaseSteps::NewDataBase(const QString& path)
+DatabaseStepResult StoreDatabaseSteps::NewDataBase(const QString& path)
 {
     // The store would move on to a free name; here the configured name is the one wanted or none.
     if (QFileInfo::exists(path))
-        return false;
-    QString created = path;
-    return store::NewDataBase(&created) && created == path;
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("the file exists: ") + path);
+    const auto created = store::NewDataBase(path);
+    if (!created)
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, created.errorText());
+    if (created.value() != path)
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("created as ") + created.value());
+    return DatabaseStepResult::success();
 }
 
-bool StoreDatabaseSteps::AddDefaultUser(const QString& path)
+DatabaseStepResult StoreDatabaseSteps::AddDefaultUser(const QString& path)
 {
-    return store::AddDefaultUser(path);
+    const auto added = store::AddDefaultUser(path);
+    if (!added)
+        return DatabaseStepResult::fail(DatabaseStepError::UserRowFailed, added.errorText());
+    return DatabaseStepResult::success();
 }
 
-int StoreDatabaseSteps::TestDataBase(const QString& path)
+store::DataBaseKind StoreDatabaseSteps::TestDataBase(const QString& path)
 {
     return store::TestDataBase(path);
 }
