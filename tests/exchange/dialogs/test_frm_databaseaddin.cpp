@@ -1,5 +1,5 @@
 #include "app/core/LanguageStrings.h"
-#include "controls/FakeDialogProvider.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
