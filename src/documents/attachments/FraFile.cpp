@@ -2,6 +2,7 @@
 
 #include "documents/attachments/AttachmentHost.h"
 #include "documents/attachments/AttachmentMessages.h"
+#include "documents/attachments/KindColumn.h"
 #include "documents/attachments/core/AttachmentTexts.h"
 #include "documents/attachments/core/ChangeCheck.h"
 #include "documents/attachments/core/FileOpener.h"
@@ -144,6 +145,7 @@ void FraFile::Load_Lang()
     for (const char* key : ColumnKeys)
         headers << app::LSByName(QString(QStringLiteral("Hdr_Frm_Main_") + QLatin1String(key)));
     m_list->setHeaderLabels(headers);
+    m_list->setColumnWidth(ColSign, kindColumnWidth(*m_list, ColSign, twipsToPixels(ColumnTwips[ColSign])));
     m_storeFiles->setText(app::LS(Str::Cap_Frm_Main_mnuFileAdd));
     m_linkFiles->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Files));
     m_linkFolder->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Direct));

@@ -1,6 +1,7 @@
 #include "documents/attachments/Frm_File_Admin.h"
 
 #include "documents/attachments/AttachmentMessages.h"
+#include "documents/attachments/KindColumn.h"
 #include "documents/attachments/core/AttachmentRepository.h"
 #include "documents/attachments/core/AttachmentTexts.h"
 #include "documents/attachments/core/FileOpener.h"
@@ -111,6 +112,12 @@ void Frm_File_Admin::Load_Lang()
     for (int column = 0; column < ColumnCount; ++column)
         headers << m_sort.headerText(column + 1, app::LS(HeaderIds[column]));
     m_list->setHeaderLabels(headers);
+    m_list->setColumnWidth(ColSign, kindColumnWidth(*m_list, ColSign, base::twipsToPixels(ColumnTwips[ColSign])));
+    // Right-aligned to the search box, so that a longer caption grows to the left instead of under the box.
+    const int labelWidth = m_nameLabel->sizeHint().width();
+    const QRect key = m_key->geometry();
+    m_nameLabel->setGeometry(qMax(0, key.left() - labelWidth - base::twipsToPixels(90)), key.top(), labelWidth,
+                             key.height());
     for (int column = 0; column < ColumnCount; ++column)
         m_list->headerItem()->setTextAlignment(column, rightAligned(column) ? Qt::AlignRight | Qt::AlignVCenter
                                                                             : Qt::AlignLeft | Qt::AlignVCenter);
