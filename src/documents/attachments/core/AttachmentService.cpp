@@ -51,14 +51,12 @@ AttachmentResult<QList<AttachmentRow>> AttachmentService::rowsOf(const QString& 
 
 AttachmentResult<qint64> AttachmentService::addFromFile(const NewAttachment& row, const QString& filePath)
 {
-    QFile file(filePath);
-    if (!QFileInfo(filePath).isFile())
+    const QFileInfo info(filePath);
+    if (!info.isFile())
         return missingFile<qint64>(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fileError<qint64>(file);
     NewAttachment complete = row;
-    complete.file_size = fileSizeText(file.size());
-    return m_repository.add(complete, &file, file.size());
+    complete.file_size = fileSizeText(info.size());
+    return m_repository.add(complete, filePath);
 }
 
 AttachmentResult<qint64> AttachmentService::S_SaveFile(const QString& codeId, const QString& filePath)
@@ -172,7 +170,7 @@ AttachmentResult<qint64> AttachmentService::linkFile(const QString& codeId, cons
     row.file_date = fileDateNow();
     row.file_path = MarkLinkPath(path, m_places.appPath);
     row.file_type = FileTypeExternal;
-    return m_repository.add(row, nullptr, 0);
+    return m_repository.add(row, QString());
 }
 
 AttachmentResult<qint64> AttachmentService::linkFolder(const QString& codeId, const QString& folder)
@@ -184,7 +182,7 @@ AttachmentResult<qint64> AttachmentService::linkFolder(const QString& codeId, co
     row.file_date = fileDateNow();
     row.file_path = QStringLiteral("<F>") + folder;
     row.file_type = FileTypeExternal;
-    return m_repository.add(row, nullptr, 0);
+    return m_repository.add(row, QString());
 }
 
 AttachmentResult<qint64> AttachmentService::linkWeb(const QString& codeId, const QString& address)
@@ -196,7 +194,7 @@ AttachmentResult<qint64> AttachmentService::linkWeb(const QString& codeId, const
     row.file_date = fileDateNow();
     row.file_path = QStringLiteral("<W>") + address;
     row.file_type = FileTypeExternal;
-    return m_repository.add(row, nullptr, 0);
+    return m_repository.add(row, QString());
 }
 
 QString AttachmentService::linkTarget(const AttachmentRow& row) const
@@ -271,19 +269,17 @@ AttachmentResult<QString> AttachmentService::extractForOpening(const AttachmentR
 AttachmentResult<qint64> AttachmentService::replaceFromCopy(const AttachmentRow& old, const QString& codeId,
                                                             const QString& copyPath)
 {
-    QFile file(copyPath);
-    if (!QFileInfo(copyPath).isFile())
+    const QFileInfo info(copyPath);
+    if (!info.isFile())
         return missingFile<qint64>(copyPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fileError<qint64>(file);
     NewAttachment row;
     row.code_id = codeId;
     row.file_name = base::fileNameOfPath(copyPath);
-    row.file_size = fileSizeText(file.size());
+    row.file_size = fileSizeText(info.size());
     row.file_date = fileDateNow();
     row.file_path = copyPath;
     row.file_type = FileTypeInternal;
-    return m_repository.replace(old.file_id, row, &file, file.size());
+    return m_repository.replace(old.file_id, row, copyPath);
 }
 
 } // namespace documents

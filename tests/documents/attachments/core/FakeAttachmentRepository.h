@@ -2,6 +2,7 @@
 
 #include "documents/attachments/core/AttachmentRepository.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QMap>
 #include <algorithm>
@@ -61,24 +62,30 @@ public:
         return out;
     }
 
-    documents::AttachmentResult<qint64> add(const documents::NewAttachment& added, QIODevice* contents,
-                                            qint64 length) override
+    documents::AttachmentResult<qint64> add(const documents::NewAttachment& added, const QString& contentsPath) override
     {
         if (failWrites)
             return documents::AttachmentResult<qint64>::fail(documents::AttachmentError::Database,
                                                              QStringLiteral("refused"));
         documents::AttachmentRow row{
             0, added.code_id, added.file_name, added.file_size, added.file_date, added.file_path, added.file_type};
-        return put(row, contents ? contents->read(length) : QByteArray());
+        QByteArray contents;
+        if (!contentsPath.isEmpty()) {
+            QFile file(contentsPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return documents::AttachmentResult<qint64>::fail(documents::AttachmentError::File, file.errorString());
+            contents = file.readAll();
+        }
+        return put(row, contents);
     }
 
-    documents::AttachmentResult<qint64> replace(qint64 oldId, const documents::NewAttachment& row, QIODevice* contents,
-                                                qint64 length) override
+    documents::AttachmentResult<qint64> replace(qint64 oldId, const documents::NewAttachment& row,
+                                                const QString& contentsPath) override
     {
         if (failWrites || !rows.contains(oldId))
             return documents::AttachmentResult<qint64>::fail(documents::AttachmentError::Database,
                                                              QStringLiteral("refused"));
-        const auto added = add(row, contents, length);
+        const auto added = add(row, contentsPath);
         rows.remove(oldId);
         return added;
     }
