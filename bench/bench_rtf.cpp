@@ -100,9 +100,11 @@ int runRtf(const BenchOptions& options)
                    .arg(source.blockCount())
                    .arg(html.toUtf8().size() / 1024));
 
+    bool readWhole = true;
     const double readMs = medianMs(options.repeats, [&] {
         QTextDocument document;
-        rtf::RtfReader::read(rtf, document);
+        const rtf::ReadResult read = rtf::RtfReader::read(rtf, document);
+        readWhole = readWhole && read.ok() && read->complete;
     });
     const double htmlMs = medianMs(options.repeats, [&] {
         QTextDocument document;
@@ -116,6 +118,10 @@ int runRtf(const BenchOptions& options)
     const double writeMs = medianMs(options.repeats, [&] { rtf::RtfWriter::toRtf(source); });
 
     int missed = 0;
+    if (!readWhole) {
+        reportLine(QStringLiteral("read RTF: the body did not read whole MISSED"));
+        ++missed;
+    }
     missed += !reportMs(QStringLiteral("read RTF into QTextDocument"), readMs, 100);
     missed += !reportMs(QStringLiteral("read RTF, 1.5 x setHtml on the same content"), readMs, 1.5 * htmlMs);
     reportLine(QStringLiteral("  (QTextDocument::setHtml: %1 ms)").arg(htmlMs, 0, 'f', 2));

@@ -23,12 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!bytes.startsWith("{\\rtf"))
         bytes.prepend("{\\rtf1 ");
     QTextDocument document;
-    rtf::RtfReader::read(bytes, document);
+    if (!rtf::RtfReader::read(bytes, document).ok())
+        std::abort(); // it starts with the signature, so it is read
     const QByteArray written = rtf::RtfWriter::toRtf(document);
+    // A stored body turns "</P>" into a line break before reading, so our output must never hold it.
+    if (written.contains("</P>"))
+        std::abort();
     QTextDocument again;
     const rtf::ReadResult second = rtf::RtfReader::read(written, again);
     // Our own output must always read back, with the same text.
-    if (!second.ok || again.toPlainText() != document.toPlainText())
+    if (!second.ok() || again.toPlainText() != document.toPlainText())
         std::abort();
     rtf::PlainText(QString::fromLatin1(bytes));
     return 0;

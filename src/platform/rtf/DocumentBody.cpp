@@ -23,10 +23,7 @@ ReadResult DocumentBody::load(const QString& stored, QTextDocument& document)
     document.setPlainText(body);
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
-    ReadResult result;
-    result.ok = true;
-    result.complete = true;
-    return result;
+    return ReadReport{};
 }
 
 std::optional<QString> DocumentBody::forSave(const QTextDocument& document, bool modifiedMark)

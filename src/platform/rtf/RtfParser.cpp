@@ -66,6 +66,15 @@ enum class Kw {
     Super,
     Sub,
     NoSuperSub,
+    Loch,
+    Hich,
+    Dbch,
+    RtlCh,
+    LtrCh,
+    AB,
+    AI,
+    AFs,
+    AF,
     // paragraph
     Pard,
     Ql,
@@ -186,6 +195,15 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"super", Kw::Super},
         {"sub", Kw::Sub},
         {"nosupersub", Kw::NoSuperSub},
+        {"loch", Kw::Loch},
+        {"hich", Kw::Hich},
+        {"dbch", Kw::Dbch},
+        {"rtlch", Kw::RtlCh},
+        {"ltrch", Kw::LtrCh},
+        {"ab", Kw::AB},
+        {"ai", Kw::AI},
+        {"afs", Kw::AFs},
+        {"af", Kw::AF},
         {"pard", Kw::Pard},
         {"ql", Kw::Ql},
         {"qc", Kw::Qc},
@@ -371,7 +389,7 @@ ParseStatus RtfParser::parse(QStringView input)
             m_status.problem = QStringLiteral("The text ends before all its groups are closed.");
         }
         flushRun();
-        m_sink.finish(resolve(top().para));
+        finishDocument(top().para);
     }
     return m_status;
 }
@@ -428,7 +446,7 @@ void RtfParser::closeGroup()
             if (m_pendingCell)
                 emitPendingCell();
             flushRun();
-            if (m_pictureShown && !m_picture.overflow && !m_picture.bytes.isEmpty()) {
+            if (m_pictureShown && (m_picture.overflow || !m_picture.bytes.isEmpty())) {
                 m_sink.picture(m_picture, resolve(s.chr));
                 m_paragraphHasContent = true;
             }
@@ -440,6 +458,7 @@ void RtfParser::closeGroup()
             ParaProps& parent = m_states[m_states.size() - 2].para;
             parent.pnKind = s.para.pnKind == ListKind::None ? ListKind::Bullet : s.para.pnKind;
             parent.pnIndent = s.para.pnIndent;
+            m_paragraphHasProps = true;
         }
         break;
     case Dest::List:
@@ -459,7 +478,7 @@ void RtfParser::closeGroup()
     if (m_states.size() == 2) {
         // The root group closes: the document ends here, whatever follows.
         flushRun();
-        m_sink.finish(resolve(s.para));
+        finishDocument(s.para);
         m_rootClosed = true;
     }
     m_states.pop_back();
@@ -828,23 +847,83 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         chr.vertical = 0;
         stateChanged();
         break;
+    case Kw::Loch:
+    case Kw::Hich:
+    case Kw::Dbch:
+    case Kw::RtlCh:
+    case Kw::LtrCh:
+        chr.script = kw == Kw::Loch    ? Script::Loch
+                     : kw == Kw::Hich  ? Script::Hich
+                     : kw == Kw::Dbch  ? Script::Dbch
+                     : kw == Kw::RtlCh ? Script::Rtl
+                                       : Script::None;
+        stateChanged();
+        break;
+    // Only double-byte text has properties of its own here; right-to-left and single-byte text keep the plain ones.
+    case Kw::AB:
+        if (chr.script == Script::Dbch) {
+            chr.dbBold = on;
+            stateChanged();
+        }
+        break;
+    case Kw::AI:
+        if (chr.script == Script::Dbch) {
+            chr.dbItalic = on;
+            stateChanged();
+        }
+        break;
+    case Kw::AFs:
+        if (chr.script == Script::Dbch) {
+            chr.dbHalfPoints = hasParam && param > 0 ? std::min(param, 3276) : -1;
+            stateChanged();
+        }
+        break;
+    case Kw::AF:
+        if (chr.script == Script::Dbch) {
+            chr.dbFont = std::max(-1, param);
+            stateChanged();
+        }
+        break;
 
     // --- paragraph
-    case Kw::Pard: para = ParaProps{}; break;
-    case Kw::Ql: para.align = ParaFormat::Left; break;
-    case Kw::Qc: para.align = ParaFormat::Centre; break;
-    case Kw::Qr: para.align = ParaFormat::Right; break;
-    case Kw::Qj: para.align = ParaFormat::Justify; break;
-    case Kw::Li: para.left = std::clamp(param, -31680, 31680); break;
-    case Kw::Fi: para.first = std::clamp(param, -31680, 31680); break;
-    case Kw::Ri: para.right = std::clamp(param, -31680, 31680); break;
-    case Kw::Ls:
-        if (s.dest == Dest::ListOverride)
-            m_overrideLs = param;
-        else
-            para.ls = param;
+    case Kw::Pard:
+        para = ParaProps{};
+        m_paragraphHasProps = true;
         break;
-    case Kw::Ilvl: para.ilvl = std::clamp(param, 0, 8); break;
+    case Kw::Ql:
+    case Kw::Qc:
+    case Kw::Qr:
+    case Kw::Qj:
+        para.align = kw == Kw::Ql   ? ParaFormat::Left
+                     : kw == Kw::Qc ? ParaFormat::Centre
+                     : kw == Kw::Qr ? ParaFormat::Right
+                                    : ParaFormat::Justify;
+        m_paragraphHasProps = true;
+        break;
+    case Kw::Li:
+        para.left = std::clamp(param, -31680, 31680);
+        m_paragraphHasProps = true;
+        break;
+    case Kw::Fi:
+        para.first = std::clamp(param, -31680, 31680);
+        m_paragraphHasProps = true;
+        break;
+    case Kw::Ri:
+        para.right = std::clamp(param, -31680, 31680);
+        m_paragraphHasProps = true;
+        break;
+    case Kw::Ls:
+        if (s.dest == Dest::ListOverride) {
+            m_overrideLs = param;
+        } else {
+            para.ls = param;
+            m_paragraphHasProps = true;
+        }
+        break;
+    case Kw::Ilvl:
+        para.ilvl = std::clamp(param, 0, 8);
+        m_paragraphHasProps = true;
+        break;
     case Kw::PnLvlBlt:
         if (s.dest == Dest::Pn)
             para.pnKind = ListKind::Bullet;
@@ -1070,6 +1149,14 @@ void RtfParser::paragraphEnd()
     flushRun();
     m_sink.paragraphEnd(resolve(top().para));
     m_paragraphHasContent = false;
+    m_paragraphHasProps = false;
+}
+
+// What follows the last paragraph mark is a paragraph of its own only when it has content or its own properties;
+// an empty one does not carry on the list or the format of the paragraph before.
+void RtfParser::finishDocument(const ParaProps& para)
+{
+    m_sink.finish(m_paragraphHasContent || m_paragraphHasProps ? resolve(para) : ParaFormat{});
 }
 
 void RtfParser::cellEnd()
@@ -1230,14 +1317,17 @@ int RtfParser::codePageOf(const CharProps& chr) const
 RunFormat RtfParser::resolve(const CharProps& chr) const
 {
     RunFormat f;
-    if (chr.font >= 0) {
-        const auto it = m_fonts.constFind(chr.font);
-        if (it != m_fonts.constEnd())
+    const bool doubleByte = chr.script == Script::Dbch;
+    for (const int font : {doubleByte ? chr.dbFont : -1, chr.font}) {
+        const auto it = font >= 0 ? m_fonts.constFind(font) : m_fonts.constEnd();
+        if (it != m_fonts.constEnd()) {
             f.family = it->name;
+            break;
+        }
     }
-    f.halfPoints = chr.halfPoints;
-    f.bold = chr.bold;
-    f.italic = chr.italic;
+    f.halfPoints = doubleByte && chr.dbHalfPoints > 0 ? chr.dbHalfPoints : chr.halfPoints;
+    f.bold = doubleByte && chr.dbBold >= 0 ? chr.dbBold > 0 : chr.bold;
+    f.italic = doubleByte && chr.dbItalic >= 0 ? chr.dbItalic > 0 : chr.italic;
     f.underline = chr.underline;
     f.strike = chr.strike;
     f.vertical = chr.vertical;

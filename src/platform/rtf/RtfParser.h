@@ -44,6 +44,10 @@ private:
         Upr,
     };
 
+    // The script that \loch, \hich, \dbch or \rtlch named last: associated properties (\ab, \ai, \afs, \af)
+    // given after \dbch belong to double-byte text, as an office suite writes its East Asian formatting.
+    enum class Script : unsigned char { None, Loch, Hich, Dbch, Rtl };
+
     struct CharProps
     {
         int font = -1;
@@ -55,6 +59,12 @@ private:
         bool hidden = false;
         int vertical = 0;
         int color = 0;
+        Script script = Script::None;
+        // Double-byte runs; -1: as the properties above.
+        int dbFont = -1;
+        int dbHalfPoints = -1;
+        signed char dbBold = -1;
+        signed char dbItalic = -1;
         bool operator==(const CharProps&) const = default;
     };
 
@@ -105,6 +115,7 @@ private:
     void flushBytes();
     void flushRun();
     void paragraphEnd();
+    void finishDocument(const ParaProps& para);
     void cellEnd();
     void emitPendingCell();
     void pictureByte(unsigned char byte);
@@ -165,6 +176,7 @@ private:
     unsigned m_runSerial = 0;
     bool m_pendingCell = false;
     bool m_paragraphHasContent = false;
+    bool m_paragraphHasProps = false; // paragraph words since the last paragraph mark
     int m_cellsInRow = 0;
 
     PictureData m_picture;

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
 
 namespace rtf {
 
@@ -35,46 +36,77 @@ void putLe16(QByteArray& b, quint16 v)
     b.append(raw, 2);
 }
 
-bool sizeAllowed(qint64 w, qint64 h, long long maxPixels = limits::MaxPicturePixels)
+bool sizeAllowed(qint64 w, qint64 h)
 {
     return w > 0 && h > 0 && w <= limits::MaxPictureSide && h <= limits::MaxPictureSide &&
-           w * h <= std::min(maxPixels, limits::MaxPicturePixels);
+           w * h <= limits::MaxPicturePixels;
+}
+
+RtfPicture::Decoded failed(PictureError kind)
+{
+    switch (kind) {
+    case PictureError::Unsupported:
+        return RtfPicture::Decoded::fail(kind, QStringLiteral("The picture is of a kind that cannot be shown."));
+    case PictureError::Damaged: return RtfPicture::Decoded::fail(kind, QStringLiteral("The picture is damaged."));
+    case PictureError::TooLarge:
+        return RtfPicture::Decoded::fail(kind, QStringLiteral("The picture is larger than allowed."));
+    case PictureError::OverBudget:
+        return RtfPicture::Decoded::fail(kind, QStringLiteral("The pictures are larger than a document may hold."));
+    }
+    return RtfPicture::Decoded::fail(kind, QString());
 }
 
 } // namespace
 
-QImage RtfPicture::decode(const PictureData& picture, long long maxPixels)
+RtfPicture::Decoded RtfPicture::decode(const PictureData& picture, qint64 budgetBytes)
 {
-    if (picture.overflow || picture.bytes.isEmpty())
-        return {};
-    if (maxPixels < 0)
-        maxPixels = limits::MaxPicturePixels;
+    if (picture.overflow)
+        return failed(PictureError::TooLarge);
+    if (picture.bytes.isEmpty())
+        return failed(PictureError::Damaged);
     switch (picture.kind) {
-    case PictureData::Png: return decodeEncoded(picture.bytes, "png", maxPixels);
-    case PictureData::Jpeg: return decodeEncoded(picture.bytes, "jpeg", maxPixels);
-    case PictureData::Dib: return decodeEncoded(bmpFromDib(picture.bytes), "bmp", maxPixels);
-    case PictureData::DeviceBitmap: return decodeEncoded(bmpFromDeviceBitmap(picture), "bmp", maxPixels);
-    case PictureData::Wmf: return decodeMetafileBitmap(picture.bytes, maxPixels);
-    default: return {};
+    case PictureData::Png: return decodeEncoded(picture.bytes, "png", budgetBytes);
+    case PictureData::Jpeg: return decodeEncoded(picture.bytes, "jpeg", budgetBytes);
+    case PictureData::Dib: {
+        const QByteArray bmp = bmpFromDib(picture.bytes);
+        return bmp.isEmpty() ? failed(PictureError::Damaged) : decodeEncoded(bmp, "bmp", budgetBytes);
+    }
+    case PictureData::DeviceBitmap: {
+        if (!sizeAllowed(picture.picw, picture.pich))
+            return failed(PictureError::TooLarge);
+        const QByteArray bmp = bmpFromDeviceBitmap(picture);
+        return bmp.isEmpty() ? failed(PictureError::Damaged) : decodeEncoded(bmp, "bmp", budgetBytes);
+    }
+    case PictureData::Wmf: return decodeMetafileBitmap(picture.bytes, budgetBytes);
+    default: return failed(PictureError::Unsupported);
     }
 }
 
-QImage RtfPicture::decodeEncoded(const QByteArray& bytes, const char* format, long long maxPixels)
+RtfPicture::Decoded RtfPicture::decodeEncoded(const QByteArray& bytes, const char* format, qint64 budgetBytes)
 {
-    if (bytes.isEmpty())
-        return {};
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     // Check the stated size before any pixel memory is taken; Qt's own allocation limit stays as a second guard.
+    // A top-down bitmap states its height as negative.
     const QSize size = reader.size();
-    if (!size.isValid() || !sizeAllowed(size.width(), size.height(), maxPixels))
-        return {};
+    const qint64 width = size.width();
+    const qint64 height = std::abs(qint64(size.height()));
+    if (width <= 0 || height <= 0)
+        return failed(PictureError::Damaged);
+    if (!sizeAllowed(width, height))
+        return failed(PictureError::TooLarge);
+    const QImage::Format stated = reader.imageFormat();
+    const qint64 bits = stated == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(stated).bitsPerPixel();
+    if ((width * bits + 7) / 8 * height > budgetBytes)
+        return failed(PictureError::OverBudget);
     QImage image;
     if (!reader.read(&image))
-        return {};
+        return failed(PictureError::Damaged);
+    if (image.sizeInBytes() > budgetBytes)
+        return failed(PictureError::OverBudget);
     return image;
 }
 
@@ -158,18 +190,20 @@ QByteArray RtfPicture::bmpFromDeviceBitmap(const PictureData& picture)
     return bmpFromDib(dib);
 }
 
-// Many old bodies keep a bitmap inside a metafile; take the first DIB-carrying record.
-QImage RtfPicture::decodeMetafileBitmap(const QByteArray& wmf, long long maxPixels)
+// Many old bodies keep a bitmap inside a metafile; take the first DIB-carrying record. A metafile of drawing
+// commands only is not drawn.
+RtfPicture::Decoded RtfPicture::decodeMetafileBitmap(const QByteArray& wmf, qint64 budgetBytes)
 {
     qsizetype pos = 0;
     if (wmf.size() >= 22 && le32(wmf, 0) == 0x9AC6CDD7u)
         pos = 22;
     if (wmf.size() - pos < 18)
-        return {};
+        return failed(PictureError::Damaged);
     const quint16 headerWords = le16(wmf, pos + 2);
     if (headerWords < 9)
-        return {};
+        return failed(PictureError::Damaged);
     pos += qsizetype(headerWords) * 2;
+    Decoded last = failed(PictureError::Unsupported);
     while (pos >= 0 && wmf.size() - pos >= 6) {
         const quint32 words = le32(wmf, pos);
         const quint16 function = le16(wmf, pos + 4);
@@ -192,15 +226,21 @@ QImage RtfPicture::decodeMetafileBitmap(const QByteArray& wmf, long long maxPixe
         default: break;
         }
         if (dibAt > 0 && dibAt < pos + bytes) {
-            const QImage image = decodeEncoded(bmpFromDib(wmf.mid(dibAt, pos + bytes - dibAt)), "bmp", maxPixels);
-            if (!image.isNull())
-                return image;
+            const QByteArray bmp = bmpFromDib(wmf.mid(dibAt, pos + bytes - dibAt));
+            if (bmp.isEmpty()) {
+                last = failed(PictureError::Damaged);
+            } else {
+                Decoded image = decodeEncoded(bmp, "bmp", budgetBytes);
+                if (image.ok())
+                    return image;
+                last = std::move(image);
+            }
         }
         if (function == 0)
             break;
         pos += bytes;
     }
-    return {};
+    return last;
 }
 
 QSizeF RtfPicture::displaySize(const PictureData& picture, const QSize& natural)

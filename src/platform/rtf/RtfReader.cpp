@@ -45,15 +45,15 @@ public:
 
     void picture(const PictureData& picture, const RunFormat& format) override
     {
-        const long long left = limits::MaxDocumentPixels - m_pixels;
-        const QImage image = RtfPicture::decode(picture, left);
-        if (image.isNull()) {
-            // Near the end of the budget a failure is taken as the budget's: reported, not decoded again.
-            if (left < limits::MaxPicturePixels)
-                m_overBudget = true;
+        const RtfPicture::Decoded decoded =
+            RtfPicture::decode(picture, limits::MaxDocumentPictureBytes - m_pictureBytes);
+        if (!decoded) {
+            ++m_picturesSkipped;
+            m_overBudget = m_overBudget || decoded.kind() == PictureError::OverBudget;
             return;
         }
-        m_pixels += qint64(image.width()) * image.height();
+        const QImage& image = decoded.value();
+        m_pictureBytes += image.sizeInBytes();
         const QSizeF size = RtfPicture::displaySize(picture, image.size());
         const QString name = QStringLiteral("rtfimage:%1").arg(++m_images);
         m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
@@ -150,11 +150,12 @@ private:
 
 public:
     bool m_overBudget = false;
+    int m_picturesSkipped = 0;
 
 private:
     QTextDocument& m_document;
     QTextCursor m_cursor;
-    long long m_pixels = 0;
+    qint64 m_pictureBytes = 0;
     QTextList* m_list = nullptr;
     int m_images = 0;
     QHash<RunFormat, QTextCharFormat> m_formats;
@@ -177,11 +178,9 @@ ReadResult RtfReader::read(const QByteArray& rtf, QTextDocument& document)
 
 ReadResult RtfReader::read(const QString& rtf, QTextDocument& document)
 {
-    ReadResult result;
-    if (!looksLikeRtf(rtf)) {
-        result.problem = QStringLiteral("The text is not in rich-text format.");
-        return result;
-    }
+    if (!looksLikeRtf(rtf))
+        return ReadResult::fail(ReadError::NotRtf, QStringLiteral("The text is not in rich-text format."));
+    ReadReport report;
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
@@ -189,15 +188,20 @@ ReadResult RtfReader::read(const QString& rtf, QTextDocument& document)
         DocumentSink sink(document);
         RtfParser parser(sink);
         const ParseStatus status = parser.parse(rtf);
-        result.ok = true;
-        result.complete = status.complete && !sink.m_overBudget;
-        result.problem = status.problem;
-        if (status.complete && sink.m_overBudget)
-            result.problem = QStringLiteral("The pictures are larger than a document may hold; some were left out.");
+        report.picturesSkipped = sink.m_picturesSkipped;
+        report.complete = status.complete && report.picturesSkipped == 0;
+        report.problem = status.problem;
+        if (report.problem.isEmpty() && sink.m_overBudget)
+            report.problem = QStringLiteral("The pictures are larger than a document may hold; some were left out.");
+        else if (report.problem.isEmpty() && report.picturesSkipped == 1)
+            report.problem = QStringLiteral("A picture could not be shown and was left out.");
+        else if (report.problem.isEmpty() && report.picturesSkipped > 1)
+            report.problem =
+                QStringLiteral("%1 pictures could not be shown and were left out.").arg(report.picturesSkipped);
     }
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
-    return result;
+    return report;
 }
 
 } // namespace rtf

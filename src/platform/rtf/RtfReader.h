@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,15 +9,21 @@ class QTextDocument;
 
 namespace rtf {
 
-// Outcome of reading RTF into a document. `ok` is false only when the input is not RTF at all;
-// `complete` is false when the input was cut short or broke a limit (`problem` says which), and
-// the document then holds everything that could be read.
-struct ReadResult
-{
-    bool ok = false;
-    bool complete = false;
-    QString problem;
+enum class ReadError {
+    NotRtf, // the text does not start with "{\rtf"; the document is left as it was
 };
+
+// What a read that took place found. `complete` is false when the input was cut short, broke a limit or held
+// pictures that could not be shown (`problem` says what came first); the document then holds everything that
+// could be read.
+struct ReadReport
+{
+    bool complete = true;
+    QString problem;
+    int picturesSkipped = 0;
+};
+
+using ReadResult = base::Result<ReadReport, ReadError>;
 
 // RTF -> QTextDocument. The document is cleared first; pictures become image resources of it.
 class RtfReader

@@ -47,8 +47,10 @@ void word(QByteArray& out, const char* name, long long value)
     appendInt(out, value);
 }
 
-// Text as ASCII: \uN? for everything past 0x7E, one \u per UTF-16 unit as RTF expects.
-void appendText(QByteArray& out, QStringView text, bool afterWord = true)
+// Text as ASCII: \uN? for everything past 0x7E, one \u per UTF-16 unit as RTF expects. Every '<' is escaped so
+// that the output never holds "</P>", which a stored body turns into a line break before it is read. In the font
+// table ';' would end the name.
+void appendText(QByteArray& out, QStringView text, bool afterWord = true, bool fontName = false)
 {
     bool needSpace = afterWord; // a control word standing right before us needs its delimiter
     for (const QChar qc : text) {
@@ -57,6 +59,10 @@ void appendText(QByteArray& out, QStringView text, bool afterWord = true)
             if (c == '\\' || c == '{' || c == '}') {
                 out.append('\\');
                 out.append(static_cast<char>(c));
+            } else if (c == '<') {
+                out.append("\\'3c");
+            } else if (c == ';' && fontName) {
+                out.append("\\'3b");
             } else {
                 if (needSpace)
                     out.append(' ');
@@ -115,13 +121,13 @@ void appendFontName(QByteArray& out, const QString& name, int& charset)
     word(out, "fcharset", charset);
     out.append(' ');
     if (charset == 1) {
-        appendText(out, name);
+        appendText(out, name, false, true);
         return;
     }
     static const char hex[] = "0123456789abcdef";
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 || b == '\\' || b == '{' || b == '}' || b == ';') {
+        if (b >= 0x80 || b == '\\' || b == '{' || b == '}' || b == ';' || b == '<') {
             out.append("\\'");
             out.append(hex[b >> 4]);
             out.append(hex[b & 15]);
@@ -272,7 +278,7 @@ private:
             } else {
                 out.append("{\\pntext ");
                 appendInt(out, list->itemNumber(block) + 1);
-                out.append(".\\tab}{\\*\\pn\\pnlvlbody\\pndec");
+                out.append(".\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1");
                 word(out, "pnindent", listIndent);
                 out.append("{\\pntxta .}}");
             }

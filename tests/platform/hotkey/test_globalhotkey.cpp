@@ -133,6 +133,9 @@ private Q_SLOTS:
         QCOMPARE(result.kind(), HotKeyError::Refused);
         QVERIFY(!hotKey.isRegistered());
 
+        // Let go with a round trip, so the server has released the key before we ask for it.
+        QVERIFY(!xcb_request_check(other, xcb_ungrab_key_checked(other, keycode, root,
+                                                                  XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)));
         xcb_disconnect(other);
         // Once the other program is gone, the key is ours.
         QVERIFY(hotKey.registerHotKey(HotKeyChoice{3, 'K'}).ok());

@@ -7,6 +7,15 @@
 
 using rtf::DocumentBody;
 
+namespace {
+
+bool whole(const rtf::ReadResult& result)
+{
+    return result.ok() && result->complete;
+}
+
+} // namespace
+
 class TestDocumentBody : public QObject
 {
     Q_OBJECT
@@ -16,6 +25,8 @@ private Q_SLOTS:
     void load();
     void loadClearsUndo();
     void saveOnlyWhenMarked();
+    void literalMarkSurvivesSaving_data();
+    void literalMarkSurvivesSaving();
 };
 
 void TestDocumentBody::load_data()
@@ -39,7 +50,7 @@ void TestDocumentBody::load()
     QFETCH(bool, firstBold);
     QTextDocument document;
     const auto result = DocumentBody::load(stored, document);
-    QVERIFY(result.ok);
+    QVERIFY(result.ok());
     QStringList found;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
         found << b.text();
@@ -55,7 +66,7 @@ void TestDocumentBody::loadClearsUndo()
     QTextDocument document;
     QTextCursor(&document).insertText("typed");
     QVERIFY(document.isUndoAvailable());
-    DocumentBody::load("{\\rtf1 loaded}", document);
+    QVERIFY(whole(DocumentBody::load("{\\rtf1 loaded}", document)));
     QVERIFY(!document.isUndoAvailable());
     QVERIFY(document.isUndoRedoEnabled());
     QCOMPARE(document.toPlainText(), QString("loaded"));
@@ -64,7 +75,7 @@ void TestDocumentBody::loadClearsUndo()
 void TestDocumentBody::saveOnlyWhenMarked()
 {
     QTextDocument document;
-    DocumentBody::load("{\\rtf1 {\\b kept}}", document);
+    QVERIFY(whole(DocumentBody::load("{\\rtf1 {\\b kept}}", document)));
     // Without the modified mark the stored body must stay untouched, even if the text changed.
     QTextCursor(&document).insertText("x");
     QVERIFY(!DocumentBody::forSave(document, false).has_value());
@@ -72,8 +83,42 @@ void TestDocumentBody::saveOnlyWhenMarked()
     QVERIFY(body.has_value());
     QVERIFY(rtf::RtfReader::looksLikeRtf(*body));
     QTextDocument back;
-    QVERIFY(DocumentBody::load(*body, back).complete);
+    QVERIFY(whole(DocumentBody::load(*body, back)));
     QCOMPARE(back.toPlainText(), QString("xkept"));
+}
+
+// "</P>" that the user typed is text: what we store never contains the mark, so loading cannot take it for one.
+void TestDocumentBody::literalMarkSurvivesSaving_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("in the text") << "before</P>after" << QString();
+    QTest::newRow("at both ends") << "</P>x</P>" << QString();
+    QTest::newRow("beside other angle brackets") << "<<</P>>" << QString();
+    QTest::newRow("in a font name") << "text"
+                                    << "Face</P>Name";
+    QTest::newRow("in a font name beyond code page 936") << "text" << QString::fromUtf8("Ⓐ</P>");
+}
+
+void TestDocumentBody::literalMarkSurvivesSaving()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QTextDocument document;
+    QTextCharFormat format;
+    if (!family.isEmpty())
+        format.setFontFamilies({family});
+    QTextCursor(&document).insertText(text, format);
+    const std::optional<QString> body = DocumentBody::forSave(document, true);
+    QVERIFY(body.has_value());
+    QVERIFY(!body->contains("</P>"));
+    QTextDocument back;
+    QVERIFY(whole(DocumentBody::load(*body, back)));
+    QCOMPARE(back.toPlainText(), text);
+    QTextCursor cursor(&back);
+    cursor.setPosition(1);
+    if (!family.isEmpty())
+        QCOMPARE(cursor.charFormat().fontFamilies().toStringList().value(0), family);
 }
 
 QTEST_MAIN(TestDocumentBody)

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 #include <QtTest>
 
@@ -36,7 +38,16 @@ void TestRtfLibreOffice::convertsToHtmlWithFormatting()
     red.setForeground(QColor(255, 0, 0));
     cursor.insertText(" redword", red);
     cursor.insertBlock();
-    cursor.insertText(QString::fromUtf8("中文段落"));
+    cursor.insertText(QString::fromUtf8("中文段落"), QTextCharFormat());
+    cursor.insertText(QString::fromUtf8("粗体中文"), bold);
+    cursor.insertBlock();
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    cursor.createList(numbers);
+    cursor.insertText("first item", QTextCharFormat());
+    cursor.insertBlock();
+    cursor.insertText("second item");
+    cursor.insertBlock(QTextBlockFormat());
     QImage image(16, 12, QImage::Format_RGB32);
     image.fill(Qt::blue);
     document.addResource(QTextDocument::ImageResource, QUrl("picture:1"), image);
@@ -71,7 +82,23 @@ void TestRtfLibreOffice::convertsToHtmlWithFormatting()
     QVERIFY(text.contains(QRegularExpression("<b>\\s*strongword|font-weight:\\s*bold[^>]*>\\s*strongword")));
     QVERIFY(text.contains(QRegularExpression("#ff0000", QRegularExpression::CaseInsensitiveOption)));
     QVERIFY(text.contains(QString::fromUtf8("中文段落")) || text.contains("&#20013;&#25991;"));
-    QVERIFY(text.contains("<img"));
+    // Bold reaches the Chinese run, the list counts from 1 with both items in it.
+    QVERIFY(text.contains(QRegularExpression(
+        QString::fromUtf8("<b>(\\s|<[^>]*>)*粗体中文|font-weight:\\s*bold[^>]*>(\\s|<[^>]*>)*粗体中文"))));
+    const QRegularExpressionMatch list =
+        QRegularExpression("<ol([^>]*)>(.*?)</ol>", QRegularExpression::DotMatchesEverythingOption).match(text);
+    QVERIFY2(list.hasMatch(), qPrintable(text));
+    QVERIFY2(!list.captured(1).contains("start") || list.captured(1).contains("start=\"1\""),
+             qPrintable(list.captured(1)));
+    QCOMPARE(list.captured(2).count("<li"), 2);
+    const QString items = list.captured(2).simplified(); // the page wraps long lines
+    QVERIFY2(items.contains("first item") && items.contains("second item"), qPrintable(items));
+    // The picture is exported beside the page with its pixels.
+    const QRegularExpressionMatch img = QRegularExpression("<img[^>]*src=\"([^\"]+)\"").match(text);
+    QVERIFY2(img.hasMatch(), qPrintable(text));
+    const QImage exported(dir.filePath(QUrl::fromPercentEncoding(img.captured(1).toUtf8())));
+    QCOMPARE(exported.size(), QSize(16, 12));
+    QCOMPARE(exported.pixel(8, 6) | 0xFF000000u, qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(TestRtfLibreOffice)

@@ -26,6 +26,12 @@ QByteArray fixture(const QString& name)
     return file.readAll();
 }
 
+// Read, and nothing left out.
+bool whole(const rtf::ReadResult& result)
+{
+    return result.ok() && result->complete;
+}
+
 QStringList paragraphs(const QTextDocument& document)
 {
     QStringList out;
@@ -76,10 +82,17 @@ private Q_SLOTS:
     void text_data();
     void text();
     void gbkSplitBytesAndEscapedFontName();
+    void associatedProperties_data();
+    void associatedProperties();
+    void libreOfficeScriptRuns();
     void bullets_data();
     void bullets();
+    void trailingParagraph_data();
+    void trailingParagraph();
     void pictures_data();
     void pictures();
+    void skippedPicturesAreReported_data();
+    void skippedPicturesAreReported();
     void shppictKeepsOnlyTheShapePicture();
     void fieldShowsResultOnly();
     void brokenInput_data();
@@ -87,6 +100,7 @@ private Q_SLOTS:
     void deepNestingIsBounded();
     void limits_data();
     void limits();
+    void picturesShareABudget_data();
     void picturesShareABudget();
     void notRtf();
     void everyFixtureSurvivesRewriting();
@@ -121,21 +135,93 @@ void TestRtfReader::text()
     QFETCH(QStringList, expected);
     QTextDocument document;
     const auto result = RtfReader::read(fixture(file), document);
-    QVERIFY(result.ok);
-    QVERIFY2(result.complete, qPrintable(result.problem));
+    QVERIFY(result.ok());
+    QVERIFY2(result->complete, qPrintable(result->problem));
     QCOMPARE(paragraphs(document), expected);
 }
 
 void TestRtfReader::gbkSplitBytesAndEscapedFontName()
 {
     QTextDocument document;
-    QVERIFY(RtfReader::read(fixture("gbk_split.rtf"), document).complete);
+    QVERIFY(whole(RtfReader::read(fixture("gbk_split.rtf"), document)));
     // 丄 and 丅 have an ASCII trail byte, once literal and once escaped; 中 is split by an empty group.
     QCOMPARE(paragraphs(document), (QStringList{QString::fromUtf8("中文 丄丅 中"), "plain 界", QString()}));
     const QTextCharFormat chinese = formatAt(document, QString::fromUtf8("文"));
     QCOMPARE(chinese.fontFamilies().toStringList().value(0), QString::fromUtf8("宋体"));
     QCOMPARE(chinese.fontPointSize(), 10.5);
     QCOMPARE(formatAt(document, "lain").fontFamilies().toStringList().value(0), QString("Arial"));
+}
+
+// Double-byte runs take their associated properties (\ab, \ai, \afs, \af) when they have them.
+void TestRtfReader::associatedProperties_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<double>("points"); // 0: not set
+    QTest::addColumn<QString>("family");
+    const QByteArray fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0 Latin;}{\\f1 Han;}}";
+    QTest::newRow("bold double-byte run") << fonts + "{\\dbch\\ab \\u31895?\\u20307?}{\\loch\\b Bold}}"
+                                          << QString::fromUtf8("粗体") << true << false << 0.0 << QString();
+    QTest::newRow("bold single-byte run beside it") << fonts + "{\\dbch\\ab \\u31895?\\u20307?}{\\loch\\b Bold}}"
+                                                    << "Bold" << true << false << 0.0 << QString();
+    QTest::newRow("italic, size and font") << fonts + "\\f0{\\dbch\\ai\\afs40\\af1 \\u20013?}}"
+                                           << QString::fromUtf8("中") << false << true << 20.0 << "Han";
+    QTest::newRow("plain \\b still bolds a double-byte run")
+        << fonts + "{\\b\\dbch \\u20013?}}" << QString::fromUtf8("中") << true << false << 0.0 << QString();
+    QTest::newRow("\\ab0 takes bold off a double-byte run")
+        << fonts + "{\\b\\dbch\\ab0 \\u20013?}}" << QString::fromUtf8("中") << false << false << 0.0 << QString();
+    QTest::newRow("associated bold of right-to-left text stays there")
+        << fonts + "{\\rtlch\\ab \\ltrch\\dbch\\dbch \\u20013?}}" << QString::fromUtf8("中") << false << false << 0.0
+        << QString();
+    QTest::newRow("double-byte bold does not reach a single-byte run") << fonts + "{\\dbch\\ab\\loch Latin}}"
+                                                                       << "Latin" << false << false << 0.0 << QString();
+    QTest::newRow("\\plain clears them") << fonts + "{\\dbch\\ab\\plain\\dbch \\u20013?}}" << QString::fromUtf8("中")
+                                         << false << false << 0.0 << QString();
+}
+
+void TestRtfReader::associatedProperties()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(double, points);
+    QFETCH(QString, family);
+    QTextDocument document;
+    QVERIFY(whole(RtfReader::read(rtf, document)));
+    QVERIFY(document.toPlainText().contains(text));
+    const QTextCharFormat format = formatAt(document, text);
+    QCOMPARE(format.fontWeight() == QFont::Bold, bold);
+    QCOMPARE(format.fontItalic(), italic);
+    QCOMPARE(format.fontPointSize(), points);
+    QCOMPARE(format.fontFamilies().toStringList().value(0), family);
+}
+
+// An office suite writes each script as its own run, with the East Asian properties after \dbch.
+void TestRtfReader::libreOfficeScriptRuns()
+{
+    QTextDocument document;
+    QVERIFY(whole(RtfReader::read(fixture("libreoffice_cjk_formats.rtf"), document)));
+    QCOMPARE(paragraphs(document).mid(0, 2),
+             (QStringList{QString::fromUtf8("plain allbold 全粗 mid asianbold 粗体 x westbold 西粗"),
+                          QString::fromUtf8("中文斜体大 italend")}));
+    const auto bold = [&](const char* text) {
+        return formatAt(document, QString::fromUtf8(text)).fontWeight() == QFont::Bold;
+    };
+    QVERIFY(bold("allbold"));
+    QVERIFY(bold("全粗"));
+    QVERIFY(!bold("asianbold"));
+    QVERIFY(bold("粗体"));
+    QVERIFY(bold("westbold"));
+    QVERIFY(!bold("西粗"));
+    const QTextCharFormat asian = formatAt(document, QString::fromUtf8("斜体大"));
+    QVERIFY(asian.fontItalic());
+    QCOMPARE(asian.fontPointSize(), 20.0);
+    QCOMPARE(asian.fontFamilies().toStringList().value(0), QString("Noto Serif CJK SC"));
+    QVERIFY(!formatAt(document, "ital").fontItalic());
+    QCOMPARE(formatAt(document, "ital").fontPointSize(), 12.0);
 }
 
 void TestRtfReader::bullets_data()
@@ -153,7 +239,7 @@ void TestRtfReader::bullets()
     QFETCH(QString, file);
     QFETCH(QList<int>, styles);
     QTextDocument document;
-    QVERIFY(RtfReader::read(fixture(file), document).complete);
+    QVERIFY(whole(RtfReader::read(fixture(file), document)));
     QList<int> found;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
         found << (b.textList() ? int(b.textList()->format().style()) : 0);
@@ -165,6 +251,38 @@ void TestRtfReader::bullets()
     QVERIFY(first.blockFormat().leftMargin() > 0);
 }
 
+// The paragraph after the last \par is an item of the list only when it has content or its own properties.
+void TestRtfReader::trailingParagraph_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<bool>>("inList");
+    const QByteArray items =
+        "{\\rtf1\\ansi\\pard{\\*\\pn\\pnlvlbody\\pndec}one\\par{\\*\\pn\\pnlvlbody\\pndec}two\\par ";
+    QTest::newRow("empty and inherited") << items + "}" << QStringList{"one", "two", ""}
+                                         << QList<bool>{true, true, false};
+    QTest::newRow("with content") << items + "three}" << QStringList{"one", "two", "three"}
+                                  << QList<bool>{true, true, true};
+    QTest::newRow("with its own list") << items + "{\\*\\pn\\pnlvlbody\\pndec}}" << QStringList{"one", "two", ""}
+                                       << QList<bool>{true, true, true};
+    QTest::newRow("with \\pard") << items + "\\pard}" << QStringList{"one", "two", ""}
+                                 << QList<bool>{true, true, false};
+}
+
+void TestRtfReader::trailingParagraph()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<bool>, inList);
+    QTextDocument document;
+    QVERIFY(whole(RtfReader::read(rtf, document)));
+    QCOMPARE(paragraphs(document), expected);
+    QList<bool> found;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        found << (b.textList() != nullptr);
+    QCOMPARE(found, inList);
+}
+
 void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QString>("file");
@@ -173,6 +291,7 @@ void TestRtfReader::pictures_data()
     QTest::addColumn<QRgb>("colour");
     QTest::newRow("png with goal size") << "picture_png.rtf" << QSize(3, 2) << QSizeF(60, 40) << qRgb(255, 0, 0);
     QTest::newRow("dib with scaling") << "picture_dib.rtf" << QSize(2, 2) << QSizeF(4, 4) << qRgb(0, 0, 255);
+    QTest::newRow("top-down dib") << "picture_dib_topdown.rtf" << QSize(2, 2) << QSizeF(2, 2) << qRgb(255, 0, 0);
     QTest::newRow("metafile wrapping a dib") << "picture_wmf.rtf" << QSize(2, 2) << QSizeF(2, 2) << qRgb(0, 255, 0);
     QTest::newRow("device bitmap") << "picture_wbitmap.rtf" << QSize(8, 2) << QSizeF(8, 2) << qRgb(255, 255, 255);
     QTest::newRow("\\bin data") << "picture_bin.rtf" << QSize(1, 1) << QSizeF(1, 1) << qRgb(9, 9, 9);
@@ -185,7 +304,7 @@ void TestRtfReader::pictures()
     QFETCH(QSizeF, shown);
     QFETCH(QRgb, colour);
     QTextDocument document;
-    QVERIFY(RtfReader::read(fixture(file), document).complete);
+    QVERIFY(whole(RtfReader::read(fixture(file), document)));
     const QList<Picture> found = picturesOf(document);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found[0].image.size(), pixels);
@@ -193,10 +312,46 @@ void TestRtfReader::pictures()
     QCOMPARE(found[0].image.pixel(0, 0) | 0xFF000000u, colour);
 }
 
+namespace {
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
+}
+
+} // namespace
+
+// A picture that cannot be shown leaves the text around it, and the result says that something is missing.
+void TestRtfReader::skippedPicturesAreReported_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QImage wide(16385, 1, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QTest::newRow("wider than allowed") << "{\\pict\\pngblip " + pngOf(wide).toHex() + "}";
+    QTest::newRow("damaged") << QByteArray("{\\pict\\pngblip 89504e470d0a1a0a0000}");
+    QTest::newRow("enhanced metafile") << QByteArray("{\\pict\\emfblip 0100000084000000}");
+}
+
+void TestRtfReader::skippedPicturesAreReported()
+{
+    QFETCH(QByteArray, picture);
+    QTextDocument document;
+    const auto result = RtfReader::read("{\\rtf1 before" + picture + "after}", document);
+    QVERIFY(result.ok());
+    QCOMPARE(document.toPlainText(), QString("beforeafter"));
+    QVERIFY(!result->complete);
+    QCOMPARE(result->picturesSkipped, 1);
+    QVERIFY(result->problem.contains("picture"));
+}
+
 void TestRtfReader::shppictKeepsOnlyTheShapePicture()
 {
     QTextDocument document;
-    QVERIFY(RtfReader::read(fixture("picture_shppict.rtf"), document).complete);
+    QVERIFY(whole(RtfReader::read(fixture("picture_shppict.rtf"), document)));
     const QList<Picture> found = picturesOf(document);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found[0].image.pixel(0, 0) | 0xFF000000u, qRgb(0, 0, 255));
@@ -205,7 +360,7 @@ void TestRtfReader::shppictKeepsOnlyTheShapePicture()
 void TestRtfReader::fieldShowsResultOnly()
 {
     QTextDocument document;
-    QVERIFY(RtfReader::read(fixture("field.rtf"), document).complete);
+    QVERIFY(whole(RtfReader::read(fixture("field.rtf"), document)));
     QCOMPARE(paragraphs(document).value(0), QString("see the site and [picture] and kept"));
     QVERIFY(picturesOf(document).isEmpty());
     QVERIFY(formatAt(document, "the site").fontUnderline());
@@ -229,9 +384,9 @@ void TestRtfReader::brokenInput()
     QFETCH(bool, complete);
     QTextDocument document;
     const auto result = RtfReader::read(fixture(file), document);
-    QVERIFY(result.ok);
-    QCOMPARE(result.complete, complete);
-    QCOMPARE(result.problem.isEmpty(), complete);
+    QVERIFY(result.ok());
+    QCOMPARE(result->complete, complete);
+    QCOMPARE(result->problem.isEmpty(), complete);
     QCOMPARE(paragraphs(document), expected);
     const QTextCharFormat bold = formatAt(document, "bold");
     if (file == "broken_unbalanced.rtf")
@@ -248,7 +403,7 @@ void TestRtfReader::deepNestingIsBounded()
     rtf += " end}";
     QTextDocument document;
     const auto result = RtfReader::read(rtf, document);
-    QVERIFY(!result.complete);
+    QVERIFY(result.ok() && !result->complete);
     const QString text = document.toPlainText();
     QVERIFY(text.startsWith("start"));
     QVERIFY(text.endsWith(" end"));
@@ -282,31 +437,45 @@ void TestRtfReader::limits()
     QFETCH(QByteArray, rtf);
     QTextDocument document;
     const auto result = RtfReader::read(rtf, document);
-    QVERIFY(result.ok);
+    QVERIFY(result.ok());
     QCOMPARE(document.toPlainText(), QString("beforeafter"));
     QVERIFY(picturesOf(document).isEmpty());
-    if (!QByteArray(QTest::currentDataTag()).startsWith("picture"))
-        QVERIFY(!result.complete && !result.problem.isEmpty());
+    QVERIFY(!result->complete && !result->problem.isEmpty());
 }
 
-// Each picture is within its own limit, together they are not: the last ones are left out and reported.
+// Each picture is within its own limit, together they are not: the decoded bytes of a document's pictures
+// have a budget, and the pictures past it are left out and reported.
+void TestRtfReader::picturesShareABudget_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("kept");
+    QImage colour(5000, 5000, QImage::Format_ARGB32); // 100 MB decoded
+    colour.fill(Qt::blue);
+    QTest::newRow("32-bit pictures") << colour << 3 << 2;
+    QImage mono(8000, 4000, QImage::Format_Mono); // 4 MB decoded
+    mono.fill(0);
+    QTest::newRow("1-bit pictures count their own bytes") << mono << 10 << 10;
+}
+
 void TestRtfReader::picturesShareABudget()
 {
-    QImage big(8000, 4000, QImage::Format_Mono);
-    big.fill(0);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(big.save(&buffer, "png"));
-    const QByteArray picture = "{\\pict\\pngblip " + png.toHex() + "}";
+    QFETCH(QImage, image);
+    QFETCH(int, count);
+    QFETCH(int, kept);
+    const QByteArray picture = "{\\pict\\pngblip " + pngOf(image).toHex() + "}";
     QByteArray rtf = "{\\rtf1 ";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < count; ++i)
         rtf += picture;
     rtf += "end}";
     QTextDocument document;
     const auto result = RtfReader::read(rtf, document);
-    QVERIFY(!result.complete);
-    QCOMPARE(picturesOf(document).size(), 8); // 8 x 32 M pixels fill the 256 M budget
+    QVERIFY(result.ok());
+    QCOMPARE(picturesOf(document).size(), kept);
+    QCOMPARE(result->complete, kept == count);
+    QCOMPARE(result->picturesSkipped, count - kept);
+    if (kept < count)
+        QVERIFY(result->problem.contains("pictures"));
     QVERIFY(document.toPlainText().endsWith("end"));
 }
 
@@ -315,8 +484,9 @@ void TestRtfReader::notRtf()
     QTextDocument document;
     document.setPlainText("keep");
     const auto result = RtfReader::read(QString("plain {\\rtf1 text}"), document);
-    QVERIFY(!result.ok);
-    QVERIFY(!result.problem.isEmpty());
+    QVERIFY(!result.ok());
+    QCOMPARE(result.kind(), rtf::ReadError::NotRtf);
+    QVERIFY(!result.errorText().isEmpty());
     QCOMPARE(document.toPlainText(), QString("keep"));
 }
 
@@ -328,10 +498,10 @@ void TestRtfReader::everyFixtureSurvivesRewriting()
     QVERIFY(!files.isEmpty());
     for (const QString& file : files) {
         QTextDocument document;
-        QVERIFY2(RtfReader::read(fixture(file), document).ok, qPrintable(file));
+        QVERIFY2(RtfReader::read(fixture(file), document).ok(), qPrintable(file));
         QTextDocument back;
         const auto again = RtfReader::read(RtfWriter::toRtf(document), back);
-        QVERIFY2(again.ok && again.complete, qPrintable(file));
+        QVERIFY2(whole(again), qPrintable(file));
         QCOMPARE(back.toPlainText(), document.toPlainText());
     }
 }
@@ -370,7 +540,7 @@ void TestRtfReader::codePages()
     const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset" + QByteArray::number(charset) +
                            " X;}}\\pard\\f0 " + escaped + "}";
     QTextDocument document;
-    QVERIFY(RtfReader::read(rtf, document).complete);
+    QVERIFY(whole(RtfReader::read(rtf, document)));
     QCOMPARE(document.toPlainText(), text);
 }
 

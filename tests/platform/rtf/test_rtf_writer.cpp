@@ -69,6 +69,11 @@ QStringList describe(const QTextDocument& document)
     return out;
 }
 
+bool whole(const rtf::ReadResult& result)
+{
+    return result.ok() && result->complete;
+}
+
 QStringList roundTrip(const QTextDocument& document, QByteArray* written = nullptr)
 {
     const QByteArray rtf = RtfWriter::toRtf(document);
@@ -76,8 +81,10 @@ QStringList roundTrip(const QTextDocument& document, QByteArray* written = nullp
         *written = rtf;
     QTextDocument back;
     const auto result = RtfReader::read(rtf, back);
-    if (!result.ok || !result.complete)
-        return {"read failed: " + result.problem};
+    if (!result.ok())
+        return {"not read: " + result.errorText()};
+    if (!result->complete)
+        return {"read in part: " + result->problem};
     return describe(back);
 }
 
@@ -93,6 +100,7 @@ private Q_SLOTS:
     void paragraphFormats_data();
     void paragraphFormats();
     void bulletsShareAList();
+    void numberedListStartsAtOne();
     void textAndBreaks();
     void pictureKeepsPixelsAndSize();
     void outputIsAsciiWithCodePage();
@@ -112,6 +120,11 @@ void TestRtfWriter::characterFormats_data()
     row("family");
     f.setFontFamilies({QString::fromUtf8("宋体")});
     row("Chinese family name");
+    // Names beyond code page 936 go into the table as \uN: ';' must not end them there either.
+    f.setFontFamilies({QString::fromUtf8("X;YⒶ")});
+    row("family with ';' beyond code page 936");
+    f.setFontFamilies({QString(255, QLatin1Char('n')) + QString::fromUtf8("Ⓐ")});
+    row("longest family beyond code page 936");
     f.setFontPointSize(10.5);
     row("size 10.5");
     f.setFontPointSize(36);
@@ -214,11 +227,27 @@ void TestRtfWriter::bulletsShareAList()
     QCOMPARE(roundTrip(document, &rtf), describe(document));
     QVERIFY(rtf.contains("\\pnlvlblt"));
     QTextDocument back;
-    RtfReader::read(rtf, back);
+    QVERIFY(whole(RtfReader::read(rtf, back)));
     const QTextBlock one = back.begin().next();
     QVERIFY(one.textList());
     QCOMPARE(one.textList(), one.next().textList());
     QVERIFY(!one.next().next().textList());
+}
+
+// Other readers count from \pnstart, and from 0 when it is missing.
+void TestRtfWriter::numberedListStartsAtOne()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    cursor.createList(numbers);
+    cursor.insertText("one");
+    cursor.insertBlock();
+    cursor.insertText("two");
+    QByteArray rtf;
+    QCOMPARE(roundTrip(document, &rtf), describe(document));
+    QCOMPARE(rtf.count("\\pndec\\pnstart1"), 2);
 }
 
 void TestRtfWriter::textAndBreaks()
@@ -283,7 +312,7 @@ void TestRtfWriter::controlCharactersLeaveNoTrace()
     QTextDocument document;
     QTextCursor(&document).insertText(QString("a") + QChar(1) + "b" + QChar(0x1F) + QChar(0xFFFC) + "c");
     QTextDocument back;
-    QVERIFY(RtfReader::read(RtfWriter::toRtf(document), back).complete);
+    QVERIFY(whole(RtfReader::read(RtfWriter::toRtf(document), back)));
     QCOMPARE(back.toPlainText(), QString("abc"));
 }
 
@@ -306,7 +335,7 @@ void TestRtfWriter::rewriteIsStable()
     cursor.insertText("item");
     const QByteArray first = RtfWriter::toRtf(document);
     QTextDocument back;
-    RtfReader::read(first, back);
+    QVERIFY(whole(RtfReader::read(first, back)));
     QCOMPARE(RtfWriter::toRtf(back), first);
 }
 

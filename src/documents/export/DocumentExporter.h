@@ -1,0 +1,51 @@
+#pragma once
+
+#include "documents/export/AttachmentTable.h"
+#include "documents/export/ExportAttachment.h"
+#include "documents/export/ExportError.h"
+#include "documents/export/ExportTarget.h"
+#include "platform/base/Progress.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTextDocument;
+
+namespace docexport {
+
+struct ExportRequest
+{
+    ExportFormat format = ExportFormat::Htm; // from the command, not from the name
+    QString target;                          // the path as chosen; the extension is added when missing
+    // The editor's content with its unsaved edits. Only read; nothing else may change it meanwhile, so a
+    // job on another thread gets a clone.
+    const QTextDocument* document = nullptr;
+    QList<ExportAttachment> attachments; // the stored attachments, in the order the store returns them
+    AttachmentTableHeaders headers;
+    QString workFolder; // where temporary folders go; "" means the system's temporary folder
+};
+
+struct ExportOutcome
+{
+    QString target;      // the file written
+    QStringList skipped; // stored names of attachments listed but not written beside it
+};
+
+// Writes the open document to a web page, web archive, Word document or compiled help file, with the
+// table of its stored attachments, and the attachments beside the target. The target is written
+// whole or not at all; attachments written before a failure stay.
+class DocumentExporter
+{
+public:
+    // programSearchPaths: the folders soffice and chmcmd are looked for in; empty means PATH.
+    explicit DocumentExporter(QStringList programSearchPaths = {});
+
+    ExportResult<ExportOutcome> run(const ExportRequest& request,
+                                    base::Progress& progress = base::NoProgress::instance()) const;
+
+private:
+    QStringList m_programSearchPaths;
+};
+
+} // namespace docexport

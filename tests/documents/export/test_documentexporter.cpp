@@ -1,0 +1,438 @@
+#include "documents/export/DocumentExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+#include <QtTest>
+
+using docexport::DocumentExporter;
+using docexport::ExportAttachment;
+using docexport::ExportError;
+using docexport::ExportFormat;
+using docexport::ExportRequest;
+
+namespace {
+
+const QColor PictureColour(0, 170, 0);
+
+// A document with the kinds of content an export has to carry.
+void fillSample(QTextDocument& document)
+{
+    QTextCursor cursor(&document);
+    QTextCharFormat title;
+    title.setFontWeight(QFont::Bold);
+    title.setFontPointSize(16);
+    cursor.insertText("Quarterly report", title);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText("Plain text, then ");
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText("strongword", bold);
+    QTextCharFormat red;
+    red.setForeground(QColor(200, 0, 0));
+    red.setFontItalic(true);
+    cursor.insertText(" and red italic.", red);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("中文段落：季度报告的内容。"));
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertText("first point");
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("第二点"));
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(PictureColour);
+    QPainter painter(&image);
+    painter.setBrush(Qt::yellow);
+    painter.drawEllipse(40, 10, 40, 40);
+    painter.end();
+    document.addResource(QTextDocument::ImageResource, QUrl("rtfimage:1"), image);
+    QTextImageFormat picture;
+    picture.setName("rtfimage:1");
+    picture.setWidth(120);
+    picture.setHeight(60);
+    cursor.insertImage(picture);
+}
+
+QList<ExportAttachment> sampleAttachments()
+{
+    return {
+        ExportAttachment::fromBytes("notes.txt", "0.01K", "2024-05-01 09:30:00", "plain notes\n"),
+        ExportAttachment::fromBytes(QStringLiteral("数据 表.csv"), "0.01K", "2024-05-02 10:00:00", "a,b\n1,2\n"),
+        ExportAttachment::fromBytes("a&b #1.bin", "0.00K", "2024-05-03 11:15:00", QByteArray("\0\1\2", 3)),
+    };
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Stops at the first step, as the user's cancel would.
+class CancelAtOnce final : public base::Progress
+{
+public:
+    bool step(qint64, qint64) override { return false; }
+};
+
+} // namespace
+
+class TestDocumentExporter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void webPageInChromium();
+    void webArchiveInChromium();
+    void wordDocumentReadBackByLibreOffice();
+    void compiledHelpHoldsTheTopicUnchanged();
+    void compiledHelpOfAChineseName();
+    void noAttachmentsNoTable();
+    void attachmentNamedLikeTheTargetLeavesItAlone();
+    void missingProgram_data();
+    void missingProgram();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void cancelLeavesNothing_data();
+    void cancelLeavesNothing();
+
+private:
+    ExportRequest request(ExportFormat format, const QString& target, bool attachments = true) const
+    {
+        ExportRequest request;
+        request.format = format;
+        request.target = target;
+        request.document = &m_document;
+        if (attachments)
+            request.attachments = sampleAttachments();
+        request.headers = {"Item", "File Name", "Size", "Added Time"};
+        request.workFolder = m_work.path();
+        return request;
+    }
+    QString chromium(const QStringList& action, const QString& file, const QString& folder) const;
+    void checkInChromium(ExportFormat format, const QString& shotName);
+    void checkAttachmentsBeside(const QString& folder);
+    bool workFolderIsClean() const { return entries(m_work.path()).isEmpty(); }
+
+    QTextDocument m_document;
+    QTemporaryDir m_work;
+};
+
+void TestDocumentExporter::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    fillSample(m_document);
+}
+
+QString TestDocumentExporter::chromium(const QStringList& action, const QString& file, const QString& folder) const
+{
+    const QString program = QStandardPaths::findExecutable("chromium");
+    QProcess process;
+    process.start(program,
+                  QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                              "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                              "--hide-scrollbars", "--window-size=900,1000", "--user-data-dir=" + folder}
+                      << action << QUrl::fromLocalFile(file).toString());
+    if (!process.waitForFinished(180000))
+        process.kill();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void TestDocumentExporter::checkAttachmentsBeside(const QString& folder)
+{
+    QCOMPARE(readAll(QDir(folder).filePath("notes.txt")), QByteArray("plain notes\n"));
+    QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("数据 表.csv"))), QByteArray("a,b\n1,2\n"));
+    QCOMPARE(readAll(QDir(folder).filePath("a&b #1.bin")), QByteArray("\0\1\2", 3));
+}
+
+void TestDocumentExporter::checkInChromium(ExportFormat format, const QString& shotName)
+{
+    if (QStandardPaths::findExecutable("chromium").isEmpty())
+        QSKIP("chromium is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto result = DocumentExporter().run(request(format, dir.filePath(QStringLiteral("季度 Report"))));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QVERIFY(result->skipped.isEmpty());
+    checkAttachmentsBeside(dir.path());
+
+    QTemporaryDir profile;
+    const QString dom = chromium({"--dump-dom"}, result->target, profile.path());
+    QVERIFY2(dom.contains("strongword"), qPrintable(dom.left(2000)));
+    QVERIFY(dom.contains(QRegularExpression("font-weight: ?700;?\">strongword")));
+    QVERIFY(dom.contains(QStringLiteral("中文段落：季度报告的内容。")));
+    QVERIFY(dom.contains(QRegularExpression("<li[^>]*>first point</li>")));
+    QVERIFY(dom.contains(QRegularExpression("<table[^>]*>")));
+    QVERIFY(dom.contains(QRegularExpression("font-weight: ?700;?\">File Name</span>")));
+    QVERIFY(dom.contains("<a href=\"notes.txt\">"));
+    QVERIFY(dom.contains("<a href=\"%E6%95%B0%E6%8D%AE%20%E8%A1%A8.csv\">"));
+    QVERIFY(dom.contains("<a href=\"a%26b%20%231.bin\">"));
+    QVERIFY(dom.contains("a&amp;b #1.bin"));
+    QVERIFY(dom.contains(QStringLiteral("数据 表.csv")));
+    QVERIFY(dom.contains("2024-05-03 11:15:00"));
+
+    // The picture has to show: count its colour on the screenshot.
+    const QString shotFolder = qEnvironmentVariable("RAVELO_EXPORT_SHOTS", dir.path());
+    const QString shot = QDir(shotFolder).filePath(shotName);
+    QFile::remove(shot);
+    QTemporaryDir profile2;
+    chromium({"--screenshot=" + shot}, result->target, profile2.path());
+    const QImage image(shot);
+    QVERIFY2(!image.isNull(), qPrintable(shot));
+    int pictureDots = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            pictureDots += image.pixelColor(x, y) == PictureColour;
+    }
+    QVERIFY2(pictureDots > 2000, qPrintable(QString::number(pictureDots)));
+}
+
+void TestDocumentExporter::webPageInChromium()
+{
+    checkInChromium(ExportFormat::Htm, "export-htm.png");
+    QVERIFY(workFolderIsClean());
+}
+
+void TestDocumentExporter::webArchiveInChromium()
+{
+    checkInChromium(ExportFormat::Mht, "export-mht.png");
+    QVERIFY(workFolderIsClean());
+}
+
+void TestDocumentExporter::wordDocumentReadBackByLibreOffice()
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("soffice is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto result = DocumentExporter().run(request(ExportFormat::Doc, dir.filePath("Report.doc")));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result->target, dir.filePath("Report.doc"));
+    checkAttachmentsBeside(dir.path());
+    QVERIFY(workFolderIsClean());
+
+    // Read back beside the .doc, so relative links come out as written.
+    QTemporaryDir profile;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", profile.path());
+    process.setProcessEnvironment(environment);
+    process.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(profile.filePath("p")).toString(),
+                            "--headless", "--convert-to", "html", "--outdir", dir.path(), result->target});
+    QVERIFY(process.waitForFinished(300000));
+    const QString html = QString::fromUtf8(readAll(dir.filePath("Report.html")));
+    QVERIFY2(!html.isEmpty(), process.readAllStandardError().constData());
+    QVERIFY(html.contains(QRegularExpression("<b>\\s*strongword")));
+    QVERIFY(html.contains(QStringLiteral("中文段落：季度报告的内容。")));
+    QVERIFY(html.contains(QStringLiteral("第二点")));
+    QVERIFY(html.contains("<table"));
+    QVERIFY(html.contains(QRegularExpression("<b>\\s*File Name")));
+    QVERIFY(html.contains("<img"));
+    // Links to the files beside it, however LibreOffice chooses to escape them.
+    QStringList links;
+    for (const auto& match : QRegularExpression("<a href=\"([^\"]*)\"").globalMatch(html))
+        links << QUrl::fromPercentEncoding(match.captured(1).replace("&amp;", "&").toUtf8());
+    QVERIFY2(links.contains("notes.txt"), qPrintable(links.join(' ')));
+    QVERIFY2(links.contains(QStringLiteral("数据 表.csv")), qPrintable(links.join(' ')));
+    QVERIFY2(links.contains("a&b #1.bin"), qPrintable(links.join(' ')));
+}
+
+void TestDocumentExporter::compiledHelpHoldsTheTopicUnchanged()
+{
+    if (QStandardPaths::findExecutable("chmcmd").isEmpty())
+        QSKIP("chmcmd is not installed");
+    const QString extract = QStandardPaths::findExecutable("extract_chmLib");
+    if (extract.isEmpty())
+        QSKIP("extract_chmLib is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("chm") && QDir(dir.path()).mkdir("htm"));
+    const auto result = DocumentExporter().run(request(ExportFormat::Chm, dir.filePath("chm/Report.CHM")));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    checkAttachmentsBeside(dir.filePath("chm"));
+    QVERIFY(workFolderIsClean());
+
+    QProcess process;
+    process.start(QStandardPaths::findExecutable("enum_chmLib"), {result->target});
+    QVERIFY(process.waitForFinished(60000));
+    const QString listing = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(listing.contains("/Report.htm") && listing.contains("/Report_files/image1.png"), qPrintable(listing));
+    process.start(extract, {result->target, dir.filePath("out")});
+    QVERIFY(process.waitForFinished(60000));
+
+    // The topic is the web page of the same document, byte for byte.
+    const auto page = DocumentExporter().run(request(ExportFormat::Htm, dir.filePath("htm/Report.htm")));
+    QVERIFY(page.ok());
+    const QByteArray topic = readAll(dir.filePath("out/Report.htm"));
+    QVERIFY(topic.contains("strongword"));
+    QCOMPARE(topic, readAll(page->target));
+    QCOMPARE(readAll(dir.filePath("out/Report_files/image1.png")),
+             readAll(dir.filePath("htm/Report_files/image1.png")));
+}
+
+void TestDocumentExporter::compiledHelpOfAChineseName()
+{
+    if (QStandardPaths::findExecutable("chmcmd").isEmpty())
+        QSKIP("chmcmd is not installed");
+    const QString extract = QStandardPaths::findExecutable("extract_chmLib");
+    if (extract.isEmpty())
+        QSKIP("extract_chmLib is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto result = DocumentExporter().run(request(ExportFormat::Chm, dir.filePath(QStringLiteral("季度 报告"))));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result->target, dir.filePath(QStringLiteral("季度 报告.chm")));
+
+    // Inside, the compiler gets plain names; the user's name is the window's title, in GB18030.
+    QProcess process;
+    process.start(extract, {result->target, dir.filePath("out")});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(readAll(dir.filePath("out/topic.htm")).contains("strongword"));
+    QVERIFY(QFileInfo::exists(dir.filePath("out/topic_files/image1.png")));
+    QStringEncoder gb18030("GB18030");
+    const QByteArray title = gb18030.encode(QStringLiteral("季度 报告--"));
+    QVERIFY(readAll(dir.filePath("out/#STRINGS")).contains(title));
+}
+
+void TestDocumentExporter::noAttachmentsNoTable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto result = DocumentExporter().run(request(ExportFormat::Htm, dir.filePath("plain.htm"), false));
+    QVERIFY(result.ok());
+    QCOMPARE(entries(dir.path()), (QStringList{"plain.htm", "plain_files"}));
+    QVERIFY(!readAll(result->target).contains("<table"));
+}
+
+void TestDocumentExporter::attachmentNamedLikeTheTargetLeavesItAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile old(dir.filePath("Report.mht"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older export");
+    old.close();
+    ExportRequest r = request(ExportFormat::Mht, dir.filePath("Report"));
+    r.attachments.append(ExportAttachment::fromBytes("Report.mht", "0.01K", "", "attachment bytes"));
+    const auto result = DocumentExporter().run(r);
+    QVERIFY(result.ok());
+    QCOMPARE(result->target, dir.filePath("Report.mht"));
+    QCOMPARE(result->skipped, QStringList{"Report.mht"});
+    const QByteArray archive = readAll(result->target);
+    QVERIFY(archive.startsWith("MIME-Version: 1.0"));
+    QVERIFY(archive.contains("strongword"));
+    QVERIFY(!archive.contains("attachment bytes"));
+}
+
+void TestDocumentExporter::missingProgram_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("package");
+    QTest::newRow("doc") << ExportFormat::Doc << "libreoffice-writer-nogui";
+    QTest::newRow("chm") << ExportFormat::Chm << "fp-utils";
+}
+
+void TestDocumentExporter::missingProgram()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, package);
+    QTemporaryDir dir;
+    QTemporaryDir empty;
+    QVERIFY(dir.isValid() && empty.isValid());
+    const auto result = DocumentExporter({empty.path()}).run(request(format, dir.filePath("Report")));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.kind(), ExportError::ProgramMissing);
+    QVERIFY2(result.errorText().contains(package), qPrintable(result.errorText()));
+    QVERIFY(entries(dir.path()).isEmpty());
+    QVERIFY(workFolderIsClean());
+}
+
+void TestDocumentExporter::unwritableTarget_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("files");
+    for (const ExportFormat format : {ExportFormat::Htm, ExportFormat::Mht, ExportFormat::Doc, ExportFormat::Chm}) {
+        const QString name = "Report." + docexport::ExportTarget::extension(format);
+        const QByteArray tag = docexport::ExportTarget::extension(format).toLatin1();
+        QTest::addRow("%s under a file", tag.constData())
+            << format << "file/Report" << QStringList{} << QStringList{"file"};
+        QTest::addRow("%s on a folder", tag.constData()) << format << name << QStringList{name} << QStringList{};
+        // Fails after the content is made: the target, renamed into place last, is not left behind.
+        QTest::addRow("%s attachment blocked", tag.constData())
+            << format << name << QStringList{"notes.txt"} << QStringList{};
+    }
+    QTest::newRow("htm pictures blocked")
+        << ExportFormat::Htm << "Report.htm" << QStringList{} << QStringList{"Report_files"};
+}
+
+void TestDocumentExporter::unwritableTarget()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, target);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, files);
+    if (format == ExportFormat::Doc && QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("soffice is not installed");
+    if (format == ExportFormat::Chm && QStandardPaths::findExecutable("chmcmd").isEmpty())
+        QSKIP("chmcmd is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& name : folders)
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    const auto result = DocumentExporter().run(request(format, dir.filePath(target)));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.kind(), ExportError::WriteFailed);
+    QVERIFY(!result.errorText().isEmpty());
+    // Attachments written before the failure may stand there; no target, temporary file or picture folder does.
+    const QStringList allowed = folders + files + QStringList{QStringLiteral("数据 表.csv"), "a&b #1.bin"};
+    for (const QString& name : entries(dir.path()))
+        QVERIFY2(allowed.contains(name), qPrintable(name));
+    QVERIFY(workFolderIsClean());
+}
+
+void TestDocumentExporter::cancelLeavesNothing_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::newRow("htm") << ExportFormat::Htm;
+    QTest::newRow("doc") << ExportFormat::Doc;
+}
+
+void TestDocumentExporter::cancelLeavesNothing()
+{
+    QFETCH(ExportFormat, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CancelAtOnce cancel;
+    const auto result = DocumentExporter().run(request(format, dir.filePath("Report")), cancel);
+    QCOMPARE(result.kind(), ExportError::Cancelled);
+    QVERIFY(entries(dir.path()).isEmpty());
+    QVERIFY(workFolderIsClean());
+}
+
+QTEST_MAIN(TestDocumentExporter)
+#include "test_documentexporter.moc"
