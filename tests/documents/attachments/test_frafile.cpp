@@ -4,7 +4,7 @@
 #include "documents/attachments/core/AttachmentTexts.h"
 
 #include "app/core/LanguageStrings.h"
-#include "controls/FakeDialogProvider.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "controls/OskaButton.h"
 #include "support/ui/ScriptedPrompter.h"
 

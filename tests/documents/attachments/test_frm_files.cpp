@@ -3,7 +3,7 @@
 #include "documents/attachments/Frm_Files.h"
 
 #include "app/core/LanguageStrings.h"
-#include "controls/FakeDialogProvider.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "controls/OskaButton.h"
 #include "support/ui/ScriptedPrompter.h"
 
