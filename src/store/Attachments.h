@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Ids.h"
 #include "store/StoreError.h"
 
 #include <QList>
@@ -11,10 +12,15 @@ class QIODevice;
 
 namespace store {
 
+class Library;
+
+struct AttachmentIdTag;
+using AttachmentId = RowId<AttachmentIdTag>; // tab_file.file_id
+
 // A `tab_file` row without its contents; `file_type` is empty where the column is NULL.
 struct AttachmentRecord
 {
-    qint64 file_id = 0;
+    AttachmentId file_id;
     QString code_id;
     QString file_name;
     QString file_size;
@@ -30,10 +36,11 @@ struct AttachmentHit
     QString Code_Title;
 };
 
-// The columns of a new row; file_id comes from the database.
+// The columns of a new row; file_id comes from the database. A document not saved yet has the new (empty)
+// id, which its first save adopts.
 struct NewAttachmentRecord
 {
-    QString code_id;
+    DocumentId code_id;
     QString file_name;
     QString file_size;
     QString file_date;
@@ -47,23 +54,23 @@ struct NewAttachmentRecord
 // source file through a read-only mapping, so no second copy is made on our side. 0 bytes are stored as NULL.
 inline constexpr qint64 AttachmentChunk = 64 * 1024;
 
-// `S_list_File`: the rows of document `codeId` ("" lists the rows waiting for a first save), by file_id.
-bool S_list_File(const QString& codeId, QList<AttachmentRecord>* rows, StoreError* error);
+// `S_list_File`: the rows of a document (the new id lists the rows waiting for a first save), by file_id.
+StoreResult<QList<AttachmentRecord>> S_list_File(Library& library, const DocumentId& codeId);
 // One row; NotFound when there is none.
-bool readAttachmentRecord(qint64 fileId, AttachmentRecord* row, StoreError* error);
+StoreResult<AttachmentRecord> readAttachmentRecord(Library& library, AttachmentId fileId);
 // The attachment search: rows of saved documents whose file_name is LIKE `pattern` (bound; its % and _ are
 // wildcards, letter case of A-Z ignored), by file name.
-bool searchAttachments(const QString& pattern, QList<AttachmentHit>* hits, StoreError* error);
+StoreResult<QList<AttachmentHit>> searchAttachments(Library& library, const QString& pattern);
 
-// `S_SaveFile`: adds a row whose contents are those of the file at `contentsPath` (none for "": a link), in
-// one transaction. A file that cannot be read adds nothing.
-bool S_SaveFile(const NewAttachmentRecord& row, const QString& contentsPath, qint64* fileId, StoreError* error);
-// Adds the new row and deletes `oldId` in one transaction; NotFound (and nothing added) when `oldId` is gone.
-bool replaceAttachment(qint64 oldId, const NewAttachmentRecord& row, const QString& contentsPath, qint64* fileId,
-                       StoreError* error);
+// `S_SaveFile`: adds a row whose contents are those of the file at `contentsPath` (none for "": a link). A
+// file that cannot be read adds nothing.
+StoreResult<AttachmentId> S_SaveFile(Library& library, const NewAttachmentRecord& row, const QString& contentsPath);
+// Adds the new row and deletes `oldId` as one change; NotFound (and nothing added) when `oldId` is gone.
+StoreResult<AttachmentId> replaceAttachment(Library& library, AttachmentId oldId, const NewAttachmentRecord& row,
+                                            const QString& contentsPath);
 // `S_Del_File`: removes the row, whatever its kind.
-bool S_Del_File(qint64 fileId, StoreError* error);
+StoreStatus S_Del_File(Library& library, AttachmentId fileId);
 // `s_ReadFile` / `F_OutFile`: writes the row's contents to `out` (nothing for NULL); NotFound when no row.
-bool s_ReadFile(qint64 fileId, QIODevice& out, StoreError* error);
+StoreStatus s_ReadFile(Library& library, AttachmentId fileId, QIODevice& out);
 
 } // namespace store

@@ -1,6 +1,6 @@
-#include "StoreFixture.h"
-
 #include "store/Attachments.h"
+#include "store/Library.h"
+#include "support/library/StoreFixture.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -49,11 +49,11 @@ qint64 peakResidentKb()
 
 NewAttachmentRecord newRow(const QString& codeId, const QString& name, int type = 0)
 {
-    return {codeId,
+    return {DocumentId(codeId),
             name,
             QStringLiteral("1.50K"),
             QStringLiteral("2024-03-05 17:08:09"),
-            QStringLiteral("/home/me/") + name,
+            QString(QStringLiteral("/home/me/") + name),
             type};
 }
 
@@ -67,23 +67,26 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes)
     return path;
 }
 
-qint64 storeBytes(const NewAttachmentRecord& row, const QByteArray& bytes)
+Library& library()
 {
-    static QTemporaryDir dir;
-    qint64 id = 0;
-    StoreError error;
-    // No bytes: a link, stored without contents.
-    if (!S_SaveFile(row, bytes.isNull() ? QString() : writeFile(dir, bytes), &id, &error))
-        qWarning() << error.text;
-    return id;
+    return StoreFixture::library();
 }
 
-QByteArray readBack(qint64 id, bool* ok = nullptr)
+AttachmentId storeBytes(const NewAttachmentRecord& row, const QByteArray& bytes)
+{
+    static QTemporaryDir dir;
+    // No bytes: a link, stored without contents.
+    const auto id = S_SaveFile(library(), row, bytes.isNull() ? QString() : writeFile(dir, bytes));
+    if (!id)
+        qWarning() << id.errorText();
+    return id.valueOr(AttachmentId());
+}
+
+QByteArray readBack(AttachmentId id, bool* ok = nullptr)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    StoreError error;
-    const bool read = s_ReadFile(id, out, &error);
+    const bool read = s_ReadFile(library(), id, out).ok();
     if (ok)
         *ok = read;
     return out.data();
@@ -126,21 +129,21 @@ private Q_SLOTS:
             }
         }
         sqlite3_memory_highwater(1);
-        qint64 id = 0;
-        StoreError error;
-        QVERIFY2(S_SaveFile(newRow(QStringLiteral("20240101000000"), QStringLiteral("big.bin")), source, &id, &error),
-                 qPrintable(error.text));
+        const auto id =
+            S_SaveFile(library(), newRow(QStringLiteral("20240101000000"), QStringLiteral("big.bin")), source);
+        QVERIFY2(id.ok(), qPrintable(id.errorText()));
         // Storing: SQLite builds the row once; the file is never copied a second time on the way in.
         const qint64 storingMb = sqlite3_memory_highwater(1) / (1024 * 1024);
         QVERIFY2(storingMb < 50 + 30, qPrintable(QStringLiteral("SQLite used %1 MB").arg(storingMb)));
-        QCOMPARE(
-            StoreFixture::count(QStringLiteral("SELECT length(file_cont) FROM tab_file WHERE file_id = %1").arg(id)),
-            size);
+        QCOMPARE(StoreFixture::count(
+                     QStringLiteral("SELECT length(file_cont) FROM tab_file WHERE file_id = %1").arg(id->value())),
+                 size);
 
         // Reading back: chunk by chunk, so the process does not grow by anything near the file's size.
         const qint64 before = peakResidentKb();
         PatternCheck check;
-        QVERIFY2(s_ReadFile(id, check, &error), qPrintable(error.text));
+        const auto read = s_ReadFile(library(), *id, check);
+        QVERIFY2(read.ok(), qPrintable(read.errorText()));
         QCOMPARE(check.received, size);
         QVERIFY(check.matches);
         QVERIFY(check.largestWrite <= AttachmentChunk);
@@ -168,23 +171,23 @@ private Q_SLOTS:
         QByteArray bytes(size, Qt::Uninitialized);
         for (int i = 0; i < size; ++i)
             bytes[i] = patternByte(i);
-        const qint64 id = storeBytes(newRow(QStringLiteral("20240101000000"), name), bytes);
-        QVERIFY(id > 0);
+        const AttachmentId id = storeBytes(newRow(QStringLiteral("20240101000000"), name), bytes);
+        QVERIFY(id.isValid());
 
-        AttachmentRecord row;
-        StoreError error;
-        QVERIFY(readAttachmentRecord(id, &row, &error));
-        QCOMPARE(row.file_name, name);
-        QCOMPARE(row.code_id, QStringLiteral("20240101000000"));
-        QCOMPARE(row.file_size, QStringLiteral("1.50K"));
-        QCOMPARE(row.file_date, QStringLiteral("2024-03-05 17:08:09"));
-        QCOMPARE(row.file_path, QStringLiteral("/home/me/") + name);
-        QCOMPARE(row.file_type, std::optional<int>(0));
+        const auto row = readAttachmentRecord(library(), id);
+        QVERIFY(row.ok());
+        QCOMPARE(row->file_id, id);
+        QCOMPARE(row->file_name, name);
+        QCOMPARE(row->code_id, QStringLiteral("20240101000000"));
+        QCOMPARE(row->file_size, QStringLiteral("1.50K"));
+        QCOMPARE(row->file_date, QStringLiteral("2024-03-05 17:08:09"));
+        QCOMPARE(row->file_path, QStringLiteral("/home/me/") + name);
+        QCOMPARE(row->file_type, std::optional<int>(0));
         // 0 bytes are stored as NULL and read back as nothing.
-        QCOMPARE(
-            StoreFixture::value(QStringLiteral("SELECT file_cont IS NULL FROM tab_file WHERE file_id = %1").arg(id))
-                .toInt(),
-            size == 0 ? 1 : 0);
+        QCOMPARE(StoreFixture::value(
+                     QStringLiteral("SELECT file_cont IS NULL FROM tab_file WHERE file_id = %1").arg(id.value()))
+                     .toInt(),
+                 size == 0 ? 1 : 0);
         bool ok = false;
         QCOMPARE(readBack(id, &ok), bytes);
         QVERIFY(ok);
@@ -193,40 +196,40 @@ private Q_SLOTS:
 
     void unreadableSourceAddsNothing()
     {
-        qint64 id = 0;
-        StoreError error;
-        QVERIFY(!S_SaveFile(newRow(QStringLiteral("1"), QStringLiteral("a")), QStringLiteral("/no/such/file"), &id,
-                            &error));
-        QCOMPARE(error.kind, StoreErrorKind::File);
+        const auto id =
+            S_SaveFile(library(), newRow(QStringLiteral("1"), QStringLiteral("a")), QStringLiteral("/no/such/file"));
+        QCOMPARE(id.kind(), StoreErrorKind::File);
         QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 0);
     }
 
     void listsAndLinks()
     {
-        const qint64 first = storeBytes(newRow(QStringLiteral("20240101000000"), QStringLiteral("b.txt")), "b");
-        const qint64 link =
+        const AttachmentId first = storeBytes(newRow(QStringLiteral("20240101000000"), QStringLiteral("b.txt")), "b");
+        const AttachmentId link =
             storeBytes(newRow(QStringLiteral("20240101000000"), QStringLiteral("a.doc"), 1), QByteArray());
         storeBytes(newRow(QStringLiteral("20240202000000"), QStringLiteral("other.txt")), "o");
-        const qint64 pending = storeBytes(newRow(QString(), QStringLiteral("pending.txt")), "p");
+        const AttachmentId pending = storeBytes(newRow(QString(), QStringLiteral("pending.txt")), "p");
         QVERIFY(StoreFixture::exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES "
                                                   "('20240101000000', 'untyped')")));
 
-        QList<AttachmentRecord> rows;
-        StoreError error;
-        QVERIFY(S_list_File(QStringLiteral("20240101000000"), &rows, &error));
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows.at(0).file_id, first);
-        QCOMPARE(rows.at(1).file_id, link);
-        QCOMPARE(rows.at(1).file_type, std::optional<int>(1));
-        QCOMPARE(rows.at(2).file_name, QStringLiteral("untyped"));
-        QCOMPARE(rows.at(2).file_type, std::nullopt);
+        auto rows = S_list_File(library(), DocumentId(QStringLiteral("20240101000000")));
+        QVERIFY(rows.ok());
+        QCOMPARE(rows->size(), 3);
+        QCOMPARE(rows->at(0).file_id, first);
+        QCOMPARE(rows->at(1).file_id, link);
+        QCOMPARE(rows->at(1).file_type, std::optional<int>(1));
+        QCOMPARE(rows->at(2).file_name, QStringLiteral("untyped"));
+        QCOMPARE(rows->at(2).file_type, std::nullopt);
         bool ok = false;
         QCOMPARE(readBack(link, &ok), QByteArray()); // a link has no contents: nothing to write
         QVERIFY(ok);
 
-        QVERIFY(S_list_File(QString(), &rows, &error));
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().file_id, pending);
+        // A document not saved yet has the empty id, which its first save adopts: never NULL.
+        rows = S_list_File(library(), DocumentId());
+        QVERIFY(rows.ok());
+        QCOMPARE(rows->size(), 1);
+        QCOMPARE(rows->first().file_id, pending);
+        QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = ''")), 1);
     }
 
     void search_data()
@@ -252,14 +255,13 @@ private Q_SLOTS:
         storeBytes(newRow(QString(), QStringLiteral("abc unsaved")), "x"); // no document: never found
         storeBytes(newRow(QStringLiteral("gone"), QStringLiteral("abc orphan")), "x");
 
-        QList<AttachmentHit> hits;
-        StoreError error;
-        QVERIFY2(searchAttachments(pattern, &hits, &error), qPrintable(error.text));
+        const auto hits = searchAttachments(library(), pattern);
+        QVERIFY2(hits.ok(), qPrintable(hits.errorText()));
         QStringList found;
-        for (const AttachmentHit& hit : hits)
+        for (const AttachmentHit& hit : *hits)
             found << hit.file.file_name;
         QCOMPARE(found, names);
-        for (const AttachmentHit& hit : hits)
+        for (const AttachmentHit& hit : *hits)
             QCOMPARE(hit.Code_Title, hit.file.code_id == QLatin1String("20240101000000") ? QStringLiteral("Budget")
                                                                                          : QStringLiteral("预算"));
     }
@@ -267,36 +269,40 @@ private Q_SLOTS:
     void deleteAndReplace()
     {
         QTemporaryDir dir;
-        const qint64 old = storeBytes(newRow(QStringLiteral("20240101000000"), QStringLiteral("a.txt")), "old");
+        const AttachmentId old = storeBytes(newRow(QStringLiteral("20240101000000"), QStringLiteral("a.txt")), "old");
         const QString edited = writeFile(dir, "edited contents");
-        StoreError error;
+        const NewAttachmentRecord replacement = newRow(QStringLiteral("20240101000000"), QStringLiteral("a.txt"));
 
         // The old row gone already: nothing is added.
-        qint64 fresh = 0;
-        QVERIFY(!replaceAttachment(old + 100, newRow(QStringLiteral("20240101000000"), QStringLiteral("a.txt")), edited,
-                                   &fresh, &error));
-        QCOMPARE(error.kind, StoreErrorKind::NotFound);
+        auto fresh = replaceAttachment(library(), AttachmentId(old.value() + 100), replacement, edited);
+        QCOMPARE(fresh.kind(), StoreErrorKind::NotFound);
         QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 1);
 
         // A copy that cannot be read leaves the old row in place.
-        QVERIFY(!replaceAttachment(old, newRow(QStringLiteral("20240101000000"), QStringLiteral("a.txt")),
-                                   dir.filePath(QStringLiteral("gone")), &fresh, &error));
+        fresh = replaceAttachment(library(), old, replacement, dir.filePath(QStringLiteral("gone")));
+        QVERIFY(!fresh.ok());
         QCOMPARE(readBack(old), QByteArray("old"));
         QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 1);
 
-        QVERIFY(replaceAttachment(old, newRow(QStringLiteral("20240101000000"), QStringLiteral("a.txt")), edited,
-                                  &fresh, &error));
-        QVERIFY(fresh != old);
-        QCOMPARE(readBack(fresh), QByteArray("edited contents"));
+        fresh = replaceAttachment(library(), old, replacement, edited);
+        QVERIFY(fresh.ok());
+        QVERIFY(*fresh != old);
+        QCOMPARE(readBack(*fresh), QByteArray("edited contents"));
         bool ok = true;
         readBack(old, &ok);
         QVERIFY(!ok);
 
-        QVERIFY(S_Del_File(fresh, &error));
+        // Inside a caller's transaction the replacement is part of it: undone with it.
+        {
+            auto outer = library().transaction();
+            QVERIFY(outer.ok());
+            QVERIFY(replaceAttachment(library(), *fresh, replacement, edited).ok());
+        }
+        QCOMPARE(readAttachmentRecord(library(), *fresh).value().file_id, *fresh);
+
+        QVERIFY(S_Del_File(library(), *fresh).ok());
         QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 0);
-        AttachmentRecord row;
-        QVERIFY(!readAttachmentRecord(fresh, &row, &error));
-        QCOMPARE(error.kind, StoreErrorKind::NotFound);
+        QCOMPARE(readAttachmentRecord(library(), *fresh).kind(), StoreErrorKind::NotFound);
     }
 };
 

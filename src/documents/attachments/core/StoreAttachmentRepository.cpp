@@ -1,105 +1,103 @@
 #include "documents/attachments/core/StoreAttachmentRepository.h"
 
 #include "store/Attachments.h"
+#include "store/Connection.h"
 
 namespace documents {
 
 namespace {
 
-AttachmentError kindOf(const store::StoreError& error)
-{
-    switch (error.kind) {
-    case store::StoreErrorKind::NotFound: return AttachmentError::NotFound;
-    case store::StoreErrorKind::File: return AttachmentError::File;
-    default: return AttachmentError::Database;
-    }
-}
-
 base::Failure<AttachmentError> failure(const store::StoreError& error)
 {
-    return {kindOf(error), error.text, error.sqliteCode};
+    const AttachmentError kind = error.kind == store::StoreErrorKind::NotFound ? AttachmentError::NotFound
+                                 : error.kind == store::StoreErrorKind::File   ? AttachmentError::File
+                                                                               : AttachmentError::Database;
+    return {kind, error.text, error.code};
 }
 
 AttachmentRow toRow(const store::AttachmentRecord& record)
 {
-    return {record.file_id,   record.code_id,   record.file_name, record.file_size,
-            record.file_date, record.file_path, record.file_type};
+    return {record.file_id.value(), record.code_id,   record.file_name, record.file_size,
+            record.file_date,       record.file_path, record.file_type};
 }
 
 store::NewAttachmentRecord toRecord(const NewAttachment& row)
 {
-    return {row.code_id, row.file_name, row.file_size, row.file_date, row.file_path, row.file_type};
+    return {store::DocumentId(row.code_id), row.file_name, row.file_size, row.file_date, row.file_path, row.file_type};
 }
 
 } // namespace
 
+StoreAttachmentRepository::StoreAttachmentRepository()
+    : StoreAttachmentRepository(store::MainConnection::library())
+{
+}
+
+StoreAttachmentRepository::StoreAttachmentRepository(store::Library& library)
+    : m_library(library)
+{
+}
+
 AttachmentResult<QList<AttachmentRow>> StoreAttachmentRepository::rowsOf(const QString& codeId)
 {
-    QList<store::AttachmentRecord> records;
-    store::StoreError error;
-    if (!store::S_list_File(codeId, &records, &error))
-        return failure(error);
+    const auto records = store::S_list_File(m_library, store::DocumentId(codeId));
+    if (!records)
+        return failure(records.error());
     QList<AttachmentRow> rows;
-    rows.reserve(records.size());
-    for (const store::AttachmentRecord& record : records)
+    rows.reserve(records->size());
+    for (const store::AttachmentRecord& record : *records)
         rows << toRow(record);
     return rows;
 }
 
 AttachmentResult<AttachmentRow> StoreAttachmentRepository::row(qint64 fileId)
 {
-    store::AttachmentRecord record;
-    store::StoreError error;
-    if (!store::readAttachmentRecord(fileId, &record, &error))
-        return failure(error);
-    return toRow(record);
+    const auto record = store::readAttachmentRecord(m_library, store::AttachmentId(fileId));
+    if (!record)
+        return failure(record.error());
+    return toRow(*record);
 }
 
 AttachmentResult<QList<AttachmentHit>> StoreAttachmentRepository::search(const QString& pattern)
 {
-    QList<store::AttachmentHit> found;
-    store::StoreError error;
-    if (!store::searchAttachments(pattern, &found, &error))
-        return failure(error);
+    const auto found = store::searchAttachments(m_library, pattern);
+    if (!found)
+        return failure(found.error());
     QList<AttachmentHit> hits;
-    hits.reserve(found.size());
-    for (const store::AttachmentHit& hit : found)
+    hits.reserve(found->size());
+    for (const store::AttachmentHit& hit : *found)
         hits << AttachmentHit{toRow(hit.file), hit.Code_Title};
     return hits;
 }
 
 AttachmentResult<qint64> StoreAttachmentRepository::add(const NewAttachment& row, const QString& contentsPath)
 {
-    qint64 id = 0;
-    store::StoreError error;
-    if (!store::S_SaveFile(toRecord(row), contentsPath, &id, &error))
-        return failure(error);
-    return id;
+    const auto id = store::S_SaveFile(m_library, toRecord(row), contentsPath);
+    if (!id)
+        return failure(id.error());
+    return id->value();
 }
 
 AttachmentResult<qint64> StoreAttachmentRepository::replace(qint64 oldId, const NewAttachment& row,
                                                             const QString& contentsPath)
 {
-    qint64 id = 0;
-    store::StoreError error;
-    if (!store::replaceAttachment(oldId, toRecord(row), contentsPath, &id, &error))
-        return failure(error);
-    return id;
+    const auto id = store::replaceAttachment(m_library, store::AttachmentId(oldId), toRecord(row), contentsPath);
+    if (!id)
+        return failure(id.error());
+    return id->value();
 }
 
 AttachmentResult<void> StoreAttachmentRepository::remove(qint64 fileId)
 {
-    store::StoreError error;
-    if (!store::S_Del_File(fileId, &error))
-        return failure(error);
+    if (auto removed = store::S_Del_File(m_library, store::AttachmentId(fileId)); !removed)
+        return failure(removed.error());
     return {};
 }
 
 AttachmentResult<void> StoreAttachmentRepository::readContents(qint64 fileId, QIODevice& out)
 {
-    store::StoreError error;
-    if (!store::s_ReadFile(fileId, out, &error))
-        return failure(error);
+    if (auto read = store::s_ReadFile(m_library, store::AttachmentId(fileId), out); !read)
+        return failure(read.error());
     return {};
 }
 

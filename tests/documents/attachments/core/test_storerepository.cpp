@@ -1,5 +1,5 @@
 #include "FakeOpener.h"
-#include "store/StoreFixture.h"
+#include "support/library/StoreFixture.h"
 
 #include "documents/attachments/core/AttachmentService.h"
 #include "documents/attachments/core/AttachmentTexts.h"
