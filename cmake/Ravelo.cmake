@@ -34,7 +34,9 @@ function(ravelo_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# Every tests/<folder>/test_<unit>.cpp becomes one QtTest program registered in CTest.
+# Every tests/<folder>/test_<unit>.cpp becomes one QtTest program registered in CTest. A test that links
+# nothing drawing is labelled "windowless" and belongs to the target ravelo_windowless_tests, which the
+# sanitizer build runs.
 function(ravelo_add_tests)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
@@ -47,12 +49,26 @@ function(ravelo_add_tests)
         set_tests_properties(${name} PROPERTIES
             TIMEOUT 600
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${RAVELO_XDG_RUNTIME_DIR};QT_LOGGING_RULES=qt.qpa.*=false")
+        ravelo_links_widgets(${name} draws)
+        if(NOT draws)
+            set_tests_properties(${name} PROPERTIES LABELS windowless)
+            if(NOT TARGET ravelo_windowless_tests)
+                add_custom_target(ravelo_windowless_tests)
+            endif()
+            add_dependencies(ravelo_windowless_tests ${name})
+        endif()
     endforeach()
 endfunction()
 
-# Adds every subfolder that has a CMakeLists.txt, so a new folder needs no edit of its parent.
+# Adds every subfolder that has a CMakeLists.txt, so a new folder needs no edit of its parent. A folder named
+# "support" goes first: the test helpers exist before the tests that link them are looked at.
 function(ravelo_add_subfolders)
     file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    set(support ${CMAKE_CURRENT_SOURCE_DIR}/support)
+    if(support IN_LIST children)
+        list(REMOVE_ITEM children ${support})
+        list(PREPEND children ${support})
+    endif()
     foreach(child IN LISTS children)
         if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
             add_subdirectory(${child})

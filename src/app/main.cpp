@@ -1,7 +1,7 @@
 #include "app/core/Helpers.h"
-#include "controls/Pickers.h"
 #include "app/core/Settings.h"
 #include "app/core/StoreDatabaseSteps.h"
+#include "controls/Pickers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +16,9 @@ int main(int argc, char** argv)
     app::EnsureDataFolders();
     controls::setPickerProgramFolder(app::GetAppPath());
     app::StoreDatabaseSteps databaseSteps;
-    app::GetConfigInfo(databaseSteps);
+    // The settings of this run; the windows are handed this object.
+    app::ConfigInfo config;
+    app::GetConfigInfo(databaseSteps, config);
     app::TraceStep(QStringLiteral("GetConfigInfo"));
 
     QMainWindow window;

@@ -1,6 +1,6 @@
 #include "controls/ApplicationPrinter.h"
-#include "FakeDialogProvider.h"
 #include "controls/epCmDlg.h"
+#include "support/ui/FakeDialogProvider.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "FakeDialogProvider.h"
 #include "controls/Pickers.h"
+#include "support/ui/FakeDialogProvider.h"
 
 #include <QDir>
 #include <QSettings>

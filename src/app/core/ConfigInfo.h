@@ -1,36 +1,65 @@
 #pragma once
 
+#include "app/core/ConfigKeys.h"
+#include "platform/ini/IniResult.h"
+
+#include <QColor>
+#include <QDateTime>
 #include <QString>
+
+#include <array>
+#include <optional>
 
 namespace app {
 
-// The settings read from Config.ini at start and held for the run. DataBaseName and ExportName hold the
-// full path after the path rule; the other texts are the trimmed values of their keys.
-struct ConfigInfo
+// The settings of Config.ini, read at start (GetConfigInfo) and held for the run. Windows are given this
+// object; a setter writes its key at once, as the settings have always been written when they change.
+class ConfigInfo
 {
-    QString CurLanguage;   // Page/LANGUAGE
-    QString CurTheme;      // Page/Theme
-    int MaxRecord = 0;     // Page/MAX_RECORD
-    QString CobUpdate;     // Page/COB_UPDATE
-    QString CobUpdateDate; // Page/COB_UPDATE_DATE
-    QString HRulerSetting; // Page/H_RULER
-    QString VRulerSetting; // Page/V_RULER
-    QString MFile;         // Page/M_FILE
-    QString MAuto;         // Page/M_AUTO
-    QString ChPath;        // DataBase/CH_PATH
-    QString DataBaseName;  // DataBase/DATABASE_NAME
-    QString ExportName;    // DataBase/EXPORT_NAME
-    QString TcLeft;        // Else/TC_LEFT
-    QString TcTop;         // Else/TC_TOP
-    QString KeysNum;       // Else/KEYS_NUM
-    QString SearchKeys;    // Else/KEYS
-    QString ColCont;       // Col/Col_Cont
-    QString ColFrm;        // Col/Col_Frm
-    QString ColList;       // Col/Col_List
-    QString PicList;       // ViewMode/Pic_List
-    QString HotKeyShift;   // RegKey/Shift
-    QString HotKeyKey;     // RegKey/Key
-    bool DataBaseOk = false;
+public:
+    // Config.ini in the program folder.
+    ConfigInfo();
+    explicit ConfigInfo(QString iniPath);
+    ConfigInfo(const ConfigInfo&) = delete;
+    ConfigInfo& operator=(const ConfigInfo&) = delete;
+
+    const QString& iniPath() const { return m_iniPath; }
+
+    // A text key as held; a path key (DataBaseName, ExportName) as a full path after the path rule.
+    QString get(ConfigKey<QString> key) const;
+    // 0 when the text is not a number in range.
+    int get(ConfigKey<int> key) const;
+    bool get(ConfigKey<bool> key) const;
+    // Black when the text is not a number.
+    QColor get(ConfigKey<QColor> key) const;
+    std::optional<QDateTime> get(ConfigKey<QDateTime> key) const;
+
+    // Each writes the key to Config.ini and holds the new value. A value the file cannot take (a line break)
+    // is refused and changes nothing; when the file cannot be written the value is still used for this run.
+    [[nodiscard]] ini::IniResult set(ConfigKey<QString> key, const QString& value);
+    [[nodiscard]] ini::IniResult set(ConfigKey<int> key, int value);
+    [[nodiscard]] ini::IniResult set(ConfigKey<bool> key, bool value);
+    [[nodiscard]] ini::IniResult set(ConfigKey<QColor> key, const QColor& value);
+    [[nodiscard]] ini::IniResult set(ConfigKey<QDateTime> key, const QDateTime& value);
+
+    // The trimmed text of a key as held, before it is read as a number, colour or path.
+    const QString& text(ConfigId id) const { return m_values[std::size_t(id)]; }
+    // Holds a value without writing it: what the start read, or a repair the file would not take.
+    void hold(ConfigId id, const QString& text) { m_values[std::size_t(id)] = text; }
+
+    // Whether the database passed the start's test (DataBase_Own); no key holds it.
+    bool DataBaseOk() const { return m_dataBaseOk; }
+    void setDataBaseOk(bool ok) { m_dataBaseOk = ok; }
+
+    // The number rules of the typed getters, for a text that is not held.
+    static std::optional<int> readNumber(const QString& text, ConfigType type);
+
+private:
+    ini::IniResult write(ConfigId id, const QString& text);
+
+    QString m_iniPath;
+    std::array<QString, ConfigKeyCount> m_values;
+    bool m_dataBaseOk = false;
 };
 
 } // namespace app

@@ -1,24 +1,31 @@
 #pragma once
 
+#include "platform/base/Result.h"
+#include "store/Records.h"
+
 #include <QString>
 
 namespace app {
+
+enum class DatabaseStepError {
+    CreateFailed,  // the file could not be created with its tables, or one of that name exists
+    UserRowFailed, // the default user row could not be written
+};
+
+using DatabaseStepResult = base::Result<void, DatabaseStepError>;
 
 // The database steps the settings start needs from the store; the store supplies the real ones,
 // tests supply doubles.
 class DatabaseSteps
 {
 public:
-    // TestDataBase's result for a database of this program (DataBase_Own); 0 is invalid, 1 the foreign schema.
-    static constexpr int OwnKind = 2;
-
     virtual ~DatabaseSteps() = default;
-    // Creates an empty database with the schema at `path`; false when it could not be created.
-    virtual bool NewDataBase(const QString& path) = 0;
+    // Creates an empty database with the schema at exactly `path`.
+    virtual DatabaseStepResult NewDataBase(const QString& path) = 0;
     // Adds the default user row to the database at `path`.
-    virtual bool AddDefaultUser(const QString& path) = 0;
-    // Quietly tests the database at `path` and gives its kind (0, 1 or OwnKind); writes nothing to the log.
-    virtual int TestDataBase(const QString& path) = 0;
+    virtual DatabaseStepResult AddDefaultUser(const QString& path) = 0;
+    // Quietly tests the database at `path`; writes nothing to the log.
+    virtual store::DataBaseKind TestDataBase(const QString& path) = 0;
 };
 
 } // namespace app

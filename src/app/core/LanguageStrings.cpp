@@ -31,11 +31,11 @@ bool LanguageStrings::ensureTables()
     if (m_tables)
         return true;
     LanguageTableResult result = LanguageTableFile::loadResource();
-    if (!result.tables) {
-        qWarning().noquote() << "string table:" << result.error;
+    if (!result) {
+        qWarning().noquote() << "string table:" << result.errorText();
         return false;
     }
-    m_tables = std::move(result.tables);
+    m_tables = std::move(result).value();
     return true;
 }
 

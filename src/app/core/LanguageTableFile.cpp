@@ -69,6 +69,15 @@ std::optional<QString> LanguageTableFile::unescape(QStringView field)
     return out;
 }
 
+namespace {
+
+LanguageTableResult damaged(const QString& text)
+{
+    return LanguageTableResult::fail(LanguageTableError::Damaged, text);
+}
+
+} // namespace
+
 LanguageTableResult LanguageTableFile::parse(const QByteArray& utf8)
 {
     LanguageTables tables;
@@ -84,38 +93,37 @@ LanguageTableResult LanguageTableFile::parse(const QByteArray& utf8)
             continue;
         const QList<QStringView> fields = row.split(QLatin1Char('\t'));
         if (fields.size() != 4)
-            return {std::nullopt,
-                    lineError(lineNumber, QStringLiteral("expected 4 fields, found %1").arg(fields.size()))};
+            return damaged(lineError(lineNumber, QStringLiteral("expected 4 fields, found %1").arg(fields.size())));
         if (expected > Str::Count)
-            return {std::nullopt, lineError(lineNumber, QStringLiteral("more than %1 entries").arg(Str::Count))};
+            return damaged(lineError(lineNumber, QStringLiteral("more than %1 entries").arg(Str::Count)));
         bool ok = false;
         const int number = fields.at(0).toInt(&ok);
         if (!ok || number != expected)
-            return {std::nullopt, lineError(lineNumber, QStringLiteral("expected entry %1").arg(expected))};
+            return damaged(lineError(lineNumber, QStringLiteral("expected entry %1").arg(expected)));
         const QLatin1String name(Str::Names[number - 1]);
         if (fields.at(1) != name)
-            return {std::nullopt,
-                    lineError(lineNumber, QStringLiteral("entry %1 must be named %2").arg(number).arg(name))};
+            return damaged(lineError(lineNumber, QStringLiteral("entry %1 must be named %2").arg(number).arg(name)));
         const std::optional<QString> english = unescape(fields.at(2));
         const std::optional<QString> chinese = unescape(fields.at(3));
         if (!english || !chinese)
-            return {std::nullopt, lineError(lineNumber, QStringLiteral("bad escape in %1").arg(name))};
+            return damaged(lineError(lineNumber, QStringLiteral("bad escape in %1").arg(name)));
         if (english->isEmpty() || chinese->isEmpty())
-            return {std::nullopt, lineError(lineNumber, QStringLiteral("empty text in %1").arg(name))};
+            return damaged(lineError(lineNumber, QStringLiteral("empty text in %1").arg(name)));
         tables.english[number - 1] = *english;
         tables.chinese[number - 1] = *chinese;
         ++expected;
     }
     if (expected != Str::Count + 1)
-        return {std::nullopt, QStringLiteral("%1 entries found, %2 expected").arg(expected - 1).arg(Str::Count)};
-    return {std::move(tables), QString()};
+        return damaged(QStringLiteral("%1 entries found, %2 expected").arg(expected - 1).arg(Str::Count));
+    return tables;
 }
 
 LanguageTableResult LanguageTableFile::loadResource()
 {
     QFile file(QString::fromLatin1(ResourcePath));
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("%1: %2").arg(file.fileName(), file.errorString())};
+        return LanguageTableResult::fail(LanguageTableError::Unreadable,
+                                         QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
     return parse(file.readAll());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/StrNames.h"
+#include "platform/base/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,11 +18,12 @@ struct LanguageTables
     std::array<QString, Str::Count> chinese;
 };
 
-struct LanguageTableResult
-{
-    std::optional<LanguageTables> tables;
-    QString error; // set when tables is empty: what is wrong and on which line
+enum class LanguageTableError {
+    Unreadable, // the data file cannot be opened
+    Damaged,    // the text says what is wrong and on which line
 };
+
+using LanguageTableResult = base::Result<LanguageTables, LanguageTableError>;
 
 // Reads resources/strings/LanguageStrings.tsv: one line per entry, "number<TAB>name<TAB>English<TAB>Chinese",
 // lines starting with "#" are comments. The rows must be the entries 1..Count in order, named as in Str::Names,

@@ -48,7 +48,7 @@ std::optional<QString> PasswordHash::hash(const QString& password, unsigned long
 {
     if (!sodiumReady() || !costsWithinBound(opsLimit, memLimit))
         return std::nullopt;
-    QByteArray secret = password.toUtf8();
+    QByteArray secret = password.normalized(QString::NormalizationForm_C).toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const int rc = crypto_pwhash_str_alg(out, secret.constData(), size_t(secret.size()), opsLimit, memLimit,
                                          crypto_pwhash_ALG_ARGON2ID13);
@@ -59,6 +59,14 @@ std::optional<QString> PasswordHash::hash(const QString& password, unsigned long
 }
 
 bool PasswordHash::verify(const QString& stored, const QString& password)
+{
+    // Keyboards differ in whether they compose accents, so the same password is compared in one form. Strings
+    // stored before that was done hold the bytes as typed, so those are tried too when they differ.
+    const QString composed = password.normalized(QString::NormalizationForm_C);
+    return verifyExactly(stored, composed) || (composed != password && verifyExactly(stored, password));
+}
+
+bool PasswordHash::verifyExactly(const QString& stored, const QString& password)
 {
     if (!sodiumReady())
         return false;

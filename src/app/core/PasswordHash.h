@@ -6,7 +6,8 @@
 namespace app {
 
 // One-way storage of the login password: an Argon2id string (libsodium crypto_pwhash_str) that carries its
-// own salt and cost parameters, so strings made with other costs still verify.
+// own salt and cost parameters, so strings made with other costs still verify. Passwords are hashed and
+// checked in Unicode normal form C.
 class PasswordHash
 {
 public:
@@ -21,6 +22,9 @@ public:
     // Constant-time check; false for a string that is not a hash of this kind or asks for more than the
     // sensitive limits.
     static bool verify(const QString& stored, const QString& password);
+
+private:
+    static bool verifyExactly(const QString& stored, const QString& password);
 };
 
 } // namespace app

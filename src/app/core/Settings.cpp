@@ -5,115 +5,50 @@
 #include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
-#include <QHash>
+#include <QList>
 #include <QLocale>
-#include <QSet>
-#include <cmath>
-#include <functional>
+#include <algorithm>
+#include <array>
 
 namespace app {
 
 namespace {
 
-const QString kConfigFile = QStringLiteral("Config.ini");
 const QString kLocation = QStringLiteral("Main/GetConfigInfo");
-const QString kDefaultDataBase = QStringLiteral("\\data\\Ravelo.db");
-const QString kDefaultExport = QStringLiteral("\\data\\Ravelo_bak.db");
 
-struct FirstRunValue
-{
-    const char* section;
-    const char* key;
-    std::function<QString()> value;
-};
-
-QString fixed(const char* text)
+QString latin(const char* text)
 {
     return QString::fromLatin1(text);
 }
 
-// The first-run file, in the order it is written. The four Page switches are left to the repairs.
-const QList<FirstRunValue>& firstRunValues()
+// The tested keys in the order of the tests.
+const QList<const ConfigKeyRule*>& testedKeys()
 {
-    static const QList<FirstRunValue> values = {
-        {"Page", "LANGUAGE", DefaultLanguage},
-        {"Page", "Theme", [] { return fixed("1"); }},
-        {"Page", "MAX_RECORD", [] { return fixed("46"); }},
-        {"Page", "COB_UPDATE", [] { return fixed("d"); }},
-        {"Page", "COB_UPDATE_DATE", [] { return FormatConfigDateTime(QDateTime::currentDateTime()); }},
-        {"DataBase", "CH_PATH", [] { return fixed("1"); }},
-        {"DataBase", "DATABASE_NAME", [] { return kDefaultDataBase; }},
-        {"DataBase", "EXPORT_NAME", [] { return kDefaultExport; }},
-        {"Else", "TC_LEFT", [] { return fixed("0"); }},
-        {"Else", "TC_TOP", [] { return fixed("0"); }},
-        {"Else", "KEYS_NUM", [] { return fixed("10"); }},
-        {"Else", "KEYS", [] { return fixed(","); }},
-        {"Col", "Col_Cont", [] { return fixed("13100011"); }},
-        {"Col", "Col_Frm", [] { return fixed("16777215"); }},
-        {"Col", "Col_List", [] { return fixed("10019561"); }},
-        {"ViewMode", "ViewMode", [] { return fixed("2"); }},
-        {"ViewMode", "Pic_List", [] { return QString(); }},
-        {"RegKey", "Shift", [] { return fixed("1"); }},
-        {"RegKey", "Key", [] { return fixed("73"); }},
-    };
-    return values;
+    static const QList<const ConfigKeyRule*> keys = [] {
+        QList<const ConfigKeyRule*> tested;
+        for (const ConfigKeyRule& rule : configKeyTable()) {
+            if (rule.test != ConfigTest::None)
+                tested.append(&rule);
+        }
+        std::sort(tested.begin(), tested.end(),
+                  [](const ConfigKeyRule* a, const ConfigKeyRule* b) { return a->testOrder < b->testOrder; });
+        return tested;
+    }();
+    return keys;
 }
 
-// A key tested at start: when `fails` holds, `repair` is written under `writeKey`.
-struct KeyTest
+bool failsTest(const ConfigKeyRule& rule, const QString& text)
 {
-    const char* section;
-    const char* writeKey;
-    std::function<bool(const ConfigInfo&)> fails;
-    std::function<QString()> repair;
-};
-
-const QList<KeyTest>& keyTests()
-{
-    auto empty = [](QString ConfigInfo::*field) {
-        return [field](const ConfigInfo& c) { return (c.*field).isEmpty(); };
-    };
-    auto value = [](const char* text) { return [text] { return fixed(text); }; };
-    static const QList<KeyTest> tests = {
-        {"DataBase", "EXPORT_NAME", empty(&ConfigInfo::ExportName), [] { return kDefaultExport; }},
-        {"Else", "TC_LEFT", empty(&ConfigInfo::TcLeft), value("0")},
-        {"Else", "TC_TOP", empty(&ConfigInfo::TcTop), value("0")},
-        {"Else", "KEYS_NUM", empty(&ConfigInfo::KeysNum), value("10")},
-        {"Else", "KEYS", empty(&ConfigInfo::SearchKeys), value(",")},
-        {"Col", "Col_Cont", empty(&ConfigInfo::ColCont), value("13100011")},
-        {"Col", "Col_Frm", empty(&ConfigInfo::ColFrm), value("16777215")},
-        {"Col", "Col_List", empty(&ConfigInfo::ColList), value("10019561")},
-        {"Page", "COB_UPDATE", [](const ConfigInfo& c) { return c.CobUpdate.size() != 1; }, value("d")},
-        {"Page", "COB_UPDATE_DATE", [](const ConfigInfo& c) { return c.CobUpdateDate.size() < 2; },
-         [] { return FormatConfigDateTime(QDateTime::currentDateTime()); }},
-        {"Page", "H_RULER", empty(&ConfigInfo::HRulerSetting), value("TRUE")},
-        {"Page", "V_RULER", empty(&ConfigInfo::VRulerSetting), value("TRUE")},
-        {"Page", "M_FILE", empty(&ConfigInfo::MFile), value("TRUE")},
-        {"Page", "M_Auto", empty(&ConfigInfo::MAuto), value("TRUE")},
-        // A page of no rows, or a negative count, would make the list unusable: repaired like an unreadable value.
-        {"Page", "MAX_RECORD", [](const ConfigInfo& c) { return c.MaxRecord <= 0; }, value("46")},
-        {"Page", "LANGUAGE", empty(&ConfigInfo::CurLanguage), DefaultLanguage},
-        {"Page", "Theme", empty(&ConfigInfo::CurTheme), value("10")},
-    };
-    return tests;
-}
-
-// A 16-bit count; a fraction is rounded half to even, anything unreadable or out of range gives 0.
-int readMaxRecord(const QString& text)
-{
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return 0;
-    const double rounded = std::nearbyint(number);
-    if (rounded < -32768 || rounded > 32767)
-        return 0;
-    return int(rounded);
-}
-
-QString upper(const char* key)
-{
-    return QString::fromLatin1(key).toUpper();
+    switch (rule.test) {
+    case ConfigTest::None: return false;
+    case ConfigTest::NotEmpty: return text.isEmpty();
+    case ConfigTest::ExistingDataBase: return text.isEmpty() || !FileExists(text);
+    case ConfigTest::OneCharacter: return text.size() != 1;
+    case ConfigTest::AtLeastTwoCharacters: return text.size() < 2;
+    // A page of no rows, or a negative count, would make the list unusable: repaired like an unreadable value.
+    case ConfigTest::PositiveNumber: return ConfigInfo::readNumber(text, rule.type).value_or(0) <= 0;
+    }
+    return false;
 }
 
 class ConfigPasses
@@ -122,18 +57,17 @@ public:
     ConfigPasses(DatabaseSteps& steps, ConfigInfo& info)
         : m_steps(steps)
         , m_info(info)
-        , m_path(GetAppPath() + kConfigFile)
     {
     }
 
     ConfigReport run()
     {
-        if (!FileExists(m_path)) {
+        if (!FileExists(m_info.iniPath())) {
             m_report.firstStart = true;
             writeFirstRunFile();
         }
         // Every test repairs at most once, so the passes end after at most one pass per test.
-        const int maxPasses = int(keyTests().size()) + 3;
+        const int maxPasses = int(testedKeys().size()) + 2;
         for (int pass = 0; pass < maxPasses; ++pass) {
             readPass();
             if (!repairFirstFailure())
@@ -154,134 +88,108 @@ private:
     void writeFirstRunFile()
     {
         ini::IniFile file;
-        for (const FirstRunValue& entry : firstRunValues())
-            file.setValue(QString::fromLatin1(entry.section), QString::fromLatin1(entry.key), entry.value());
-        const ini::IniResult saved = file.save(m_path);
-        if (!saved.ok())
-            logOnce(QStringLiteral("Config.ini could not be written: ") + saved.message);
-    }
-
-    QString raw(const ini::IniFile& file, const char* section, const char* key) const
-    {
-        const auto held = m_inMemory.constFind(upper(key));
-        if (held != m_inMemory.constEnd())
-            return *held;
-        return file.value(QString::fromLatin1(section), QString::fromLatin1(key));
+        for (const ConfigKeyRule& rule : configKeyTable()) {
+            if (rule.firstRun.exists())
+                static_cast<void>(file.setValue(latin(rule.section), latin(rule.name), rule.firstRun.value()));
+        }
+        if (const ini::IniResult saved = file.save(m_info.iniPath()); !saved)
+            logOnce(QStringLiteral("Config.ini could not be written: ") + saved.errorText());
     }
 
     void readPass()
     {
-        ini::IniResult loaded;
-        const ini::IniFile file = ini::IniFile::load(m_path, &loaded);
-        if (!loaded.ok())
-            logOnce(QStringLiteral("Config.ini could not be read: ") + loaded.message);
-
-        m_info.CurLanguage = raw(file, "Page", "LANGUAGE");
-        m_info.CurTheme = raw(file, "Page", "Theme");
-        m_info.MaxRecord = readMaxRecord(raw(file, "Page", "MAX_RECORD"));
-        m_info.CobUpdate = raw(file, "Page", "COB_UPDATE");
-        m_info.CobUpdateDate = raw(file, "Page", "COB_UPDATE_DATE");
-        m_info.HRulerSetting = raw(file, "Page", "H_RULER");
-        m_info.VRulerSetting = raw(file, "Page", "V_RULER");
-        m_info.MFile = raw(file, "Page", "M_FILE");
-        m_info.MAuto = raw(file, "Page", "M_AUTO");
-        m_info.ChPath = raw(file, "DataBase", "CH_PATH");
-        m_info.DataBaseName = raw(file, "DataBase", "DATABASE_NAME");
-        m_info.ExportName = raw(file, "DataBase", "EXPORT_NAME");
-        m_info.TcLeft = raw(file, "Else", "TC_LEFT");
-        m_info.TcTop = raw(file, "Else", "TC_TOP");
-        m_info.KeysNum = raw(file, "Else", "KEYS_NUM");
-        m_info.SearchKeys = raw(file, "Else", "KEYS");
-        m_info.ColCont = raw(file, "Col", "Col_Cont");
-        m_info.ColFrm = raw(file, "Col", "Col_Frm");
-        m_info.ColList = raw(file, "Col", "Col_List");
-        m_info.PicList = raw(file, "ViewMode", "Pic_List");
-        m_info.HotKeyShift = raw(file, "RegKey", "Shift");
-        m_info.HotKeyKey = raw(file, "RegKey", "Key");
+        auto loaded = ini::IniFile::load(m_info.iniPath());
+        if (!loaded) {
+            logOnce(QStringLiteral("Config.ini could not be read: ") + loaded.errorText());
+            loaded = ini::IniFile();
+        }
+        for (const ConfigKeyRule& rule : configKeyTable()) {
+            const std::optional<QString>& held = m_heldRepairs[std::size_t(rule.id)];
+            m_info.hold(rule.id, held ? *held : loaded->value(latin(rule.section), latin(rule.name)));
+        }
     }
 
     // Writes one repair; a repair that cannot be written is held in memory for this run instead.
-    void repair(const char* section, const char* key, const QString& value)
+    void repair(const ConfigKeyRule& rule)
     {
-        m_repaired.insert(upper(key));
-        const ini::IniResult written = WriteIni(QString::fromLatin1(section), QString::fromLatin1(key), value);
-        if (written.ok()) {
-            m_report.repairedKeys.append(QString::fromLatin1(key));
+        m_repaired[std::size_t(rule.id)] = true;
+        const QString value = rule.repair.value();
+        const ini::IniResult written =
+            ini::writeIniValue(m_info.iniPath(), latin(rule.section), latin(rule.repairName), value);
+        if (written) {
+            m_report.repairedKeys.append(latin(rule.repairName));
             return;
         }
-        m_inMemory.insert(upper(key), value);
-        m_report.failedKeys.append(QString::fromLatin1(key));
-        logOnce(QStringLiteral("Config.ini could not be written (") + QString::fromLatin1(key) + QStringLiteral("): ") +
-                written.message);
+        m_heldRepairs[std::size_t(rule.id)] = value;
+        m_report.failedKeys.append(latin(rule.repairName));
+        logOnce(QStringLiteral("Config.ini could not be written (") + latin(rule.repairName) + QStringLiteral("): ") +
+                written.errorText());
     }
 
-    bool needsRepair(const char* key, bool fails) const { return fails && !m_repaired.contains(upper(key)); }
+    bool needsRepair(const ConfigKeyRule& rule, const QString& text) const
+    {
+        return !m_repaired[std::size_t(rule.id)] && failsTest(rule, text);
+    }
 
     // True when a key was repaired, so the settings must be read again.
     bool repairFirstFailure()
     {
-        if (needsRepair("CH_PATH", m_info.ChPath.isEmpty())) {
-            repair("DataBase", "CH_PATH", fixed("1"));
-            return true;
-        }
-
-        m_info.DataBaseName = ResolveConfigPath(m_info.DataBaseName, m_info.ChPath);
-        m_info.ExportName = ResolveConfigPath(m_info.ExportName, m_info.ChPath);
-
-        if (needsRepair("DATABASE_NAME", m_info.DataBaseName.isEmpty() || !FileExists(m_info.DataBaseName))) {
-            repairDataBase();
-            return true;
-        }
-
-        m_info.DataBaseOk = m_steps.TestDataBase(m_info.DataBaseName) == DatabaseSteps::OwnKind;
-
-        for (const KeyTest& test : keyTests()) {
-            if (needsRepair(test.writeKey, test.fails(m_info))) {
-                repair(test.section, test.writeKey, test.repair());
+        for (const ConfigKeyRule* rule : testedKeys()) {
+            if (rule->test != ConfigTest::ExistingDataBase) {
+                if (needsRepair(*rule, m_info.text(rule->id))) {
+                    repair(*rule);
+                    return true;
+                }
+                continue;
+            }
+            const QString path = m_info.get(config::DataBaseName);
+            if (needsRepair(*rule, path)) {
+                repairDataBase(*rule, m_info.text(rule->id), path);
                 return true;
             }
+            m_info.setDataBaseOk(m_steps.TestDataBase(path) == store::DataBase_Own);
         }
         return false;
     }
 
-    void repairDataBase()
+    void repairDataBase(const ConfigKeyRule& rule, const QString& configured, const QString& resolved)
     {
-        repair("DataBase", "DATABASE_NAME", kDefaultDataBase);
+        // The user's library may only have moved; the old name tells them where it was.
+        const QString fallback = rule.repair.value();
+        if (!configured.isEmpty() && configured != fallback)
+            WriteErrorLog(kLocation,
+                          QStringLiteral("The database named in Config.ini was not found and DATABASE_NAME was set "
+                                         "back to the default. It named: ") +
+                              configured + QStringLiteral(" (") + resolved + QLatin1Char(')'),
+                          Err_FileNotFound);
+        repair(rule);
         if (!EnsureDataFolders())
             logOnce(QStringLiteral("The data folders could not be created under ") + GetAppPath());
-        const QString path = ResolveConfigPath(kDefaultDataBase, m_info.ChPath);
+        const QString path = ResolveConfigPath(fallback, m_info.text(ConfigId::ChPath));
         if (FileExists(path))
             return;
-        if (m_steps.NewDataBase(path) && m_steps.AddDefaultUser(path))
+        DatabaseStepResult created = m_steps.NewDataBase(path);
+        if (created)
+            created = m_steps.AddDefaultUser(path);
+        if (created)
             m_report.databaseCreated = true;
         else
-            logOnce(QStringLiteral("The database could not be created: ") + path);
+            logOnce(QStringLiteral("The database could not be created: ") + path + QStringLiteral(": ") +
+                    created.errorText());
     }
 
     DatabaseSteps& m_steps;
     ConfigInfo& m_info;
-    const QString m_path;
     ConfigReport m_report;
-    QSet<QString> m_repaired;           // upper-case key names repaired in this call
-    QHash<QString, QString> m_inMemory; // repairs that could not be written
+    std::array<bool, ConfigKeyCount> m_repaired{};                      // keys repaired in this call
+    std::array<std::optional<QString>, ConfigKeyCount> m_heldRepairs{}; // repairs that could not be written
 };
 
 } // namespace
 
-ConfigInfo& configInfo()
-{
-    static ConfigInfo info;
-    return info;
-}
-
 ConfigReport GetConfigInfo(DatabaseSteps& steps, ConfigInfo& info)
 {
     return ConfigPasses(steps, info).run();
-}
-
-ConfigReport GetConfigInfo(DatabaseSteps& steps)
-{
-    return GetConfigInfo(steps, configInfo());
 }
 
 ini::IniResult WriteIni(const QString& section, const QString& key, const QString& value, const QString& fileName)
@@ -289,12 +197,12 @@ ini::IniResult WriteIni(const QString& section, const QString& key, const QStrin
     return ini::writeIniValue(GetAppPath() + fileName, section, key, value);
 }
 
-QString ReadIni(const QString& section, const QString& key, const QString& fileName)
+ini::IniValueResult ReadIni(const QString& section, const QString& key, const QString& fileName)
 {
     return ini::readIniValue(GetAppPath() + fileName, section, key);
 }
 
-QString ReadIniFile(const QString& section, const QString& key, const QString& path)
+ini::IniValueResult ReadIniFile(const QString& section, const QString& key, const QString& path)
 {
     return ini::readIniValue(path, section, key);
 }

@@ -18,25 +18,22 @@ struct ConfigReport
     bool databaseCreated = false; // the default database was created and given its user row
     QStringList repairedKeys;     // keys written back with their default, in the order of the tests
     QStringList failedKeys;       // repairs that could not be written; their defaults are used for this run
-    bool errorLogged = false;     // at most one log entry per call
+    bool errorLogged = false;     // at most one log entry per call for a failure
 };
-
-// The settings of this run.
-ConfigInfo& configInfo();
 
 // Reads Config.ini (writing the first-run file when it is missing), repairs invalid keys one at a time in a
 // fixed order, creates the default database when the configured one is missing, and tests the database.
 // Each key is repaired at most once per call, so a Config.ini that cannot be written still ends the loop.
 ConfigReport GetConfigInfo(DatabaseSteps& steps, ConfigInfo& info);
-ConfigReport GetConfigInfo(DatabaseSteps& steps);
 
 // One key of a file in the program folder ("Config.ini"); a missing file is created. Refuses line breaks.
 ini::IniResult WriteIni(const QString& section, const QString& key, const QString& value,
                         const QString& fileName = QStringLiteral("Config.ini"));
-// The trimmed value of one key of a file in the program folder; "" when missing.
-QString ReadIni(const QString& section, const QString& key, const QString& fileName = QStringLiteral("Config.ini"));
+// The trimmed value of one key of a file in the program folder; "" when the key is missing.
+ini::IniValueResult ReadIni(const QString& section, const QString& key,
+                            const QString& fileName = QStringLiteral("Config.ini"));
 // The same for a complete path.
-QString ReadIniFile(const QString& section, const QString& key, const QString& path);
+ini::IniValueResult ReadIniFile(const QString& section, const QString& key, const QString& path);
 // attribute 16 accepts folders too; otherwise only files count.
 bool FileExists(const QString& path, int attribute = 0);
 

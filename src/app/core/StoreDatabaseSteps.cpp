@@ -7,21 +7,29 @@
 
 namespace app {
 
-bool StoreDatabaseSteps::NewDataBase(const QString& path)
+DatabaseStepResult StoreDatabaseSteps::NewDataBase(const QString& path)
 {
     // The store would move on to a free name; here the configured name is the one wanted or none.
     if (QFileInfo::exists(path))
-        return false;
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("the file exists: ") + path);
     QString created = path;
-    return store::NewDataBase(&created) && created == path;
+    store::StoreError error;
+    if (!store::NewDataBase(&created, &error))
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, error.text);
+    if (created != path)
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("created as ") + created);
+    return DatabaseStepResult::success();
 }
 
-bool StoreDatabaseSteps::AddDefaultUser(const QString& path)
+DatabaseStepResult StoreDatabaseSteps::AddDefaultUser(const QString& path)
 {
-    return store::AddDefaultUser(path);
+    store::StoreError error;
+    if (!store::AddDefaultUser(path, &error))
+        return DatabaseStepResult::fail(DatabaseStepError::UserRowFailed, error.text);
+    return DatabaseStepResult::success();
 }
 
-int StoreDatabaseSteps::TestDataBase(const QString& path)
+store::DataBaseKind StoreDatabaseSteps::TestDataBase(const QString& path)
 {
     return store::TestDataBase(path);
 }

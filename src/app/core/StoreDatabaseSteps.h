@@ -8,9 +8,9 @@ namespace app {
 class StoreDatabaseSteps final : public DatabaseSteps
 {
 public:
-    bool NewDataBase(const QString& path) override;
-    bool AddDefaultUser(const QString& path) override;
-    int TestDataBase(const QString& path) override;
+    DatabaseStepResult NewDataBase(const QString& path) override;
+    DatabaseStepResult AddDefaultUser(const QString& path) override;
+    store::DataBaseKind TestDataBase(const QString& path) override;
 };
 
 } // namespace app

@@ -1,25 +1,21 @@
 #pragma once
 
+#include "platform/base/Result.h"
+
 #include <QString>
 
 namespace ini {
 
 enum class IniError {
-    None,
     InvalidName,      // empty section or key, or one holding a line break, '=' (key) or ']' (section)
     LineBreakInValue, // a value may not span lines: it would inject a line into the file
     ReadFailed,
+    UnknownEncoding, // zero bytes that are neither UTF-16 nor UTF-32: left alone rather than rewritten
     WriteFailed,
 };
 
-struct IniResult
-{
-    IniError error = IniError::None;
-    QString message;
-
-    bool ok() const { return error == IniError::None; }
-    static IniResult success() { return {}; }
-    static IniResult failure(IniError kind, const QString& text) { return {kind, text}; }
-};
+using IniResult = base::Result<void, IniError>;
+// A key's trimmed value; a missing key (or section, or file) is an empty value, not a failure.
+using IniValueResult = base::Result<QString, IniError>;
 
 } // namespace ini

@@ -51,7 +51,7 @@ std::optional<QStringList> clsINI::GetAllSectionsFromInifile(const QString& File
 {
     if (!CheckIniFile(Filename))
         return std::nullopt;
-    QStringList names = IniFile::load(resolveFilename(Filename)).sectionNames();
+    QStringList names = IniFile::load(resolveFilename(Filename)).valueOr(IniFile()).sectionNames();
     if (Sorted)
         sortIgnoringCase(names);
     names.removeIf([](const QString& name) { return name.trimmed().isEmpty(); });
@@ -73,7 +73,8 @@ QList<clsINI::KeyPair> clsINI::GetAllKeysFromSection(const QString& Section, con
     QList<KeyPair> pairs;
     if (!CheckSection(Section, Filename))
         return pairs;
-    QStringList lines = IniFile::load(resolveFilename(Filename)).sectionLines(resolveSection(Section));
+    QStringList lines =
+        IniFile::load(resolveFilename(Filename)).valueOr(IniFile()).sectionLines(resolveSection(Section));
     if (Sorted)
         sortIgnoringCase(lines);
     for (const QString& line : std::as_const(lines)) {
@@ -131,9 +132,10 @@ void clsINI::CreateSection(const QString& Section, const QString& Filename) cons
 {
     if (!CheckSection(Section, Filename)) {
         const QString path = resolveFilename(Filename);
-        IniFile file = IniFile::load(path);
-        if (file.addSection(resolveSection(Section)).ok())
-            file.save(path);
+        // A file that cannot be read is left alone: saving what was read would empty it.
+        auto file = IniFile::load(path);
+        if (file && file->addSection(resolveSection(Section)).ok())
+            static_cast<void>(file->save(path));
     }
     FlushInifile();
 }
@@ -149,9 +151,11 @@ void clsINI::DeleteSectionFromInifile(const QString& Section, const QString& Fil
     if (!CheckSection(Section, Filename))
         return;
     const QString path = resolveFilename(Filename);
-    IniFile file = IniFile::load(path);
-    file.removeSection(resolveSection(Section));
-    file.save(path);
+    auto file = IniFile::load(path);
+    if (!file)
+        return;
+    file->removeSection(resolveSection(Section));
+    static_cast<void>(file->save(path));
 }
 
 void clsINI::DeleteKeyFromSection(const QString& Key, const QString& Section, const QString& Filename) const
@@ -159,16 +163,18 @@ void clsINI::DeleteKeyFromSection(const QString& Key, const QString& Section, co
     if (!CheckKey(Key, Section, Filename))
         return;
     const QString path = resolveFilename(Filename);
-    IniFile file = IniFile::load(path);
-    file.removeKey(resolveSection(Section), resolveKey(Key));
-    file.save(path);
+    auto file = IniFile::load(path);
+    if (!file)
+        return;
+    file->removeKey(resolveSection(Section), resolveKey(Key));
+    static_cast<void>(file->save(path));
 }
 
 bool clsINI::SaveKey(const QString& Value, const QString& Key, const QString& Section, const QString& Filename) const
 {
     const QString path = resolveFilename(Filename);
     if (!path.isEmpty())
-        writeIniValue(path, resolveSection(Section), resolveKey(Key), Value);
+        static_cast<void>(writeIniValue(path, resolveSection(Section), resolveKey(Key), Value));
     FlushInifile();
     return false;
 }

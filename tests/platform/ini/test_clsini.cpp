@@ -1,4 +1,5 @@
 #include "platform/ini/clsINI.h"
+#include "support/AsUnprivilegedUser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,6 +145,42 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(ini.Filename()));
         ini.SaveKey("v", "k", "S");
         QCOMPARE(ini.GetKeyFromSection("k", "S"), QString("v"));
+    }
+
+    void fileWithoutReadPermissionIsNeverReplaced()
+    {
+        QTemporaryDir dir;
+        const auto everyone = QFileDevice::Permissions(0x7777);
+        QVERIFY(QFile::setPermissions(dir.path(), everyone)); // the save could replace the file
+        const QString path = dir.filePath("locked.ini");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[S]\nName=x\n");
+        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        clsINI ini;
+        ini.setFilename(path);
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot drop privileges to make a file unreadable");
+            ini.CreateSection("T");
+        }
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readBytes(path), QByteArray("[S]\nName=x\n"));
+    }
+
+    void unreadableFileIsNeverRewritten()
+    {
+        const QByteArray garbled("[S]\nName=x\n\0\0\0", 14);
+        clsINI ini;
+        ini.setFilename(fileWith(garbled));
+        ini.CreateSection("T");
+        ini.SaveKey("v", "k", "S");
+        ini.DeleteKeyFromSection("Name", "S");
+        ini.DeleteSectionFromInifile("S");
+        QCOMPARE(readBytes(ini.Filename()), garbled);
     }
 };
 

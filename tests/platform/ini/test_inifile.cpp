@@ -88,7 +88,7 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QFETCH(QString, value);
 
-        const IniFile file = IniFile::fromBytes(content);
+        const IniFile file = IniFile::fromBytes(content).value();
         QCOMPARE(file.hasKey(section, key), found);
         QCOMPARE(file.value(section, key), value);
     }
@@ -96,11 +96,10 @@ private Q_SLOTS:
     void missingFileReadsEmpty()
     {
         QTemporaryDir dir;
-        ini::IniResult result;
-        const IniFile file = IniFile::load(dir.filePath("none.ini"), &result);
-        QVERIFY(result.ok());
-        QVERIFY(file.sectionNames().isEmpty());
-        QCOMPARE(ini::readIniValue(dir.filePath("none.ini"), "Page", "Theme"), QString());
+        const auto file = IniFile::load(dir.filePath("none.ini"));
+        QVERIFY(file.ok());
+        QVERIFY(file->sectionNames().isEmpty());
+        QCOMPARE(ini::readIniValue(dir.filePath("none.ini"), "Page", "Theme").value(), QString());
     }
 
     void writeRules_data()
@@ -140,12 +139,6 @@ private Q_SLOTS:
         QTest::newRow("CRLF kept") << QByteArray("[Page]\r\nTheme=1\r\n") << "Page"
                                    << "Theme"
                                    << "2" << QByteArray("[Page]\r\nTheme=2\r\n");
-        QTest::newRow("UTF-16 file is rewritten as UTF-8 with its keys")
-            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)
-                              .encode(QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=1\r\n")))
-            << "Page"
-            << "Theme"
-            << "2" << QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=2\r\n").toUtf8();
         QTest::newRow("commented key is not replaced") << QByteArray("[Page]\n;Theme=9\n") << "Page"
                                                        << "Theme"
                                                        << "1" << QByteArray("[Page]\n;Theme=9\nTheme=1\n");
@@ -164,7 +157,7 @@ private Q_SLOTS:
         writeBytes(path, before);
         QVERIFY(ini::writeIniValue(path, section, key, value).ok());
         QCOMPARE(readBytes(path), after);
-        QCOMPARE(ini::readIniValue(path, section, key), value.trimmed());
+        QCOMPARE(ini::readIniValue(path, section, key).value(), value.trimmed());
     }
 
     void writeCreatesMissingFile()
@@ -181,7 +174,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const ini::IniResult result = ini::writeIniValue(dir.filePath("no/such/x.ini"), "Page", "Theme", "1");
-        QCOMPARE(result.error, IniError::WriteFailed);
+        QCOMPARE(result.kind(), IniError::WriteFailed);
     }
 
     void refusals_data()
@@ -228,7 +221,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("Config.ini");
         const QByteArray before = "[Page]\nTheme=1\n";
         writeBytes(path, before);
-        QCOMPARE(ini::writeIniValue(path, section, key, value).error, error);
+        QCOMPARE(ini::writeIniValue(path, section, key, value).kind(), error);
         QCOMPARE(readBytes(path), before);
     }
 
@@ -242,30 +235,111 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("Config.ini");
         writeBytes(path, legacy);
-        const IniFile file = IniFile::load(path);
+        const IniFile file = IniFile::load(path).value();
         QVERIFY(file.readAsLegacyEncoding());
         QCOMPARE(file.value("Page", "LANGUAGE"), chinese);
 
-        // Any write turns the file into UTF-8 without losing the old text.
+        // A write adds its line in UTF-8 and leaves the old line as it was; both read back.
         QVERIFY(ini::writeIniValue(path, "Page", "Theme", QStringLiteral("一")).ok());
-        const QByteArray saved = readBytes(path);
-        QCOMPARE(saved, QByteArray("[Page]\r\nLANGUAGE=") + chinese.toUtf8() +
-                            "\r\nTheme=" + QStringLiteral("一").toUtf8() + "\r\n");
-        const IniFile reread = IniFile::load(path);
-        QVERIFY(!reread.readAsLegacyEncoding());
+        QCOMPARE(readBytes(path), legacy + "Theme=" + QStringLiteral("一").toUtf8() + "\r\n");
+        const IniFile reread = IniFile::load(path).value();
         QCOMPARE(reread.value("Page", "LANGUAGE"), chinese);
+        QCOMPARE(reread.value("Page", "Theme"), QStringLiteral("一"));
+    }
+
+    void eachLineHasItsOwnEncoding()
+    {
+        QStringEncoder gb("GB18030");
+        const QString path = QStringLiteral("\\data\\资料\\我的库.db");
+        const QByteArray bytes =
+            "[DataBase]\r\nDATABASE_NAME=" + path.toUtf8() +
+            "\r\n; caf\xE9\r\n[Page]\r\nLANGUAGE=" + QByteArray(gb.encode(QStringLiteral("简体中文"))) + "\r\n";
+        const IniFile file = IniFile::fromBytes(bytes).value();
+        QCOMPARE(file.value("DataBase", "DATABASE_NAME"), path);
+        QCOMPARE(file.value("Page", "LANGUAGE"), QStringLiteral("简体中文"));
+    }
+
+    void untouchedLinesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray gb = QByteArray(QStringEncoder("GB18030").encode(QStringLiteral("简体中文")));
+        const QByteArray utf8Path = QStringLiteral("\\data\\资料\\我的库.db").toUtf8();
+        QTest::newRow("legacy comment beside a UTF-8 line")
+            << ("[Page]\nTheme=1\n; caf\xE9\n[DataBase]\nDATABASE_NAME=" + utf8Path + "\n")
+            << ("[Page]\nTheme=2\n; caf\xE9\n[DataBase]\nDATABASE_NAME=" + utf8Path + "\n");
+        QTest::newRow("legacy value of another key")
+            << ("[Page]\r\nLANGUAGE=" + gb + "\r\nTheme=1\r\n") << ("[Page]\r\nLANGUAGE=" + gb + "\r\nTheme=2\r\n");
+        QTest::newRow("byte order mark and odd blanks") << QByteArray("\xEF\xBB\xBF [Page] \n  Theme = 1\nx =  y  \n")
+                                                        << QByteArray("\xEF\xBB\xBF [Page] \nTheme=2\nx =  y  \n");
+        QTest::newRow("mixed line ends") << QByteArray("[Page]\r\nA=1\nTheme=1\rB=2\r\n")
+                                         << QByteArray("[Page]\r\nA=1\nTheme=2\rB=2\r\n");
+        QTest::newRow("same value, own spacing")
+            << QByteArray("[Page]\n  Theme = 2 \n") << QByteArray("[Page]\n  Theme = 2 \n");
+        QTest::newRow("no line end after the last line")
+            << QByteArray("[Page]\nA=1") << QByteArray("[Page]\nA=1\nTheme=2\n");
+        const QString utf16 = QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=1\r\n");
+        const QString utf16After = QStringLiteral("[Page]\r\nLANGUAGE=中文\r\nTheme=2\r\n");
+        QTest::newRow("UTF-16 LE with BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16))
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16After));
+        QTest::newRow("UTF-16 LE without BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(utf16))
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(utf16After));
+        QTest::newRow("UTF-16 BE without BOM")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(utf16))
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(utf16After));
+    }
+
+    void untouchedLinesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, before);
+        QVERIFY(ini::writeIniValue(path, "Page", "Theme", "2").ok());
+        QCOMPARE(readBytes(path), after);
+        QCOMPARE(ini::readIniValue(path, "Page", "Theme").value(), QString("2"));
+    }
+
+    void utf16WithoutBomIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("[DataBase]\r\nDATABASE_NAME=\\data\\我的库.db\r\n");
+        QTest::newRow("little endian") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+        QTest::newRow("big endian") << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(text));
+    }
+
+    void utf16WithoutBomIsRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(IniFile::fromBytes(bytes)->value("DataBase", "DATABASE_NAME"), QStringLiteral("\\data\\我的库.db"));
+    }
+
+    void unreadableEncodingIsNeverRewritten()
+    {
+        // NUL bytes in no pattern UTF-16 gives: not a text this reader knows.
+        const QByteArray bytes("[Page]\nTheme=1\n\0\0\0x\n", 19);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, bytes);
+        QCOMPARE(ini::writeIniValue(path, "Page", "Theme", "2").kind(), IniError::UnknownEncoding);
+        QCOMPARE(ini::readIniValue(path, "Page", "Theme").kind(), IniError::UnknownEncoding);
+        QCOMPARE(readBytes(path), bytes);
     }
 
     void validUtf8IsNotLegacy()
     {
-        const IniFile file = IniFile::fromBytes(QStringLiteral("[Page]\nLANGUAGE=中文\n").toUtf8());
+        const IniFile file = IniFile::fromBytes(QStringLiteral("[Page]\nLANGUAGE=中文\n").toUtf8()).value();
         QVERIFY(!file.readAsLegacyEncoding());
         QCOMPARE(file.value("Page", "LANGUAGE"), QStringLiteral("中文"));
     }
 
     void removeKeyAndSection()
     {
-        IniFile file = IniFile::fromBytes("[A]\nx=1\ny=2\n[B]\nz=3\n");
+        IniFile file = IniFile::fromBytes("[A]\nx=1\ny=2\n[B]\nz=3\n").value();
         file.removeKey("a", "X");
         file.removeSection("b");
         QCOMPARE(file.toBytes(), QByteArray("[A]\ny=2\n"));

@@ -1,6 +1,6 @@
-#include "store/DataBaseTest.h"
 #include "app/core/Settings.h"
 #include "app/core/StoreDatabaseSteps.h"
+#include "store/DataBaseTest.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -24,9 +24,9 @@ private Q_SLOTS:
 
         QVERIFY(first.databaseCreated);
         QVERIFY(!first.errorLogged);
-        QVERIFY(info.DataBaseOk);
-        QCOMPARE(info.DataBaseName, home.path() + "data/Ravelo.db");
-        QCOMPARE(store::TestDataBase(info.DataBaseName), store::DataBase_Own);
+        QVERIFY(info.DataBaseOk());
+        QCOMPARE(info.get(config::DataBaseName), home.path() + "data/Ravelo.db");
+        QCOMPARE(store::TestDataBase(info.get(config::DataBaseName)), store::DataBase_Own);
 
         QFile config(home.filePath("Config.ini"));
         QVERIFY(config.open(QIODevice::ReadOnly));
@@ -36,7 +36,7 @@ private Q_SLOTS:
         const ConfigReport second = GetConfigInfo(steps, info);
         QVERIFY(!second.databaseCreated);
         QVERIFY(second.repairedKeys.isEmpty());
-        QVERIFY(info.DataBaseOk);
+        QVERIFY(info.DataBaseOk());
         QVERIFY(config.open(QIODevice::ReadOnly));
         QCOMPARE(config.readAll(), written);
         QVERIFY(!QFile::exists(home.filePath("data/ErrorLog.log")));
@@ -52,10 +52,10 @@ private Q_SLOTS:
         file.close();
 
         StoreDatabaseSteps steps;
-        QVERIFY(!steps.NewDataBase(path));
+        QCOMPARE(steps.NewDataBase(path).kind(), DatabaseStepError::CreateFailed);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("notes"));
-        QCOMPARE(steps.TestDataBase(path), int(store::DataBase_Invalid));
+        QCOMPARE(steps.TestDataBase(path), store::DataBase_Invalid);
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList({"occupied.db"}));
     }
 };

@@ -1,47 +1,17 @@
-#include "app/core/DatabaseSteps.h"
-#include "platform/ini/IniFile.h"
 #include "app/core/Settings.h"
+#include "platform/ini/IniFile.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/TempHome.h"
+#include "support/app/FakeDatabaseSteps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <unistd.h>
 
 using namespace app;
 
 namespace {
-
-// Records the calls; "creates" a database as an empty file so the settings find it afterwards.
-class FakeDatabaseSteps final : public DatabaseSteps
-{
-public:
-    bool NewDataBase(const QString& path) override
-    {
-        created << path;
-        if (failCreate)
-            return false;
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly);
-    }
-    bool AddDefaultUser(const QString& path) override
-    {
-        users << path;
-        return true;
-    }
-    int TestDataBase(const QString& path) override
-    {
-        tested << path;
-        return kind;
-    }
-
-    bool failCreate = false;
-    int kind = OwnKind;
-    QStringList created;
-    QStringList users;
-    QStringList tested;
-};
 
 const QString kAbsent = QStringLiteral("<absent>");
 
@@ -62,36 +32,13 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 QStringList keyOrder(const QString& path)
 {
     QStringList order;
-    const ini::IniFile file = ini::IniFile::load(path);
+    const ini::IniFile file = ini::IniFile::load(path).value();
     for (const QString& section : file.sectionNames()) {
         for (const QString& line : file.sectionLines(section))
             order << section + "/" + line.left(line.indexOf('='));
     }
     return order;
 }
-
-// Runs with the effective user "nobody" so file permissions hold even when the tests run as root.
-class AsUnprivilegedUser
-{
-public:
-    AsUnprivilegedUser()
-    {
-        if (geteuid() != 0)
-            m_ok = true;
-        else
-            m_ok = m_switched = seteuid(65534) == 0;
-    }
-    ~AsUnprivilegedUser()
-    {
-        if (m_switched && seteuid(0) != 0)
-            qFatal("could not return to the original user");
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok = false;
-    bool m_switched = false;
-};
 
 } // namespace
 
@@ -111,7 +58,7 @@ private:
     static void setRaw(const TempHome& home, const QString& section, const QString& key, const QString& value)
     {
         const QString path = home.filePath("Config.ini");
-        ini::IniFile file = ini::IniFile::load(path);
+        ini::IniFile file = ini::IniFile::load(path).value();
         if (value == kAbsent)
             file.removeKey(section, key);
         else
@@ -158,19 +105,19 @@ private Q_SLOTS:
         const QString db = home.path() + "data/Ravelo.db";
         QCOMPARE(steps.created, QStringList{db});
         QCOMPARE(steps.users, QStringList{db});
-        QCOMPARE(info.DataBaseName, db);
-        QCOMPARE(info.ExportName, home.path() + "data/Ravelo_bak.db");
-        QVERIFY(info.DataBaseOk);
-        QCOMPARE(info.CurLanguage, DefaultLanguage());
-        QCOMPARE(info.CurTheme, QString("1"));
-        QCOMPARE(info.MaxRecord, 46);
-        QCOMPARE(info.CobUpdate, QString("d"));
-        QVERIFY(ParseConfigDateTime(info.CobUpdateDate).has_value());
-        QCOMPARE(info.MAuto, QString("TRUE"));
-        QCOMPARE(info.ColCont, QString("13100011"));
-        QCOMPARE(info.PicList, QString());
-        QCOMPARE(info.HotKeyKey, QString("73"));
-        QCOMPARE(ReadIni("ViewMode", "ViewMode"), QString("2"));
+        QCOMPARE(info.get(config::DataBaseName), db);
+        QCOMPARE(info.get(config::ExportName), home.path() + "data/Ravelo_bak.db");
+        QVERIFY(info.DataBaseOk());
+        QCOMPARE(info.get(config::CurLanguage), DefaultLanguage());
+        QCOMPARE(info.get(config::CurTheme), QString("1"));
+        QCOMPARE(info.get(config::MaxRecord), 46);
+        QCOMPARE(info.get(config::CobUpdate), QString("d"));
+        QVERIFY(info.get(config::CobUpdateDate).has_value());
+        QCOMPARE(info.text(ConfigId::MAuto), QString("TRUE"));
+        QCOMPARE(info.text(ConfigId::ColCont), QString("13100011"));
+        QCOMPARE(info.get(config::PicList), QString());
+        QCOMPARE(info.get(config::HotKeyKey), 73);
+        QCOMPARE(ReadIni("ViewMode", "ViewMode").value(), QString("2"));
         for (const char* folder : {"data", "data/ico", "data/img"})
             QVERIFY2(QFileInfo(home.filePath(folder)).isDir(), folder);
         QVERIFY(!QFile::exists(home.filePath("data/ErrorLog.log")));
@@ -197,9 +144,9 @@ private Q_SLOTS:
                  QStringList({"CH_PATH", "DATABASE_NAME", "EXPORT_NAME", "TC_LEFT", "TC_TOP", "KEYS_NUM", "KEYS",
                               "Col_Cont", "Col_Frm", "Col_List", "COB_UPDATE", "COB_UPDATE_DATE", "H_RULER", "V_RULER",
                               "M_FILE", "M_Auto", "MAX_RECORD", "LANGUAGE", "Theme"}));
-        QCOMPARE(info.CurTheme, QString("10"));
+        QCOMPARE(info.get(config::CurTheme), QString("10"));
         QCOMPARE(steps.created.size(), 1);
-        const ini::IniFile file = ini::IniFile::load(home.filePath("Config.ini"));
+        const ini::IniFile file = ini::IniFile::load(home.filePath("Config.ini")).value();
         for (const char* key : {"ViewMode", "Pic_List"})
             QVERIFY(!file.hasKey("ViewMode", key));
         QVERIFY(!file.hasSection("RegKey"));
@@ -346,7 +293,7 @@ private Q_SLOTS:
             QCOMPARE(report.repairedKeys.first().toUpper(), key.toUpper());
         QVERIFY(!report.errorLogged);
 
-        const QString value = ReadIni(section, key);
+        const QString value = ReadIni(section, key).value();
         if (after == "<now>")
             QVERIFY2(ParseConfigDateTime(value).has_value(), qPrintable(value));
         else
@@ -384,7 +331,7 @@ private Q_SLOTS:
         FakeDatabaseSteps steps;
         ConfigInfo info;
         GetConfigInfo(steps, info);
-        QCOMPARE(info.MaxRecord, expected);
+        QCOMPARE(info.get(config::MaxRecord), expected);
     }
 
     void pathRule_data()
@@ -442,7 +389,7 @@ private Q_SLOTS:
         ConfigInfo info;
         const ConfigReport report = GetConfigInfo(steps, info);
         QVERIFY(report.repairedKeys.isEmpty());
-        QCOMPARE(info.DataBaseName, other);
+        QCOMPARE(info.get(config::DataBaseName), other);
         QCOMPARE(steps.tested.last(), other);
     }
 
@@ -466,10 +413,48 @@ private Q_SLOTS:
         ConfigInfo info;
         const ConfigReport report = GetConfigInfo(steps, info);
         QCOMPARE(report.repairedKeys, QStringList{"DATABASE_NAME"});
-        QCOMPARE(ReadIni("DataBase", "DATABASE_NAME"), QString("\\data\\Ravelo.db"));
-        QCOMPARE(info.DataBaseName, home.path() + "data/Ravelo.db");
+        QCOMPARE(ReadIni("DataBase", "DATABASE_NAME").value(), QString("\\data\\Ravelo.db"));
+        QCOMPARE(info.get(config::DataBaseName), home.path() + "data/Ravelo.db");
         QCOMPARE(steps.created.size(), defaultExists ? 0 : 1);
-        QVERIFY(info.DataBaseOk);
+        QVERIFY(info.DataBaseOk());
+    }
+
+    void oneLegacyByteKeepsTheLibrary()
+    {
+        TempHome home;
+        prepareValidHome(home);
+        const QString library = home.filePath(QStringLiteral("data/资料/我的库.db"));
+        QDir().mkpath(QFileInfo(library).path());
+        writeBytes(library, "x");
+        const QString config = home.filePath("Config.ini");
+        QByteArray bytes = readBytes(config);
+        bytes.replace(
+            "DATABASE_NAME=\\data\\Ravelo.db",
+            QByteArray("DATABASE_NAME=" + QStringLiteral("\\data\\资料\\我的库.db").toUtf8() + "\n; caf\xE9"));
+        bytes.replace("KEYS=,", "KEYS=");
+        writeBytes(config, bytes);
+
+        FakeDatabaseSteps steps;
+        ConfigInfo info;
+        const ConfigReport report = GetConfigInfo(steps, info);
+        QCOMPARE(report.repairedKeys, QStringList{"KEYS"});
+        QCOMPARE(info.get(config::DataBaseName), library);
+        QVERIFY(steps.created.isEmpty());
+        bytes.replace("KEYS=", "KEYS=,");
+        QCOMPARE(readBytes(config), bytes);
+    }
+
+    void replacedDatabaseNameIsLogged()
+    {
+        TempHome home;
+        prepareValidHome(home);
+        setRaw(home, "DataBase", "DATABASE_NAME", QStringLiteral("\\data\\我的库.db"));
+        FakeDatabaseSteps steps;
+        ConfigInfo info;
+        GetConfigInfo(steps, info);
+        QCOMPARE(ReadIni("DataBase", "DATABASE_NAME").value(), QString("\\data\\Ravelo.db"));
+        const QString log = QString::fromUtf8(readBytes(home.filePath("data/ErrorLog.log")));
+        QVERIFY2(log.contains(QStringLiteral("\\data\\我的库.db")), qPrintable(log));
     }
 
     void foreignDatabaseOnlyClearsTheFlag()
@@ -478,10 +463,10 @@ private Q_SLOTS:
         prepareValidHome(home);
         const QByteArray before = readBytes(home.filePath("Config.ini"));
         FakeDatabaseSteps steps;
-        steps.kind = 1;
+        steps.kind = store::DataBase_Article;
         ConfigInfo info;
         const ConfigReport report = GetConfigInfo(steps, info);
-        QVERIFY(!info.DataBaseOk);
+        QVERIFY(!info.DataBaseOk());
         QVERIFY(report.repairedKeys.isEmpty());
         QVERIFY(!report.errorLogged);
         QCOMPARE(readBytes(home.filePath("Config.ini")), before);
@@ -492,13 +477,13 @@ private Q_SLOTS:
         TempHome home;
         FakeDatabaseSteps steps;
         steps.failCreate = true;
-        steps.kind = 0;
+        steps.kind = store::DataBase_Invalid;
         ConfigInfo info;
         const ConfigReport report = GetConfigInfo(steps, info);
         QCOMPARE(steps.created.size(), 1);
         QVERIFY(report.errorLogged);
-        QVERIFY(!info.DataBaseOk);
-        QCOMPARE(ReadIni("Page", "M_Auto"), QString("TRUE")); // the later keys were still repaired
+        QVERIFY(!info.DataBaseOk());
+        QCOMPARE(ReadIni("Page", "M_Auto").value(), QString("TRUE")); // the later keys were still repaired
         QCOMPARE(QString::fromUtf8(readBytes(home.filePath("data/ErrorLog.log"))).count("Source = Main/GetConfigInfo"),
                  1);
     }
@@ -534,14 +519,14 @@ private Q_SLOTS:
                                                  "Col_Frm", "Col_List", "COB_UPDATE", "COB_UPDATE_DATE", "H_RULER",
                                                  "V_RULER", "M_FILE", "M_Auto", "MAX_RECORD", "LANGUAGE"}));
         // What the file holds is used; the rest runs on defaults held in memory.
-        QCOMPARE(info.CurTheme, QString("2"));
-        QCOMPARE(info.DataBaseName, home.path() + "data/Ravelo.db");
-        QCOMPARE(info.MaxRecord, 46);
-        QCOMPARE(info.TcLeft, QString("0"));
-        QCOMPARE(info.ColFrm, QString("16777215"));
-        QCOMPARE(info.MAuto, QString("TRUE"));
-        QCOMPARE(info.CurLanguage, DefaultLanguage());
-        QVERIFY(info.DataBaseOk);
+        QCOMPARE(info.get(config::CurTheme), QString("2"));
+        QCOMPARE(info.get(config::DataBaseName), home.path() + "data/Ravelo.db");
+        QCOMPARE(info.get(config::MaxRecord), 46);
+        QCOMPARE(info.text(ConfigId::TcLeft), QString("0"));
+        QCOMPARE(info.text(ConfigId::ColFrm), QString("16777215"));
+        QCOMPARE(info.text(ConfigId::MAuto), QString("TRUE"));
+        QCOMPARE(info.get(config::CurLanguage), DefaultLanguage());
+        QVERIFY(info.DataBaseOk());
         QCOMPARE(QString::fromUtf8(readBytes(home.filePath("data/ErrorLog.log"))).count("Source = Main/GetConfigInfo"),
                  1);
     }
@@ -551,7 +536,7 @@ private Q_SLOTS:
         TempHome home;
         prepareValidHome(home);
         const QByteArray before = readBytes(home.filePath("Config.ini"));
-        QCOMPARE(WriteIni("Else", "KEYS", "a,\n[Page]\nTheme=0").error, ini::IniError::LineBreakInValue);
+        QCOMPARE(WriteIni("Else", "KEYS", "a,\n[Page]\nTheme=0").kind(), ini::IniError::LineBreakInValue);
         QCOMPARE(readBytes(home.filePath("Config.ini")), before);
     }
 
@@ -561,11 +546,11 @@ private Q_SLOTS:
         prepareValidHome(home);
         const QString keys = QString(200, 'k');
         QVERIFY(WriteIni("Else", "KEYS", keys).ok());
-        QCOMPARE(ReadIni("else", "keys"), keys);
+        QCOMPARE(ReadIni("else", "keys").value(), keys);
         FakeDatabaseSteps steps;
         ConfigInfo info;
         GetConfigInfo(steps, info);
-        QCOMPARE(info.SearchKeys, keys);
+        QCOMPARE(info.get(config::SearchKeys), keys);
     }
 
     void fileExists()

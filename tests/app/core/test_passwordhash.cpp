@@ -38,6 +38,11 @@ private Q_SLOTS:
         QTest::newRow("non-ASCII, wrong") << QStringLiteral("密码") << QStringLiteral("密碼") << false;
         QTest::newRow("trailing blank counts") << "pw "
                                                << "pw" << false;
+        // The same word typed on keyboards that compose accents differently.
+        QTest::newRow("composed, typed decomposed")
+            << QStringLiteral("caf\u00E9") << QStringLiteral("cafe\u0301") << true;
+        QTest::newRow("decomposed, typed composed")
+            << QStringLiteral("cafe\u0301") << QStringLiteral("caf\u00E9") << true;
     }
 
     void verify()
@@ -49,6 +54,19 @@ private Q_SLOTS:
         QVERIFY(stored.startsWith("$argon2id$"));
         QVERIFY(!stored.contains(password.isEmpty() ? QString("\x01") : password));
         QCOMPARE(PasswordHash::verify(stored, attempt), accepted);
+    }
+
+    void decomposedStringsStoredEarlierStillVerify()
+    {
+        // Hashed from the typed bytes as they came, before passwords were normalised.
+        const QByteArray typed = QStringLiteral("cafe\u0301").toUtf8();
+        char out[crypto_pwhash_STRBYTES];
+        QCOMPARE(crypto_pwhash_str_alg(out, typed.constData(), size_t(typed.size()), crypto_pwhash_OPSLIMIT_MIN,
+                                       crypto_pwhash_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13),
+                 0);
+        const QString stored = QString::fromLatin1(out);
+        QVERIFY(PasswordHash::verify(stored, QStringLiteral("cafe\u0301")));
+        QVERIFY(!PasswordHash::verify(stored, QStringLiteral("cafe")));
     }
 
     void saltMakesEachStringDifferent()

@@ -1,4 +1,3 @@
-#include "controls/FileFilter.h"
 #include "app/core/LanguageStrings.h"
 #include "app/core/LanguageTableFile.h"
 
@@ -19,9 +18,9 @@ private:
     static LanguageTables tables()
     {
         LanguageTableResult result = LanguageTableFile::loadResource();
-        if (!result.tables)
-            qFatal("string table: %s", qPrintable(result.error));
-        return *result.tables;
+        if (!result)
+            qFatal("string table: %s", qPrintable(result.errorText()));
+        return *result;
     }
 
     static QByteArray resourceData()
@@ -36,14 +35,14 @@ private Q_SLOTS:
     void tableIsComplete()
     {
         const LanguageTableResult result = LanguageTableFile::loadResource();
-        QVERIFY2(result.tables, qPrintable(result.error));
+        QVERIFY2(result.ok(), qPrintable(result.errorText()));
         QSet<QString> names;
         for (int i = 0; i < Str::Count; ++i) {
             const QString name = QString::fromLatin1(Str::Names[i]);
             QVERIFY2(!names.contains(name.toLower()), qPrintable(name));
             names.insert(name.toLower());
-            QVERIFY2(!result.tables->english[i].isEmpty(), qPrintable(name));
-            QVERIFY2(!result.tables->chinese[i].isEmpty(), qPrintable(name));
+            QVERIFY2(!result->english[i].isEmpty(), qPrintable(name));
+            QVERIFY2(!result->chinese[i].isEmpty(), qPrintable(name));
         }
         QCOMPARE(names.size(), 431);
         QCOMPARE(int(Str::Cap_frmLogin_cmdCancel), 431);
@@ -261,14 +260,14 @@ private Q_SLOTS:
         QVERIFY(data.contains(from));
         data.replace(data.indexOf(from), from.size(), to);
         const LanguageTableResult result = LanguageTableFile::parse(data);
-        QVERIFY(!result.tables);
-        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(result.kind(), LanguageTableError::Damaged);
+        QVERIFY(!result.errorText().isEmpty());
     }
 
     void extraEntryRefused()
     {
         const QByteArray data = resourceData() + "432\tStr_Extra\tx\ty\n";
-        QVERIFY(!LanguageTableFile::parse(data).tables);
+        QVERIFY(!LanguageTableFile::parse(data).ok());
     }
 
     void windowsLineEndsAccepted()
@@ -276,37 +275,8 @@ private Q_SLOTS:
         QByteArray data = resourceData();
         data.replace("\n", "\r\n");
         const LanguageTableResult result = LanguageTableFile::parse(data);
-        QVERIFY2(result.tables, qPrintable(result.error));
-        QCOMPARE(result.tables->english[Str::Cap_frmLogin_cmdOK - 1], QStringLiteral(" OK"));
-    }
-
-    void filterEntriesConvert_data()
-    {
-        QTest::addColumn<Str::Id>("id");
-        QTest::addColumn<QString>("english");
-        QTest::addColumn<QString>("chinese");
-        QTest::newRow("48 chm") << Str::Dlg_FilterChm << "Help File (*.chm)"
-                                << "帮助文件 (*.chm)";
-        QTest::newRow("54 doc") << Str::Dlg_FilterDoc << "Word File (*.doc)"
-                                << "Word文件 (*.doc)";
-        QTest::newRow("55 htm") << Str::Dlg_FilterHtm << "Webpage File (*.htm)"
-                                << "网页文件 (*.htm)";
-        QTest::newRow("56 mht") << Str::Dlg_FilterMht << "Webpage Archive (*.mht)"
-                                << "网页档案 (*.mht)";
-        QTest::newRow("60 txt rtf") << Str::Dlg_FilterTxtRtf << "Text File (*.txt);;RTF File (*.rtf)"
-                                    << "文本文件 (*.txt);;富文本 (*.rtf)";
-        QTest::newRow("99 pictures") << Str::Dlg_FilterPicture << "JPEG (*.jpg);;Bitmap (*.bmp)"
-                                     << "图片 (*.jpg);;位图 (*.bmp)";
-    }
-
-    void filterEntriesConvert()
-    {
-        QFETCH(Str::Id, id);
-        QFETCH(QString, english);
-        QFETCH(QString, chinese);
-        const LanguageTables t = tables();
-        QCOMPARE(controls::toQtFileFilter(t.english[id - 1]), english);
-        QCOMPARE(controls::toQtFileFilter(t.chinese[id - 1]), chinese);
+        QVERIFY2(result.ok(), qPrintable(result.errorText()));
+        QCOMPARE(result->english[Str::Cap_frmLogin_cmdOK - 1], QStringLiteral(" OK"));
     }
 };
 

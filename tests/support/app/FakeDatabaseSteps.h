@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/core/DatabaseSteps.h"
+
+#include <QStringList>
+
+// Records the start's database steps; "creates" a database as an empty file so the settings find it
+// afterwards, and reports whatever kind the test sets.
+class FakeDatabaseSteps final : public app::DatabaseSteps
+{
+public:
+    app::DatabaseStepResult NewDataBase(const QString& path) override;
+    app::DatabaseStepResult AddDefaultUser(const QString& path) override;
+    store::DataBaseKind TestDataBase(const QString& path) override;
+
+    bool failCreate = false;
+    store::DataBaseKind kind = store::DataBase_Own;
+    QStringList created;
+    QStringList users;
+    QStringList tested;
+};
