@@ -19,11 +19,7 @@ CommandStates::CommandStates()
 
 void CommandStates::set(Command command, bool on)
 {
-    const std::size_t i = std::size_t(command);
-    if (m_on[i] == on)
-        return;
-    m_on[i] = on;
-    m_changed[i] = true;
+    m_on[std::size_t(command)] = on;
 }
 
 void CommandStates::initial()
@@ -100,17 +96,6 @@ void CommandStates::documentClosed()
         set(c, false);
     for (C c : Exports)
         set(c, false);
-}
-
-QList<Command> CommandStates::takeChanged()
-{
-    QList<Command> changed;
-    for (int i = 0; i < CommandCount; ++i) {
-        if (m_changed[std::size_t(i)])
-            changed << Command(i);
-    }
-    m_changed.fill(false);
-    return changed;
 }
 
 NodeSelection selectionOfKey(const QString& key)

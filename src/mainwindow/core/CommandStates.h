@@ -2,8 +2,6 @@
 
 #include "mainwindow/core/Commands.h"
 
-#include <QList>
-
 #include <array>
 
 namespace mainwindow {
@@ -45,12 +43,8 @@ public:
     // The editor closed (return to the list, delete): the document commands off.
     void documentClosed();
 
-    // The commands whose state changed since the last call, in command order; for refreshing the surfaces.
-    QList<Command> takeChanged();
-
 private:
     std::array<bool, CommandCount> m_on{};
-    std::array<bool, CommandCount> m_changed{};
 };
 
 // The kind of a node key: the text before its first "_".

@@ -21,8 +21,8 @@ MainMenus::MainMenus(QMainWindow* window, const CommandTable& table)
         window->menuBar()->addMenu(top);
         m_topMenus << top;
     }
-    buildMenu(trayMenu().objectName, trayMenu().items, window);
-    buildMenu(attachmentAddMenu().objectName, attachmentAddMenu().items, window);
+    buildMenu(mainwindow::trayMenu().objectName, mainwindow::trayMenu().items, window);
+    buildMenu(mainwindow::attachmentAddMenu().objectName, mainwindow::attachmentAddMenu().items, window);
 }
 
 QMenu* MainMenus::buildMenu(const QString& objectName, const QList<MenuItemSpec>& items, QWidget* parent)

@@ -40,7 +40,7 @@ private Q_SLOTS:
     void documentPhases();
     void nodeKinds_data();
     void nodeKinds();
-    void changesAreReportedOnce();
+    void anotherKindChangesNothing();
 };
 
 void TestCommandStates::initialStates()
@@ -153,20 +153,14 @@ void TestCommandStates::nodeKinds()
     QTEST(int(selectionOfKey(key)), "selection");
 }
 
-void TestCommandStates::changesAreReportedOnce()
+void TestCommandStates::anotherKindChangesNothing()
 {
     CommandStates states;
-    QVERIFY(states.takeChanged().isEmpty());
     states.initial();
-    const QList<Command> changed = states.takeChanged();
-    QVERIFY(changed.contains(C::Save));
-    QVERIFY(changed.contains(C::NodeModify));
-    QVERIFY(!changed.contains(C::NodeBigAdd)); // on before, on after
-    QVERIFY(states.takeChanged().isEmpty());
-
-    // Another kind of key changes nothing.
-    states.byNode(NodeSelection::Other, 5, false);
-    QVERIFY(states.takeChanged().isEmpty());
+    states.byNode(NodeSelection::SmallClass, 5, false);
+    const QString before = statesOf(states);
+    states.byNode(NodeSelection::Other, 1, false);
+    QCOMPARE(statesOf(states), before);
 }
 
 QTEST_APPLESS_MAIN(TestCommandStates)
