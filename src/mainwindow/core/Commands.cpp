@@ -62,8 +62,10 @@ QList<MenuSpec> buildMainMenus()
     // The language items take their captions from the language menu's own step, not from Load_Lang.
     MenuItemSpec chinese = check("mnLanguage_1", C::MenuChinese, false);
     chinese.captionField = QStringLiteral("-");
+    chinese.tag = QStringLiteral("GB2312");
     MenuItemSpec english = check("mnLanguage_2", C::MenuEnglish, false);
     english.captionField = QStringLiteral("-");
+    english.tag = QStringLiteral("ENGLISH");
 
     return {
         {QStringLiteral("Mnu_file"),

@@ -104,6 +104,7 @@ struct MenuItemSpec
     bool enabled = true;         // at design, before any state routine ran
     QList<MenuItemSpec> submenu; // items of a submenu heading
     QString captionField;        // when not Cap_Frm_Main_ + objectName; "-" keeps the design text
+    QString tag;                 // the item's Tag: the language of a language item
 
     bool isSeparator() const { return objectName.isEmpty(); }
     bool isSubmenu() const { return !submenu.isEmpty(); }

@@ -48,6 +48,8 @@ QMenu* MainMenus::buildMenu(const QString& objectName, const QList<MenuItemSpec>
         action->setChecked(spec.checked);
         action->setVisible(spec.visible);
         action->setEnabled(spec.enabled);
+        if (!spec.tag.isEmpty())
+            action->setData(spec.tag);
         if (!spec.shortcut.isEmpty()) {
             action->setShortcut(QKeySequence(spec.shortcut));
             // Keys work in the ribbon mode too, where the menus are hidden.
