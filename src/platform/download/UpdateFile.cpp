@@ -7,10 +7,10 @@ namespace download {
 base::Result<UpdateNotice, UpdateFileError> readUpdateFile(const QString& path)
 {
     using R = base::Result<UpdateNotice, UpdateFileError>;
-    ini::IniResult loaded;
-    const ini::IniFile file = ini::IniFile::load(path, &loaded);
+    const auto loaded = ini::IniFile::load(path);
     if (!loaded.ok())
-        return R::fail(UpdateFileError::Unreadable, loaded.message);
+        return R::fail(UpdateFileError::Unreadable, loaded.errorText());
+    const ini::IniFile& file = loaded.value();
 
     const QString section = QStringLiteral("File 01");
     const QString versionValue = file.value(section, QStringLiteral("UpdateVersion"));

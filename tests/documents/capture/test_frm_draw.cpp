@@ -2,7 +2,7 @@
 #include "documents/capture/PadView.h"
 
 #include "app/core/LanguageStrings.h"
-#include "controls/FakeDialogProvider.h"
+#include "support/ui/FakeDialogProvider.h"
 
 #include <QClipboard>
 #include <QLabel>
