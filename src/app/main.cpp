@@ -1,11 +1,13 @@
 #include "app/core/Helpers.h"
+#include "app/core/LanguageStrings.h"
 #include "app/core/Settings.h"
 #include "app/core/StoreDatabaseSteps.h"
 #include "controls/Pickers.h"
+#include "mainwindow/shell/Frm_Main.h"
+#include "store/Connection.h"
+#include "store/Lookups.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -20,12 +22,13 @@ int main(int argc, char** argv)
     app::ConfigInfo config;
     app::GetConfigInfo(databaseSteps, config);
     app::TraceStep(QStringLiteral("GetConfigInfo"));
+    app::LoadLanguage(config.get(app::config::CurLanguage));
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Frm_Main"));
-    window.setWindowTitle(QStringLiteral("Ravelo"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Ravelo"), &window));
-    window.resize(800, 600);
-    window.show();
+    // Enough of the start to show the main window by hand.
+    store::MainConnection::open(config.get(app::config::DataBaseName));
+    const store::UserInfo user = store::ReadUserInfo().value_or(store::UserInfo{});
+    mainwindow::Frm_Main window({config, nullptr, user.temp_name, user.temp_txt});
+    window.Form_Load();
+    window.showMaximized();
     return application.exec();
 }

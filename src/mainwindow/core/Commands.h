@@ -95,9 +95,9 @@ QString commandName(Command command);
 // One entry of a classic menu. A separator has an empty object name.
 struct MenuItemSpec
 {
-    QString objectName;  // also the string-table key: Cap_Frm_Main_ + objectName
-    Command command{};   // none for a submenu or separator
-    QString shortcut;    // QKeySequence text: "Ctrl+N", "F1"
+    QString objectName; // also the string-table key: Cap_Frm_Main_ + objectName
+    Command command{};  // none for a submenu or separator
+    QString shortcut;   // QKeySequence text: "Ctrl+N", "F1"
     bool checkable = false;
     bool checked = false; // at design
     bool visible = true;

@@ -100,9 +100,14 @@ const QList<DispatchEntry>& quickAccessDispatchTable()
 {
     using C = Command;
     static const QList<DispatchEntry> table = {
-        row("AddCode", C::New),    row("SaveCode", C::Save), row("SaveAs", C::SaveAs),
-        row("PriCode", C::Print),  row("DelCode", C::Delete), row("Find", C::QuickFind),
-        row("RenFile", C::AttachmentManager), row("RenConf", C::Settings),
+        row("AddCode", C::New),
+        row("SaveCode", C::Save),
+        row("SaveAs", C::SaveAs),
+        row("PriCode", C::Print),
+        row("DelCode", C::Delete),
+        row("Find", C::QuickFind),
+        row("RenFile", C::AttachmentManager),
+        row("RenConf", C::Settings),
     };
     return table;
 }

@@ -10,13 +10,13 @@ struct OpenDocument
 {
     enum class EditMode { Update, New };
 
-    bool modified = false;               // ModifiedMark: unsaved changes
+    bool modified = false;                // ModifiedMark: unsaved changes
     EditMode editMode = EditMode::Update; // EditMode
-    QString codeId;                      // the open document's Code_ID, "" for none
-    QString storedMark;                  // StoredMark
-    bool locked = false;                 // DocumentLocked: read-only
-    bool setAct = false;                 // SetAct: a save is refreshing the list
-    bool actEdit = false;                // ActEdit: a document was opened or started since the last listing
+    QString codeId;                       // the open document's Code_ID, "" for none
+    QString storedMark;                   // StoredMark
+    bool locked = false;                  // DocumentLocked: read-only
+    bool setAct = false;                  // SetAct: a save is refreshing the list
+    bool actEdit = false;                 // ActEdit: a document was opened or started since the last listing
 };
 
 } // namespace mainwindow

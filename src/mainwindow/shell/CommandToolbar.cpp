@@ -48,12 +48,17 @@ CommandToolbar::CommandToolbar(QWidget* parent)
     setToolTip(QStringLiteral("按住可以拖放"));
 
     m_toolbar->setObjectName(QStringLiteral("Tlb_Command"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setCursor(Qt::ArrowCursor);
-    m_toolbar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: none; spacing: 0px; }"));
+    // Ten captioned buttons in a frame 38 pixels high: the captions go under the pictures, a little smaller.
+    m_toolbar->setStyleSheet(QStringLiteral("QToolBar { background: transparent; border: none; spacing: 0px; }"
+                                            "QToolButton { padding: 0px 2px; margin: 0px; }"));
+    QFont small = m_toolbar->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_toolbar->setFont(small);
     const ribbon::ImageList pictures = ribbon::hostImageList();
     for (const ToolbarButtonSpec& spec : toolbarButtons()) {
         QAction* action = m_toolbar->addAction(spec.key);

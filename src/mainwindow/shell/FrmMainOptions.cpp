@@ -114,9 +114,7 @@ void Frm_Main::Mnu_S_Tool_Click(int index)
         // Its own check mark: Mnu_OnTop keeps its mark although both change the same window state.
         setTopmost(!checked);
         break;
-    case 1:
-        setWindowOpacity(checked ? 1.0 : TransparentOpacity);
-        break;
+    case 1: setWindowOpacity(checked ? 1.0 : TransparentOpacity); break;
     case 2:
         if (auto* editor = qobject_cast<QTextEdit*>(placedWidget(Ctl::Txt_Content)))
             editor->setLineWrapMode(checked ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
@@ -129,8 +127,7 @@ void Frm_Main::Mnu_S_Tool_Click(int index)
         if (QWidget* lock = m_panes.documentFrame->findChild<QWidget*>(QStringLiteral("Image_lock")))
             lock->setVisible(m_document.locked);
         break;
-    default:
-        return;
+    default: return;
     }
     m_menus->setChecked(item, !checked);
 }

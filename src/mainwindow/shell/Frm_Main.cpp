@@ -23,15 +23,16 @@
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
 #include "ribbon/ImageList.h"
+#include "store/Connection.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QGroupBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTextEdit>
@@ -236,9 +237,8 @@ void Frm_Main::connectSurfaces()
     connect(m_toolbar, &CommandToolbar::buttonClicked, this,
             [this](const QString& key) { m_commands.runKey(toolbarDispatchTable(), key); });
     connect(m_toolbar, &CommandToolbar::foldClicked, this, &Frm_Main::Lbl_HideToolCommand_Click);
-    connect(m_toolbar, &CommandToolbar::dropped, this, [this](QPoint at) {
-        toolbarDropped(base::pixelsToTwips(at.x()), base::pixelsToTwips(at.y()));
-    });
+    connect(m_toolbar, &CommandToolbar::dropped, this,
+            [this](QPoint at) { toolbarDropped(base::pixelsToTwips(at.x()), base::pixelsToTwips(at.y())); });
     connect(m_tray, &TrayIcon::restoreRequested, this, [this] {
         if (isMinimized())
             restoreFromTray();
@@ -268,7 +268,8 @@ void Frm_Main::Form_Load()
     m_tray->setTip(appTitle());
 
     // The editor's view mode and horizontal ruler are the editor's commands; they run once it is connected.
-    const int viewMode = app::ReadIni(QStringLiteral("ViewMode"), QStringLiteral("ViewMode")).valueOr(QString()).toInt();
+    const int viewMode =
+        app::ReadIni(QStringLiteral("ViewMode"), QStringLiteral("ViewMode")).valueOr(QString()).toInt();
     const Command viewModes[] = {Command::ViewNormal, Command::ViewWriting, Command::ViewWysiwyg};
     if (viewMode >= 0 && viewMode <= 2)
         m_commands.run(viewModes[viewMode]);
@@ -301,8 +302,9 @@ void Frm_Main::Form_Load()
     // The settings dialog may have chosen another hot key since the start.
     for (app::ConfigId id : {app::ConfigId::HotKeyShift, app::ConfigId::HotKeyKey}) {
         const app::ConfigKeyRule& rule = app::configKeyRule(id);
-        settings.hold(id, app::ReadIni(QString::fromLatin1(rule.section), QString::fromLatin1(rule.name))
-                              .valueOr(settings.text(id)));
+        settings.hold(
+            id,
+            app::ReadIni(QString::fromLatin1(rule.section), QString::fromLatin1(rule.name)).valueOr(settings.text(id)));
     }
     ShowCommand();
 }
@@ -503,7 +505,19 @@ void Frm_Main::applyLanguage(const QString& tag)
 
 void Frm_Main::fillCategoryTree()
 {
-    // Filled by the category tree's own code once it is connected; until then the stand-in shows the nodes.
+    // The category tree and the list fill themselves once they are connected; until then the stand-ins show
+    // the nodes and the first page of all documents.
+    if (!store::MainConnection::isOpen())
+        return;
+    store::CategoryTreeOptions options;
+    options.userName = m_services.userName;
+    options.rootIcon = m_services.rootIcon;
+    options.iconFolder = app::GetAppPath() + QStringLiteral("data/ico/");
+    const store::CategoryTree tree = store::GetClassInfo(options);
+    fillTreeStandIn(m_panes.tree, tree.nodes, options.iconFolder);
+    if (const std::optional<store::CodePage> page =
+            store::FillCodeList(0, 0, true, 1, std::max(1, m_services.settings.get(app::config::MaxRecord))))
+        fillListStandIn(m_panes, *page);
 }
 
 void Frm_Main::restoreSearchHistory()
@@ -573,12 +587,12 @@ void Frm_Main::setTopmost(bool topmost)
 bool Frm_Main::confirmClose(bool askExit)
 {
     if (m_document.modified &&
-        controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::None, appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+        controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
+                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
         return false;
     if (askExit &&
-        controls::msgBox(this, app::LS(Str::Msg_ConfirmExit), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::Question, appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+        controls::msgBox(this, app::LS(Str::Msg_ConfirmExit), controls::MsgButtons::YesNo, controls::MsgIcon::Question,
+                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
         return false;
     return true;
 }

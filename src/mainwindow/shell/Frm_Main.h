@@ -155,11 +155,11 @@ private:
     QTimer* m_timerUp;
     std::function<void(QWidget*)> m_settingsDialog;
 
-    bool m_ribbonMode = true;     // NewTheme
+    bool m_ribbonMode = true; // NewTheme
     Qt::WindowState m_lastState = Qt::WindowNoState;
-    int m_leftPaneWidth = 0;      // what mnuLeftTool remembers
+    int m_leftPaneWidth = 0; // what mnuLeftTool remembers
     bool m_loaded = false;
-    bool m_closing = false;       // the close checks have passed: let the close through
+    bool m_closing = false; // the close checks have passed: let the close through
 };
 
 } // namespace mainwindow

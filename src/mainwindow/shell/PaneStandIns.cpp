@@ -32,17 +32,15 @@ QFrame* createPageInfo(QWidget* client)
     row->setSpacing(4);
     // The status line in its order: counts of the listing, the page size, the page links and box, the editor's
     // line and caret.
-    const char* const names[] = {"Lab_button_1", "Lbl_CodeTotal",  "Lab_button_2", "Lbl_RecordNum", "Lab_button_3",
-                                 "Lbl_Page",     "Lab_button_4",   "Lbl_NowPage",  "Lbl_EveryPage", nullptr,
-                                 "Lbl_FirstPage", "Lbl_PreviousPage", "LabToPageNum", "Txt_Page",    "LabPage",
-                                 "Lbl_NextPage", "Lbl_LastPage",   nullptr,        "Lbl_col_sum",  "Lbl_sum",
-                                 "Lab_button_5", "Lbl_row",        "Lbl_col0",     "Lbl_col"};
-    const QHash<QString, QString> fixed = {{"Lbl_FirstPage", "<<"}, {"Lbl_PreviousPage", "<"},
-                                           {"Lbl_NextPage", ">"},   {"Lbl_LastPage", ">>"},
-                                           {"Lbl_CodeTotal", "0"},  {"Lbl_RecordNum", "0"},
-                                           {"Lbl_Page", "0"},       {"Lbl_NowPage", "0"},
-                                           {"Lbl_sum", "0"},        {"Lbl_row", "0"},
-                                           {"Lbl_col", "0"}};
+    const char* const names[] = {"Lab_button_1",  "Lbl_CodeTotal",    "Lab_button_2", "Lbl_RecordNum", "Lab_button_3",
+                                 "Lbl_Page",      "Lab_button_4",     "Lbl_NowPage",  "Lbl_EveryPage", nullptr,
+                                 "Lbl_FirstPage", "Lbl_PreviousPage", "LabToPageNum", "Txt_Page",      "LabPage",
+                                 "Lbl_NextPage",  "Lbl_LastPage",     nullptr,        "Lbl_col_sum",   "Lbl_sum",
+                                 "Lab_button_5",  "Lbl_row",          "Lbl_col0",     "Lbl_col"};
+    const QHash<QString, QString> fixed = {{"Lbl_FirstPage", "<<"}, {"Lbl_PreviousPage", "<"}, {"Lbl_NextPage", ">"},
+                                           {"Lbl_LastPage", ">>"},  {"Lbl_CodeTotal", "0"},    {"Lbl_RecordNum", "0"},
+                                           {"Lbl_Page", "0"},       {"Lbl_NowPage", "0"},      {"Lbl_sum", "0"},
+                                           {"Lbl_row", "0"},        {"Lbl_col", "0"}};
     for (const char* name : names) {
         if (!name) {
             row->addStretch(1);
@@ -91,12 +89,15 @@ PaneStandIns createPaneStandIns(QWidget* client)
     panes.pageInfo = createPageInfo(client);
     panes.tree = named(new QTreeWidget(client), "Trv_Code_Class");
     panes.tree->setHeaderHidden(true);
+    // Long names scroll rather than being cut short.
+    panes.tree->header()->setStretchLastSection(false);
+    panes.tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     panes.list = named(new QTreeWidget(client), "Lsv_Code_Info");
     panes.list->setColumnCount(4);
     panes.list->setRootIsDecorated(false);
-    panes.list->header()->resizeSection(0, 120);
-    panes.list->header()->resizeSection(1, 220);
-    panes.list->header()->resizeSection(2, 160);
+    panes.list->header()->resizeSection(0, 130);
+    panes.list->header()->resizeSection(1, 200);
+    panes.list->header()->resizeSection(2, 230);
     panes.documentFrame = createDocumentFrame(client);
 
     panes.findPanel = named(new QFrame(client), "Pic_Find");
@@ -130,11 +131,22 @@ void fillTreeStandIn(QTreeWidget* tree, const QList<store::CategoryNode>& nodes,
     }
 }
 
-void fillListStandIn(QTreeWidget* list, const QList<QStringList>& rows)
+void fillListStandIn(const PaneStandIns& panes, const store::CodePage& page)
 {
-    list->clear();
-    for (const QStringList& row : rows)
-        new QTreeWidgetItem(list, row);
+    panes.list->clear();
+    for (const store::CodeListRow& row : page.rows)
+        new QTreeWidgetItem(panes.list, {row.Code_ID, row.Code_Title, row.categoryText, row.Code_Keys});
+    const auto setCount = [&panes](const char* name, qint64 value) {
+        if (auto* label = panes.pageInfo->findChild<QLabel*>(QString::fromLatin1(name)))
+            label->setText(QString::number(value));
+    };
+    if (page.codeTotal)
+        setCount("Lbl_CodeTotal", *page.codeTotal);
+    setCount("Lbl_RecordNum", page.recordNum);
+    setCount("Lbl_Page", page.pageCount);
+    setCount("Lbl_NowPage", page.nowPage());
+    if (auto* box = panes.pageInfo->findChild<QLineEdit*>(QStringLiteral("Txt_Page")))
+        box->setText(QString::number(page.page));
 }
 
 } // namespace mainwindow

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/CategoryTree.h"
+#include "store/DocumentList.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,12 +19,12 @@ namespace mainwindow {
 // They offer no commands of their own.
 struct PaneStandIns
 {
-    QTreeWidget* tree = nullptr;         // Trv_Code_Class
-    QTreeWidget* list = nullptr;         // Lsv_Code_Info
-    QGroupBox* documentFrame = nullptr;  // Fra_Code_Content, hidden
-    QFrame* pageInfo = nullptr;          // Fra_PageInfo
-    QFrame* findPanel = nullptr;         // Pic_Find, hidden, with the keyword combo Cob_FindKeys
-    QFrame* countPanel = nullptr;        // Pic_Count, hidden
+    QTreeWidget* tree = nullptr;        // Trv_Code_Class
+    QTreeWidget* list = nullptr;        // Lsv_Code_Info
+    QGroupBox* documentFrame = nullptr; // Fra_Code_Content, hidden
+    QFrame* pageInfo = nullptr;         // Fra_PageInfo
+    QFrame* findPanel = nullptr;        // Pic_Find, hidden, with the keyword combo Cob_FindKeys
+    QFrame* countPanel = nullptr;       // Pic_Count, hidden
 };
 
 PaneStandIns createPaneStandIns(QWidget* client);
@@ -31,7 +32,7 @@ PaneStandIns createPaneStandIns(QWidget* client);
 // The tree's nodes with the node key in Qt::UserRole of column 0 and icons from `iconFolder`; the root is
 // expanded and selected.
 void fillTreeStandIn(QTreeWidget* tree, const QList<store::CategoryNode>& nodes, const QString& iconFolder);
-// Rows of four texts: Code_ID, title, the class names, keywords.
-void fillListStandIn(QTreeWidget* list, const QList<QStringList>& rows);
+// One page of the list with the counts of the paging bar.
+void fillListStandIn(const PaneStandIns& panes, const store::CodePage& page);
 
 } // namespace mainwindow

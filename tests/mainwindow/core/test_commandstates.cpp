@@ -9,9 +9,9 @@ namespace {
 using C = Command;
 
 // The columns of the matrix, in order.
-const QList<Command> Columns = {C::NodeBigAdd, C::NodeBigMod,   C::NodeBigDel, C::NodeSmallAdd,
+const QList<Command> Columns = {C::NodeBigAdd,   C::NodeBigMod,   C::NodeBigDel, C::NodeSmallAdd,
                                 C::NodeSmallMod, C::NodeSmallDel, C::NodeModify, C::New,
-                                C::Save,       C::SaveAs,       C::Delete,     C::Print};
+                                C::Save,         C::SaveAs,       C::Delete,     C::Print};
 
 // "1110111 1 0000": the category commands, New, then Save, Save As, Delete and Print.
 QString statesOf(const CommandStates& states)

@@ -43,8 +43,7 @@ struct MainWindowFixture
     QString fileValue(app::ConfigId id) const
     {
         const app::ConfigKeyRule& rule = app::configKeyRule(id);
-        return ini::readIniValue(settings.iniPath(), QString::fromLatin1(rule.section),
-                                 QString::fromLatin1(rule.name))
+        return ini::readIniValue(settings.iniPath(), QString::fromLatin1(rule.section), QString::fromLatin1(rule.name))
             .valueOr(QStringLiteral("<unreadable>"));
     }
 

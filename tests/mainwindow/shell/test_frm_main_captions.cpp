@@ -84,12 +84,24 @@ void TestFrmMainCaptions::switchThroughTheMenu_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("fileMenu");
     QTest::addColumn<QString>("perPage");
-    QTest::newRow("to Chinese") << "ENGLISH" << "mnLanguage_1" << "GB2312" << "Owner -= Ravelo  文档管理器 =-"
-                                << "文件(&F)" << "每页30条";
-    QTest::newRow("to English") << "GB2312" << "mnLanguage_2" << "ENGLISH" << "Owner -= Ravelo  Data Explorer =-"
-                                << "File(&F)" << "Perpage30Num.";
-    QTest::newRow("the one shown") << "ENGLISH" << "mnLanguage_2" << "ENGLISH"
-                                   << "Owner -= Ravelo  Data Explorer =-" << "File(&F)" << "Perpage30Num.";
+    QTest::newRow("to Chinese") << "ENGLISH"
+                                << "mnLanguage_1"
+                                << "GB2312"
+                                << "Owner -= Ravelo  文档管理器 =-"
+                                << "文件(&F)"
+                                << "每页30条";
+    QTest::newRow("to English") << "GB2312"
+                                << "mnLanguage_2"
+                                << "ENGLISH"
+                                << "Owner -= Ravelo  Data Explorer =-"
+                                << "File(&F)"
+                                << "Perpage30Num.";
+    QTest::newRow("the one shown") << "ENGLISH"
+                                   << "mnLanguage_2"
+                                   << "ENGLISH"
+                                   << "Owner -= Ravelo  Data Explorer =-"
+                                   << "File(&F)"
+                                   << "Perpage30Num.";
 }
 
 void TestFrmMainCaptions::switchThroughTheMenu()
@@ -110,8 +122,8 @@ void TestFrmMainCaptions::switchThroughTheMenu()
     QCOMPARE(f.fileValue(app::ConfigId::CurLanguage), stored);
     QCOMPARE(f.settings.get(app::config::CurLanguage), stored);
     QVERIFY(window.menus().item(item)->isChecked());
-    const QString other = item == QLatin1String("mnLanguage_1") ? QStringLiteral("mnLanguage_2")
-                                                                 : QStringLiteral("mnLanguage_1");
+    const QString other =
+        item == QLatin1String("mnLanguage_1") ? QStringLiteral("mnLanguage_2") : QStringLiteral("mnLanguage_1");
     QVERIFY(!window.menus().item(other)->isChecked());
     // The ribbon is rebuilt in the new language even when it is hidden.
     QCOMPARE(f.ribbon->calls.count(QStringLiteral("buildLayout")), builds + 1);

@@ -167,11 +167,16 @@ void TestFrmMainCommands::keysRunTheirCommands_data()
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("command");
-    QTest::newRow("classic Ctrl+N") << "10" << "Ctrl+N" << int(Command::New);
-    QTest::newRow("classic F1") << "10" << "F1" << int(Command::Help);
-    QTest::newRow("ribbon Ctrl+R") << "1" << "Ctrl+R" << int(Command::Settings);
-    QTest::newRow("ribbon F6") << "1" << "F6" << int(Command::AttachmentManager);
-    QTest::newRow("ribbon Ctrl+Q") << "1" << "Ctrl+Q" << int(Command::Exit);
+    QTest::newRow("classic Ctrl+N") << "10"
+                                    << "Ctrl+N" << int(Command::New);
+    QTest::newRow("classic F1") << "10"
+                                << "F1" << int(Command::Help);
+    QTest::newRow("ribbon Ctrl+R") << "1"
+                                   << "Ctrl+R" << int(Command::Settings);
+    QTest::newRow("ribbon F6") << "1"
+                               << "F6" << int(Command::AttachmentManager);
+    QTest::newRow("ribbon Ctrl+Q") << "1"
+                                   << "Ctrl+Q" << int(Command::Exit);
 }
 
 void TestFrmMainCommands::keysRunTheirCommands()
@@ -201,9 +206,9 @@ void TestFrmMainCommands::unconnectedCommandsAreDisabledEverywhere()
     QVERIFY(!window.commandToolbar().button(QStringLiteral("Find"))->isEnabled());
     QVERIFY(!window.menus().item(QStringLiteral("mnuTrayFind"))->isEnabled());
     // The shell's own commands are.
-    for (const char* item : {"Mnu_Exit", "m_help", "Mnu_idea", "Mnu_H_Spland", "Mnu_H_About", "Mnu_D_Update",
-                             "mnuLeftTool", "Mnu_VRuler", "Mnu_S_Tool_3", "Mnu_CopyScreen", "Mnu_MouseDraw",
-                             "mnLanguage_1", "mnuTrayClose", "mnuTrayShow"})
+    for (const char* item :
+         {"Mnu_Exit", "m_help", "Mnu_idea", "Mnu_H_Spland", "Mnu_H_About", "Mnu_D_Update", "mnuLeftTool", "Mnu_VRuler",
+          "Mnu_S_Tool_3", "Mnu_CopyScreen", "Mnu_MouseDraw", "mnLanguage_1", "mnuTrayClose", "mnuTrayShow"})
         QVERIFY2(window.menus().item(QString::fromLatin1(item))->isEnabled(), item);
     for (const char* key : {"RenHelp", "oska"})
         QVERIFY2(window.commandToolbar().button(QString::fromLatin1(key))->isEnabled(), key);
@@ -251,9 +256,9 @@ void TestFrmMainCommands::statesByNodeKind_data()
     QTest::newRow("small class") << "SmallClass_2" << false
                                  << QStringList{"Mnu_Node_SmallMod", "Mnu_Node_SmallDel", "Mnu_Node_Modify"}
                                  << QStringList{"Mnu_Node_SmallAdd", "Mnu_Save", "Mnu_Delete"};
-    QTest::newRow("small class, document open") << "SmallClass_2" << true
-                                                << QStringList{"Mnu_Node_Modify", "Mnu_Save", "Mnu_Print"}
-                                                << QStringList{"Mnu_Node_SmallAdd"};
+    QTest::newRow("small class, document open")
+        << "SmallClass_2" << true << QStringList{"Mnu_Node_Modify", "Mnu_Save", "Mnu_Print"}
+        << QStringList{"Mnu_Node_SmallAdd"};
     QTest::newRow("nothing selected") << "" << false << QStringList{"Mnu_Node_BigAdd"}
                                       << QStringList{"Mnu_Node_BigMod", "Mnu_Node_SmallDel", "Mnu_New"};
 }
