@@ -5,6 +5,7 @@
 #include "controls/Pickers.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
 
 #include <QApplication>
@@ -25,9 +26,10 @@ int main(int argc, char** argv)
     app::LoadLanguage(config.get(app::config::CurLanguage));
 
     // Enough of the start to show the main window by hand.
-    store::MainConnection::open(config.get(app::config::DataBaseName));
-    const store::UserInfo user = store::ReadUserInfo().value_or(store::UserInfo{});
-    mainwindow::Frm_Main window({config, nullptr, user.temp_name, user.temp_txt});
+    const bool open = store::MainConnection::open(config.get(app::config::DataBaseName)).ok();
+    const store::UserInfo user = open ? store::ReadUserInfo().valueOr(store::UserInfo{}) : store::UserInfo{};
+    mainwindow::Frm_Main window(
+        {config, open ? &store::MainConnection::library() : nullptr, user.temp_name, user.temp_txt});
     window.Form_Load();
     window.showMaximized();
     return application.exec();

@@ -24,6 +24,7 @@
 #include "platform/download/BuildInfo.h"
 #include "ribbon/ImageList.h"
 #include "store/Connection.h"
+#include "store/Library.h"
 
 #include <QAction>
 #include <QApplication>
@@ -218,6 +219,8 @@ void Frm_Main::bindCommands()
     t.bind(C::CopyScreen, [this] { m_shell->copyScreen(); });
     t.bind(C::MouseDraw, [this] { m_shell->mouseDraw(); });
     t.bind(C::TrayShow, [this] { restoreFromTray(); });
+    t.bind(C::CleanData, [this] { m_shell->cleanData(databasePath()); });
+    t.bind(C::CompactData, [this] { m_shell->compactData(databasePath()); });
 }
 
 void Frm_Main::connectRibbon()
@@ -503,21 +506,35 @@ void Frm_Main::applyLanguage(const QString& tag)
     QApplication::restoreOverrideCursor();
 }
 
+store::Library* Frm_Main::library() const
+{
+    if (m_services.library)
+        return m_services.library;
+    return store::MainConnection::isOpen() ? &store::MainConnection::library() : nullptr;
+}
+
+QString Frm_Main::databasePath() const
+{
+    const store::Library* open = library();
+    return open && open->isOpen() ? open->path() : m_services.settings.get(app::config::DataBaseName);
+}
+
 void Frm_Main::fillCategoryTree()
 {
     // The category tree and the list fill themselves once they are connected; until then the stand-ins show
     // the nodes and the first page of all documents.
-    if (!store::MainConnection::isOpen())
+    store::Library* open = library();
+    if (!open || !open->isOpen())
         return;
     store::CategoryTreeOptions options;
     options.userName = m_services.userName;
     options.rootIcon = m_services.rootIcon;
     options.iconFolder = app::GetAppPath() + QStringLiteral("data/ico/");
-    const store::CategoryTree tree = store::GetClassInfo(options);
+    const store::CategoryTree tree = open->getClassInfo(options);
     fillTreeStandIn(m_panes.tree, tree.nodes, options.iconFolder);
-    if (const std::optional<store::CodePage> page =
-            store::FillCodeList(0, 0, true, 1, std::max(1, m_services.settings.get(app::config::MaxRecord))))
-        fillListStandIn(m_panes, *page);
+    const int pageSize = std::max(1, m_services.settings.get(app::config::MaxRecord));
+    if (const store::StoreResult<store::CodePage> page = open->fillCodeList(store::ListScope::all(), 1, pageSize))
+        fillListStandIn(m_panes, page.value());
 }
 
 void Frm_Main::restoreSearchHistory()
@@ -620,6 +637,11 @@ void Frm_Main::unload()
 
 void Frm_Main::closeEvent(QCloseEvent* event)
 {
+    // A long job holds the database until it has finished or put everything back.
+    if (m_shell->isJobRunning()) {
+        event->ignore();
+        return;
+    }
     if (!m_closing) {
         if (!confirmClose(true)) {
             event->ignore();

@@ -124,6 +124,9 @@ private:
     void applyLanguage(const QString& tag);
     void restoreFromTray();
     void fillCategoryTree();
+    // The library handed over, else the program's.
+    store::Library* library() const;
+    QString databasePath() const;
     void restoreSearchHistory();
     void splitterWEMoved(QPoint position);
     void splitterWEReleased(QPoint position);

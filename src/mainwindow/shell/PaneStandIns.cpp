@@ -135,7 +135,7 @@ void fillListStandIn(const PaneStandIns& panes, const store::CodePage& page)
 {
     panes.list->clear();
     for (const store::CodeListRow& row : page.rows)
-        new QTreeWidgetItem(panes.list, {row.Code_ID, row.Code_Title, row.categoryText, row.Code_Keys});
+        new QTreeWidgetItem(panes.list, {row.Code_ID.text(), row.Code_Title, row.categoryText, row.Code_Keys});
     const auto setCount = [&panes](const char* name, qint64 value) {
         if (auto* label = panes.pageInfo->findChild<QLabel*>(QString::fromLatin1(name)))
             label->setText(QString::number(value));

@@ -5,6 +5,11 @@
 
 #include <functional>
 
+namespace store {
+class JobRunner;
+struct LongJob;
+} // namespace store
+
 class QWidget;
 
 namespace app {
@@ -37,13 +42,26 @@ public:
     void welcome();
     void copyScreen();
     void mouseDraw();
+    // The library's orphans removed, then Msg_CleanDone; a long job with its progress dialog.
+    void cleanData(const QString& databasePath);
+    // The database written compact and put in place, then Msg_CompactDone (or Msg_CompactBadPath).
+    void compactData(const QString& databasePath);
+    bool isJobRunning() const { return m_job != nullptr; }
 
     static QString helpFilePath();
     static QString aboutText();
 
+Q_SIGNALS:
+    // A long job ended, however it ended.
+    void jobFinished();
+
 private:
+    void runJob(const QString& databasePath, const QString& caption, store::LongJob job,
+                std::function<void(const QString& outcome)> done);
+
     QWidget* m_owner;
     UrlOpener m_open;
+    store::JobRunner* m_job = nullptr;
 };
 
 } // namespace mainwindow

@@ -6,6 +6,7 @@
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
+#include "store/Library.h"
 #include "support/TempHome.h"
 #include "support/library/SampleLibrary.h"
 
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
         qWarning().noquote() << "sample library:" << error;
         return 1;
     }
-    store::MainConnection::open(database);
+    if (!store::MainConnection::open(database).ok())
+        return 1;
 
     app::ConfigInfo settings;
     for (const app::ConfigKeyRule& rule : app::configKeyTable())
@@ -45,7 +47,8 @@ int main(int argc, char** argv)
     settings.hold(app::ConfigId::SearchKeys, QStringLiteral("report,notes,"));
     app::LoadLanguage(language);
 
-    mainwindow::Frm_Main window({settings, nullptr, QStringLiteral("Owner"), QStringLiteral("Home.ico")});
+    mainwindow::Frm_Main window(
+        {settings, &store::MainConnection::library(), QStringLiteral("Owner"), QStringLiteral("Home.ico")});
     window.Form_Load();
     window.showMaximized();
     // Without a window manager nothing maximises it: take the screen.
