@@ -48,6 +48,8 @@ private Q_SLOTS:
     void toolbarDragStoresItsPlace();
     void splitterDragMovesThePanes();
     void layoutIsApplied();
+    void trayRestoresTheLastState_data();
+    void trayRestoresTheLastState();
 };
 
 void TestFrmMainOptions::optionsWriteTheirKeys_data()
@@ -301,6 +303,29 @@ void TestFrmMainOptions::layoutIsApplied()
         QCOMPARE(widget->y(), base::twipsToPixels(g[control].top));
         QCOMPARE(widget->x() + widget->width(), base::twipsToPixels(g[control].right()));
     }
+}
+
+void TestFrmMainOptions::trayRestoresTheLastState_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("from maximised") << true;
+    QTest::newRow("from normal") << false;
+}
+
+void TestFrmMainOptions::trayRestoresTheLastState()
+{
+    QFETCH(bool, maximised);
+    MainWindowFixture f;
+    Frm_Main& window = f.load();
+    if (maximised)
+        window.showMaximized();
+    QTRY_COMPARE(window.isMaximized(), maximised);
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+    QCOMPARE(window.lastState(), maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    click(window, "mnuTrayShow");
+    QTRY_VERIFY(!window.isMinimized());
+    QCOMPARE(window.isMaximized(), maximised);
 }
 
 QTEST_MAIN(TestFrmMainOptions)
