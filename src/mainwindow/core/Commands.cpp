@@ -87,47 +87,47 @@ constexpr std::array<const char*, CommandCount> Names = {
     "AttachExternalWeb",
 };
 
-MenuItemSpec item(const char* name, Command command, const char* shortcut = "")
+MenuItemDef item(const char* name, Command command, const char* shortcut = "")
 {
-    MenuItemSpec spec;
-    spec.objectName = QString::fromLatin1(name);
-    spec.command = command;
-    spec.shortcut = QString::fromLatin1(shortcut);
-    return spec;
+    MenuItemDef def;
+    def.objectName = QString::fromLatin1(name);
+    def.command = command;
+    def.shortcut = QString::fromLatin1(shortcut);
+    return def;
 }
 
-MenuItemSpec check(const char* name, Command command, bool checked)
+MenuItemDef check(const char* name, Command command, bool checked)
 {
-    MenuItemSpec spec = item(name, command);
-    spec.checkable = true;
-    spec.checked = checked;
-    return spec;
+    MenuItemDef def = item(name, command);
+    def.checkable = true;
+    def.checked = checked;
+    return def;
 }
 
-MenuItemSpec separator()
+MenuItemDef separator()
 {
-    return MenuItemSpec{};
+    return MenuItemDef{};
 }
 
-MenuItemSpec submenu(const char* name, QList<MenuItemSpec> items)
+MenuItemDef submenu(const char* name, QList<MenuItemDef> items)
 {
-    MenuItemSpec spec;
-    spec.objectName = QString::fromLatin1(name);
-    spec.submenu = std::move(items);
-    return spec;
+    MenuItemDef def;
+    def.objectName = QString::fromLatin1(name);
+    def.submenu = std::move(items);
+    return def;
 }
 
-QList<MenuSpec> buildMainMenus()
+QList<MenuDef> buildMainMenus()
 {
     using C = Command;
-    MenuItemSpec transparency = check("Mnu_S_Tool_1", C::Transparency, false);
+    MenuItemDef transparency = check("Mnu_S_Tool_1", C::Transparency, false);
     transparency.visible = false;
     transparency.enabled = false;
     // The language items take their captions from the language menu's own step, not from Load_Lang.
-    MenuItemSpec chinese = check("mnLanguage_1", C::MenuChinese, false);
+    MenuItemDef chinese = check("mnLanguage_1", C::MenuChinese, false);
     chinese.captionField = QStringLiteral("-");
     chinese.tag = QStringLiteral("GB2312");
-    MenuItemSpec english = check("mnLanguage_2", C::MenuEnglish, false);
+    MenuItemDef english = check("mnLanguage_2", C::MenuEnglish, false);
     english.captionField = QStringLiteral("-");
     english.tag = QStringLiteral("ENGLISH");
 
@@ -189,23 +189,23 @@ QString commandName(Command command)
     return QString::fromLatin1(Names[std::size_t(index)]);
 }
 
-const QList<MenuSpec>& mainMenus()
+const QList<MenuDef>& mainMenus()
 {
-    static const QList<MenuSpec> menus = buildMainMenus();
+    static const QList<MenuDef> menus = buildMainMenus();
     return menus;
 }
 
-const MenuSpec& trayMenu()
+const MenuDef& trayMenu()
 {
-    static const MenuSpec menu{QStringLiteral("mnuTray"),
-                               {item("mnuTrayFind", Command::QuickFind), separator(),
-                                item("mnuTrayShow", Command::TrayShow), item("mnuTrayClose", Command::Exit)}};
+    static const MenuDef menu{QStringLiteral("mnuTray"),
+                              {item("mnuTrayFind", Command::QuickFind), separator(),
+                               item("mnuTrayShow", Command::TrayShow), item("mnuTrayClose", Command::Exit)}};
     return menu;
 }
 
-const MenuSpec& attachmentAddMenu()
+const MenuDef& attachmentAddMenu()
 {
-    static const MenuSpec menu{
+    static const MenuDef menu{
         QStringLiteral("mnu_FileAdd"),
         {item("mnuFileAdd", Command::AttachInternal), item("mnuFile_Path", Command::AttachExternal),
          item("mnuFile_Path_Curr", Command::AttachExternalCurr), item("Mnu_Out_Files", Command::AttachExternalFiles),
@@ -213,11 +213,11 @@ const MenuSpec& attachmentAddMenu()
     return menu;
 }
 
-const QList<ToolbarButtonSpec>& toolbarButtons()
+const QList<ToolbarButtonDef>& toolbarButtons()
 {
     // Pictures of the main window's image list: the ribbon's quick-access pictures where one exists, a question
     // mark for help, the gear for settings and the globe for the web site.
-    static const QList<ToolbarButtonSpec> buttons = {
+    static const QList<ToolbarButtonDef> buttons = {
         {QStringLiteral("AddCode"), 2}, {QStringLiteral("SaveCode"), 3}, {QStringLiteral("SaveAs"), 4},
         {QStringLiteral("PriCode"), 5}, {QStringLiteral("DelCode"), 6},  {QStringLiteral("Find"), 7},
         {QStringLiteral("RenFile"), 8}, {QStringLiteral("RenHelp"), 9},  {QStringLiteral("RenConf"), 34},

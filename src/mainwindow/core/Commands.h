@@ -93,7 +93,7 @@ inline constexpr int CommandCount = int(Command::AttachExternalWeb) + 1;
 QString commandName(Command command);
 
 // One entry of a classic menu. A separator has an empty object name.
-struct MenuItemSpec
+struct MenuItemDef
 {
     QString objectName; // also the string-table key: Cap_Frm_Main_ + objectName
     Command command{};  // none for a submenu or separator
@@ -101,35 +101,35 @@ struct MenuItemSpec
     bool checkable = false;
     bool checked = false; // at design
     bool visible = true;
-    bool enabled = true;         // at design, before any state routine ran
-    QList<MenuItemSpec> submenu; // items of a submenu heading
-    QString captionField;        // when not Cap_Frm_Main_ + objectName; "-" keeps the design text
-    QString tag;                 // the item's Tag: the language of a language item
+    bool enabled = true;        // at design, before any state routine ran
+    QList<MenuItemDef> submenu; // items of a submenu heading
+    QString captionField;       // when not Cap_Frm_Main_ + objectName; "-" keeps the design text
+    QString tag;                // the item's Tag: the language of a language item
 
     bool isSeparator() const { return objectName.isEmpty(); }
     bool isSubmenu() const { return !submenu.isEmpty(); }
 };
 
-struct MenuSpec
+struct MenuDef
 {
     QString objectName; // "Mnu_file"
-    QList<MenuItemSpec> items;
+    QList<MenuItemDef> items;
 };
 
 // The nine top menus of the classic mode, in their order.
-const QList<MenuSpec>& mainMenus();
+const QList<MenuDef>& mainMenus();
 // The popup of the notification-area icon.
-const MenuSpec& trayMenu();
+const MenuDef& trayMenu();
 // The popup of the attachment frame's add button.
-const MenuSpec& attachmentAddMenu();
+const MenuDef& attachmentAddMenu();
 
 // The buttons of the floating command toolbar Tlb_Command, in order: key and the picture number in the main
 // window's image list.
-struct ToolbarButtonSpec
+struct ToolbarButtonDef
 {
     QString key;
     int picture = 0;
 };
-const QList<ToolbarButtonSpec>& toolbarButtons();
+const QList<ToolbarButtonDef>& toolbarButtons();
 
 } // namespace mainwindow

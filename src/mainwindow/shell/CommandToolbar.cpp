@@ -60,14 +60,14 @@ CommandToolbar::CommandToolbar(QWidget* parent)
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_toolbar->setFont(small);
     const ribbon::ImageList pictures = ribbon::hostImageList();
-    for (const ToolbarButtonSpec& spec : toolbarButtons()) {
-        QAction* action = m_toolbar->addAction(spec.key);
-        action->setObjectName(QStringLiteral("Tlb_Command_") + spec.key);
-        if (const std::optional<QImage> picture = pictures.picture(spec.picture))
+    for (const ToolbarButtonDef& def : toolbarButtons()) {
+        QAction* action = m_toolbar->addAction(def.key);
+        action->setObjectName(QStringLiteral("Tlb_Command_") + def.key);
+        if (const std::optional<QImage> picture = pictures.picture(def.picture))
             action->setIcon(QPixmap::fromImage(*picture));
-        const QString key = spec.key;
+        const QString key = def.key;
         connect(action, &QAction::triggered, this, [this, key] { Q_EMIT buttonClicked(key); });
-        m_buttons.insert(spec.key, action);
+        m_buttons.insert(def.key, action);
     }
 
     m_fold->setObjectName(QStringLiteral("Lbl_HideToolCommand"));
@@ -87,8 +87,8 @@ CommandToolbar::CommandToolbar(QWidget* parent)
 QStringList CommandToolbar::keys() const
 {
     QStringList keys;
-    for (const ToolbarButtonSpec& spec : toolbarButtons())
-        keys << spec.key;
+    for (const ToolbarButtonDef& def : toolbarButtons())
+        keys << def.key;
     return keys;
 }
 

@@ -16,8 +16,8 @@ MainMenus::MainMenus(QMainWindow* window, const CommandTable& table)
     , m_window(window)
     , m_table(table)
 {
-    for (const MenuSpec& spec : mainMenus()) {
-        QMenu* top = buildMenu(spec.objectName, spec.items, window);
+    for (const MenuDef& def : mainMenus()) {
+        QMenu* top = buildMenu(def.objectName, def.items, window);
         window->menuBar()->addMenu(top);
         m_topMenus << top;
     }
@@ -25,45 +25,45 @@ MainMenus::MainMenus(QMainWindow* window, const CommandTable& table)
     buildMenu(mainwindow::attachmentAddMenu().objectName, mainwindow::attachmentAddMenu().items, window);
 }
 
-QMenu* MainMenus::buildMenu(const QString& objectName, const QList<MenuItemSpec>& items, QWidget* parent)
+QMenu* MainMenus::buildMenu(const QString& objectName, const QList<MenuItemDef>& items, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(objectName);
     menu->menuAction()->setObjectName(objectName);
     m_menus.insert(objectName, menu);
-    for (const MenuItemSpec& spec : items) {
-        if (spec.isSeparator()) {
+    for (const MenuItemDef& def : items) {
+        if (def.isSeparator()) {
             menu->addSeparator();
             continue;
         }
-        if (spec.isSubmenu()) {
-            QMenu* sub = buildMenu(spec.objectName, spec.submenu, menu);
+        if (def.isSubmenu()) {
+            QMenu* sub = buildMenu(def.objectName, def.submenu, menu);
             menu->addMenu(sub);
-            m_specs.insert(sub->menuAction(), spec);
+            m_defs.insert(sub->menuAction(), def);
             continue;
         }
-        QAction* action = menu->addAction(spec.objectName);
-        action->setObjectName(spec.objectName);
-        action->setCheckable(spec.checkable);
-        action->setChecked(spec.checked);
-        action->setVisible(spec.visible);
-        action->setEnabled(spec.enabled);
-        if (!spec.tag.isEmpty())
-            action->setData(spec.tag);
-        if (!spec.shortcut.isEmpty()) {
-            action->setShortcut(QKeySequence(spec.shortcut));
+        QAction* action = menu->addAction(def.objectName);
+        action->setObjectName(def.objectName);
+        action->setCheckable(def.checkable);
+        action->setChecked(def.checked);
+        action->setVisible(def.visible);
+        action->setEnabled(def.enabled);
+        if (!def.tag.isEmpty())
+            action->setData(def.tag);
+        if (!def.shortcut.isEmpty()) {
+            action->setShortcut(QKeySequence(def.shortcut));
             // Keys work in the ribbon mode too, where the menus are hidden.
             m_window->addAction(action);
         }
-        const Command command = spec.command;
+        const Command command = def.command;
         connect(action, &QAction::triggered, this, [this, action, command](bool checked) {
             // The handler decides the check mark; undo Qt's own toggle first.
             if (action->isCheckable())
                 action->setChecked(!checked);
             m_table.run(command);
         });
-        m_items.insert(spec.objectName, action);
-        m_specs.insert(action, spec);
+        m_items.insert(def.objectName, action);
+        m_defs.insert(action, def);
     }
     return menu;
 }
@@ -89,11 +89,11 @@ void MainMenus::setTopMenusVisible(bool visible)
 
 void MainMenus::applyCaptions()
 {
-    for (auto it = m_specs.cbegin(); it != m_specs.cend(); ++it) {
-        const MenuItemSpec& spec = it.value();
-        if (spec.captionField == QLatin1String("-"))
+    for (auto it = m_defs.cbegin(); it != m_defs.cend(); ++it) {
+        const MenuItemDef& def = it.value();
+        if (def.captionField == QLatin1String("-"))
             continue;
-        const QString field = spec.captionField.isEmpty() ? captionField(spec.objectName) : spec.captionField;
+        const QString field = def.captionField.isEmpty() ? captionField(def.objectName) : def.captionField;
         it.key()->setText(app::LSByName(field));
     }
     for (QMenu* top : m_topMenus)
@@ -102,15 +102,15 @@ void MainMenus::applyCaptions()
 
 void MainMenus::refreshStates()
 {
-    for (auto it = m_specs.cbegin(); it != m_specs.cend(); ++it) {
-        const MenuItemSpec& spec = it.value();
-        if (spec.isSubmenu()) {
+    for (auto it = m_defs.cbegin(); it != m_defs.cend(); ++it) {
+        const MenuItemDef& def = it.value();
+        if (def.isSubmenu()) {
             // Of the submenu headings only the export menu has a state of its own.
-            if (spec.objectName == QLatin1String("Mnu_Export"))
+            if (def.objectName == QLatin1String("Mnu_Export"))
                 it.key()->setEnabled(m_table.states().isOn(Command::ExportMenu));
             continue;
         }
-        it.key()->setEnabled(spec.enabled && m_table.isEnabled(spec.command));
+        it.key()->setEnabled(def.enabled && m_table.isEnabled(def.command));
     }
 }
 

@@ -12,7 +12,7 @@ class QMenu;
 
 namespace mainwindow {
 
-// The classic menus, the tray popup and the attachment popup, built from their specs. Every item runs its
+// The classic menus, the tray popup and the attachment popup, built from their definitions. Every item runs its
 // command through the command table and is enabled exactly when the table says so. Check marks belong to the
 // handlers: a click does not toggle them by itself.
 class MainMenus final : public QObject
@@ -38,13 +38,13 @@ public:
     void refreshStates();
 
 private:
-    QMenu* buildMenu(const QString& objectName, const QList<MenuItemSpec>& items, QWidget* parent);
+    QMenu* buildMenu(const QString& objectName, const QList<MenuItemDef>& items, QWidget* parent);
 
     QMainWindow* m_window;
     const CommandTable& m_table;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, QAction*> m_items;
-    QHash<QAction*, MenuItemSpec> m_specs;
+    QHash<QAction*, MenuItemDef> m_defs;
     QList<QMenu*> m_topMenus;
 };
 
