@@ -365,6 +365,13 @@ void Frm_Main::Use_New_Theme()
     m_toolbar->setVisible(!m_ribbonMode);
 }
 
+void Frm_Main::setRibbonMode(bool ribbon)
+{
+    m_ribbonMode = ribbon;
+    Use_New_Theme();
+    Form_Resize();
+}
+
 int Frm_Main::clientWidthTwips() const
 {
     return base::pixelsToTwips(m_client->width());

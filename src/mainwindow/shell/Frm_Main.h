@@ -68,6 +68,8 @@ public:
     void commandStatesChanged();
     // Ribbon or classic mode from the ribbon flag.
     void Use_New_Theme();
+    // The skin and classic commands' half: sets the flag, applies the mode and lays the window out again.
+    void setRibbonMode(bool ribbon);
     // The layout pass.
     void Form_Resize();
     void Move_WE(int left);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -233,6 +234,17 @@ void TestFrmMainOptions::commandToolbarInRibbonMode()
     QCOMPARE(window.geometryTwips().contentTop, 780);
     QVERIFY(checked(window, "mnuCommTool"));
     Q_EMIT f.ribbon->ButtonClick(QStringLiteral("mnuCommTool"), QString());
+    QCOMPARE(window.geometryTwips().contentTop, 2225);
+
+    // To the classic mode and back: menus and toolbar for the ribbon, the panes follow.
+    window.setRibbonMode(false);
+    QVERIFY(child(window, "Ribbon")->isHidden());
+    QVERIFY(!window.commandToolbar().isHidden());
+    QVERIFY(window.menus().menu(QStringLiteral("Mnu_Help"))->menuAction()->isVisible());
+    QCOMPARE(window.geometryTwips().contentTop, 620);
+    window.setRibbonMode(true);
+    QVERIFY(window.commandToolbar().isHidden());
+    QVERIFY(!window.menus().menu(QStringLiteral("Mnu_Help"))->menuAction()->isVisible());
     QCOMPARE(window.geometryTwips().contentTop, 2225);
 }
 
