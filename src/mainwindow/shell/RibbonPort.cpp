@@ -5,10 +5,14 @@
 namespace mainwindow {
 
 PlainRibbon::PlainRibbon(QWidget* parent)
-    : RibbonPort(parent)
-    , m_widget(new QWidget(parent))
+    : m_widget(new QWidget(parent))
 {
     m_widget->setObjectName(QStringLiteral("Ribbon"));
+}
+
+PlainRibbon::~PlainRibbon()
+{
+    delete m_widget;
 }
 
 void PlainRibbon::TopCustom()

@@ -22,7 +22,7 @@ public:
 
     using QObject::QObject;
 
-    // The widget placed at the top of the window (object name "Ribbon").
+    // The widget placed at the top of the window (object name "Ribbon"); it goes with the port.
     virtual QWidget* widget() = 0;
     // Empties the ribbon and adds the main window's tabs, categories, buttons and quick-access buttons with the
     // texts of the current language, then lays it out (Load_Lang's ribbon steps).
@@ -57,6 +57,7 @@ class PlainRibbon final : public RibbonPort
 
 public:
     explicit PlainRibbon(QWidget* parent);
+    ~PlainRibbon() override;
 
     QWidget* widget() override { return m_widget; }
     void buildLayout(const FieldText&) override {}

@@ -16,6 +16,8 @@ public:
     {
     }
 
+    ~RecordingRibbon() override { delete m_widget; }
+
     QWidget* widget() override { return m_widget; }
     void buildLayout(const FieldText& text) override
     {
