@@ -5,15 +5,21 @@
 #include "store/Connection.h"
 #include "store/DocumentList.h"
 #include "store/Documents.h"
+#include "store/Jobs.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
 #include "support/library/SampleLibrary.h"
+#include "support/library/StoreFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -78,6 +84,105 @@ bool prepareLibrary(const BenchOptions& bench, QString* runPath, SampleLibraryIn
     return true;
 }
 
+struct JobFigures
+{
+    double longestStallMs = 0;
+    double seconds = 0;
+    qint64 progressReports = 0;
+    store::StoreStatus result;
+};
+
+// Runs a long job as a window would: on a JobRunner, with this thread's event loop turning. A timer on
+// this thread ticks every 10 ms; the longest gap between ticks is the longest time the window would have
+// been frozen (the job's last step on this thread, such as compaction's swap, included).
+JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
+{
+    JobFigures figures;
+    store::JobRunner runner;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QElapsedTimer sinceTick;
+    auto measure = [&] {
+        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    };
+    QObject::connect(&tick, &QTimer::timeout, measure);
+    QObject::connect(&runner, &store::JobRunner::progressed, [&](qint64, qint64) { ++figures.progressReports; });
+    QObject::connect(&runner, &store::JobRunner::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer whole;
+    whole.start();
+    sinceTick.start();
+    tick.start();
+    if (!job) {
+        // No job: what the machine itself does to the event loop, as a yardstick for the figures below.
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    } else if (!runner.start(path, std::move(*job))) {
+        figures.result = store::storeError(store::StoreErrorKind::InvalidArgument, QStringLiteral("not started"));
+        return figures;
+    }
+    loop.exec();
+    measure();
+    figures.seconds = whole.elapsed() / 1000.0;
+    figures.result = runner.result();
+    return figures;
+}
+
+int reportJob(const QString& what, const JobFigures& figures)
+{
+    reportLine(QStringLiteral("  %1: %2 s, %3 progress reports%4")
+                   .arg(what)
+                   .arg(figures.seconds, 0, 'f', 1)
+                   .arg(figures.progressReports)
+                   .arg(figures.result ? QString() : QStringLiteral(", FAILED: ") + figures.result.errorText()));
+    const bool met = reportMs(QStringLiteral("longest event-loop stall, %1").arg(what), figures.longestStallMs, 100);
+    return (met && figures.result.ok()) ? 0 : 1;
+}
+
+// The jobs that grow with the library, each on a worker thread while the event loop is watched.
+int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 documents)
+{
+    int missed = 0;
+    // A library whose search texts another writer left out: opening it no longer builds them. It makes
+    // the missing tables, once, on the window's thread: the goal is that of any wait there.
+    for (const char* table : {"Code_Text_Fts", "Code_Text", "Code_Text_Stale"})
+        StoreFixture::exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    store::MainConnection::close();
+    QElapsedTimer open;
+    open.start();
+    if (auto opened = store::MainConnection::open(path); !opened) {
+        reportLine(QStringLiteral("open failed: ") + opened.errorText());
+        return missed + 1;
+    }
+    const store::CategoryTree tree = store::GetClassInfo(store::CategoryTreeOptions());
+    missed += !reportMs(QStringLiteral("open + tree, %1 documents lacking search texts").arg(documents),
+                        open.nsecsElapsed() / 1e6, 100);
+    store::Library& library = store::MainConnection::library();
+    const JobFigures idle = runWatched(path, std::nullopt);
+    reportLine(QStringLiteral("%1: %2 ms (no goal)")
+                   .arg(QStringLiteral("longest event-loop stall, no job running"), -48)
+                   .arg(idle.longestStallMs, 0, 'f', 2));
+    missed += reportJob(QStringLiteral("search-text rebuild"), runWatched(path, store::rebuildSearchTextsJob()));
+    const bool complete = library.searchTextsComplete().valueOr(false);
+    reportLine(QStringLiteral("  search texts complete after the rebuild: %1").arg(complete ? "yes" : "NO"));
+    missed += !complete;
+
+    // The big class with the large small class in it.
+    const store::ClassId big = built.classIds.isEmpty() ? tree.nodes.value(1).classId : built.classIds.first();
+    const qint64 before = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
+    const JobFigures deleted = runWatched(path, store::delClassJob(big));
+    const qint64 after = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
+    missed += reportJob(QStringLiteral("delete a big class of %1 documents").arg(before - after), deleted);
+
+    const qint64 sizeBefore = QFileInfo(path).size();
+    missed += reportJob(QStringLiteral("compaction"), runWatched(path, store::compactionJob(path)));
+    reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction")
+                   .arg(sizeBefore / 1048576.0, 0, 'f', 0)
+                   .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0));
+    return missed;
+}
+
 int runStoreSuite(const BenchOptions& bench)
 {
     QString path;
@@ -95,9 +200,8 @@ int runStoreSuite(const BenchOptions& bench)
         store::MainConnection::close();
         QElapsedTimer timer;
         timer.start();
-        store::StoreError error;
-        if (!store::MainConnection::open(path, &error)) {
-            reportLine(QStringLiteral("open failed: ") + error.text);
+        if (auto opened = store::MainConnection::open(path); !opened) {
+            reportLine(QStringLiteral("open failed: ") + opened.errorText());
             return 1;
         }
         tree = store::GetClassInfo(store::CategoryTreeOptions());
@@ -108,13 +212,13 @@ int runStoreSuite(const BenchOptions& bench)
                         openTimes[openTimes.size() / 2], 50);
 
     // Ids of the large and medium small classes, from the tree.
-    QList<qint64> smallIds;
-    QList<qint64> smallParents;
+    QList<store::SmallClassId> smallIds;
+    QList<store::ClassId> smallParents;
     QList<qint64> smallCounts;
     for (const store::CategoryNode& node : tree.nodes) {
         if (node.kind == store::NodeKind::SmallClass) {
-            smallIds << node.id;
-            smallParents << store::nodeId(node.parentKey);
+            smallIds << node.smallClassId;
+            smallParents << node.classId;
             smallCounts << node.codeNum;
         }
     }
@@ -123,13 +227,15 @@ int runStoreSuite(const BenchOptions& bench)
     const qint64 pageSize = 46;
     qint64 lastPage = 0;
     const double first = medianMs(repeats, [&] {
-        const auto page = store::FillCodeList(smallIds[large], smallParents[large], false, 1, pageSize);
+        const auto page =
+            store::FillCodeList(store::ListScope::smallClass(smallParents[large], smallIds[large]), 1, pageSize);
         lastPage = page ? page->pageCount : 0;
     });
     missed += !reportMs(QStringLiteral("first page of a %1-document small class").arg(largeCount), first, 10);
     qint64 lastRows = 0;
     const double last = medianMs(repeats, [&] {
-        const auto page = store::FillCodeList(smallIds[large], smallParents[large], false, lastPage, pageSize);
+        const auto page =
+            store::FillCodeList(store::ListScope::smallClass(smallParents[large], smallIds[large]), lastPage, pageSize);
         lastRows = page ? page->nowPage() : 0;
     });
     missed += !reportMs(QStringLiteral("last page (page %1, %2 rows)").arg(lastPage).arg(lastRows), last, 10);
@@ -158,7 +264,7 @@ int runStoreSuite(const BenchOptions& bench)
                         bodyMs, 50);
     qint64 likeHits = 0;
     const double likeMs = medianMs(std::min(repeats, 3), [&] {
-        QSqlQuery q(store::MainConnection::database());
+        QSqlQuery q(StoreFixture::database());
         q.prepare(QStringLiteral("SELECT count(*) FROM Code_Info WHERE Code_Content LIKE ?"));
         q.addBindValue(QString(QStringLiteral("%") + kTerm + QStringLiteral("%")));
         q.exec();
@@ -191,12 +297,12 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(shortMs, 0, 'f', 2));
 
     // Save: update of a 10 KB body, committed.
-    const auto firstPage = store::FillCodeList(smallIds[large], smallParents[large], false, 1, pageSize);
+    const auto firstPage =
+        store::FillCodeList(store::ListScope::smallClass(smallParents[large], smallIds[large]), 1, pageSize);
     const store::CodeListRow target = firstPage->rows.first();
-    const auto loaded = store::LookupClass(QString::number(target.Class_ID), true);
     store::SaveRequest save;
-    save.className = loaded;
-    save.smallClassName = store::LookupSmallClass(QString::number(target.SmallClass_ID), true);
+    save.classId = target.Class_ID;
+    save.smallClassId = target.SmallClass_ID;
     save.title = target.Code_Title;
     save.keys = target.Code_Keys;
     save.codeId = target.Code_ID;
@@ -205,7 +311,7 @@ int runStoreSuite(const BenchOptions& bench)
     bool saveOk = true;
     const double saveMs = medianMs(repeats, [&] {
         save.body = sampleRtfBody(quint32(++round), 10 * 1024);
-        saveOk = store::AddCodeContent(save).has_value() && saveOk;
+        saveOk = store::AddCodeContent(save).ok() && saveOk;
     });
     missed +=
         !reportMs(QStringLiteral("save: update of a 10 KB body%1").arg(saveOk ? QString() : QStringLiteral(" FAILED")),
@@ -232,6 +338,8 @@ int runStoreSuite(const BenchOptions& bench)
             QStringLiteral("delete a %1-document small class (%2 runs)").arg(deletedDocs).arg(deleteTimes.size()),
             deleteTimes[deleteTimes.size() / 2], 500);
     }
+    missed += runLongJobs(path, built, options.documents);
+
     store::MainConnection::close();
     QFile::remove(path);
     const double peak = peakMemoryMb();

@@ -36,5 +36,5 @@ int main(int argc, char** argv)
     }
     reportLine(QStringLiteral("peak memory: %1 MB (goal <= 300 MB)").arg(peakMemoryMb(), 0, 'f', 1));
     reportLine(QStringLiteral("goals missed: %1").arg(missed));
-    return 0;
+    return missed > 0 ? 1 : 0;
 }

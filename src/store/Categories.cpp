@@ -1,276 +1,417 @@
 #include "store/Categories.h"
 
 #include "store/Connection.h"
+#include "store/Library.h"
 #include "store/NodeKey.h"
-#include "store/SearchIndex.h"
-#include "store/Sql.h"
-#include "store/Transaction.h"
+#include "store/internal/Documents.h"
+#include "store/internal/JobProgress.h"
+#include "store/internal/SearchIndex.h"
+#include "store/internal/Sql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace store {
 
 namespace {
 
-std::optional<ClassInfo> readClass(QSqlDatabase db, const QString& where, const QVariant& value, StoreError* error)
+constexpr qint64 kDeleteBatch = 200;
+
+StoreResult<ClassInfo> readClass(QSqlDatabase db, ClassId id)
 {
     QSqlQuery q(db);
-    if (!runQuery(q,
-                  QStringLiteral("SELECT Class_ID, Class_Name, AutoColor_ID, Icon_Name FROM Class_Info WHERE ") + where,
-                  {value}, error) ||
-        !q.next())
-        return std::nullopt;
-    return ClassInfo{q.value(0).toLongLong(), textOf(q.value(1)), textOf(q.value(2)), textOf(q.value(3))};
+    if (auto read = runQuery(
+            q,
+            QStringLiteral("SELECT Class_ID, Class_Name, AutoColor_ID, Icon_Name FROM Class_Info WHERE Class_ID = ?"),
+            {id.value()});
+        !read)
+        return read.error();
+    if (!q.next())
+        return storeError(StoreErrorKind::NotFound, QStringLiteral("No big class %1").arg(id.value()));
+    return ClassInfo{ClassId(q.value(0).toLongLong()), textOf(q.value(1)), textOf(q.value(2)), textOf(q.value(3))};
 }
 
-std::optional<SmallClassInfo> readSmallClass(QSqlDatabase db, qint64 smallClassId, StoreError* error)
+StoreResult<SmallClassInfo> readSmallClass(QSqlDatabase db, SmallClassId id)
 {
     QSqlQuery q(db);
-    if (!runQuery(q,
-                  QStringLiteral("SELECT SmallClass_ID, Class_ID, SmallClass_Name, Code_Num, Icon_Name "
-                                 "FROM SmallClass_Info WHERE SmallClass_ID = ?"),
-                  {smallClassId}, error) ||
-        !q.next())
-        return std::nullopt;
-    return SmallClassInfo{q.value(0).toLongLong(), q.value(1).toLongLong(), textOf(q.value(2)), q.value(3).toLongLong(),
-                          textOf(q.value(4))};
+    if (auto read = runQuery(q,
+                             QStringLiteral("SELECT SmallClass_ID, Class_ID, SmallClass_Name, Code_Num, Icon_Name "
+                                            "FROM SmallClass_Info WHERE SmallClass_ID = ?"),
+                             {id.value()});
+        !read)
+        return read.error();
+    if (!q.next())
+        return storeError(StoreErrorKind::NotFound, QStringLiteral("No small class %1").arg(id.value()));
+    return SmallClassInfo{SmallClassId(q.value(0).toLongLong()), ClassId(q.value(1).toLongLong()), textOf(q.value(2)),
+                          q.value(3).toLongLong(), textOf(q.value(4))};
 }
 
-StoreError notFound(const QString& what)
-{
-    return StoreError::make(StoreErrorKind::NotFound, what);
-}
-
-QStringList names(const QString& sql, StoreError* error)
+StoreResult<QStringList> names(QSqlDatabase db, const QString& sql)
 {
     QStringList result;
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
-        return result;
     QSqlQuery q(db);
-    if (!runQuery(q, sql, {}, error))
-        return result;
+    if (auto read = runQuery(q, sql); !read)
+        return read.error();
     while (q.next())
         result.append(textOf(q.value(0)));
-    if (!rowsEnded(q, error))
-        return QStringList();
+    if (auto ended = rowsEnded(q); !ended)
+        return ended.error();
     return result;
 }
 
-// Attachments of the documents a category deletion removes; stored icons are never among them.
-bool DelSmallClassFiles(QSqlDatabase db, qint64 smallClassId, StoreError* error)
+// Deletes the documents that `condition` selects (a WHERE clause over Code_Info with `values` bound) with
+// their attachments (stored icons are never among them), a batch at a time so that the job can report and
+// be cancelled. Inside the caller's transaction; the list of doomed ids is taken first, so the condition
+// may name rows that go before the documents do.
+StoreStatus deleteDocuments(QSqlDatabase db, const QString& condition, const QVariantList& values,
+                            JobProgress& progress)
 {
-    if (!markShadowsStale(db, QStringLiteral("SELECT Code_ID FROM Code_Info WHERE SmallClass_ID = ?"), smallClassId,
-                          error))
-        return false;
     QSqlQuery q(db);
-    return runQuery(q,
-                    QStringLiteral("DELETE FROM tab_file WHERE (file_type IS NULL OR file_type <> 3) AND code_id IN "
-                                   "(SELECT Code_ID FROM Code_Info WHERE SmallClass_ID = ?)"),
-                    {smallClassId}, error);
-}
+    if (auto made = runQuery(q, QStringLiteral("DROP TABLE IF EXISTS temp.Doomed")); !made)
+        return made;
+    if (auto made = runQuery(q, QStringLiteral("CREATE TEMP TABLE Doomed (n INTEGER PRIMARY KEY, Code_ID TEXT)"));
+        !made)
+        return made;
+    if (auto prepared = prepareQuery(q, QStringLiteral("INSERT INTO temp.Doomed (Code_ID) SELECT Code_ID FROM "
+                                                       "Code_Info WHERE ") +
+                                            condition + QStringLiteral(" ORDER BY Code_ID"));
+        !prepared)
+        return prepared;
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    if (auto listed = execPrepared(q); !listed)
+        return progress.why(listed.error());
+    const qint64 total = q.numRowsAffected();
+    q.finish();
+    if (!progress.step(0, total))
+        return JobProgress::cancelledError();
 
-bool DelClassFiles(QSqlDatabase db, qint64 classId, StoreError* error)
-{
-    if (!markShadowsStale(db, QStringLiteral("SELECT Code_ID FROM Code_Info WHERE Class_ID = ?"), classId, error) ||
-        !markShadowsStale(db,
-                          QStringLiteral("SELECT Code_ID FROM Code_Info WHERE SmallClass_ID IN "
-                                         "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?)"),
-                          classId, error))
-        return false;
-    QSqlQuery q(db);
-    return runQuery(q,
-                    QStringLiteral("DELETE FROM tab_file WHERE (file_type IS NULL OR file_type <> 3) AND code_id IN "
-                                   "(SELECT Code_ID FROM Code_Info WHERE Class_ID = ? OR SmallClass_ID IN "
-                                   "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?))"),
-                    {classId, classId}, error);
+    const QString batch = QStringLiteral("SELECT Code_ID FROM temp.Doomed WHERE n > ? AND n <= ?");
+    for (qint64 from = 0; from < total; from += kDeleteBatch) {
+        const qint64 to = std::min(total, from + kDeleteBatch);
+        if (auto marked = markShadowsStale(db, batch, {from, to}); !marked)
+            return progress.why(marked.error());
+        if (auto files = runQuery(q,
+                                  QStringLiteral("DELETE FROM tab_file WHERE (file_type IS NULL OR file_type <> 3) "
+                                                 "AND code_id IN (") +
+                                      batch + QLatin1Char(')'),
+                                  {from, to});
+            !files)
+            return progress.why(files.error());
+        if (auto documents = runQuery(
+                q, QStringLiteral("DELETE FROM Code_Info WHERE Code_ID IN (") + batch + QLatin1Char(')'), {from, to});
+            !documents)
+            return progress.why(documents.error());
+        if (!progress.step(to, total))
+            return JobProgress::cancelledError();
+    }
+    return runQuery(q, QStringLiteral("DROP TABLE temp.Doomed"));
 }
 
 } // namespace
 
-std::optional<ClassInfo> AddClass(const QString& name, const QString& icon, StoreError* error)
+StoreResult<ClassInfo> Library::addClass(const QString& name, const QString& icon)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return std::nullopt;
-    QSqlDatabase db = transaction.database();
-    QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES (?, ?)"), {name, icon},
-                  error))
-        return std::nullopt;
-    const qint64 id = q.lastInsertId().toLongLong();
-    std::optional<ClassInfo> row = readClass(db, QStringLiteral("Class_ID = ?"), id, error);
-    if (!row || !transaction.commit(error))
-        return std::nullopt;
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlQuery q(database());
+    if (auto added =
+            runQuery(q, QStringLiteral("INSERT INTO Class_Info (Class_Name, Icon_Name) VALUES (?, ?)"), {name, icon});
+        !added)
+        return added.error();
+    auto row = readClass(database(), ClassId(q.lastInsertId().toLongLong()));
+    if (!row)
+        return row;
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
     return row;
 }
 
-std::optional<SmallClassInfo> AddSmallClass(const QString& parentKey, const QString& name, const QString& icon,
-                                            StoreError* error)
+StoreResult<SmallClassInfo> Library::addSmallClass(ClassId parent, const QString& name, const QString& icon)
 {
-    const qint64 classId = nodeKind(parentKey) == NodeKind::BigClass ? nodeId(parentKey) : 0;
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return std::nullopt;
-    QSqlDatabase db = transaction.database();
-    if (!readClass(db, QStringLiteral("Class_ID = ?"), classId, error)) {
-        fail(error, notFound(QStringLiteral("No big class for %1").arg(parentKey)));
-        return std::nullopt;
-    }
-    QSqlQuery q(db);
-    if (!runQuery(q,
-                  QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name, Icon_Name) VALUES (?, ?, ?)"),
-                  {classId, name, icon}, error))
-        return std::nullopt;
-    std::optional<SmallClassInfo> row = readSmallClass(db, q.lastInsertId().toLongLong(), error);
-    if (!row || !transaction.commit(error))
-        return std::nullopt;
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    if (auto found = readClass(database(), parent); !found)
+        return found.error();
+    QSqlQuery q(database());
+    if (auto added = runQuery(
+            q, QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name, Icon_Name) VALUES (?, ?, ?)"),
+            {parent.value(), name, icon});
+        !added)
+        return added.error();
+    auto row = readSmallClass(database(), SmallClassId(q.lastInsertId().toLongLong()));
+    if (!row)
+        return row;
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
     return row;
 }
 
-bool ReNameRoot(const QString& newName, const QString& icon, StoreError* error)
+StoreStatus Library::reNameRoot(const QString& newName, const QString& icon)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return false;
-    QSqlDatabase db = transaction.database();
-    QSqlQuery q(db);
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlQuery q(database());
     // Only the first row is the owner's.
-    if (!runQuery(q,
-                  QStringLiteral("UPDATE test SET temp_name = ?, temp_txt = ? "
-                                 "WHERE rowid = (SELECT rowid FROM test ORDER BY rowid LIMIT 1)"),
-                  {newName, icon}, error))
-        return false;
+    if (auto renamed = runQuery(q,
+                                QStringLiteral("UPDATE test SET temp_name = ?, temp_txt = ? "
+                                               "WHERE rowid = (SELECT rowid FROM test ORDER BY rowid LIMIT 1)"),
+                                {newName, icon});
+        !renamed)
+        return renamed;
     if (q.numRowsAffected() < 1)
-        return fail(error, notFound(QStringLiteral("The owner row is missing")));
-    return transaction.commit(error);
+        return storeError(StoreErrorKind::NotFound, QStringLiteral("The owner row is missing"));
+    return transaction->commit();
 }
 
-std::optional<ClassInfo> ReNameClass(const QString& oldName, const QString& newName, const QString& icon,
-                                     StoreError* error)
+StoreResult<ClassInfo> Library::reNameClass(ClassId id, const QString& newName, const QString& icon)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return std::nullopt;
-    QSqlDatabase db = transaction.database();
-    std::optional<ClassInfo> row = readClass(db, QStringLiteral("Class_Name = ?"), oldName, error);
-    if (!row) {
-        fail(error, notFound(QStringLiteral("No big class %1").arg(oldName)));
-        return std::nullopt;
-    }
-    QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("UPDATE Class_Info SET Class_Name = ?, Icon_Name = ? WHERE Class_ID = ?"),
-                  {newName, icon, row->Class_ID}, error))
-        return std::nullopt;
-    row = readClass(db, QStringLiteral("Class_ID = ?"), row->Class_ID, error);
-    if (!row || !transaction.commit(error))
-        return std::nullopt;
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    if (auto found = readClass(database(), id); !found)
+        return found;
+    QSqlQuery q(database());
+    if (auto renamed = runQuery(q,
+                                QStringLiteral("UPDATE Class_Info SET Class_Name = ?, Icon_Name = ? "
+                                               "WHERE Class_ID = ?"),
+                                {newName, icon, id.value()});
+        !renamed)
+        return renamed.error();
+    auto row = readClass(database(), id);
+    if (!row)
+        return row;
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
     return row;
 }
 
-std::optional<SmallClassInfo> ReNameSmallClass(const QString& className, const QString& oldName, const QString& newName,
-                                               const QString& icon, StoreError* error)
+StoreResult<SmallClassInfo> Library::reNameSmallClass(SmallClassId id, const QString& newName, const QString& icon)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return std::nullopt;
-    QSqlDatabase db = transaction.database();
-    QSqlQuery q(db);
-    if (!runQuery(q,
-                  QStringLiteral("SELECT S.SmallClass_ID FROM SmallClass_Info S, Class_Info C "
-                                 "WHERE C.Class_Name = ? AND S.Class_ID = C.Class_ID AND S.SmallClass_Name = ?"),
-                  {className, oldName}, error))
-        return std::nullopt;
-    if (!q.next()) {
-        fail(error, notFound(QStringLiteral("No small class %1 - %2").arg(className, oldName)));
-        return std::nullopt;
-    }
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    if (!runQuery(
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    if (auto found = readSmallClass(database(), id); !found)
+        return found;
+    QSqlQuery q(database());
+    if (auto renamed = runQuery(
             q, QStringLiteral("UPDATE SmallClass_Info SET SmallClass_Name = ?, Icon_Name = ? WHERE SmallClass_ID = ?"),
-            {newName, icon, id}, error))
-        return std::nullopt;
-    std::optional<SmallClassInfo> row = readSmallClass(db, id, error);
-    if (!row || !transaction.commit(error))
-        return std::nullopt;
+            {newName, icon, id.value()});
+        !renamed)
+        return renamed.error();
+    auto row = readSmallClass(database(), id);
+    if (!row)
+        return row;
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
     return row;
 }
 
-bool DelClass(qint64 classId, QList<SmallClassCaption>* changed, StoreError* error)
+StoreResult<QList<SmallClassCaption>> Library::delClass(ClassId id, base::Progress& progress)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return false;
-    QSqlDatabase db = transaction.database();
-    if (!readClass(db, QStringLiteral("Class_ID = ?"), classId, error))
-        return fail(error, notFound(QStringLiteral("No big class %1").arg(classId)));
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlDatabase db = database();
+    JobProgress job(db, progress);
+    if (auto found = readClass(db, id); !found)
+        return found.error();
 
     // Documents filed under this big class but in another class's small class lower that small class's count.
-    QList<qint64> others;
+    QList<SmallClassId> others;
     QSqlQuery q(db);
-    if (!runQuery(q,
-                  QStringLiteral("SELECT DISTINCT SmallClass_ID FROM Code_Info WHERE Class_ID = ? AND SmallClass_ID "
-                                 "NOT IN (SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?)"),
-                  {classId, classId}, error))
-        return false;
+    if (auto read = runQuery(q,
+                             QStringLiteral("SELECT DISTINCT SmallClass_ID FROM Code_Info WHERE Class_ID = ? AND "
+                                            "SmallClass_ID NOT IN (SELECT SmallClass_ID FROM SmallClass_Info "
+                                            "WHERE Class_ID = ?)"),
+                             {id.value(), id.value()});
+        !read)
+        return job.why(read.error());
     while (q.next())
-        others.append(q.value(0).toLongLong());
-    if (!rowsEnded(q, error))
-        return false;
+        others.append(SmallClassId(q.value(0).toLongLong()));
+    if (auto ended = rowsEnded(q); !ended)
+        return job.why(ended.error());
     q.finish();
 
-    if (!runQuery(q, QStringLiteral("DELETE FROM Class_Info WHERE Class_ID = ?"), {classId}, error) ||
-        !DelClassFiles(db, classId, error) ||
-        !runQuery(q,
-                  QStringLiteral("DELETE FROM Code_Info WHERE Class_ID = ? OR SmallClass_ID IN "
-                                 "(SELECT SmallClass_ID FROM SmallClass_Info WHERE Class_ID = ?)"),
-                  {classId, classId}, error) ||
-        !runQuery(q, QStringLiteral("DELETE FROM SmallClass_Info WHERE Class_ID = ?"), {classId}, error))
-        return false;
+    if (auto deleted = runQuery(q, QStringLiteral("DELETE FROM Class_Info WHERE Class_ID = ?"), {id.value()}); !deleted)
+        return deleted.error();
+    if (auto documents = deleteDocuments(db,
+                                         QStringLiteral("Class_ID = ? OR SmallClass_ID IN (SELECT SmallClass_ID "
+                                                        "FROM SmallClass_Info WHERE Class_ID = ?)"),
+                                         {id.value(), id.value()}, job);
+        !documents)
+        return documents.error();
+    if (auto smalls = runQuery(q, QStringLiteral("DELETE FROM SmallClass_Info WHERE Class_ID = ?"), {id.value()});
+        !smalls)
+        return job.why(smalls.error());
 
     QList<SmallClassCaption> captions;
-    for (qint64 other : others) {
-        if (!runQuery(
+    for (SmallClassId other : others) {
+        if (auto recounted = runQuery(
                 q,
                 QStringLiteral("UPDATE SmallClass_Info SET Code_Num = "
                                "(SELECT count(*) FROM Code_Info WHERE SmallClass_ID = ?) WHERE SmallClass_ID = ?"),
-                {other, other}, error))
-            return false;
-        if (auto caption = readSmallClassCaption(db, other, error))
-            captions.append(*caption);
+                {other.value(), other.value()});
+            !recounted)
+            return job.why(recounted.error());
+        if (auto caption = readSmallClassCaption(db, other))
+            captions.append(caption.value());
     }
-    if (!transaction.commit(error))
-        return false;
-    if (changed)
-        *changed = captions;
-    return true;
+    job.disarm();
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
+    return captions;
 }
 
-bool DelSmallClass(qint64 smallClassId, StoreError* error)
+StoreStatus Library::delSmallClass(SmallClassId id, base::Progress& progress)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return false;
-    QSqlDatabase db = transaction.database();
-    if (!readSmallClass(db, smallClassId, error))
-        return fail(error, notFound(QStringLiteral("No small class %1").arg(smallClassId)));
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlDatabase db = database();
+    JobProgress job(db, progress);
+    if (auto found = readSmallClass(db, id); !found)
+        return found.error();
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("DELETE FROM SmallClass_Info WHERE SmallClass_ID = ?"), {smallClassId}, error) ||
-        !DelSmallClassFiles(db, smallClassId, error) ||
-        !runQuery(q, QStringLiteral("DELETE FROM Code_Info WHERE SmallClass_ID = ?"), {smallClassId}, error))
-        return false;
-    return transaction.commit(error);
+    if (auto deleted = runQuery(q, QStringLiteral("DELETE FROM SmallClass_Info WHERE SmallClass_ID = ?"), {id.value()});
+        !deleted)
+        return deleted;
+    if (auto documents = deleteDocuments(db, QStringLiteral("SmallClass_ID = ?"), {id.value()}, job); !documents)
+        return documents;
+    job.disarm();
+    return transaction->commit();
 }
 
-QStringList ClassNames(StoreError* error)
+StoreResult<MovedSmallClass> Library::moveSmallClass(SmallClassId id, ClassId target)
 {
-    return names(QStringLiteral("SELECT Class_Name FROM Class_Info ORDER BY Class_Name"), error);
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlDatabase db = database();
+    auto moved = readSmallClass(db, id);
+    if (!moved)
+        return moved.error();
+    if (auto found = readClass(db, target); !found)
+        return found.error();
+
+    MovedSmallClass result;
+    result.smallClassId = id;
+    QSqlQuery q(db);
+    if (moved->Class_ID != target) {
+        // Names compare without regard to case, as the table's unique key does.
+        if (auto read = runQuery(q,
+                                 QStringLiteral("SELECT SmallClass_ID FROM SmallClass_Info "
+                                                "WHERE Class_ID = ? AND SmallClass_Name = ?"),
+                                 {target.value(), moved->SmallClass_Name});
+            !read)
+            return read.error();
+        const std::optional<SmallClassId> same =
+            q.next() ? std::optional<SmallClassId>(SmallClassId(q.value(0).toLongLong())) : std::nullopt;
+        q.finish();
+        if (!same) {
+            if (auto refiled = runQuery(q,
+                                        QStringLiteral("UPDATE SmallClass_Info SET Class_ID = ? "
+                                                       "WHERE SmallClass_ID = ?"),
+                                        {target.value(), id.value()});
+                !refiled)
+                return refiled.error();
+            if (auto documents =
+                    runQuery(q, QStringLiteral("UPDATE Code_Info SET Class_ID = ? WHERE SmallClass_ID = ?"),
+                             {target.value(), id.value()});
+                !documents)
+                return documents.error();
+        } else {
+            // The documents join the same-named small class, whose count grows by exactly those that moved.
+            result.smallClassId = *same;
+            result.merged = true;
+            if (auto documents = runQuery(q,
+                                          QStringLiteral("UPDATE Code_Info SET Class_ID = ?, SmallClass_ID = ? "
+                                                         "WHERE SmallClass_ID = ?"),
+                                          {target.value(), same->value(), id.value()});
+                !documents)
+                return documents.error();
+            const qint64 count = q.numRowsAffected();
+            if (auto counted = runQuery(q,
+                                        QStringLiteral("UPDATE SmallClass_Info SET Code_Num = Code_Num + ? "
+                                                       "WHERE SmallClass_ID = ?"),
+                                        {count, same->value()});
+                !counted)
+                return counted.error();
+            if (auto removed =
+                    runQuery(q, QStringLiteral("DELETE FROM SmallClass_Info WHERE SmallClass_ID = ?"), {id.value()});
+                !removed)
+                return removed.error();
+        }
+    }
+    auto caption = readSmallClassCaption(db, result.smallClassId);
+    if (!caption)
+        return caption.error();
+    result.captions.append(caption.value());
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
+    return result;
 }
 
-QStringList SmallClassNames(StoreError* error)
+StoreResult<QStringList> Library::classNames()
 {
-    return names(QStringLiteral("SELECT SmallClass_Name FROM SmallClass_Info ORDER BY SmallClass_Name"), error);
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return names(database(), QStringLiteral("SELECT Class_Name FROM Class_Info ORDER BY Class_Name"));
+}
+
+StoreResult<QStringList> Library::smallClassNames()
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return names(database(), QStringLiteral("SELECT SmallClass_Name FROM SmallClass_Info ORDER BY SmallClass_Name"));
+}
+
+StoreResult<ClassInfo> AddClass(const QString& name, const QString& icon)
+{
+    return MainConnection::library().addClass(name, icon);
+}
+
+StoreResult<SmallClassInfo> AddSmallClass(ClassId parent, const QString& name, const QString& icon)
+{
+    return MainConnection::library().addSmallClass(parent, name, icon);
+}
+
+StoreStatus ReNameRoot(const QString& newName, const QString& icon)
+{
+    return MainConnection::library().reNameRoot(newName, icon);
+}
+
+StoreResult<ClassInfo> ReNameClass(ClassId id, const QString& newName, const QString& icon)
+{
+    return MainConnection::library().reNameClass(id, newName, icon);
+}
+
+StoreResult<SmallClassInfo> ReNameSmallClass(SmallClassId id, const QString& newName, const QString& icon)
+{
+    return MainConnection::library().reNameSmallClass(id, newName, icon);
+}
+
+StoreResult<QList<SmallClassCaption>> DelClass(ClassId id, base::Progress& progress)
+{
+    return MainConnection::library().delClass(id, progress);
+}
+
+StoreStatus DelSmallClass(SmallClassId id, base::Progress& progress)
+{
+    return MainConnection::library().delSmallClass(id, progress);
+}
+
+StoreResult<QStringList> ClassNames()
+{
+    return MainConnection::library().classNames();
+}
+
+StoreResult<QStringList> SmallClassNames()
+{
+    return MainConnection::library().smallClassNames();
 }
 
 } // namespace store

@@ -1,11 +1,15 @@
 #include "store/CategoryTree.h"
 
+#include "platform/base/FileNames.h"
+
 #include "store/Connection.h"
-#include "store/Sql.h"
+#include "store/Library.h"
+#include "store/internal/Sql.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace store {
@@ -23,10 +27,7 @@ namespace {
 QString chooseIcon(const QString& iconName, const CategoryTreeOptions& options, CategoryTree* tree)
 {
     // A Null or empty name, or one that is not a bare file name, counts as missing.
-    const bool bare = !iconName.isEmpty() && !iconName.contains(QLatin1Char('/')) &&
-                      !iconName.contains(QLatin1Char('\\')) && iconName != QLatin1String(".") &&
-                      iconName != QLatin1String("..");
-    if (bare && QFileInfo(QDir(options.iconFolder).filePath(iconName)).isFile())
+    if (base::isBareFileName(iconName) && QFileInfo(QDir(options.iconFolder).filePath(iconName)).isFile())
         return iconName;
     tree->missingIcons.append(iconName);
     return options.rootIcon;
@@ -34,12 +35,14 @@ QString chooseIcon(const QString& iconName, const CategoryTreeOptions& options, 
 
 } // namespace
 
-CategoryTree GetClassInfo(const CategoryTreeOptions& options)
+CategoryTree Library::getClassInfo(const CategoryTreeOptions& options)
 {
     CategoryTree tree;
-    QSqlDatabase db;
-    if (!mainDatabase(&db, &tree.error))
+    if (auto open = checkOpen(); !open) {
+        tree.error = open.error();
         return tree;
+    }
+    QSqlDatabase db = database();
 
     CategoryNode root;
     root.key = rootNodeKey();
@@ -49,56 +52,69 @@ CategoryTree GetClassInfo(const CategoryTreeOptions& options)
     root.name = root.text;
 
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("SELECT Class_ID, Class_Name, Icon_Name FROM Class_Info ORDER BY Class_Name"), {},
-                  &tree.error))
+    if (auto read = runQuery(q, QStringLiteral("SELECT Class_ID, Class_Name, Icon_Name FROM Class_Info ORDER BY "
+                                               "Class_Name"));
+        !read) {
+        tree.error = read.error();
         return tree;
+    }
     tree.nodes.append(root);
-    QSet<qint64> classIds;
+    QSet<ClassId> classIds;
     while (q.next()) {
         CategoryNode node;
         node.kind = NodeKind::BigClass;
-        node.id = q.value(0).toLongLong();
+        node.classId = ClassId(q.value(0).toLongLong());
         node.name = textOf(q.value(1));
-        node.key = classNodeKey(node.id);
+        node.key = classNodeKey(node.classId);
         node.parentKey = root.key;
         node.text = node.name;
         node.icon = chooseIcon(textOf(q.value(2)), options, &tree);
         tree.nodes.append(node);
         tree.classNames.append(node.name);
-        classIds.insert(node.id);
+        classIds.insert(node.classId);
     }
-    if (!rowsEnded(q, &tree.error))
+    if (auto ended = rowsEnded(q); !ended) {
+        tree.error = ended.error();
         return tree;
+    }
     if (!classIds.isEmpty()) {
-        if (!runQuery(q,
-                      QStringLiteral("SELECT Class_ID, SmallClass_ID, SmallClass_Name, Code_Num, Icon_Name "
-                                     "FROM SmallClass_Info ORDER BY SmallClass_Name"),
-                      {}, &tree.error))
+        if (auto read = runQuery(q, QStringLiteral("SELECT Class_ID, SmallClass_ID, SmallClass_Name, Code_Num, "
+                                                   "Icon_Name FROM SmallClass_Info ORDER BY SmallClass_Name"));
+            !read) {
+            tree.error = read.error();
             return tree;
+        }
         while (q.next()) {
-            const qint64 classId = q.value(0).toLongLong();
+            const ClassId classId(q.value(0).toLongLong());
             if (!classIds.contains(classId)) {
-                tree.error = StoreError::make(
-                    StoreErrorKind::NotFound,
-                    QStringLiteral("Small class %1 belongs to no big class").arg(q.value(1).toLongLong()));
+                tree.error =
+                    storeError(StoreErrorKind::NotFound,
+                               QStringLiteral("Small class %1 belongs to no big class").arg(q.value(1).toLongLong()));
                 return tree;
             }
             CategoryNode node;
             node.kind = NodeKind::SmallClass;
-            node.id = q.value(1).toLongLong();
+            node.classId = classId;
+            node.smallClassId = SmallClassId(q.value(1).toLongLong());
             node.name = textOf(q.value(2));
             node.codeNum = q.value(3).toLongLong();
-            node.key = smallClassNodeKey(node.id);
+            node.key = smallClassNodeKey(node.smallClassId);
             node.parentKey = classNodeKey(classId);
             node.text = smallClassCaption(node.name, node.codeNum);
             node.icon = chooseIcon(textOf(q.value(4)), options, &tree);
             tree.nodes.append(node);
         }
-        if (!rowsEnded(q, &tree.error))
+        if (auto ended = rowsEnded(q); !ended) {
+            tree.error = ended.error();
             return tree;
+        }
     }
-    tree.complete = true;
     return tree;
+}
+
+CategoryTree GetClassInfo(const CategoryTreeOptions& options)
+{
+    return MainConnection::library().getClassInfo(options);
 }
 
 } // namespace store

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "store/Ids.h"
 #include "store/NodeKey.h"
 #include "store/StoreError.h"
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 namespace store {
 
@@ -16,7 +18,8 @@ struct CategoryNode
     QString text;
     QString icon; // key of the icon in the window's image list (a file name in data/ico/)
     NodeKind kind = NodeKind::Root;
-    qint64 id = 0;
+    ClassId classId;           // the big class itself, or a small class's big class
+    SmallClassId smallClassId; // small classes only
     QString name;
     qint64 codeNum = 0;
 };
@@ -34,14 +37,16 @@ struct CategoryTree
     QList<CategoryNode> nodes; // the nodes built before a failure stay
     QStringList classNames;    // for the big-class combo, in node order
     QStringList missingIcons;  // icon names whose file is missing (those nodes show the root icon)
-    bool complete = false;
-    StoreError error; // MissingTable when the file is not usable as a library
+    // Why the load stopped before the end (MissingTable when the file is not usable as a library); the
+    // nodes loaded until then stay, as the window shows them.
+    std::optional<StoreError> error;
+    bool complete() const { return !error; }
     // " a.ico b.ico": each name preceded by one blank, to follow `Msg_MissingIcons`.
     QString missingIconText() const;
 };
 
 // `GetClassInfo`: the root, the big classes by name and under each its small classes by name.
-// A small class whose big class is gone ends the load (complete false, error NotFound).
+// A small class whose big class is gone ends the load (error NotFound).
 CategoryTree GetClassInfo(const CategoryTreeOptions& options);
 
 } // namespace store

@@ -1,38 +1,33 @@
 #include "store/DataBaseTest.h"
 
-#include "store/Connection.h"
-#include "store/Schema.h"
-#include "store/Sql.h"
+#include "store/internal/Schema.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/Sql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace store {
 
 namespace {
 
-bool hasColumns(const QSqlDatabase& db, const QString& table, const QStringList& columns, StoreError* error)
+StoreStatus hasColumns(const QSqlDatabase& db, const QString& table, const QStringList& columns)
 {
     for (const QString& column : columns) {
         if (!hasColumn(db, table, column))
-            return fail(error, StoreError::make(StoreErrorKind::MissingColumn,
-                                                QStringLiteral("no such column: %1.%2").arg(table, column)));
+            return storeError(StoreErrorKind::MissingColumn,
+                              QStringLiteral("no such column: %1.%2").arg(table, column));
     }
-    return true;
+    return {};
 }
 
-DataBaseTestResult runTest(const QString& path, bool report)
+// Fills the kind, the count and, when asked, the per-category counts of `result`.
+StoreStatus examine(const QSqlDatabase& db, bool report, DataBaseTestResult& result)
 {
-    DataBaseTestResult result;
-    ReadOnlyConnection connection(path);
-    if (!connection.isOpen()) {
-        result.error = connection.error();
-        return result;
-    }
-    const QSqlDatabase db = connection.database();
     QSqlQuery q(db);
     // Reading the catalogue is the first read: a file that is not a database fails here.
-    if (!runQuery(q, QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, &result.error))
-        return result;
+    if (auto read = runQuery(q, QStringLiteral("SELECT count(*) FROM sqlite_master")); !read)
+        return read;
     q.finish();
 
     const bool foreign = hasTable(db, QStringLiteral("article")) && hasTable(db, QStringLiteral("Aclass")) &&
@@ -40,57 +35,73 @@ DataBaseTestResult runTest(const QString& path, bool report)
     QString countSql;
     QString categorySql;
     if (foreign) {
-        if (!hasColumns(db, QStringLiteral("article"),
-                        {QStringLiteral("classid"), QStringLiteral("Nclassid"), QStringLiteral("title"),
-                         QStringLiteral("content"), QStringLiteral("dateandtime"), QStringLiteral("writer"),
-                         QStringLiteral("writefrom"), QStringLiteral("name"), QStringLiteral("Nkey")},
-                        &result.error) ||
-            !hasColumns(db, QStringLiteral("Aclass"), {QStringLiteral("classid"), QStringLiteral("class")},
-                        &result.error) ||
-            !hasColumns(db, QStringLiteral("ANclass"),
-                        {QStringLiteral("Nclassid"), QStringLiteral("Nclass"), QStringLiteral("ClassID"),
-                         QStringLiteral("ClassNum")},
-                        &result.error))
-            return result;
+        for (const StoreStatus& columns :
+             {hasColumns(db, QStringLiteral("article"),
+                         {QStringLiteral("classid"), QStringLiteral("Nclassid"), QStringLiteral("title"),
+                          QStringLiteral("content"), QStringLiteral("dateandtime"), QStringLiteral("writer"),
+                          QStringLiteral("writefrom"), QStringLiteral("name"), QStringLiteral("Nkey")}),
+              hasColumns(db, QStringLiteral("Aclass"), {QStringLiteral("classid"), QStringLiteral("class")}),
+              hasColumns(db, QStringLiteral("ANclass"),
+                         {QStringLiteral("Nclassid"), QStringLiteral("Nclass"), QStringLiteral("ClassID"),
+                          QStringLiteral("ClassNum")})}) {
+            if (!columns)
+                return columns;
+        }
         countSql = QStringLiteral("SELECT count(*) FROM article a, Aclass c, ANclass n "
                                   "WHERE a.classid = c.classid AND a.Nclassid = n.Nclassid");
         categorySql = QStringLiteral("SELECT c.class, n.Nclass, n.ClassNum FROM Aclass c, ANclass n "
                                      "WHERE n.ClassID = c.classid AND n.ClassNum > 0 ORDER BY c.class, n.Nclass");
     } else {
-        if (!hasTable(db, QStringLiteral("Code_Info"))) {
-            result.error = StoreError::make(StoreErrorKind::MissingTable, QStringLiteral("no such table: Code_Info"));
-            return result;
-        }
-        if (!hasColumns(db, QStringLiteral("Code_Info"),
-                        {QStringLiteral("Class_ID"), QStringLiteral("SmallClass_ID"), QStringLiteral("Code_Title"),
-                         QStringLiteral("Code_Content"), QStringLiteral("Code_Explain"), QStringLiteral("Code_Update"),
-                         QStringLiteral("Code_Promulgator"), QStringLiteral("Code_Provenance"),
-                         QStringLiteral("Code_Author"), QStringLiteral("Code_Keys")},
-                        &result.error))
-            return result;
+        if (!hasTable(db, QStringLiteral("Code_Info")))
+            return storeError(StoreErrorKind::MissingTable, QStringLiteral("no such table: Code_Info"));
+        if (auto columns = hasColumns(db, QStringLiteral("Code_Info"),
+                                      {QStringLiteral("Class_ID"), QStringLiteral("SmallClass_ID"),
+                                       QStringLiteral("Code_Title"), QStringLiteral("Code_Content"),
+                                       QStringLiteral("Code_Explain"), QStringLiteral("Code_Update"),
+                                       QStringLiteral("Code_Promulgator"), QStringLiteral("Code_Provenance"),
+                                       QStringLiteral("Code_Author"), QStringLiteral("Code_Keys")});
+            !columns)
+            return columns;
         countSql = QStringLiteral("SELECT count(*) FROM Code_Info");
         categorySql = QStringLiteral("SELECT C.Class_Name, S.SmallClass_Name, S.Code_Num FROM Class_Info C, "
                                      "SmallClass_Info S WHERE C.Class_ID = S.Class_ID AND S.Code_Num > 0 "
                                      "ORDER BY C.Class_Name, S.SmallClass_Name");
     }
-    if (!runQuery(q, countSql, {}, &result.error) || !q.next())
-        return result;
+    if (auto counted = runQuery(q, countSql); !counted)
+        return counted;
+    if (!q.next())
+        return sqlError(q.lastError());
     result.total = q.value(0).toLongLong();
     q.finish();
     if (report) {
-        if (!runQuery(q, categorySql, {}, &result.error))
-            return result;
+        if (auto read = runQuery(q, categorySql); !read)
+            return read;
         qint64 sum = 0;
         while (q.next()) {
             const CategoryCount count{textOf(q.value(0)), textOf(q.value(1)), q.value(2).toLongLong()};
             result.categories.append(count);
             sum += count.count;
         }
-        if (!rowsEnded(q, &result.error))
-            return result;
+        if (auto ended = rowsEnded(q); !ended)
+            return ended;
         result.others = sum < result.total ? result.total - sum : 0;
     }
     result.kind = foreign ? DataBase_Article : DataBase_Own;
+    return {};
+}
+
+DataBaseTestResult runTest(const QString& path, bool report)
+{
+    DataBaseTestResult result;
+    auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadOnly);
+    if (!connection) {
+        result.error = connection.error();
+        return result;
+    }
+    if (auto examined = examine(connection.value()->database(), report, result); !examined) {
+        result.kind = DataBase_Invalid;
+        result.error = examined.error();
+    }
     return result;
 }
 
@@ -110,7 +121,7 @@ QStringList DataBaseTestReportLines(const DataBaseTestResult& result, const Data
 {
     QStringList lines{QString(), texts.Msg_TestingDataBase};
     if (result.kind == DataBase_Invalid) {
-        lines << texts.Msg_ErrorOccurs << texts.Msg_ErrorNumber + QString::number(result.error.sqliteCode)
+        lines << texts.Msg_ErrorOccurs << texts.Msg_ErrorNumber + QString::number(result.error.code)
               << texts.Msg_ErrorDescription + result.error.text;
         return lines;
     }

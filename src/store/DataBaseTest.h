@@ -22,7 +22,7 @@ struct DataBaseTestResult
     qint64 total = 0;
     QList<CategoryCount> categories; // only when a report was asked for
     qint64 others = 0;               // documents the stored counts do not account for
-    StoreError error;                // why the file is DataBase_Invalid
+    StoreError error;                // why the file is DataBase_Invalid (kind None otherwise)
 };
 
 // `TestDataBase`, quiet: the kind of the file at `path`. Never creates or writes the file.

@@ -1,9 +1,12 @@
 #include "store/DocumentList.h"
 
 #include "store/Connection.h"
-#include "store/SearchIndex.h"
-#include "store/Sql.h"
+#include "store/Library.h"
+#include "store/internal/JobProgress.h"
+#include "store/internal/SearchIndex.h"
+#include "store/internal/Sql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
 
@@ -21,42 +24,46 @@ const char* const kPageSelect = "SELECT d.Code_ID, d.Code_Title, d.Class_ID, d.S
                                 "LEFT JOIN SmallClass_Info s ON s.SmallClass_ID = d.SmallClass_ID "
                                 "ORDER BY d.Code_ID";
 
-bool bindAll(QSqlQuery& q, const QVariantList& values)
+void bindAll(QSqlQuery& q, const QVariantList& values)
 {
     for (const QVariant& value : values)
         q.addBindValue(value);
-    return true;
 }
 
-std::optional<qint64> countRows(QSqlDatabase db, const QString& where, const QVariantList& values, StoreError* error)
+StoreResult<qint64> countRows(QSqlDatabase db, const QString& where, const QVariantList& values)
 {
     QSqlQuery q(db);
-    if (!prepareQuery(q, QStringLiteral("SELECT count(*) FROM Code_Info ") + where, {}, error) || !bindAll(q, values) ||
-        !execPrepared(q, error) || !q.next())
-        return std::nullopt;
+    if (auto prepared = prepareQuery(q, QStringLiteral("SELECT count(*) FROM Code_Info ") + where); !prepared)
+        return prepared.error();
+    bindAll(q, values);
+    if (auto counted = execPrepared(q); !counted)
+        return counted.error();
+    if (!q.next())
+        return sqlError(q.lastError());
     return q.value(0).toLongLong();
+}
+
+StoreError badPageSize(qint64 pageSize)
+{
+    return storeError(StoreErrorKind::InvalidArgument,
+                      QStringLiteral("The page size must be at least 1, not %1").arg(pageSize));
 }
 
 // One page and the figures of the whole listing. Listings that an index answers count first; a search that
 // must scan the bodies counts its matches in the same pass that finds the page, so the scan runs once.
-std::optional<CodePage> listPage(const QString& where, const QVariantList& values, qint64 page, qint64 pageSize,
-                                 bool countAll, bool countInPass, StoreError* error)
+StoreResult<CodePage> listPage(QSqlDatabase db, const QString& where, const QVariantList& values, qint64 page,
+                               qint64 pageSize, bool countAll, bool countInPass)
 {
-    if (pageSize < 1) {
-        fail(error, StoreError::make(StoreErrorKind::InvalidArgument,
-                                     QStringLiteral("The page size must be at least 1, not %1").arg(pageSize)));
-        return std::nullopt;
-    }
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
-        return std::nullopt;
+    if (pageSize < 1)
+        return badPageSize(pageSize);
     CodePage result;
     result.page = page;
     std::optional<qint64> total;
     if (!countInPass || page < 1) {
-        total = countRows(db, where, values, error);
-        if (!total)
-            return std::nullopt;
+        auto counted = countRows(db, where, values);
+        if (!counted)
+            return counted.error();
+        total = counted.value();
         computePages(*total, pageSize, &result);
         if (countAll)
             result.codeTotal = *total;
@@ -66,32 +73,38 @@ std::optional<CodePage> listPage(const QString& where, const QVariantList& value
     QSqlQuery q(db);
     const QString sql = QString::fromLatin1(kPageSelect)
                             .arg(where, countInPass ? QStringLiteral("count(*) OVER ()") : QStringLiteral("0"));
-    if (!prepareQuery(q, sql, {}, error) || !bindAll(q, values))
-        return std::nullopt;
+    if (auto prepared = prepareQuery(q, sql); !prepared)
+        return prepared.error();
+    bindAll(q, values);
     q.addBindValue(pageSize);
     q.addBindValue((page - 1) * pageSize);
-    if (!execPrepared(q, error))
-        return std::nullopt;
+    if (auto listed = execPrepared(q); !listed)
+        return listed.error();
     while (q.next()) {
         CodeListRow row;
-        row.Code_ID = textOf(q.value(0));
+        row.Code_ID = DocumentId(textOf(q.value(0)));
         row.Code_Title = textOf(q.value(1));
-        row.Class_ID = q.value(2).toLongLong();
-        row.SmallClass_ID = q.value(3).toLongLong();
+        row.Class_ID = ClassId(q.value(2).toLongLong());
+        row.SmallClass_ID = SmallClassId(q.value(3).toLongLong());
         row.Code_Keys = textOf(q.value(4));
         row.categoryText = textOf(q.value(5)) + QStringLiteral(" - ") + textOf(q.value(6));
         if (!total)
             total = q.value(7).toLongLong();
         result.rows.append(row);
     }
-    if (!rowsEnded(q, error))
-        return std::nullopt;
+    if (auto ended = rowsEnded(q); !ended)
+        return ended.error();
     q.finish();
     if (!total) {
         // No row on this page: on page 1 nothing matched; past the end the total needs its own count.
-        total = page == 1 ? std::optional<qint64>(0) : countRows(db, where, values, error);
-        if (!total)
-            return std::nullopt;
+        if (page == 1) {
+            total = 0;
+        } else {
+            auto counted = countRows(db, where, values);
+            if (!counted)
+                return counted.error();
+            total = counted.value();
+        }
     }
     computePages(*total, pageSize, &result);
     if (countAll)
@@ -122,24 +135,30 @@ void computePages(qint64 count, qint64 pageSize, CodePage* page)
     page->pageBoxEnabled = 2 * count > pageSize;
 }
 
-std::optional<CodePage> FillCodeList(qint64 smallClassId, qint64 classId, bool all, qint64 page, qint64 pageSize,
-                                     StoreError* error)
+StoreResult<CodePage> Library::fillCodeList(const ListScope& scope, qint64 page, qint64 pageSize)
 {
-    if (all)
-        return listPage(QString(), {}, page, pageSize, true, false, error);
-    if (smallClassId != 0)
-        return listPage(QStringLiteral("WHERE SmallClass_ID = ? AND Class_ID = ?"), {smallClassId, classId}, page,
-                        pageSize, false, false, error);
-    return listPage(QStringLiteral("WHERE Class_ID = ?"), {classId}, page, pageSize, false, false, error);
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    switch (scope.kind) {
+    case ListScope::Kind::All: return listPage(database(), QString(), {}, page, pageSize, true, false);
+    case ListScope::Kind::SmallClass:
+        return listPage(database(), QStringLiteral("WHERE SmallClass_ID = ? AND Class_ID = ?"),
+                        {scope.smallClassId.value(), scope.classId.value()}, page, pageSize, false, false);
+    case ListScope::Kind::BigClass: break;
+    }
+    return listPage(database(), QStringLiteral("WHERE Class_ID = ?"), {scope.classId.value()}, page, pageSize, false,
+                    false);
 }
 
-std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize, StoreError* error)
+StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                            base::Progress& progress)
 {
+    if (auto open = checkOpen(); !open)
+        return open.error();
     const QString text = criteria.text;
-    if (text.trimmed().isEmpty()) {
-        fail(error, StoreError::make(StoreErrorKind::InvalidArgument, QStringLiteral("No search text")));
-        return std::nullopt;
-    }
+    if (text.trimmed().isEmpty())
+        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
+    QSqlDatabase db = database();
     QStringList tests;
     QVariantList values;
     bool scansBodies = false;
@@ -158,9 +177,12 @@ std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page
     if (criteria.inKeys)
         addTextColumn("Code_Keys");
     if (criteria.inContent) {
-        QSqlDatabase db;
-        if (!mainDatabase(&db, error) || !rebuildMissingShadows(db, error))
-            return std::nullopt;
+        auto complete = store::searchTextsComplete(db);
+        if (!complete)
+            return complete.error();
+        if (!complete.value())
+            return storeError(StoreErrorKind::IndexBuilding,
+                              QStringLiteral("The search index is being built; body searches work when it is done"));
         scansBodies = !criteria.like || text.toUcs4().size() < 3;
         if (!criteria.like) {
             // Paragraph ends leave line breaks around the text; they are trimmed on both sides alike.
@@ -182,15 +204,33 @@ std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page
         }
     }
     QString where = QStringLiteral("WHERE (") + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    if (criteria.classId != 0) {
+    if (criteria.classId) {
         where += QStringLiteral(" AND Class_ID = ?");
-        values.append(criteria.classId);
+        values.append(criteria.classId->value());
     }
-    if (criteria.smallClassId != 0) {
+    if (criteria.smallClassId) {
         where += QStringLiteral(" AND SmallClass_ID = ?");
-        values.append(criteria.smallClassId);
+        values.append(criteria.smallClassId->value());
     }
-    return listPage(where, values, page, pageSize, false, scansBodies, error);
+    // A scan of every body can take long: the caller's progress may stop it.
+    JobProgress job(db, progress);
+    if (!job.step(0, 0))
+        return JobProgress::cancelledError();
+    auto listed = listPage(db, where, values, page, pageSize, false, scansBodies);
+    if (!listed)
+        return job.why(listed.error());
+    return listed;
+}
+
+StoreResult<CodePage> FillCodeList(const ListScope& scope, qint64 page, qint64 pageSize)
+{
+    return MainConnection::library().fillCodeList(scope, page, pageSize);
+}
+
+StoreResult<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                   base::Progress& progress)
+{
+    return MainConnection::library().fillFindList(criteria, page, pageSize, progress);
 }
 
 } // namespace store

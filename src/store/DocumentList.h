@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Progress.h"
+#include "store/Records.h"
 #include "store/StoreError.h"
 
 #include <QList>
@@ -11,12 +13,12 @@ namespace store {
 // One row of the document list.
 struct CodeListRow
 {
-    QString Code_ID;
+    DocumentId Code_ID;
     QString Code_Title;
     QString categoryText; // big-class name + " - " + small-class name
     QString Code_Keys;
-    qint64 Class_ID = 0;
-    qint64 SmallClass_ID = 0;
+    ClassId Class_ID;
+    SmallClassId SmallClass_ID;
 };
 
 // One page of a listing with the figures of the status line.
@@ -32,28 +34,42 @@ struct CodePage
     bool isEmpty() const { return recordNum == 0; }
 };
 
+// What a listing shows: every document, a big class, or a small class of a big class.
+struct ListScope
+{
+    enum class Kind { All, BigClass, SmallClass };
+    Kind kind = Kind::All;
+    ClassId classId;
+    SmallClassId smallClassId;
+
+    static ListScope all() { return {}; }
+    static ListScope bigClass(ClassId id) { return {Kind::BigClass, id, SmallClassId()}; }
+    static ListScope smallClass(ClassId classId, SmallClassId id) { return {Kind::SmallClass, classId, id}; }
+};
+
 // A search, described by values rather than SQL text.
 struct SearchCriteria
 {
     QString text; // taken literally: '%', '_' and apostrophes are ordinary characters
     bool inTitle = true;
     bool inKeys = false;
-    bool inContent = false;  // the body as the reader sees it
-    bool like = true;        // true: contains the text; false: equals it (titles and keywords ignore case)
-    qint64 classId = 0;      // 0: any big class
-    qint64 smallClassId = 0; // 0: any small class
+    bool inContent = false;         // the body as the reader sees it
+    bool like = true;               // true: contains the text; false: equals it (titles and keywords ignore case)
+    std::optional<ClassId> classId; // none: any big class
+    std::optional<SmallClassId> smallClassId; // none: any small class
 };
 
 // The figures of a listing of `count` rows: pages rounded up; the page box is enabled from more than half
 // a page on. A page size below 1 is refused by the callers below.
 void computePages(qint64 count, qint64 pageSize, CodePage* page);
 
-// `FillCodeList`: page `page` (from 1) of a small class (smallClassId > 0), a big class, or all documents,
-// ordered by `Code_ID`. InvalidArgument for a page size below 1.
-std::optional<CodePage> FillCodeList(qint64 smallClassId, qint64 classId, bool all, qint64 page, qint64 pageSize,
-                                     StoreError* error = nullptr);
-// `FillFindList`: page `page` of the documents that match, ordered by `Code_ID`.
-std::optional<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
-                                     StoreError* error = nullptr);
+// `FillCodeList`: page `page` (from 1) of a listing, ordered by `Code_ID`. InvalidArgument for a page size
+// below 1.
+StoreResult<CodePage> FillCodeList(const ListScope& scope, qint64 page, qint64 pageSize);
+// `FillFindList`: page `page` of the documents that match, ordered by `Code_ID`. A body search of one or
+// two characters reads every body and takes `progress`; IndexBuilding while the search texts are
+// incomplete.
+StoreResult<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                   base::Progress& progress = base::NoProgress::instance());
 
 } // namespace store

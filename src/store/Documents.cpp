@@ -1,56 +1,61 @@
 #include "store/Documents.h"
 
+#include "store/Clock.h"
 #include "store/Connection.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
 #include "store/NodeKey.h"
-#include "store/SearchIndex.h"
-#include "store/Sql.h"
-#include "store/Transaction.h"
+#include "store/internal/Documents.h"
+#include "store/internal/SearchIndex.h"
+#include "store/internal/Sql.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace store {
 
-bool nextFreeCodeId(QSqlDatabase db, const QDateTime& now, QString* id, StoreError* error)
+StoreResult<DocumentId> nextFreeCodeId(QSqlDatabase db, const QDateTime& now)
 {
     QSqlQuery q(db);
-    if (!prepareQuery(q, QStringLiteral("SELECT 1 FROM Code_Info WHERE Code_ID = ?"), {}, error))
-        return false;
+    if (auto prepared = prepareQuery(q, QStringLiteral("SELECT 1 FROM Code_Info WHERE Code_ID = ?")); !prepared)
+        return prepared.error();
     for (QDateTime when = now;; when = when.addSecs(1)) {
         const QString candidate = NewCodeId(when);
         q.bindValue(0, candidate);
-        if (!execPrepared(q, error))
-            return false;
-        if (!q.next()) {
-            *id = candidate;
-            return true;
-        }
+        if (auto asked = execPrepared(q); !asked)
+            return asked.error();
+        if (!q.next())
+            return DocumentId(candidate);
     }
 }
 
-std::optional<SmallClassCaption> readSmallClassCaption(QSqlDatabase db, qint64 smallClassId, StoreError* error)
+StoreResult<SmallClassCaption> readSmallClassCaption(QSqlDatabase db, SmallClassId smallClassId)
 {
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("SELECT SmallClass_Name, Code_Num FROM SmallClass_Info WHERE SmallClass_ID = ?"),
-                  {smallClassId}, error) ||
-        !q.next())
-        return std::nullopt;
+    if (auto read = runQuery(q,
+                             QStringLiteral("SELECT SmallClass_Name, Code_Num FROM SmallClass_Info "
+                                            "WHERE SmallClass_ID = ?"),
+                             {smallClassId.value()});
+        !read)
+        return read.error();
+    if (!q.next())
+        return storeError(StoreErrorKind::NotFound, QStringLiteral("No small class %1").arg(smallClassId.value()));
     return SmallClassCaption{smallClassId, smallClassCaption(textOf(q.value(0)), q.value(1).toLongLong())};
 }
 
 namespace {
 
-bool changeCount(QSqlDatabase db, qint64 smallClassId, int delta, StoreError* error)
+StoreStatus changeCount(QSqlDatabase db, SmallClassId smallClassId, int delta)
 {
     QSqlQuery q(db);
     return runQuery(q, QStringLiteral("UPDATE SmallClass_Info SET Code_Num = Code_Num + ? WHERE SmallClass_ID = ?"),
-                    {delta, smallClassId}, error);
+                    {delta, smallClassId.value()});
 }
 
 } // namespace
 
-bool insertCodeRow(QSqlDatabase db, const CodeInfo& code, StoreError* error)
+StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code)
 {
     QSqlQuery q(db);
     // Code_Update falls back to the column's default (now) when the caller has none.
@@ -62,54 +67,69 @@ bool insertCodeRow(QSqlDatabase db, const CodeInfo& code, StoreError* error)
                                              "Code_Explain, Code_Content, Code_Promulgator, Code_Provenance, "
                                              "Code_Author, Code_Keys, Code_Update) "
                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (!prepareQuery(q, sql,
-                      {code.Code_ID, code.Class_ID, code.SmallClass_ID, code.Code_Title, code.Code_Explain,
-                       code.Code_Content.isNull() ? QVariant() : QVariant(code.Code_Content), code.Code_Promulgator,
-                       code.Code_Provenance, code.Code_Author, code.Code_Keys},
-                      error))
-        return false;
+    if (auto prepared =
+            prepareQuery(q, sql,
+                         {code.Code_ID.text(), code.Class_ID.value(), code.SmallClass_ID.value(), code.Code_Title,
+                          code.Code_Explain, code.Code_Content.isNull() ? QVariant() : QVariant(code.Code_Content),
+                          code.Code_Promulgator, code.Code_Provenance, code.Code_Author, code.Code_Keys});
+        !prepared)
+        return prepared;
     if (!code.Code_Update.isEmpty())
         q.addBindValue(code.Code_Update);
-    return execPrepared(q, error) && writeShadow(db, code.Code_ID, code.Code_Content, error);
+    if (auto inserted = execPrepared(q); !inserted)
+        return inserted;
+    return writeShadow(db, code.Code_ID.text(), code.Code_Content);
 }
 
-std::optional<SaveResult> AddCodeContent(const SaveRequest& request, StoreError* error)
+StoreStatus Library::insertCodeRow(const CodeInfo& code)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return std::nullopt;
-    QSqlDatabase db = transaction.database();
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    if (auto inserted = store::insertCodeRow(database(), code); !inserted)
+        return inserted;
+    return transaction->commit();
+}
+
+StoreResult<SaveResult> Library::addCodeContent(const SaveRequest& request)
+{
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlDatabase db = database();
 
     SaveResult result;
+    result.classId = request.classId;
+    result.smallClassId = request.smallClassId;
     QSqlQuery q(db);
-    if (!runQuery(q,
-                  QStringLiteral("SELECT C.Class_ID, S.SmallClass_ID FROM Class_Info C, SmallClass_Info S "
-                                 "WHERE C.Class_Name = ? AND C.Class_ID = S.Class_ID AND S.SmallClass_Name = ?"),
-                  {request.className, request.smallClassName}, error))
-        return std::nullopt;
-    if (!q.next()) {
-        fail(error,
-             StoreError::make(StoreErrorKind::NotFound,
-                              QStringLiteral("No category %1 - %2").arg(request.className, request.smallClassName)));
-        return std::nullopt;
-    }
-    result.classId = q.value(0).toLongLong();
-    result.smallClassId = q.value(1).toLongLong();
+    if (auto found = runQuery(q,
+                              QStringLiteral("SELECT 1 FROM Class_Info C, SmallClass_Info S WHERE C.Class_ID = ? "
+                                             "AND S.SmallClass_ID = ? AND S.Class_ID = C.Class_ID"),
+                              {request.classId.value(), request.smallClassId.value()});
+        !found)
+        return found.error();
+    if (!q.next())
+        return storeError(
+            StoreErrorKind::NotFound,
+            QStringLiteral("No category %1 - %2").arg(request.classId.value()).arg(request.smallClassId.value()));
 
-    std::optional<qint64> oldSmall;
-    if (request.codeId != QLatin1String("0")) {
-        if (!runQuery(q, QStringLiteral("SELECT SmallClass_ID FROM Code_Info WHERE Code_ID = ?"), {request.codeId},
-                      error))
-            return std::nullopt;
+    std::optional<SmallClassId> oldSmall;
+    if (!request.codeId.isNew()) {
+        if (auto found = runQuery(q, QStringLiteral("SELECT SmallClass_ID FROM Code_Info WHERE Code_ID = ?"),
+                                  {request.codeId.text()});
+            !found)
+            return found.error();
         if (q.next())
-            oldSmall = q.value(0).toLongLong();
+            oldSmall = SmallClassId(q.value(0).toLongLong());
     }
     q.finish();
 
     if (!oldSmall) {
         result.inserted = true;
-        if (!nextFreeCodeId(db, QDateTime::currentDateTime(), &result.codeId, error))
-            return std::nullopt;
+        auto id = nextFreeCodeId(db, clock().now());
+        if (!id)
+            return id.error();
+        result.codeId = id.value();
         CodeInfo code;
         code.Code_ID = result.codeId;
         code.Class_ID = result.classId;
@@ -118,68 +138,92 @@ std::optional<SaveResult> AddCodeContent(const SaveRequest& request, StoreError*
         // A new document saved with a clean editor keeps a Null body.
         code.Code_Content = request.bodyChanged ? request.body : QString();
         code.Code_Keys = request.keys;
-        if (!insertCodeRow(db, code, error) || !changeCount(db, result.smallClassId, +1, error))
-            return std::nullopt;
+        if (auto inserted = store::insertCodeRow(db, code); !inserted)
+            return inserted.error();
+        if (auto counted = changeCount(db, result.smallClassId, +1); !counted)
+            return counted.error();
         // Attachments added before the first save carry the empty id; stored icons never belong to a document.
-        if (!runQuery(q,
-                      QStringLiteral("UPDATE tab_file SET code_id = ? WHERE code_id = '' "
-                                     "AND (file_type IS NULL OR file_type <> 3)"),
-                      {result.codeId}, error))
-            return std::nullopt;
+        if (auto adopted = runQuery(q,
+                                    QStringLiteral("UPDATE tab_file SET code_id = ? WHERE code_id = '' "
+                                                   "AND (file_type IS NULL OR file_type <> 3)"),
+                                    {result.codeId.text()});
+            !adopted)
+            return adopted.error();
     } else {
         result.codeId = request.codeId;
-        if (!runQuery(q,
-                      QStringLiteral("UPDATE Code_Info SET Class_ID = ?, SmallClass_ID = ?, Code_Title = ?, "
-                                     "Code_Keys = ? WHERE Code_ID = ?"),
-                      {result.classId, result.smallClassId, request.title, request.keys, request.codeId}, error))
-            return std::nullopt;
+        if (auto updated = runQuery(q,
+                                    QStringLiteral("UPDATE Code_Info SET Class_ID = ?, SmallClass_ID = ?, "
+                                                   "Code_Title = ?, Code_Keys = ? WHERE Code_ID = ?"),
+                                    {result.classId.value(), result.smallClassId.value(), request.title, request.keys,
+                                     request.codeId.text()});
+            !updated)
+            return updated.error();
         if (request.bodyChanged) {
-            if (!runQuery(q, QStringLiteral("UPDATE Code_Info SET Code_Content = ? WHERE Code_ID = ?"),
-                          {request.body, request.codeId}, error) ||
-                !writeShadow(db, request.codeId, request.body, error))
-                return std::nullopt;
+            if (auto body = runQuery(q, QStringLiteral("UPDATE Code_Info SET Code_Content = ? WHERE Code_ID = ?"),
+                                     {request.body, request.codeId.text()});
+                !body)
+                return body.error();
+            if (auto shadow = writeShadow(db, request.codeId.text(), request.body); !shadow)
+                return shadow.error();
         }
         if (*oldSmall != result.smallClassId) {
-            result.oldSmallClassId = *oldSmall;
-            if (!changeCount(db, *oldSmall, -1, error) || !changeCount(db, result.smallClassId, +1, error))
-                return std::nullopt;
+            result.movedFrom = *oldSmall;
+            if (auto lowered = changeCount(db, *oldSmall, -1); !lowered)
+                return lowered.error();
+            if (auto raised = changeCount(db, result.smallClassId, +1); !raised)
+                return raised.error();
         }
     }
 
-    if (result.oldSmallClassId != 0) {
-        if (auto caption = readSmallClassCaption(db, result.oldSmallClassId, error))
-            result.captions.append(*caption);
+    if (result.movedFrom) {
+        if (auto caption = readSmallClassCaption(db, *result.movedFrom))
+            result.captions.append(caption.value());
     }
-    if (auto caption = readSmallClassCaption(db, result.smallClassId, error))
-        result.captions.append(*caption);
-    if (!transaction.commit(error))
-        return std::nullopt;
+    if (auto caption = readSmallClassCaption(db, result.smallClassId))
+        result.captions.append(caption.value());
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
     return result;
 }
 
-bool DelCode(const QString& codeId, SmallClassCaption* caption, StoreError* error)
+StoreResult<std::optional<SmallClassCaption>> Library::delCode(const DocumentId& codeId)
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return false;
-    QSqlDatabase db = transaction.database();
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlDatabase db = database();
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("SELECT SmallClass_ID FROM Code_Info WHERE Code_ID = ?"), {codeId}, error))
-        return false;
+    if (auto found =
+            runQuery(q, QStringLiteral("SELECT SmallClass_ID FROM Code_Info WHERE Code_ID = ?"), {codeId.text()});
+        !found)
+        return found.error();
     if (!q.next())
-        return fail(error, StoreError::make(StoreErrorKind::NotFound, QStringLiteral("No document %1").arg(codeId)));
-    const qint64 smallId = q.value(0).toLongLong();
+        return storeError(StoreErrorKind::NotFound, QStringLiteral("No document %1").arg(codeId.text()));
+    const SmallClassId smallId(q.value(0).toLongLong());
     q.finish();
-    if (!changeCount(db, smallId, -1, error) ||
-        !runQuery(q, QStringLiteral("DELETE FROM Code_Info WHERE Code_ID = ?"), {codeId}, error) ||
-        !runQuery(q, QStringLiteral("DELETE FROM tab_file WHERE code_id = ?"), {codeId}, error))
-        return false;
-    std::optional<SmallClassCaption> current = readSmallClassCaption(db, smallId, error);
-    if (!transaction.commit(error))
-        return false;
-    if (caption && current)
-        *caption = *current;
-    return true;
+    if (auto counted = changeCount(db, smallId, -1); !counted)
+        return counted.error();
+    if (auto deleted = runQuery(q, QStringLiteral("DELETE FROM Code_Info WHERE Code_ID = ?"), {codeId.text()});
+        !deleted)
+        return deleted.error();
+    if (auto files = runQuery(q, QStringLiteral("DELETE FROM tab_file WHERE code_id = ?"), {codeId.text()}); !files)
+        return files.error();
+    std::optional<SmallClassCaption> current;
+    if (auto caption = readSmallClassCaption(db, smallId))
+        current = caption.value();
+    if (auto committed = transaction->commit(); !committed)
+        return committed.error();
+    return current;
+}
+
+StoreResult<SaveResult> AddCodeContent(const SaveRequest& request)
+{
+    return MainConnection::library().addCodeContent(request);
+}
+
+StoreResult<std::optional<SmallClassCaption>> DelCode(const DocumentId& codeId)
+{
+    return MainConnection::library().delCode(codeId);
 }
 
 } // namespace store

@@ -1,25 +1,26 @@
 #include "store/Maintenance.h"
 
 #include "store/Connection.h"
-#include "store/SearchIndex.h"
-#include "store/Sql.h"
-#include "store/Transaction.h"
+#include "store/Library.h"
+#include "store/internal/JobProgress.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/SearchIndex.h"
+#include "store/internal/Sql.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace store {
 
-bool CleanData(StoreError* error)
+StoreStatus Library::cleanData(base::Progress& progress)
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
-        return false;
     // Each statement removes what is orphaned when it runs, in this order, as the command always did.
     static const char* const statements[] = {
         "DELETE FROM tab_file WHERE file_type <> 3 AND code_id NOT IN (SELECT Code_ID FROM Code_Info)",
@@ -32,23 +33,66 @@ bool CleanData(StoreError* error)
         "DELETE FROM Code_Info WHERE Class_ID NOT IN (SELECT Class_ID FROM Class_Info)",
         "DELETE FROM SmallClass_Info WHERE Class_ID NOT IN (SELECT Class_ID FROM Class_Info)",
     };
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
-    QSqlQuery q(db);
-    for (const char* sql : statements) {
-        if (!runQuery(q, QString::fromLatin1(sql), {}, error))
-            return false;
+    const qint64 total = qint64(std::size(statements));
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    JobProgress job(database(), progress);
+    QSqlQuery q(database());
+    for (qint64 i = 0; i < total; ++i) {
+        if (!job.step(i, total))
+            return JobProgress::cancelledError();
+        if (auto cleaned = runQuery(q, QString::fromLatin1(statements[i])); !cleaned)
+            return job.why(cleaned.error());
     }
-    return transaction.commit(error);
+    if (!job.step(total, total))
+        return JobProgress::cancelledError();
+    job.disarm();
+    return transaction->commit();
 }
 
 namespace {
 
-bool vacuumInto(QSqlDatabase db, const QString& target, StoreError* error)
+QString compactCopyPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".compact");
+}
+
+// Pages in use: what a compact copy will hold.
+qint64 usedPages(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    return runQuery(q, QStringLiteral("VACUUM INTO ?"), {target}, error);
+    if (!q.exec(QStringLiteral("SELECT (SELECT page_count FROM pragma_page_count()) - "
+                               "(SELECT freelist_count FROM pragma_freelist_count())")) ||
+        !q.next())
+        return 0;
+    return std::max<qint64>(1, q.value(0).toLongLong());
+}
+
+qint64 pageSize(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA page_size")) || !q.next())
+        return 4096;
+    return std::max<qint64>(512, q.value(0).toLongLong());
+}
+
+// VACUUM INTO reports nothing while it runs: the growth of its output tells how far it has come.
+StoreStatus vacuumInto(QSqlDatabase db, const QString& target, JobProgress& job, qint64 doneBefore, qint64 pages,
+                       qint64 total)
+{
+    QFile::remove(target);
+    const qint64 bytesPerPage = pageSize(db);
+    job.setMeasure([=] { return doneBefore + std::min(pages, QFileInfo(target).size() / bytesPerPage); });
+    if (!job.step(doneBefore, total))
+        return JobProgress::cancelledError();
+    QSqlQuery q(db);
+    StoreStatus written = runQuery(q, QStringLiteral("VACUUM INTO ?"), {target});
+    job.setMeasure({});
+    if (!written)
+        return job.why(written.error());
+    return {};
 }
 
 // Flushes a file (or a folder's entries) to the disk.
@@ -62,6 +106,86 @@ bool syncToDisk(const QString& path)
     return synced;
 }
 
+void removeWithSideFiles(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+bool writeAheadLog(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+           q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// Writes the compact copy. Index entries that deletions left behind are dropped in the copy, which then
+// is compacted once more: the database itself stays untouched until the copy takes its place, so a cancel
+// at any point leaves it as it was.
+StoreStatus compactInto(QSqlDatabase source, const QString& target, base::Progress& progress)
+{
+    const qint64 pages = usedPages(source);
+    const auto stale = hasStaleIndexEntries(source);
+    const bool purge = stale && stale.value(); // a file without our search tables has nothing to drop
+    const qint64 total = purge ? 3 * pages : pages;
+    {
+        JobProgress job(source, progress);
+        if (auto written = vacuumInto(source, target, job, 0, pages, total); !written)
+            return written;
+    }
+    if (purge) {
+        const QString second = target + QStringLiteral(".2");
+        {
+            auto connection = ScopedConnection::open(target, ScopedConnection::Access::ReadWrite);
+            if (!connection)
+                return connection.error();
+            QSqlDatabase db = connection.value()->database();
+            JobProgress job(db, progress);
+            if (!job.step(pages, total))
+                return JobProgress::cancelledError();
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                return sqlError(q.lastError());
+            StoreStatus purged = purgeStaleIndexEntries(db);
+            if (purged && !q.exec(QStringLiteral("COMMIT")))
+                purged = sqlError(q.lastError());
+            if (!purged) {
+                q.exec(QStringLiteral("ROLLBACK"));
+                return job.why(purged.error());
+            }
+            StoreStatus written = vacuumInto(db, second, job, 2 * pages, pages, total);
+            if (!written) {
+                removeWithSideFiles(second);
+                return written;
+            }
+        }
+        removeWithSideFiles(target);
+        if (std::rename(QFile::encodeName(second).constData(), QFile::encodeName(target).constData()) != 0)
+            return storeError(StoreErrorKind::File, QStringLiteral("Cannot rename %1").arg(second));
+    }
+    if (writeAheadLog(source)) {
+        // The copy takes the log mode of the file it replaces, so that the program's connection opens it
+        // without rewriting its header; and the file's own log is folded in now, not when it closes.
+        QSqlQuery checkpoint(source);
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        auto connection = ScopedConnection::open(target, ScopedConnection::Access::ReadWrite);
+        if (!connection)
+            return connection.error();
+        QSqlQuery q(connection.value()->database());
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+            return sqlError(q.lastError());
+    }
+    // VACUUM INTO does not sync its output: it must be on the disk before it takes the database's name, or a
+    // power cut could leave an empty file where the database was. Done here, in the job, as it takes long.
+    if (!syncToDisk(target))
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot write %1 to the disk").arg(target));
+    if (!progress.step(total, total))
+        return JobProgress::cancelledError();
+    return {};
+}
+
 // With our connections closed, a write-ahead log is left by another connection that holds the file (a
 // second copy of the program, another tool) or by a read-only one that has closed. Only a file nobody else
 // holds can leave write-ahead mode, which also folds the log in and removes it.
@@ -70,89 +194,109 @@ bool heldElsewhere(const QFileInfo& info)
     const QString wal = QStringLiteral("-wal");
     if (!QFileInfo::exists(info.absoluteFilePath() + wal) && !QFileInfo::exists(info.canonicalFilePath() + wal))
         return false;
-    const QString name = QStringLiteral("ravelo_compact_probe");
-    bool alone = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(info.absoluteFilePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            alone = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next() &&
-                    q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return !alone;
+    auto probe = ScopedConnection::open(info.absoluteFilePath(), ScopedConnection::Access::ReadWrite, 0);
+    if (!probe)
+        return true;
+    QSqlQuery q(probe.value()->database());
+    return !(q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next() &&
+             q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
 
-CompactOutcome CompactDataFile(const QString& path, StoreError* error)
+StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    if (inTransaction())
+        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("Compaction cannot run in a transaction"));
+    const QString target = compactCopyPath(path());
+    // A copy left by an interrupted attempt is only scratch.
+    removeWithSideFiles(target);
+    if (QFileInfo::exists(target))
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot remove %1").arg(target));
+    if (auto written = compactInto(database(), target, progress); !written) {
+        removeWithSideFiles(target);
+        removeWithSideFiles(target + QStringLiteral(".2"));
+        return written.error();
+    }
+    return target;
+}
+
+StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy)
 {
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        fail(error, StoreError::make(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path)));
-        return CompactOutcome::BadPath;
-    }
-    const QString target = info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".compact");
-    // A copy left by an interrupted attempt is only scratch.
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        fail(error, StoreError::make(StoreErrorKind::File, QStringLiteral("Cannot remove %1").arg(target)));
-        return CompactOutcome::Failed;
-    }
-
-    const bool isMain =
-        MainConnection::isOpen() && QFileInfo(MainConnection::path()).canonicalFilePath() == info.canonicalFilePath();
-    if (isMain) {
-        if (!purgeStaleIndexEntries(MainConnection::database(), error))
-            return CompactOutcome::Failed;
-        if (!vacuumInto(MainConnection::database(), target, error)) {
-            QFile::remove(target);
-            return CompactOutcome::Failed;
-        }
-    } else {
-        ReadOnlyConnection other(path);
-        if (!other.isOpen()) {
-            fail(error, other.error());
-            return CompactOutcome::Failed;
-        }
-        if (!vacuumInto(other.database(), target, error)) {
-            QFile::remove(target);
-            return CompactOutcome::Failed;
-        }
-    }
-
-    // Never replace a file under an open connection: close ours, swap, open again.
+    // Never replace a file under an open connection: close ours, swap, open again. Its log was folded in
+    // when the copy was written; closing removes it.
+    const bool isMain = MainConnection::isOpen() && sameFile(MainConnection::path(), path);
     const QString mainPath = MainConnection::path();
     if (isMain)
-        MainConnection::close();
+        MainConnection::library().closeForReplacement();
     // Another connection's log would be replayed onto the compacted copy, and its writes lost.
     const bool inUse = heldElsewhere(info);
-    // VACUUM INTO does not sync its output: it must be on the disk before it takes the database's name, or a
-    // power cut could leave an empty file where the database was.
-    const bool renamed = !inUse && syncToDisk(target) &&
-                         std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
-    if (renamed)
+    const QByteArray from = QFile::encodeName(copy);
+    const QByteArray to = QFile::encodeName(path);
+    // Exchanging the two names is atomic and leaves the old file to be deleted later: deleting a large file
+    // takes long. Where the file system cannot exchange, the copy simply replaces the file.
+    bool exchanged = false;
+    bool renamed = false;
+    if (!inUse) {
+        exchanged = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+        renamed = exchanged || std::rename(from.constData(), to.constData()) == 0;
+    }
+    if (!renamed)
+        removeWithSideFiles(copy);
+    else if (!exchanged)
         syncToDisk(info.absolutePath());
-    else
-        QFile::remove(target);
-    StoreError reopenError;
-    if (isMain && !MainConnection::open(mainPath, &reopenError)) {
-        fail(error, reopenError);
-        return CompactOutcome::Failed;
+    if (isMain) {
+        if (auto reopened = MainConnection::open(mainPath); !reopened)
+            return reopened.error();
     }
-    if (inUse) {
-        fail(error,
-             StoreError::make(StoreErrorKind::File, QStringLiteral("%1 is in use by another program").arg(path)));
-        return CompactOutcome::Failed;
+    if (inUse)
+        return storeError(StoreErrorKind::File, QStringLiteral("%1 is in use by another program").arg(path));
+    if (!renamed)
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot replace %1").arg(path));
+    return exchanged ? copy : QString();
+}
+
+void removeReplacedFile(const QString& old)
+{
+    if (old.isEmpty())
+        return;
+    removeWithSideFiles(old);
+    syncToDisk(QFileInfo(old).absolutePath());
+}
+
+StoreStatus CompactDataFile(const QString& path, base::Progress& progress)
+{
+    if (!QFileInfo(path).isFile())
+        return storeError(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path));
+    StoreResult<QString> copy = storeError(StoreErrorKind::NotOpen, QString());
+    if (MainConnection::isOpen() && sameFile(MainConnection::path(), path)) {
+        copy = MainConnection::library().writeCompactCopy(progress);
+    } else {
+        Library other;
+        if (auto opened = other.open(path, Library::OpenMode::ReadOnly); !opened)
+            return opened;
+        copy = other.writeCompactCopy(progress);
     }
-    if (!renamed) {
-        fail(error, StoreError::make(StoreErrorKind::File, QStringLiteral("Cannot replace %1").arg(path)));
-        return CompactOutcome::Failed;
-    }
-    return CompactOutcome::Done;
+    if (!copy)
+        return copy.error();
+    const auto old = replaceWithCompactCopy(path, copy.value());
+    if (!old)
+        return old.error();
+    removeReplacedFile(old.value());
+    return {};
+}
+
+StoreStatus CleanData(base::Progress& progress)
+{
+    return MainConnection::library().cleanData(progress);
 }
 
 } // namespace store

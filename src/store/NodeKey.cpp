@@ -7,14 +7,14 @@ QString rootNodeKey()
     return QStringLiteral("vezidoro_");
 }
 
-QString classNodeKey(qint64 classId)
+QString classNodeKey(ClassId classId)
 {
-    return QStringLiteral("Class_") + QString::number(classId);
+    return QStringLiteral("Class_") + QString::number(classId.value());
 }
 
-QString smallClassNodeKey(qint64 smallClassId)
+QString smallClassNodeKey(SmallClassId smallClassId)
 {
-    return QStringLiteral("SmallClass_") + QString::number(smallClassId);
+    return QStringLiteral("SmallClass_") + QString::number(smallClassId.value());
 }
 
 NodeKind nodeKind(const QString& key)
@@ -35,6 +35,20 @@ qint64 nodeId(const QString& key)
     bool ok = false;
     const qint64 id = key.mid(underscore + 1).toLongLong(&ok);
     return ok ? id : 0;
+}
+
+std::optional<ClassId> classIdOfKey(const QString& key)
+{
+    if (nodeKind(key) != NodeKind::BigClass || nodeId(key) == 0)
+        return std::nullopt;
+    return ClassId(nodeId(key));
+}
+
+std::optional<SmallClassId> smallClassIdOfKey(const QString& key)
+{
+    if (nodeKind(key) != NodeKind::SmallClass || nodeId(key) == 0)
+        return std::nullopt;
+    return SmallClassId(nodeId(key));
 }
 
 QString smallClassCaption(const QString& name, qint64 codeNum)

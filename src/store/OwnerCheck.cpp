@@ -1,7 +1,7 @@
 #include "store/OwnerCheck.h"
 
-#include "store/Connection.h"
-#include "store/Sql.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/Sql.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -11,42 +11,34 @@ namespace store {
 namespace {
 
 // The owner name of a file; a Null name is kept apart from the empty one.
-std::optional<QVariant> ownerName(const QString& path, StoreError* error)
+StoreResult<QVariant> ownerName(const QString& path)
 {
-    ReadOnlyConnection connection(path);
-    if (!connection.isOpen()) {
-        fail(error, connection.error());
-        return std::nullopt;
-    }
-    QSqlQuery q(connection.database());
-    if (!runQuery(q, QStringLiteral("SELECT temp_name FROM test LIMIT 1"), {}, error))
-        return std::nullopt;
-    if (!q.next()) {
-        fail(error, StoreError::make(StoreErrorKind::NotFound, QStringLiteral("No owner row in %1").arg(path)));
-        return std::nullopt;
-    }
+    auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadOnly);
+    if (!connection)
+        return connection.error();
+    QSqlQuery q(connection.value()->database());
+    if (auto read = runQuery(q, QStringLiteral("SELECT temp_name FROM test LIMIT 1")); !read)
+        return read.error();
+    if (!q.next())
+        return storeError(StoreErrorKind::NotFound, QStringLiteral("No owner row in %1").arg(path));
     return q.value(0);
 }
 
 } // namespace
 
-OwnerCheckResult IsSameOwner(const QString& currentPath, const QString& otherPath)
+StoreResult<bool> IsSameOwner(const QString& currentPath, const QString& otherPath)
 {
-    OwnerCheckResult result;
-    const std::optional<QVariant> current = ownerName(currentPath, &result.error);
+    const auto current = ownerName(currentPath);
     if (!current)
-        return result;
-    const std::optional<QVariant> other = ownerName(otherPath, &result.error);
+        return current.error();
+    const auto other = ownerName(otherPath);
     if (!other)
-        return result;
-    if (current->isNull() || other->isNull()) {
-        result.sameOwner = true;
-        return result;
-    }
+        return other.error();
+    if (current->isNull() || other->isNull())
+        return true;
     const QString c = current->toString();
     const QString o = other->toString();
-    result.sameOwner = o == c || o.isEmpty();
-    return result;
+    return o == c || o.isEmpty();
 }
 
 } // namespace store

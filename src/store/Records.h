@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Ids.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,9 +15,9 @@ enum FileType : int { FileType_Internal = 0, FileType_External = 1, FileType_Ico
 // One document (`Code_Info`). Code_Update is ISO text "yyyy-MM-dd HH:mm:ss".
 struct CodeInfo
 {
-    QString Code_ID;
-    qint64 Class_ID = 0;
-    qint64 SmallClass_ID = 0;
+    DocumentId Code_ID;
+    ClassId Class_ID;
+    SmallClassId SmallClass_ID;
     QString Code_Title;
     QString Code_Explain;
     QString Code_Content;
@@ -28,7 +30,7 @@ struct CodeInfo
 
 struct ClassInfo
 {
-    qint64 Class_ID = 0;
+    ClassId Class_ID;
     QString Class_Name;
     QString AutoColor_ID;
     QString Icon_Name;
@@ -36,8 +38,8 @@ struct ClassInfo
 
 struct SmallClassInfo
 {
-    qint64 SmallClass_ID = 0;
-    qint64 Class_ID = 0;
+    SmallClassId SmallClass_ID;
+    ClassId Class_ID;
     QString SmallClass_Name;
     qint64 Code_Num = 0;
     QString Icon_Name;
@@ -46,7 +48,7 @@ struct SmallClassInfo
 struct FileInfo
 {
     qint64 file_id = 0;
-    QString code_id;
+    DocumentId code_id; // new: an attachment added before its document's first save
     QString file_name;
     QByteArray file_cont;
     QString file_size;

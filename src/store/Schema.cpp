@@ -2,15 +2,17 @@
 
 #include "store/Connection.h"
 #include "store/FreeFileName.h"
-#include "store/SearchIndex.h"
-#include "store/Sql.h"
-#include "store/Transaction.h"
+#include "store/Library.h"
+#include "store/internal/Schema.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/Sql.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 
 namespace store {
 
@@ -99,57 +101,42 @@ const char* const kSearchSupport[] = {
     "CREATE TRIGGER IF NOT EXISTS Code_Text_au AFTER UPDATE ON Code_Text BEGIN "
     "INSERT INTO Code_Text_Fts (Code_Text_Fts, rowid, Plain_Text) VALUES ('delete', old.Text_ID, old.Plain_Text); "
     "INSERT INTO Code_Text_Fts (rowid, Plain_Text) VALUES (new.Text_ID, new.Plain_Text); END",
-    // Whoever deletes or rewrites a body, the stale shadow goes; a missing one is rebuilt at the next open.
+    // Whoever deletes or rewrites a body, the stale shadow goes; the search-text job rebuilds missing ones.
     "CREATE TRIGGER IF NOT EXISTS Code_Info_ad AFTER DELETE ON Code_Info BEGIN "
     "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
     "CREATE TRIGGER IF NOT EXISTS Code_Info_au AFTER UPDATE OF Code_Content, Code_ID ON Code_Info BEGIN "
     "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
 };
 
-bool runAll(QSqlDatabase db, const char* const* statements, int count, StoreError* error)
+StoreStatus runAll(QSqlDatabase db, const char* const* statements, int count)
 {
     QSqlQuery q(db);
     for (int i = 0; i < count; ++i) {
         if (!q.exec(QString::fromLatin1(statements[i])))
-            return fail(error, StoreError::fromSql(q.lastError()));
+            return sqlError(q.lastError());
     }
-    return true;
+    return {};
 }
 
-// A read-write connection to a file other than the current one, for the few steps that build a file.
-class WriteConnection
-{
-public:
-    explicit WriteConnection(const QString& path)
-    {
-        static int counter = 0;
-        m_name = QStringLiteral("ravelo_rw_%1").arg(++counter);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            m_error = StoreError::fromSql(db.lastError());
-    }
-    ~WriteConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-    const StoreError& error() const { return m_error; }
-
-private:
-    QString m_name;
-    StoreError m_error;
-};
-
-bool insertDefaultUser(QSqlDatabase db, StoreError* error)
+StoreStatus insertDefaultUser(QSqlDatabase db)
 {
     QSqlQuery q(db);
     return runQuery(q, QStringLiteral("INSERT INTO test (temp_name, temp_txt) VALUES (?, ?)"),
-                    {QStringLiteral("Ravelo"), QStringLiteral("Home.ico")}, error);
+                    {QStringLiteral("Ravelo"), QStringLiteral("Home.ico")});
+}
+
+// The few steps that build a file work outside any library, in a transaction of their own.
+StoreStatus inTransaction(QSqlDatabase db, const std::function<StoreStatus()>& work)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return sqlError(q.lastError());
+    StoreStatus done = work();
+    if (done && !q.exec(QStringLiteral("COMMIT")))
+        done = sqlError(q.lastError());
+    if (!done)
+        q.exec(QStringLiteral("ROLLBACK"));
+    return done;
 }
 
 } // namespace
@@ -158,7 +145,7 @@ bool hasTable(const QSqlDatabase& db, const QString& table)
 {
     QSqlQuery q(db);
     if (!runQuery(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                  {table}, nullptr))
+                  {table}))
         return false;
     return q.next();
 }
@@ -176,17 +163,16 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
     return false;
 }
 
-bool ensureSearchSupport(QSqlDatabase db, StoreError* error)
+StoreStatus ensureSearchSupport(QSqlDatabase db)
 {
-    if (!hasTable(db, QStringLiteral("Code_Text")) || !hasTable(db, QStringLiteral("Code_Text_Fts")) ||
-        !hasTable(db, QStringLiteral("Code_Text_Stale")) || !hasTable(db, QStringLiteral("tab_file"))) {
-        Transaction transaction(db);
-        if (!transaction.begin(error))
-            return false;
+    if (hasTable(db, QStringLiteral("Code_Text")) && hasTable(db, QStringLiteral("Code_Text_Fts")) &&
+        hasTable(db, QStringLiteral("Code_Text_Stale")) && hasTable(db, QStringLiteral("tab_file")))
+        return {};
+    return inTransaction(db, [&]() -> StoreStatus {
         if (!hasTable(db, QStringLiteral("Code_Text_Stale"))) {
             QSqlQuery drop(db);
             if (!drop.exec(QStringLiteral("DROP TRIGGER IF EXISTS Code_Text_ad")))
-                return fail(error, StoreError::fromSql(drop.lastError()));
+                return sqlError(drop.lastError());
         }
         const int count = int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0]));
         // tab_file's index needs the table; a file without it is reported when it is used.
@@ -196,91 +182,84 @@ bool ensureSearchSupport(QSqlDatabase db, StoreError* error)
                 continue;
             QSqlQuery q(db);
             if (!q.exec(sql))
-                return fail(error, StoreError::fromSql(q.lastError()));
+                return sqlError(q.lastError());
         }
-        if (!transaction.commit(error))
-            return false;
-    }
-    return rebuildMissingShadows(db, error);
+        return {};
+    });
 }
 
-bool CreateTables(const QString& path, StoreError* error)
+StoreStatus CreateTables(const QString& path)
 {
-    WriteConnection connection(path);
-    if (connection.error().isError())
-        return fail(error, connection.error());
-    QSqlDatabase db = connection.database();
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
-    if (!runAll(db, kTables, int(sizeof(kTables) / sizeof(kTables[0])), error))
-        return false;
-    if (!runAll(db, kSearchSupport, int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0])), error))
-        return false;
-    return transaction.commit(error);
+    auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadWrite);
+    if (!connection)
+        return connection.error();
+    QSqlDatabase db = connection.value()->database();
+    return inTransaction(db, [&]() -> StoreStatus {
+        if (auto made = runAll(db, kTables, int(sizeof(kTables) / sizeof(kTables[0]))); !made)
+            return made;
+        return runAll(db, kSearchSupport, int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0])));
+    });
 }
 
-bool NewDataBase(QString* path, StoreError* error)
+StoreResult<QString> NewDataBase(const QString& wanted)
 {
-    if (!path || path->isEmpty())
-        return fail(error, StoreError::make(StoreErrorKind::InvalidArgument, QStringLiteral("No database path")));
-    const std::optional<QString> free = GetFreeFileName(*path);
+    if (wanted.isEmpty())
+        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No database path"));
+    const std::optional<QString> free = GetFreeFileName(wanted);
     if (!free)
-        return fail(error, StoreError::make(StoreErrorKind::InvalidArgument,
-                                            QStringLiteral("No free file name for %1").arg(*path)));
-    *path = *free;
-    if (!QFileInfo(QFileInfo(*path).path()).isDir())
-        return fail(error, StoreError::make(StoreErrorKind::File,
-                                            QStringLiteral("The folder of %1 does not exist").arg(*path)));
+        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No free file name for %1").arg(wanted));
+    const QString path = *free;
+    if (!QFileInfo(QFileInfo(path).path()).isDir())
+        return storeError(StoreErrorKind::File, QStringLiteral("The folder of %1 does not exist").arg(path));
     {
         // Create the file exclusively so that nothing of another program is overwritten.
-        QFile file(*path);
+        QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return fail(error, StoreError::make(StoreErrorKind::File,
-                                                QStringLiteral("Cannot create %1: %2").arg(*path, file.errorString())));
+            return storeError(StoreErrorKind::File,
+                              QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
     }
-    if (!CreateTables(*path, error)) {
-        QFile::remove(*path);
-        QFile::remove(*path + QStringLiteral("-journal"));
-        return false;
+    if (auto created = CreateTables(path); !created) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        return created.error();
     }
-    return true;
+    return path;
 }
 
-bool AddDefaultUser(const QString& path, StoreError* error)
+StoreStatus AddDefaultUser(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        return fail(error, StoreError::make(StoreErrorKind::FileMissing, QStringLiteral("No file at %1").arg(path)));
-    WriteConnection connection(path);
-    if (connection.error().isError())
-        return fail(error, connection.error());
-    return insertDefaultUser(connection.database(), error);
+    auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadWrite);
+    if (!connection)
+        return connection.error();
+    return insertDefaultUser(connection.value()->database());
 }
 
-bool CreateTestTable(StoreError* error)
+StoreStatus Library::createTestTable()
 {
-    MainTransaction transaction(error);
-    if (!transaction.isOpen())
-        return false;
-    QSqlDatabase db = transaction.database();
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    QSqlDatabase db = database();
     QSqlQuery q(db);
     if (!q.exec(QString::fromLatin1(kTestTable)))
-        return fail(error, StoreError::fromSql(q.lastError()));
-    return insertDefaultUser(db, error) && transaction.commit(error);
+        return sqlError(q.lastError());
+    if (auto added = insertDefaultUser(db); !added)
+        return added;
+    return transaction->commit();
 }
 
-bool UpgradeFileTable(StoreError* error)
+StoreStatus Library::upgradeFileTable()
 {
-    QSqlDatabase db;
-    if (!mainDatabase(&db, error))
-        return false;
+    if (auto open = checkOpen(); !open)
+        return open;
+    QSqlDatabase db = database();
     if (!hasTable(db, QStringLiteral("tab_file")))
-        return fail(error, StoreError::make(StoreErrorKind::MissingTable, QStringLiteral("no such table: tab_file")));
+        return storeError(StoreErrorKind::MissingTable, QStringLiteral("no such table: tab_file"));
     if (hasColumn(db, QStringLiteral("tab_file"), QStringLiteral("file_type")))
-        return true;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
+        return {};
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
     QSqlQuery q(db);
     const QStringList columns{QStringLiteral("file_type INTEGER"), QStringLiteral("file_var1 TEXT"),
                               QStringLiteral("file_var2 TEXT"), QStringLiteral("file_var3 TEXT")};
@@ -288,12 +267,22 @@ bool UpgradeFileTable(StoreError* error)
         if (hasColumn(db, QStringLiteral("tab_file"), column.section(QLatin1Char(' '), 0, 0)))
             continue;
         if (!q.exec(QStringLiteral("ALTER TABLE tab_file ADD COLUMN ") + column))
-            return fail(error, StoreError::fromSql(q.lastError()));
+            return sqlError(q.lastError());
     }
     // Every attachment that existed before the upgrade is a stored file.
     if (!q.exec(QStringLiteral("UPDATE tab_file SET file_type = 0")))
-        return fail(error, StoreError::fromSql(q.lastError()));
-    return transaction.commit(error);
+        return sqlError(q.lastError());
+    return transaction->commit();
+}
+
+StoreStatus CreateTestTable()
+{
+    return MainConnection::library().createTestTable();
+}
+
+StoreStatus UpgradeFileTable()
+{
+    return MainConnection::library().upgradeFileTable();
 }
 
 } // namespace store

@@ -1,86 +1,126 @@
-#include "store/SearchIndex.h"
+#include "store/internal/SearchIndex.h"
 
 #include "store/BodyShadow.h"
-#include "store/Sql.h"
-#include "store/Transaction.h"
+#include "store/Library.h"
+#include "store/internal/JobProgress.h"
+#include "store/internal/Sql.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace store {
 
-bool writeShadow(QSqlDatabase db, const QString& codeId, const QString& body, StoreError* error)
+StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& body)
 {
     // Delete and insert rather than REPLACE: REPLACE's implicit delete would not reach the index's trigger.
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID = ?"), {codeId}, error))
-        return false;
+    if (auto deleted = runQuery(q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID = ?"), {codeId}); !deleted)
+        return deleted;
     return runQuery(q, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"),
-                    {codeId, bodyPlainText(body)}, error);
+                    {codeId, bodyPlainText(body)});
 }
 
-bool rebuildMissingShadows(QSqlDatabase db, StoreError* error)
+StoreResult<bool> searchTextsComplete(QSqlDatabase db)
+{
+    // Shadows go with their documents (triggers), so equal counts mean every document has one.
+    QSqlQuery q(db);
+    if (auto counted =
+            runQuery(q, QStringLiteral("SELECT (SELECT count(*) FROM Code_Info), (SELECT count(*) FROM Code_Text)"));
+        !counted)
+        return counted.error();
+    if (!q.next())
+        return sqlError(q.lastError());
+    return q.value(0).toLongLong() == q.value(1).toLongLong();
+}
+
+StoreStatus rebuildMissingShadows(QSqlDatabase db, JobProgress& progress)
 {
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("SELECT (SELECT count(*) FROM Code_Info), (SELECT count(*) FROM Code_Text)"), {},
-                  error))
-        return false;
-    if (!q.next() || q.value(0).toLongLong() == q.value(1).toLongLong())
-        return true;
+    if (auto dropped =
+            runQuery(q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Info)"));
+        !dropped)
+        return progress.why(dropped.error());
+    if (auto counted = runQuery(q, QStringLiteral("SELECT count(*) FROM Code_Info "
+                                                  "WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Text)"));
+        !counted || !q.next())
+        return progress.why(counted ? sqlError(q.lastError()) : counted.error());
+    const qint64 total = q.value(0).toLongLong();
     q.finish();
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
-    if (!runQuery(q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Info)"), {},
-                  error))
-        return false;
+    if (!progress.step(0, total))
+        return JobProgress::cancelledError();
     QSqlQuery missing(db);
-    if (!runQuery(missing,
-                  QStringLiteral("SELECT Code_ID, Code_Content FROM Code_Info "
-                                 "WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Text) ORDER BY Code_ID"),
-                  {}, error))
-        return false;
+    if (auto selected = runQuery(missing, QStringLiteral("SELECT Code_ID, Code_Content FROM Code_Info WHERE Code_ID "
+                                                         "NOT IN (SELECT Code_ID FROM Code_Text) ORDER BY Code_ID"));
+        !selected)
+        return progress.why(selected.error());
     QSqlQuery insert(db);
-    if (!prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"),
-                      {}, error))
-        return false;
+    if (auto prepared = prepareQuery(
+            insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"));
+        !prepared)
+        return prepared;
+    qint64 done = 0;
     while (missing.next()) {
         insert.bindValue(0, missing.value(0));
         insert.bindValue(1, bodyPlainText(textOf(missing.value(1))));
-        if (!execPrepared(insert, error))
-            return false;
+        if (auto inserted = execPrepared(insert); !inserted)
+            return progress.why(inserted.error());
+        if (!progress.step(++done, total))
+            return JobProgress::cancelledError();
     }
-    if (!rowsEnded(missing, error))
-        return false;
-    missing.finish();
-    return transaction.commit(error);
+    if (auto ended = rowsEnded(missing); !ended)
+        return progress.why(ended.error());
+    return {};
 }
 
-bool markShadowsStale(QSqlDatabase db, const QString& codeIdQuery, const QVariant& value, StoreError* error)
+StoreStatus markShadowsStale(QSqlDatabase db, const QString& codeIdQuery, const QVariantList& values)
 {
     QSqlQuery q(db);
-    return runQuery(q,
-                    QStringLiteral("INSERT OR IGNORE INTO Code_Text_Stale (Text_ID) SELECT Text_ID FROM Code_Text "
-                                   "WHERE Code_ID IN (") +
-                        codeIdQuery + QLatin1Char(')'),
-                    {value}, error);
+    if (auto prepared = prepareQuery(q, QStringLiteral("INSERT OR IGNORE INTO Code_Text_Stale (Text_ID) SELECT "
+                                                       "Text_ID FROM Code_Text WHERE Code_ID IN (") +
+                                            codeIdQuery + QLatin1Char(')'));
+        !prepared)
+        return prepared;
+    for (const QVariant& value : values)
+        q.addBindValue(value);
+    return execPrepared(q);
 }
 
-bool purgeStaleIndexEntries(QSqlDatabase db, StoreError* error)
+StoreResult<bool> hasStaleIndexEntries(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    if (!runQuery(q, QStringLiteral("SELECT EXISTS (SELECT 1 FROM Code_Text_Stale)"), {}, error) || !q.next())
-        return false;
-    const bool any = q.value(0).toBool();
-    q.finish();
-    if (!any)
-        return true;
-    Transaction transaction(db);
-    if (!transaction.begin(error))
-        return false;
-    if (!runQuery(q, QStringLiteral("INSERT INTO Code_Text_Fts (Code_Text_Fts) VALUES ('rebuild')"), {}, error) ||
-        !runQuery(q, QStringLiteral("DELETE FROM Code_Text_Stale"), {}, error))
-        return false;
-    return transaction.commit(error);
+    if (auto asked = runQuery(q, QStringLiteral("SELECT EXISTS (SELECT 1 FROM Code_Text_Stale)")); !asked)
+        return asked.error();
+    if (!q.next())
+        return sqlError(q.lastError());
+    return q.value(0).toBool();
+}
+
+StoreStatus purgeStaleIndexEntries(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (auto rebuilt = runQuery(q, QStringLiteral("INSERT INTO Code_Text_Fts (Code_Text_Fts) VALUES ('rebuild')"));
+        !rebuilt)
+        return rebuilt;
+    return runQuery(q, QStringLiteral("DELETE FROM Code_Text_Stale"));
+}
+
+StoreResult<bool> Library::searchTextsComplete()
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return store::searchTextsComplete(database());
+}
+
+StoreStatus Library::rebuildSearchTexts(base::Progress& progress)
+{
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    JobProgress job(database(), progress);
+    if (auto rebuilt = rebuildMissingShadows(database(), job); !rebuilt)
+        return rebuilt;
+    job.disarm();
+    return transaction->commit();
 }
 
 } // namespace store

@@ -1,36 +1,60 @@
-#include "store/Sql.h"
+#include "store/internal/Sql.h"
 
 #include <QSqlError>
 
 namespace store {
 
-bool prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values, StoreError* error)
+StoreError sqlError(const QSqlError& error)
+{
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    StoreErrorKind kind = StoreErrorKind::Sql;
+    const int primary = code & 0xff;
+    if (code == 1555 || code == 2067)
+        kind = StoreErrorKind::Duplicate;
+    else if (code == 275) // our only CHECK constraints are the length limits of typed texts
+        kind = StoreErrorKind::TooLong;
+    else if (primary == 5 || primary == 6) // SQLITE_BUSY, SQLITE_LOCKED
+        kind = StoreErrorKind::Busy;
+    else if (primary == 9) // SQLITE_INTERRUPT: only a cancelled job interrupts a statement
+        kind = StoreErrorKind::Cancelled;
+    else if (text.contains(QLatin1String("no such table")))
+        kind = StoreErrorKind::MissingTable;
+    else if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))
+        kind = StoreErrorKind::MissingColumn;
+    return storeError(kind, text, isNumber ? code : 0);
+}
+
+StoreStatus prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values)
 {
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        return fail(error, StoreError::fromSql(query.lastError()));
+        return sqlError(query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
-    return true;
+    return {};
 }
 
-bool execPrepared(QSqlQuery& query, StoreError* error)
+StoreStatus execPrepared(QSqlQuery& query)
 {
     if (!query.exec())
-        return fail(error, StoreError::fromSql(query.lastError()));
-    return true;
+        return sqlError(query.lastError());
+    return {};
 }
 
-bool runQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values, StoreError* error)
+StoreStatus runQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values)
 {
-    return prepareQuery(query, sql, values, error) && execPrepared(query, error);
+    if (auto prepared = prepareQuery(query, sql, values); !prepared)
+        return prepared;
+    return execPrepared(query);
 }
 
-bool rowsEnded(const QSqlQuery& query, StoreError* error)
+StoreStatus rowsEnded(const QSqlQuery& query)
 {
     if (query.lastError().isValid())
-        return fail(error, StoreError::fromSql(query.lastError()));
-    return true;
+        return sqlError(query.lastError());
+    return {};
 }
 
 QString textOf(const QVariant& value)

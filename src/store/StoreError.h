@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/base/Result.h"
 
-class QSqlError;
+#include <QString>
 
 namespace store {
 
@@ -18,25 +18,21 @@ enum class StoreErrorKind {
     InvalidArgument, // bad input from the caller
     Sql,             // any other SQLite failure (code and text kept)
     File,            // a file operation failed
+    Busy,            // another connection holds the write lock
+    Cancelled,       // the user stopped a long job; nothing was changed
+    IndexBuilding,   // the search texts are still being built: a body search cannot answer yet
 };
 
-// Failure of a store operation: what went wrong, SQLite's own code (0 when none) and a readable text.
-struct StoreError
+// Why a store call failed: kind, SQLite's own code (0 when none) and a readable text.
+using StoreError = base::Failure<StoreErrorKind>;
+
+// What every fallible store call returns.
+template <typename T> using StoreResult = base::Result<T, StoreErrorKind>;
+using StoreStatus = base::Result<void, StoreErrorKind>;
+
+inline StoreError storeError(StoreErrorKind kind, QString text, int code = 0)
 {
-    StoreErrorKind kind = StoreErrorKind::None;
-    int sqliteCode = 0;
-    QString text;
-
-    bool isError() const { return kind != StoreErrorKind::None; }
-    static StoreError make(StoreErrorKind kind, const QString& text, int sqliteCode = 0)
-    {
-        return StoreError{kind, sqliteCode, text};
-    }
-    // Classifies a Qt SQL error by its SQLite (extended) code and message.
-    static StoreError fromSql(const QSqlError& error);
-};
-
-// Stores `error` in `out` when the caller asked for it; returns false so failures read `return fail(...)`.
-bool fail(StoreError* out, const StoreError& error);
+    return StoreError{kind, std::move(text), code};
+}
 
 } // namespace store

@@ -2,41 +2,34 @@
 
 #include "store/StoreError.h"
 
-#include <QSqlDatabase>
-#include <optional>
-
 namespace store {
 
-// One catalogue operation = one transaction: anything not committed is rolled back when this goes.
+class Library;
+
+// A transaction on a library: the outermost one begins a real transaction, one begun inside it a
+// savepoint, so that every store operation composes into its caller's transaction. Whatever is not
+// committed when this object goes is rolled back. Transactions end innermost first.
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db);
-    ~Transaction();
+    Transaction(Transaction&& other) noexcept;
+    Transaction& operator=(Transaction&&) = delete;
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
 
-    bool begin(StoreError* error);
-    bool commit(StoreError* error);
-
-private:
-    QSqlDatabase m_db;
-    bool m_active = false;
-};
-
-// The opening of every catalogue operation: the program's connection with a transaction begun on it.
-class MainTransaction
-{
-public:
-    explicit MainTransaction(StoreError* error);
-
-    bool isOpen() const { return m_transaction.has_value(); }
-    QSqlDatabase database() const { return m_db; }
-    bool commit(StoreError* error) { return m_transaction->commit(error); }
+    // Makes the work part of the enclosing transaction, or permanent when there is none.
+    StoreStatus commit();
+    // Undoes the work done since this transaction began; the enclosing one goes on.
+    void rollback();
+    bool isActive() const { return m_library != nullptr; }
 
 private:
-    QSqlDatabase m_db;
-    std::optional<Transaction> m_transaction;
+    friend class Library;
+    Transaction(Library* library, int level);
+
+    Library* m_library = nullptr;
+    int m_level = 0;
 };
 
 } // namespace store

@@ -68,7 +68,7 @@ private:
         QString updateFilePath() const { return home.filePath(QStringLiteral("data/update.txt")); }
 
         // A check against the local server by a program of version 2.3 revision 0.
-        bool check(int timeoutMs = 500)
+        bool check(int timeoutMs = 3000) // long enough for a loaded machine, short enough for the silent rows
         {
             QDir().mkpath(home.filePath(QStringLiteral("data")));
             download::UpdateCheck::Options options;

@@ -1,7 +1,9 @@
 #include "store/Categories.h"
 #include "store/CategoryTree.h"
+#include "store/Connection.h"
 #include "store/Documents.h"
-#include "StoreFixture.h"
+#include "store/Library.h"
+#include "support/library/StoreFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,16 +33,22 @@ private Q_SLOTS:
 
 namespace {
 
-QString saveIn(const QString& big, const QString& small)
+QString saveIn(const SmallClassInfo& small)
 {
     SaveRequest r;
-    r.className = big;
-    r.smallClassName = small;
+    r.classId = small.Class_ID;
+    r.smallClassId = small.SmallClass_ID;
     r.title = QStringLiteral("t");
     r.body = QStringLiteral("b");
     r.bodyChanged = true;
     const auto saved = AddCodeContent(r);
-    return saved ? saved->codeId : QString();
+    return saved ? saved->codeId.text() : QString();
+}
+
+SmallClassInfo addSmall(qint64 classId, const QString& name)
+{
+    const auto added = AddSmallClass(ClassId(classId), name, QString());
+    return added ? added.value() : SmallClassInfo();
 }
 
 void attach(const QString& codeId, int type = 0)
@@ -83,31 +91,34 @@ void TestCategories::addClass()
     QVERIFY(one);
     QCOMPARE(one->Class_Name, first);
     QCOMPARE(one->Icon_Name, QStringLiteral("book.ico"));
-    StoreError error;
-    const auto two = AddClass(second, QStringLiteral("note.ico"), &error);
-    QCOMPARE(two.has_value(), kind == int(StoreErrorKind::None));
-    QCOMPARE(int(error.kind), kind);
+    const auto two = AddClass(second, QStringLiteral("note.ico"));
+    QCOMPARE(two.ok(), kind == int(StoreErrorKind::None));
+    if (!two)
+        QCOMPARE(int(two.kind()), kind);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), two ? 2 : 1);
     if (two)
-        QCOMPARE(ClassNames().size(), 2);
+        QCOMPARE(ClassNames()->size(), 2);
 }
 
 void TestCategories::addSmallClass()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddClass(QStringLiteral("B"), QString());
-    const auto a = AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Same"), QStringLiteral("note.ico"));
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddClass(QStringLiteral("B"), QString()));
+    const auto a = AddSmallClass(ClassId(1), QStringLiteral("Same"), QStringLiteral("note.ico"));
     QVERIFY(a);
     QCOMPARE(smallClassCaption(a->SmallClass_Name, a->Code_Num), QStringLiteral("Same[0]"));
-    QVERIFY(AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("Same"), QString()));
-    StoreError error;
-    QVERIFY(!AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("same"), QString(), &error));
-    QCOMPARE(error.kind, StoreErrorKind::Duplicate);
-    QVERIFY(!AddSmallClass(QStringLiteral("Class_9"), QStringLiteral("Orphan"), QString(), &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
-    QVERIFY(!AddSmallClass(QStringLiteral("SmallClass_1"), QStringLiteral("Wrong"), QString(), &error));
+    QVERIFY(AddSmallClass(ClassId(2), QStringLiteral("Same"), QString()));
+    const auto duplicate = AddSmallClass(ClassId(1), QStringLiteral("same"), QString());
+    QVERIFY(!duplicate);
+    QCOMPARE(duplicate.kind(), StoreErrorKind::Duplicate);
+    const auto orphan = AddSmallClass(ClassId(9), QStringLiteral("Orphan"), QString());
+    QVERIFY(!orphan);
+    QCOMPARE(orphan.kind(), StoreErrorKind::NotFound);
+    // A tree key is the window's to resolve: a small-class key names no big class.
+    QVERIFY(!classIdOfKey(QStringLiteral("SmallClass_1")));
+    QCOMPARE(classIdOfKey(QStringLiteral("Class_2")), std::optional<ClassId>(ClassId(2)));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info")), 2);
 }
 
@@ -115,30 +126,28 @@ void TestCategories::renames()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("Letters"), QString());
-    AddClass(QStringLiteral("Work"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Private"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Public"), QString());
-    saveIn(QStringLiteral("Letters"), QStringLiteral("Private"));
+    QVERIFY(AddClass(QStringLiteral("Letters"), QString()));
+    QVERIFY(AddClass(QStringLiteral("Work"), QString()));
+    const SmallClassInfo privateOne = addSmall(1, QStringLiteral("Private"));
+    addSmall(1, QStringLiteral("Public"));
+    saveIn(privateOne);
 
-    const auto renamed = ReNameClass(QStringLiteral("Letters"), QStringLiteral("Mail's"), QStringLiteral("x.ico"));
+    const auto renamed = ReNameClass(ClassId(1), QStringLiteral("Mail's"), QStringLiteral("x.ico"));
     QVERIFY(renamed);
-    QCOMPARE(renamed->Class_ID, 1);
-    QCOMPARE(ClassNames(), (QStringList{QStringLiteral("Mail's"), QStringLiteral("Work")}));
-    StoreError error;
-    QVERIFY(!ReNameClass(QStringLiteral("Mail's"), QStringLiteral("Work"), QString(), &error));
-    QCOMPARE(error.kind, StoreErrorKind::Duplicate);
-    QVERIFY(!ReNameClass(QStringLiteral("Nothing"), QStringLiteral("X"), QString(), &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    QCOMPARE(renamed->Class_ID, ClassId(1));
+    QCOMPARE(ClassNames().value(), (QStringList{QStringLiteral("Mail's"), QStringLiteral("Work")}));
+    const auto duplicate = ReNameClass(ClassId(1), QStringLiteral("Work"), QString());
+    QCOMPARE(duplicate.kind(), StoreErrorKind::Duplicate);
+    const auto nothing = ReNameClass(ClassId(9), QStringLiteral("X"), QString());
+    QCOMPARE(nothing.kind(), StoreErrorKind::NotFound);
 
-    const auto small = ReNameSmallClass(QStringLiteral("Mail's"), QStringLiteral("Private"), QStringLiteral("Own[1]"),
-                                        QStringLiteral("n.ico"));
+    const auto small = ReNameSmallClass(privateOne.SmallClass_ID, QStringLiteral("Own[1]"), QStringLiteral("n.ico"));
     QVERIFY(small);
     QCOMPARE(smallClassCaption(small->SmallClass_Name, small->Code_Num), QStringLiteral("Own[1][1]"));
-    QVERIFY(!ReNameSmallClass(QStringLiteral("Mail's"), QStringLiteral("Own[1]"), QStringLiteral("Public"), QString(),
-                              &error));
-    QCOMPARE(error.kind, StoreErrorKind::Duplicate);
-    QCOMPARE(SmallClassNames(), (QStringList{QStringLiteral("Own[1]"), QStringLiteral("Public")}));
+    const auto taken = ReNameSmallClass(privateOne.SmallClass_ID, QStringLiteral("Public"), QString());
+    QCOMPARE(taken.kind(), StoreErrorKind::Duplicate);
+    QCOMPARE(ReNameSmallClass(SmallClassId(99), QStringLiteral("X"), QString()).kind(), StoreErrorKind::NotFound);
+    QCOMPARE(SmallClassNames().value(), (QStringList{QStringLiteral("Own[1]"), QStringLiteral("Public")}));
 
     QVERIFY(ReNameRoot(QStringLiteral("Somebody"), QStringLiteral("r.ico")));
     QCOMPARE(StoreFixture::value(QStringLiteral("SELECT temp_name FROM test")).toString(), QStringLiteral("Somebody"));
@@ -149,9 +158,8 @@ void TestCategories::renameRootWithoutOwnerRow()
     StoreFixture fixture;
     QVERIFY(fixture.ok());
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM test")));
-    StoreError error;
-    QVERIFY(!ReNameRoot(QStringLiteral("X"), QStringLiteral("y.ico"), &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    const auto renamed = ReNameRoot(QStringLiteral("X"), QStringLiteral("y.ico"));
+    QCOMPARE(renamed.kind(), StoreErrorKind::NotFound);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM test")), 0);
 }
 
@@ -159,11 +167,13 @@ void TestCategories::delSmallClass()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("Letters"), QString());
-    const qint64 gone = AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Gone[3]"), QString())->SmallClass_ID;
-    const qint64 kept = AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Kept"), QString())->SmallClass_ID;
-    const QString a = saveIn(QStringLiteral("Letters"), QStringLiteral("Gone[3]"));
-    const QString b = saveIn(QStringLiteral("Letters"), QStringLiteral("Kept"));
+    QVERIFY(AddClass(QStringLiteral("Letters"), QString()));
+    const SmallClassInfo goneClass = addSmall(1, QStringLiteral("Gone[3]"));
+    const SmallClassInfo keptClass = addSmall(1, QStringLiteral("Kept"));
+    const SmallClassId gone = goneClass.SmallClass_ID;
+    const SmallClassId kept = keptClass.SmallClass_ID;
+    const QString a = saveIn(goneClass);
+    const QString b = saveIn(keptClass);
     attach(a);
     attach(a, 1);
     attach(b);
@@ -173,53 +183,52 @@ void TestCategories::delSmallClass()
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 2);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE file_type = 3")), 1);
     QCOMPARE(StoreFixture::codeNum(kept), 1);
-    StoreError error;
-    QVERIFY(!DelSmallClass(gone, &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    QCOMPARE(DelSmallClass(gone).kind(), StoreErrorKind::NotFound);
 }
 
 void TestCategories::delClass()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("Letters"), QString());
-    AddClass(QStringLiteral("Work"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("A"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("B"), QString());
-    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("C"), QString());
+    QVERIFY(AddClass(QStringLiteral("Letters"), QString()));
+    QVERIFY(AddClass(QStringLiteral("Work"), QString()));
+    const SmallClassInfo a = addSmall(1, QStringLiteral("A"));
+    const SmallClassInfo b = addSmall(1, QStringLiteral("B"));
+    const SmallClassInfo c = addSmall(2, QStringLiteral("C"));
     for (int i = 0; i < 5; ++i)
-        attach(saveIn(QStringLiteral("Letters"), i % 2 ? QStringLiteral("A") : QStringLiteral("B")));
-    const QString other = saveIn(QStringLiteral("Work"), QStringLiteral("C"));
+        attach(saveIn(i % 2 ? a : b));
+    const QString other = saveIn(c);
     attach(other);
     attach(QString(), 3);
-    QVERIFY(DelClass(1));
-    QCOMPARE(ClassNames(), QStringList{QStringLiteral("Work")});
+    QVERIFY(DelClass(ClassId(1)));
+    QCOMPARE(ClassNames().value(), QStringList{QStringLiteral("Work")});
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info")), 1);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 2);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")), 1);
-    StoreError error;
-    QVERIFY(!DelClass(1, nullptr, &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    QCOMPARE(DelClass(ClassId(1)).kind(), StoreErrorKind::NotFound);
 }
 
 void TestCategories::delClassFindsDocumentsFiledThroughAnotherPath()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("Letters"), QString());
-    AddClass(QStringLiteral("Work"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("A"), QString());
-    const qint64 c = AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("C"), QString())->SmallClass_ID;
-    saveIn(QStringLiteral("Work"), QStringLiteral("C"));
+    QVERIFY(AddClass(QStringLiteral("Letters"), QString()));
+    QVERIFY(AddClass(QStringLiteral("Work"), QString()));
+    addSmall(1, QStringLiteral("A"));
+    const SmallClassInfo cClass = addSmall(2, QStringLiteral("C"));
+    const SmallClassId c = cClass.SmallClass_ID;
+    saveIn(cClass);
     // A document of big class 1 filed in small class C of big class 2, as an older program left it.
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) "
                                         "VALUES ('20200101000000', 'odd', 1, %1)")
-                             .arg(c)));
-    QVERIFY(fixture.exec(QStringLiteral("UPDATE SmallClass_Info SET Code_Num = 2 WHERE SmallClass_ID = %1").arg(c)));
+                             .arg(c.value())));
+    QVERIFY(fixture.exec(
+        QStringLiteral("UPDATE SmallClass_Info SET Code_Num = 2 WHERE SmallClass_ID = %1").arg(c.value())));
     attach(QStringLiteral("20200101000000"));
-    QList<SmallClassCaption> changed;
-    QVERIFY(DelClass(1, &changed));
+    const auto deleted = DelClass(ClassId(1));
+    QVERIFY(deleted);
+    const QList<SmallClassCaption> changed = deleted.value();
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 0);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
     QCOMPARE(StoreFixture::codeNum(c), 1);
@@ -234,16 +243,17 @@ void TestCategories::tree()
     const QString icons = fixture.dir() + QStringLiteral("/ico");
     QVERIFY(QDir().mkpath(icons));
     QFile(icons + QStringLiteral("/book.ico")).open(QIODevice::WriteOnly);
-    AddClass(QStringLiteral("Work"), QStringLiteral("book.ico"));
-    AddClass(QStringLiteral("Letters"), QStringLiteral("gone.ico"));
-    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("Zeta"), QStringLiteral("book.ico"));
-    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("Alpha"), QString());
-    saveIn(QStringLiteral("Letters"), QStringLiteral("Zeta"));
+    QVERIFY(AddClass(QStringLiteral("Work"), QStringLiteral("book.ico")));
+    QVERIFY(AddClass(QStringLiteral("Letters"), QStringLiteral("gone.ico")));
+    const auto zeta = AddSmallClass(ClassId(2), QStringLiteral("Zeta"), QStringLiteral("book.ico"));
+    QVERIFY(zeta);
+    addSmall(2, QStringLiteral("Alpha"));
+    saveIn(zeta.value());
     CategoryTreeOptions options;
     options.rootIcon = QStringLiteral("Home.ico");
     options.iconFolder = icons;
     const CategoryTree tree = GetClassInfo(options);
-    QVERIFY(tree.complete);
+    QVERIFY(tree.complete());
     QStringList keys, texts, icons_, parents;
     for (const CategoryNode& node : tree.nodes) {
         keys << node.key;
@@ -261,6 +271,8 @@ void TestCategories::tree()
     QCOMPARE(GetClassInfo(options).nodes.first().text, QStringLiteral("Owner"));
     QCOMPARE(nodeKind(QStringLiteral("SmallClass_12")), NodeKind::SmallClass);
     QCOMPARE(nodeId(QStringLiteral("Class_40000")), 40000);
+    QCOMPARE(tree.nodes[4].smallClassId, zeta->SmallClass_ID);
+    QCOMPARE(tree.nodes[4].classId, ClassId(2));
 }
 
 void TestCategories::treeEdges_data()
@@ -296,9 +308,9 @@ void TestCategories::treeEdges()
     for (const QString& sql : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         QVERIFY2(fixture.exec(sql), qPrintable(sql));
     const CategoryTree tree = GetClassInfo(CategoryTreeOptions());
-    QCOMPARE(tree.complete, complete);
+    QCOMPARE(tree.complete(), complete);
     QCOMPARE(int(tree.nodes.size()), nodes);
-    QCOMPARE(int(tree.error.kind), errorKind);
+    QCOMPARE(int(tree.error ? tree.error->kind : StoreErrorKind::None), errorKind);
     if (setup.contains(QLatin1String("70000")))
         QCOMPARE(tree.nodes.last().text, QStringLiteral("a[40000]"));
 }
@@ -329,8 +341,7 @@ void TestCategories::treeOnDamagedFileFails()
     QVERIFY(MainConnection::open(fixture.path()));
     const CategoryTree tree = GetClassInfo(CategoryTreeOptions());
     QVERIFY(tree.nodes.size() < 1501);
-    QVERIFY(!tree.complete);
-    QVERIFY(tree.error.isError());
+    QVERIFY(!tree.complete());
 }
 
 QTEST_APPLESS_MAIN(TestCategories)

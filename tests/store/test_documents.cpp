@@ -1,7 +1,9 @@
 #include "store/Categories.h"
 #include "store/Documents.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
-#include "StoreFixture.h"
+#include "support/library/FakeClock.h"
+#include "support/library/StoreFixture.h"
 
 #include <QtTest>
 
@@ -31,27 +33,29 @@ namespace {
 
 struct Categories
 {
-    qint64 a = 0;
-    qint64 b = 0;
-    qint64 c = 0; // under another big class
+    SmallClassId a;
+    SmallClassId b;
+    SmallClassId c; // under another big class
 };
 
 Categories addCategories()
 {
     Categories ids;
-    AddClass(QStringLiteral("Letters"), QStringLiteral("book.ico"));
-    AddClass(QStringLiteral("Work's"), QStringLiteral("book.ico"));
-    ids.a = AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Private"), QString())->SmallClass_ID;
-    ids.b = AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Public"), QString())->SmallClass_ID;
-    ids.c = AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("O'Brien"), QString())->SmallClass_ID;
+    (void)AddClass(QStringLiteral("Letters"), QStringLiteral("book.ico"));
+    (void)AddClass(QStringLiteral("Work's"), QStringLiteral("book.ico"));
+    ids.a = AddSmallClass(ClassId(1), QStringLiteral("Private"), QString())->SmallClass_ID;
+    ids.b = AddSmallClass(ClassId(1), QStringLiteral("Public"), QString())->SmallClass_ID;
+    ids.c = AddSmallClass(ClassId(2), QStringLiteral("O'Brien"), QString())->SmallClass_ID;
     return ids;
 }
 
-SaveRequest request(const QString& small, const QString& codeId = QStringLiteral("0"))
+// Small classes 1 and 2 are Private and Public of Letters (1), 3 is O'Brien of Work's (2).
+SaveRequest request(const QString& small, const DocumentId& codeId = DocumentId())
 {
     SaveRequest r;
-    r.className = small == QLatin1String("O'Brien") ? QStringLiteral("Work's") : QStringLiteral("Letters");
-    r.smallClassName = small;
+    const bool obrien = small == QLatin1String("O'Brien");
+    r.classId = ClassId(obrien ? 2 : 1);
+    r.smallClassId = SmallClassId(obrien ? 3 : small == QLatin1String("Public") ? 2 : 1);
     r.title = QStringLiteral("A title");
     r.body = QStringLiteral("{\\rtf1\\ansi hello\\par}");
     r.bodyChanged = true;
@@ -87,16 +91,15 @@ void TestDocuments::saves()
     StoreFixture fixture;
     QVERIFY(fixture.ok());
     const Categories ids = addCategories();
-    QString first;
+    DocumentId first;
     for (const QString& step : steps) {
         const QString small = step.section(QLatin1Char(':'), 1);
         const bool isNew = step.startsWith(QLatin1String("new"));
-        StoreError error;
-        const auto saved = AddCodeContent(request(small, isNew ? QStringLiteral("0") : first), &error);
-        QVERIFY2(saved, qPrintable(error.text));
+        const auto saved = AddCodeContent(request(small, isNew ? DocumentId() : first));
+        QVERIFY2(saved, qPrintable(saved.errorText()));
         QCOMPARE(saved->inserted, isNew);
-        QCOMPARE(saved->codeId.size(), 14);
-        if (first.isEmpty())
+        QCOMPARE(saved->codeId.text().size(), 14);
+        if (first.isNew())
             first = saved->codeId;
         // The captions handed back are those now stored.
         for (const SmallClassCaption& caption : saved->captions)
@@ -148,9 +151,9 @@ void TestDocuments::firstSaveAdoptsAttachments()
                                         "('other', 'b.txt', 0)")));
     const auto saved = AddCodeContent(request(QStringLiteral("Private")));
     QVERIFY(saved);
-    QCOMPARE(
-        StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '%1'").arg(saved->codeId)),
-        2);
+    QCOMPARE(StoreFixture::count(
+                 QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '%1'").arg(saved->codeId.text())),
+             2);
     // A stored icon belongs to no document, and an attachment of another document stays where it is.
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE code_id = '' AND file_type = 3")),
              1);
@@ -171,19 +174,25 @@ void TestDocuments::sameSecondGetsDistinctIds()
     for (int i = 0; i < 5; ++i) {
         const auto saved = AddCodeContent(request(QStringLiteral("Private")));
         QVERIFY(saved);
-        QVERIFY(!seen.contains(saved->codeId));
-        QCOMPARE(saved->codeId.size(), 14);
-        QVERIFY(QDateTime::fromString(saved->codeId, QStringLiteral("yyyyMMddHHmmss")).isValid());
-        seen << saved->codeId;
+        QVERIFY(!seen.contains(saved->codeId.text()));
+        QCOMPARE(saved->codeId.text().size(), 14);
+        QVERIFY(QDateTime::fromString(saved->codeId.text(), QStringLiteral("yyyyMMddHHmmss")).isValid());
+        seen << saved->codeId.text();
     }
     QCOMPARE(StoreFixture::codeNum(ids.a), 5);
-    QString next;
-    QVERIFY(nextFreeCodeId(MainConnection::database(), QDateTime(QDate(2020, 1, 1), QTime(0, 0, 59)), &next, nullptr));
-    QCOMPARE(next, QStringLiteral("20200101000059"));
+
+    // The clock decides the id; a second already taken moves the id on to the next free one.
+    FakeClock clock(QDateTime(QDate(2020, 1, 1), QTime(0, 0, 59)));
+    Library& library = StoreFixture::library();
+    library.setClock(&clock);
+    QCOMPARE(library.newCodeId()->text(), QStringLiteral("20200101000059"));
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title) VALUES ('20200101000059', 't'), "
                                         "('20200101000100', 't')")));
-    QVERIFY(nextFreeCodeId(MainConnection::database(), QDateTime(QDate(2020, 1, 1), QTime(0, 0, 59)), &next, nullptr));
-    QCOMPARE(next, QStringLiteral("20200101000101"));
+    QCOMPARE(library.newCodeId()->text(), QStringLiteral("20200101000101"));
+    const auto saved = AddCodeContent(request(QStringLiteral("Private")));
+    QVERIFY(saved);
+    QCOMPARE(saved->codeId.text(), QStringLiteral("20200101000101"));
+    library.setClock(nullptr);
 }
 
 void TestDocuments::saveToMissingCategoryFails()
@@ -193,14 +202,14 @@ void TestDocuments::saveToMissingCategoryFails()
     addCategories();
     const QString before = StoreFixture::dump();
     SaveRequest r = request(QStringLiteral("Private"));
-    r.smallClassName = QStringLiteral("Nowhere");
-    StoreError error;
-    QVERIFY(!AddCodeContent(r, &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    r.smallClassId = SmallClassId(99);
+    QCOMPARE(AddCodeContent(r).kind(), StoreErrorKind::NotFound);
+    // A small class of another big class is no category of this one.
+    r.smallClassId = SmallClassId(3);
+    QCOMPARE(AddCodeContent(r).kind(), StoreErrorKind::NotFound);
     r = request(QStringLiteral("Private"));
     r.title = QString(51, QLatin1Char('t'));
-    QVERIFY(!AddCodeContent(r, &error));
-    QCOMPARE(error.kind, StoreErrorKind::TooLong);
+    QCOMPARE(AddCodeContent(r).kind(), StoreErrorKind::TooLong);
     QCOMPARE(StoreFixture::dump(), before);
 }
 
@@ -239,28 +248,33 @@ void TestDocuments::forcedFailureLeavesDatabaseUnchanged()
     QVERIFY(first);
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('', 'a', 0), "
                                         "('%1', 'b', 0)")
-                             .arg(first->codeId)));
+                             .arg(first->codeId.text())));
     QVERIFY(
         fixture.exec(QStringLiteral("CREATE TRIGGER forced %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(trigger)));
     const QString before = StoreFixture::dump();
     StoreError error;
+    auto keep = [&error](const auto& result) {
+        if (!result)
+            error = result.error();
+        return result.ok();
+    };
     bool ok = true;
     if (operation == QLatin1String("insert")) {
-        ok = AddCodeContent(request(QStringLiteral("Public")), &error).has_value();
+        ok = keep(AddCodeContent(request(QStringLiteral("Public"))));
     } else if (operation == QLatin1String("move")) {
-        ok = AddCodeContent(request(QStringLiteral("O'Brien"), first->codeId), &error).has_value();
+        ok = keep(AddCodeContent(request(QStringLiteral("O'Brien"), first->codeId)));
     } else if (operation == QLatin1String("update")) {
         SaveRequest r = request(QStringLiteral("Private"), first->codeId);
         r.body = QStringLiteral("{\\rtf1 changed}");
-        ok = AddCodeContent(r, &error).has_value();
+        ok = keep(AddCodeContent(r));
     } else if (operation == QLatin1String("delete")) {
-        ok = DelCode(first->codeId, nullptr, &error);
+        ok = keep(DelCode(first->codeId));
     } else if (operation == QLatin1String("delclass")) {
-        ok = DelClass(1, nullptr, &error);
+        ok = keep(DelClass(ClassId(1)));
     } else if (operation == QLatin1String("delsmall")) {
-        ok = DelSmallClass(ids.a, &error);
+        ok = keep(DelSmallClass(ids.a));
     } else if (operation == QLatin1String("rename")) {
-        ok = ReNameClass(QStringLiteral("Letters"), QStringLiteral("Mail"), QString(), &error).has_value();
+        ok = keep(ReNameClass(ClassId(1), QStringLiteral("Mail"), QString()));
     }
     QVERIFY(!ok);
     QCOMPARE(error.kind, StoreErrorKind::Sql);
@@ -278,18 +292,16 @@ void TestDocuments::delCode()
     QVERIFY(one && two);
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('%1', 'a', 0), "
                                         "('%1', 'https://example.org', 1), ('%2', 'c', 0)")
-                             .arg(one->codeId, two->codeId)));
-    SmallClassCaption caption;
-    QVERIFY(DelCode(one->codeId, &caption));
-    QCOMPARE(caption.SmallClass_ID, ids.a);
-    QCOMPARE(caption.caption, QStringLiteral("Private[1]"));
+                             .arg(one->codeId.text(), two->codeId.text())));
+    const auto deleted = DelCode(one->codeId);
+    QVERIFY(deleted && deleted.value());
+    QCOMPARE(deleted.value()->SmallClass_ID, ids.a);
+    QCOMPARE(deleted.value()->caption, QStringLiteral("Private[1]"));
     QCOMPARE(StoreFixture::codeNum(ids.a), 1);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 1);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")), 1);
-    StoreError error;
-    QVERIFY(!DelCode(one->codeId, nullptr, &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
-    QVERIFY(!DelCode(QStringLiteral("x' OR '1'='1"), nullptr, &error));
+    QCOMPARE(DelCode(one->codeId).kind(), StoreErrorKind::NotFound);
+    QVERIFY(!DelCode(DocumentId(QStringLiteral("x' OR '1'='1"))));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
 }
 
@@ -311,14 +323,12 @@ void TestDocuments::loadCodeInfo()
     // Null fields read as "", a document without a small class has no small-class name.
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) "
                                         "VALUES ('20200101000000', 't', 1, 0)")));
-    const auto bare = LoadCodeInfo(QStringLiteral("20200101000000"));
+    const auto bare = LoadCodeInfo(DocumentId(QStringLiteral("20200101000000")));
     QVERIFY(bare);
     QVERIFY(bare->Code_Content.isEmpty() && bare->Code_Keys.isEmpty());
     QCOMPARE(bare->Class_Name, QStringLiteral("Letters"));
     QVERIFY(bare->SmallClass_Name.isEmpty());
-    StoreError error;
-    QVERIFY(!LoadCodeInfo(QStringLiteral("nope"), &error));
-    QCOMPARE(error.kind, StoreErrorKind::NotFound);
+    QCOMPARE(LoadCodeInfo(DocumentId(QStringLiteral("nope"))).kind(), StoreErrorKind::NotFound);
 }
 
 void TestDocuments::lookups()
@@ -326,30 +336,38 @@ void TestDocuments::lookups()
     StoreFixture fixture;
     QVERIFY(fixture.ok());
     addCategories();
-    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("Private"), QString());
-    QCOMPARE(LookupClass(QStringLiteral("Work's"), false), QStringLiteral("2"));
-    QCOMPARE(LookupClass(QStringLiteral("Nothing"), false), QStringLiteral("0"));
-    QCOMPARE(LookupClass(QStringLiteral("1"), true), QStringLiteral("Letters"));
-    QCOMPARE(LookupSmallClass(QStringLiteral("Private"), false), QStringLiteral("1"));
-    QCOMPARE(LookupSmallClass(QStringLiteral("Private"), false, 2), QStringLiteral("4"));
-    QCOMPARE(FillSmallClassCombo(QStringLiteral("Letters")),
-             (QStringList{QStringLiteral("Private"), QStringLiteral("Public")}));
-    QCOMPARE(FillSmallClassCombo(QStringLiteral("Work's")),
-             (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Private")}));
-    ClassNameLists lists;
-    QVERIFY(BuildClassNameLists(&lists));
-    QCOMPARE(lists.classNames, (QStringList{QStringLiteral("Letters"), QStringLiteral("Work's")}));
-    QCOMPARE(NameFromList(lists.smallClasses, 3), QStringLiteral("O'Brien"));
-    QCOMPARE(NameFromList(lists.classes, 99), QString());
+    QVERIFY(AddSmallClass(ClassId(2), QStringLiteral("Private"), QString()));
+    QCOMPARE(LookupClass(QStringLiteral("Work's")).value(), std::optional<ClassId>(ClassId(2)));
+    QCOMPARE(LookupClass(QStringLiteral("Nothing")).value(), std::optional<ClassId>());
+    QCOMPARE(LookupClass(ClassId(1)).value(), std::optional<QString>(QStringLiteral("Letters")));
+    QCOMPARE(LookupClass(ClassId(9)).value(), std::optional<QString>());
+    QCOMPARE(LookupSmallClass(QStringLiteral("Private")).value(), std::optional<SmallClassId>(SmallClassId(1)));
+    QCOMPARE(LookupSmallClass(QStringLiteral("Private"), ClassId(2)).value(),
+             std::optional<SmallClassId>(SmallClassId(4)));
+    QCOMPARE(LookupSmallClass(SmallClassId(3)).value(), std::optional<QString>(QStringLiteral("O'Brien")));
+    auto comboNames = [](ClassId id) {
+        QStringList names;
+        const auto rows = FillSmallClassCombo(id);
+        for (const SmallClassInfo& row : rows.value())
+            names << row.SmallClass_Name;
+        return names;
+    };
+    QCOMPARE(comboNames(ClassId(1)), (QStringList{QStringLiteral("Private"), QStringLiteral("Public")}));
+    QCOMPARE(comboNames(ClassId(2)), (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Private")}));
+    const auto lists = BuildClassNameLists();
+    QVERIFY(lists);
+    QCOMPARE(lists->classNames, (QStringList{QStringLiteral("Letters"), QStringLiteral("Work's")}));
+    QCOMPARE(NameFromList(lists->smallClasses, SmallClassId(3)), QStringLiteral("O'Brien"));
+    QCOMPARE(NameFromList(lists->classes, ClassId(99)), QString());
 
     SaveRequest r = request(QStringLiteral("Private"));
     r.body = QString(20, QLatin1Char('x'));
     const auto twenty = AddCodeContent(r);
     r.body = QString(21, QLatin1Char('y'));
     const auto longer = AddCodeContent(r);
-    QCOMPARE(GetContentPreview(twenty->codeId), QString(20, QLatin1Char('x')));
-    QCOMPARE(GetContentPreview(longer->codeId), QString(20, QLatin1Char('y')) + QStringLiteral("..."));
-    QCOMPARE(GetContentPreview(QStringLiteral("none")), QString());
+    QCOMPARE(GetContentPreview(twenty->codeId).value(), QString(20, QLatin1Char('x')));
+    QCOMPARE(GetContentPreview(longer->codeId).value(), QString(20, QLatin1Char('y')) + QStringLiteral("..."));
+    QCOMPARE(GetContentPreview(DocumentId(QStringLiteral("none"))).kind(), StoreErrorKind::NotFound);
 }
 
 void TestDocuments::helpers_data()

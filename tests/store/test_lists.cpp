@@ -1,9 +1,13 @@
 #include "store/Categories.h"
+#include "store/Connection.h"
 #include "store/DataBaseTest.h"
 #include "store/DocumentList.h"
 #include "store/Documents.h"
+#include "store/Library.h"
 #include "support/library/SampleLibrary.h"
-#include "StoreFixture.h"
+#include "support/library/StoreFixture.h"
+
+#include <QSqlQuery>
 
 #include <QtTest>
 
@@ -29,7 +33,7 @@ namespace {
 
 void addDocuments(int count, qint64 classId, qint64 smallClassId, int offset = 0)
 {
-    QSqlQuery q(MainConnection::database());
+    QSqlQuery q(StoreFixture::database());
     q.prepare(
         QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES (?, ?, ?, ?)"));
     for (int i = 0; i < count; ++i) {
@@ -75,11 +79,12 @@ void TestLists::paging()
     QFETCH(bool, pageBox);
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
     addDocuments(documents, 1, 1);
     for (bool all : {true, false}) {
-        const auto list = FillCodeList(1, 1, all, page, pageSize);
+        const auto list =
+            FillCodeList(all ? ListScope::all() : ListScope::smallClass(ClassId(1), SmallClassId(1)), page, pageSize);
         QVERIFY(list);
         QCOMPARE(int(list->nowPage()), rows);
         QCOMPARE(int(list->recordNum), documents);
@@ -88,12 +93,11 @@ void TestLists::paging()
         QCOMPARE(list->codeTotal.has_value(), all);
         if (rows > 0)
             QCOMPARE(list->rows.first().Code_ID,
-                     QStringLiteral("2020%1").arg((page - 1) * pageSize, 10, 10, QLatin1Char('0')));
+                     DocumentId(QStringLiteral("2020%1").arg((page - 1) * pageSize, 10, 10, QLatin1Char('0'))));
     }
-    StoreError error;
-    QVERIFY(!FillCodeList(1, 1, false, 1, 0, &error));
-    QCOMPARE(error.kind, StoreErrorKind::InvalidArgument);
-    QVERIFY(!FillCodeList(1, 1, false, 1, -5, &error));
+    const ListScope small = ListScope::smallClass(ClassId(1), SmallClassId(1));
+    QCOMPARE(FillCodeList(small, 1, 0).kind(), StoreErrorKind::InvalidArgument);
+    QVERIFY(!FillCodeList(small, 1, -5));
     CodePage figures;
     computePages(10, 0, &figures);
     QCOMPARE(figures.pageCount, 0);
@@ -103,19 +107,19 @@ void TestLists::listsByCategory()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("Letters"), QString());
-    AddClass(QStringLiteral("Work"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Private"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("Public"), QString());
-    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("Office"), QString());
+    QVERIFY(AddClass(QStringLiteral("Letters"), QString()));
+    QVERIFY(AddClass(QStringLiteral("Work"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("Private"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("Public"), QString()));
+    QVERIFY(AddSmallClass(ClassId(2), QStringLiteral("Office"), QString()));
     addDocuments(3, 1, 1, 0);
     addDocuments(2, 1, 2, 10);
     addDocuments(4, 2, 3, 20);
     addDocuments(1, 7, 3, 30); // big class gone
-    QCOMPARE(FillCodeList(1, 1, false, 1, 46)->recordNum, 3);
-    QCOMPARE(FillCodeList(0, 1, false, 1, 46)->recordNum, 5);
-    QCOMPARE(FillCodeList(3, 2, false, 1, 46)->recordNum, 4);
-    const auto all = FillCodeList(0, 0, true, 1, 46);
+    QCOMPARE(FillCodeList(ListScope::smallClass(ClassId(1), SmallClassId(1)), 1, 46)->recordNum, 3);
+    QCOMPARE(FillCodeList(ListScope::bigClass(ClassId(1)), 1, 46)->recordNum, 5);
+    QCOMPARE(FillCodeList(ListScope::smallClass(ClassId(2), SmallClassId(3)), 1, 46)->recordNum, 4);
+    const auto all = FillCodeList(ListScope::all(), 1, 46);
     QCOMPARE(*all->codeTotal, 10);
     QCOMPARE(all->rows[0].categoryText, QStringLiteral("Letters - Private"));
     QCOMPARE(all->rows[3].categoryText, QStringLiteral("Letters - Public"));
@@ -123,9 +127,9 @@ void TestLists::listsByCategory()
     // A stable order: by id, on every page.
     QStringList ids;
     for (int page = 1; page <= 4; ++page) {
-        const auto list = FillCodeList(0, 0, true, page, 3);
+        const auto list = FillCodeList(ListScope::all(), page, 3);
         for (const CodeListRow& row : list->rows)
-            ids << row.Code_ID;
+            ids << row.Code_ID.text();
     }
     QStringList sorted = ids;
     sorted.sort();
@@ -153,14 +157,14 @@ void TestLists::fortyThousandDocuments()
     QCOMPARE(tested.total, 40000);
     QCOMPARE(tested.categories.first().count, 40000);
     QVERIFY(MainConnection::open(path));
-    const auto last = FillCodeList(info.smallClassIds[0], info.classIds[0], false, 870, 46);
+    const auto last = FillCodeList(ListScope::smallClass(info.classIds[0], info.smallClassIds[0]), 870, 46);
     QVERIFY(last);
     QCOMPARE(last->pageCount, 870);
     QCOMPARE(last->nowPage(), 40000 - 869 * 46);
     QCOMPARE(last->rows.last().Code_ID, info.lastCodeId);
     SaveRequest r;
-    r.className = QStringLiteral("Class 001 类别");
-    r.smallClassName = QStringLiteral("Sub 001 小类");
+    r.classId = LookupClass(QStringLiteral("Class 001 类别"))->value();
+    r.smallClassId = LookupSmallClass(QStringLiteral("Sub 001 小类"), r.classId)->value();
     r.title = QStringLiteral("one more");
     QVERIFY(AddCodeContent(r));
     QCOMPARE(StoreFixture::codeNum(info.smallClassIds[0]), 40001);
@@ -172,7 +176,7 @@ void TestLists::search_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("columns"); // t = title, k = keywords, c = content
     QTest::addColumn<bool>("like");
-    QTest::addColumn<qint64>("classId");
+    QTest::addColumn<qint64>("classId"); // 0: any
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("apostrophe") << "it's"
                                 << "t" << true << qint64(0) << QStringList{"It's a test"};
@@ -231,10 +235,10 @@ void TestLists::search()
     QFETCH(QStringList, titles);
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddClass(QStringLiteral("B"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
-    AddSmallClass(QStringLiteral("Class_2"), QStringLiteral("b"), QString());
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddClass(QStringLiteral("B"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
+    QVERIFY(AddSmallClass(ClassId(2), QStringLiteral("b"), QString()));
     const struct
     {
         const char* big;
@@ -254,8 +258,9 @@ void TestLists::search()
     };
     for (const auto& doc : docs) {
         SaveRequest r;
-        r.className = QString::fromUtf8(doc.big);
-        r.smallClassName = QString::fromUtf8(doc.small);
+        const bool inA = QByteArray(doc.big) == "A";
+        r.classId = ClassId(inA ? 1 : 2);
+        r.smallClassId = SmallClassId(inA ? 1 : 2);
         r.title = QString::fromUtf8(doc.title);
         r.keys = QString::fromUtf8(doc.keys);
         QString body = QString::fromUtf8(doc.body);
@@ -271,10 +276,10 @@ void TestLists::search()
     criteria.inKeys = columns.contains(QLatin1Char('k'));
     criteria.inContent = columns.contains(QLatin1Char('c'));
     criteria.like = like;
-    criteria.classId = classId;
-    StoreError error;
-    const auto page = FillFindList(criteria, 1, 46, &error);
-    QVERIFY2(page, qPrintable(error.text));
+    if (classId != 0)
+        criteria.classId = ClassId(classId);
+    const auto page = FillFindList(criteria, 1, 46);
+    QVERIFY2(page, qPrintable(page.errorText()));
     QStringList found;
     for (const CodeListRow& row : page->rows)
         found << row.Code_Title;
@@ -287,9 +292,10 @@ void TestLists::searchFindsBodiesWrittenElsewhere()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
-    // Another writer (an import) puts a body in without its shadow.
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
+    Library& library = StoreFixture::library();
+    // Another writer (an import) puts a body in without its search text.
     QVERIFY(fixture.exec(
         QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
                        "Code_Content) VALUES ('20200101000000', 'x', 1, 1, '{\\rtf1 lantern \\u20013?}')")));
@@ -297,18 +303,27 @@ void TestLists::searchFindsBodiesWrittenElsewhere()
     criteria.inTitle = false;
     criteria.inContent = true;
     criteria.text = QStringLiteral("lantern");
+    // Until the rebuild has run, a body search says so rather than missing the body.
+    QCOMPARE(library.searchTextsComplete().value(), false);
+    QCOMPARE(FillFindList(criteria, 1, 46).kind(), StoreErrorKind::IndexBuilding);
+    criteria.inTitle = true;
+    criteria.inContent = false;
+    QVERIFY(FillFindList(criteria, 1, 46));
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    QVERIFY(library.rebuildSearchTexts());
+    QCOMPARE(library.searchTextsComplete().value(), true);
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
     criteria.text = QStringLiteral("中");
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
     QVERIFY(fixture.exec(QStringLiteral("UPDATE Code_Info SET Code_Content = 'other words'")));
+    QVERIFY(library.rebuildSearchTexts());
     criteria.text = QStringLiteral("lantern");
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 0);
     criteria.text = QStringLiteral("other");
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
-    StoreError error;
     criteria.text = QStringLiteral("  ");
-    QVERIFY(!FillFindList(criteria, 1, 46, &error));
-    QCOMPARE(error.kind, StoreErrorKind::InvalidArgument);
+    QCOMPARE(FillFindList(criteria, 1, 46).kind(), StoreErrorKind::InvalidArgument);
 }
 
 void TestLists::searchPaging_data()
@@ -339,13 +354,14 @@ void TestLists::searchPaging()
     QFETCH(int, total);
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
     addDocuments(50, 1, 1);
     SearchCriteria criteria;
     criteria.text = text;
     if (text.size() == 2) {
         QVERIFY(fixture.exec(QStringLiteral("UPDATE Code_Info SET Code_Content = Code_Title")));
+        QVERIFY(StoreFixture::library().rebuildSearchTexts());
         criteria.inTitle = false;
         criteria.inContent = true;
     }
@@ -356,7 +372,8 @@ void TestLists::searchPaging()
     QCOMPARE(int(result->pageCount), total ? 2 : 0);
     QCOMPARE(result->pageBoxEnabled, total > 0);
     if (rows)
-        QCOMPARE(result->rows.first().Code_ID, QStringLiteral("2020%1").arg((page - 1) * 46, 10, 10, QLatin1Char('0')));
+        QCOMPARE(result->rows.first().Code_ID,
+                 DocumentId(QStringLiteral("2020%1").arg((page - 1) * 46, 10, 10, QLatin1Char('0'))));
 }
 
 QTEST_APPLESS_MAIN(TestLists)

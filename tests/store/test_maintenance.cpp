@@ -1,11 +1,16 @@
 #include "store/Categories.h"
+#include "store/Connection.h"
 #include "store/DataBaseTest.h"
 #include "store/DocumentList.h"
 #include "store/Documents.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
 #include "store/Maintenance.h"
 #include "store/OwnerCheck.h"
-#include "StoreFixture.h"
+#include "store/Schema.h"
+#include "support/library/StoreFixture.h"
+
+#include <QSqlQuery>
 
 #include <QDir>
 #include <QFile>
@@ -64,19 +69,19 @@ void TestMaintenance::cleanData()
     QFETCH(QString, survivors);
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("b"), QString());
-    for (const char* small : {"a", "b"}) {
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("b"), QString()));
+    for (qint64 small : {1, 2}) {
         SaveRequest r;
-        r.className = QStringLiteral("A");
-        r.smallClassName = QString::fromLatin1(small);
+        r.classId = ClassId(1);
+        r.smallClassId = SmallClassId(small);
         r.title = QStringLiteral("t");
         const auto saved = AddCodeContent(r);
         QVERIFY(saved);
         QVERIFY(
             fixture.exec(QStringLiteral("INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('%1', 'f', 0)")
-                             .arg(saved->codeId)));
+                             .arg(saved->codeId.text())));
     }
     const QString consistent = StoreFixture::dump();
     for (const QString& sql : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -100,12 +105,12 @@ void TestMaintenance::compactWhileConnected()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
     for (int i = 0; i < 30; ++i) {
         SaveRequest r;
-        r.className = QStringLiteral("A");
-        r.smallClassName = QStringLiteral("a");
+        r.classId = ClassId(1);
+        r.smallClassId = SmallClassId(1);
         r.title = QStringLiteral("t%1").arg(i);
         r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(20000, QLatin1Char('x')));
         r.bodyChanged = true;
@@ -114,9 +119,8 @@ void TestMaintenance::compactWhileConnected()
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't0'")));
     const QString before = StoreFixture::dump();
     const qint64 sizeBefore = QFileInfo(fixture.path()).size();
-    StoreError error;
-    QCOMPARE(CompactDataFile(fixture.path(), &error), CompactOutcome::Done);
-    QVERIFY2(!error.isError(), qPrintable(error.text));
+    const auto compacted = CompactDataFile(fixture.path());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
     // The program's connection is open again on the compacted file, with the same rows.
     QVERIFY(MainConnection::isOpen());
     QCOMPARE(StoreFixture::dump(), before);
@@ -128,19 +132,20 @@ void TestMaintenance::compactWhileConnected()
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
 
     // A category deletion leaves index entries behind: searches ignore them, compaction drops them.
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("b"), QString());
+    const auto b = AddSmallClass(ClassId(1), QStringLiteral("b"), QString());
+    QVERIFY(b);
     SaveRequest r;
-    r.className = QStringLiteral("A");
-    r.smallClassName = QStringLiteral("b");
+    r.classId = ClassId(1);
+    r.smallClassId = b->SmallClass_ID;
     r.title = QStringLiteral("gone");
     r.body = QStringLiteral("{\\rtf1 lantern}");
     r.bodyChanged = true;
     QVERIFY(AddCodeContent(r));
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
-    QVERIFY(DelSmallClass(LookupSmallClass(QStringLiteral("b"), false).toLongLong()));
+    QVERIFY(DelSmallClass(LookupSmallClass(QStringLiteral("b")).value().value()));
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 1);
-    QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
+    QVERIFY(CompactDataFile(fixture.path()));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
     QCOMPARE(
@@ -148,7 +153,7 @@ void TestMaintenance::compactWhileConnected()
         1);
     // Saving after the rebuild still keeps the index exact.
     r.title = QStringLiteral("again");
-    r.smallClassName = QStringLiteral("a");
+    r.smallClassId = SmallClassId(1);
     QVERIFY(AddCodeContent(r));
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
 }
@@ -156,8 +161,8 @@ void TestMaintenance::compactWhileConnected()
 void TestMaintenance::compactOtherFileAndLeftover()
 {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("other.db"));
-    QVERIFY(NewDataBase(&path));
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    QCOMPARE(NewDataBase(path).value(), path);
     QFile leftover(path + QStringLiteral(".compact"));
     QVERIFY(leftover.open(QIODevice::WriteOnly));
     leftover.write("scraps of an interrupted attempt");
@@ -174,9 +179,8 @@ void TestMaintenance::compactOtherFileAndLeftover()
         w.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("tool"));
-    StoreError error;
-    QCOMPARE(CompactDataFile(path, &error), CompactOutcome::Done);
-    QVERIFY2(!error.isError(), qPrintable(error.text));
+    const auto compacted = CompactDataFile(path);
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
     QVERIFY(!QFile::exists(path + QStringLiteral(".compact")));
     QVERIFY(MainConnection::open(path));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 1);
@@ -188,13 +192,13 @@ void TestMaintenance::compactRefusesFileInUseElsewhere()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    AddClass(QStringLiteral("A"), QString());
-    AddSmallClass(QStringLiteral("Class_1"), QStringLiteral("a"), QString());
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
     // Free pages all through the file, so that a compacted copy lays its pages out differently.
     for (int i = 0; i < 20; ++i) {
         SaveRequest r;
-        r.className = QStringLiteral("A");
-        r.smallClassName = QStringLiteral("a");
+        r.classId = ClassId(1);
+        r.smallClassId = SmallClassId(1);
         r.title = QStringLiteral("t%1").arg(i);
         r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(8000, QLatin1Char('x')));
         r.bodyChanged = true;
@@ -210,9 +214,7 @@ void TestMaintenance::compactRefusesFileInUseElsewhere()
         QVERIFY(other.open());
         QSqlQuery q(other);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
-        StoreError error;
-        QCOMPARE(CompactDataFile(fixture.path(), &error), CompactOutcome::Failed);
-        QVERIFY(error.isError());
+        QCOMPARE(CompactDataFile(fixture.path()).kind(), StoreErrorKind::File);
         QVERIFY(MainConnection::isOpen());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('C')")));
         q.finish();
@@ -224,7 +226,7 @@ void TestMaintenance::compactRefusesFileInUseElsewhere()
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact")}, QDir::Files).isEmpty());
     // Once the other program is gone, compaction goes ahead.
-    QCOMPARE(CompactDataFile(fixture.path()), CompactOutcome::Done);
+    QVERIFY(CompactDataFile(fixture.path()));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
 }
 
@@ -232,7 +234,7 @@ void TestMaintenance::compactMissingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("none.db"));
-    QCOMPARE(CompactDataFile(path), CompactOutcome::BadPath);
+    QCOMPARE(CompactDataFile(path).kind(), StoreErrorKind::FileMissing);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -263,13 +265,13 @@ void TestMaintenance::ownerCheck()
     QFETCH(bool, same);
     QFETCH(bool, failure);
     QTemporaryDir dir;
-    QString currentPath = dir.filePath(QStringLiteral("current.db"));
-    QString otherPath = dir.filePath(QStringLiteral("other.db"));
-    QVERIFY(NewDataBase(&currentPath));
+    const QString currentPath = dir.filePath(QStringLiteral("current.db"));
+    const QString otherPath = dir.filePath(QStringLiteral("other.db"));
+    QVERIFY(NewDataBase(currentPath));
     QVERIFY(AddDefaultUser(currentPath));
     auto setOwner = [](const QString& path, const QVariant& name) {
         QVERIFY(MainConnection::open(path));
-        QSqlQuery q(MainConnection::database());
+        QSqlQuery q(StoreFixture::database());
         if (name == QVariant("<no row>")) {
             QVERIFY(q.exec(QStringLiteral("DELETE FROM test")));
         } else if (name == QVariant("<no table>")) {
@@ -284,17 +286,17 @@ void TestMaintenance::ownerCheck()
     };
     setOwner(currentPath, current);
     if (other != QVariant("<no file>")) {
-        QVERIFY(NewDataBase(&otherPath));
+        QVERIFY(NewDataBase(otherPath));
         QVERIFY(AddDefaultUser(otherPath));
         setOwner(otherPath, other);
     }
     // The current file is held by the program's connection (in write-ahead mode) while it is compared.
     QVERIFY(MainConnection::open(currentPath));
-    const OwnerCheckResult result = IsSameOwner(currentPath, otherPath);
+    const auto result = IsSameOwner(currentPath, otherPath);
     QCOMPARE(TestDataBase(currentPath), DataBase_Own);
     MainConnection::close();
-    QCOMPARE(result.sameOwner, same);
-    QCOMPARE(result.error.isError(), failure);
+    QCOMPARE(!result.ok(), failure);
+    QCOMPARE(result.valueOr(false), same);
     QCOMPARE(QFile::exists(otherPath), other != QVariant("<no file>"));
 }
 

@@ -1,8 +1,11 @@
 #include "store/Connection.h"
 #include "store/DataBaseTest.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
 #include "store/Schema.h"
-#include "StoreFixture.h"
+#include "store/internal/Schema.h"
+#include "store/internal/Sql.h"
+#include "support/library/StoreFixture.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -58,24 +61,19 @@ void TestSchema::newDataBaseTakesAFreeName()
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("keep me");
     existing.close();
-    QString path = wanted;
-    QVERIFY(NewDataBase(&path));
+    const QString path = NewDataBase(wanted).value();
     QCOMPARE(path, dir.filePath(QStringLiteral("x0.db")));
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("keep me"));
-    QString second = wanted;
-    QVERIFY(NewDataBase(&second));
-    QCOMPARE(second, dir.filePath(QStringLiteral("x1.db")));
+    QCOMPARE(NewDataBase(wanted).value(), dir.filePath(QStringLiteral("x1.db")));
     QCOMPARE(TestDataBase(path), DataBase_Own);
 }
 
 void TestSchema::newDataBaseInMissingFolderFails()
 {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("no/such/folder/x.db"));
-    StoreError error;
-    QVERIFY(!NewDataBase(&path, &error));
-    QCOMPARE(error.kind, StoreErrorKind::File);
+    const QString path = dir.filePath(QStringLiteral("no/such/folder/x.db"));
+    QCOMPARE(NewDataBase(path).kind(), StoreErrorKind::File);
     QVERIFY(!QFile::exists(path));
 }
 
@@ -87,18 +85,16 @@ void TestSchema::openThatCannotCompleteLeavesNoConnection()
     writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT PRIMARY KEY, Code_Title TEXT)"),
                      QStringLiteral("CREATE INDEX Code_Text ON Code_Info (Code_Title)")});
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
-    StoreError error;
-    QVERIFY(!MainConnection::open(path, &error));
-    QVERIFY(error.isError());
+    QVERIFY(!MainConnection::open(path));
     QVERIFY(!MainConnection::isOpen());
-    QVERIFY(!QSqlDatabase::contains(QLatin1String(MainConnection::connectionName)));
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
 void TestSchema::defaultUserRow()
 {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("Ravelo.db"));
-    QVERIFY(NewDataBase(&path));
+    const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
+    QVERIFY(NewDataBase(path));
     QVERIFY(MainConnection::open(path));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM test")), 0);
     MainConnection::close();
@@ -155,14 +151,14 @@ void TestSchema::constraints()
     QFETCH(int, code);
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
-    QSqlQuery q(MainConnection::database());
+    QSqlQuery q(StoreFixture::database());
     for (int i = 0; i < statements.size() - 1; ++i)
         QVERIFY(q.exec(statements[i]));
     QCOMPARE(q.exec(statements.last()), lastSucceeds);
     if (!lastSucceeds) {
         QCOMPARE(q.lastError().nativeErrorCode().toInt(), code);
         if (code == 2067 || code == 1555)
-            QCOMPARE(StoreError::fromSql(q.lastError()).kind, StoreErrorKind::Duplicate);
+            QCOMPARE(sqlError(q.lastError()).kind, StoreErrorKind::Duplicate);
     }
 }
 
@@ -170,8 +166,7 @@ void TestSchema::upgradeFileTable()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.db"));
-    QString created = path;
-    QVERIFY(NewDataBase(&created));
+    QVERIFY(NewDataBase(path));
     // An older file: tab_file without its four newer columns.
     writeFile(path, {QStringLiteral("DROP TABLE tab_file"),
                      QStringLiteral("CREATE TABLE tab_file (file_id INTEGER PRIMARY KEY AUTOINCREMENT, code_id TEXT, "
@@ -179,7 +174,7 @@ void TestSchema::upgradeFileTable()
                      QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('1', 'a.txt')"),
                      QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('2', 'b.txt')")});
     QVERIFY(MainConnection::open(path));
-    QVERIFY(!hasColumn(MainConnection::database(), QStringLiteral("tab_file"), QStringLiteral("file_type")));
+    QVERIFY(!hasColumn(StoreFixture::database(), QStringLiteral("tab_file"), QStringLiteral("file_type")));
     QVERIFY(UpgradeFileTable());
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE file_type = 0")), 2);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file WHERE file_var1 IS NULL AND "
@@ -199,8 +194,7 @@ void TestSchema::createTestTable()
     QVERIFY(fixture.exec(QStringLiteral("DROP TABLE test")));
     QVERIFY(CreateTestTable());
     QCOMPARE(ReadUserInfo()->temp_name, QStringLiteral("Ravelo"));
-    StoreError error;
-    QVERIFY(!CreateTestTable(&error));
+    QVERIFY(!CreateTestTable());
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM test")), 1);
 }
 
@@ -223,23 +217,23 @@ void TestSchema::testDataBase()
     QFETCH(QString, kind);
     QFETCH(int, expected);
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("t.db"));
+    const QString path = dir.filePath(QStringLiteral("t.db"));
     const QStringList article{
         QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
                        "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)"),
         QStringLiteral("CREATE TABLE Aclass (classid INTEGER, class TEXT)"),
         QStringLiteral("CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)")};
     if (kind == QLatin1String("own")) {
-        QVERIFY(NewDataBase(&path));
+        QVERIFY(NewDataBase(path));
     } else if (kind == QLatin1String("article")) {
         writeFile(path, article);
     } else if (kind == QLatin1String("both")) {
-        QVERIFY(NewDataBase(&path));
+        QVERIFY(NewDataBase(path));
         writeFile(path, article);
     } else if (kind == QLatin1String("article-broken")) {
         QStringList broken = article;
         broken[0] = QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT)");
-        QVERIFY(NewDataBase(&path));
+        QVERIFY(NewDataBase(path));
         writeFile(path, broken);
     } else if (kind == QLatin1String("own-broken")) {
         writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT, Class_ID INTEGER)")});
@@ -257,7 +251,7 @@ void TestSchema::testDataBase()
     const DataBaseTestResult report = TestDataBaseReport(path);
     QCOMPARE(int(report.kind), expected);
     if (expected == DataBase_Invalid)
-        QVERIFY(report.error.isError());
+        QVERIFY(report.error.kind != StoreErrorKind::None);
     // Testing writes nothing, and creates nothing where there was no file.
     QCOMPARE(QFile::exists(path), kind != QLatin1String("missing"));
     QFile after(path);
@@ -290,8 +284,8 @@ void TestSchema::testDataBaseReport()
     QCOMPARE(lines, expected);
 
     QTemporaryDir dir;
-    QString fresh = dir.filePath(QStringLiteral("n.db"));
-    QVERIFY(NewDataBase(&fresh));
+    const QString fresh = dir.filePath(QStringLiteral("n.db"));
+    QVERIFY(NewDataBase(fresh));
     const QStringList empty = DataBaseTestReportLines(TestDataBaseReport(fresh), DataBaseTestTexts());
     QCOMPARE(empty, (QStringList{QString(), QStringLiteral("Testing database..."), QStringLiteral("database infor."),
                                  QStringLiteral("total:0"), QString()}));

@@ -12,20 +12,19 @@ DatabaseStepResult StoreDatabaseSteps::NewDataBase(const QString& path)
     // The store would move on to a free name; here the configured name is the one wanted or none.
     if (QFileInfo::exists(path))
         return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("the file exists: ") + path);
-    QString created = path;
-    store::StoreError error;
-    if (!store::NewDataBase(&created, &error))
-        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, error.text);
-    if (created != path)
-        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("created as ") + created);
+    const auto created = store::NewDataBase(path);
+    if (!created)
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, created.errorText());
+    if (created.value() != path)
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("created as ") + created.value());
     return DatabaseStepResult::success();
 }
 
 DatabaseStepResult StoreDatabaseSteps::AddDefaultUser(const QString& path)
 {
-    store::StoreError error;
-    if (!store::AddDefaultUser(path, &error))
-        return DatabaseStepResult::fail(DatabaseStepError::UserRowFailed, error.text);
+    const auto added = store::AddDefaultUser(path);
+    if (!added)
+        return DatabaseStepResult::fail(DatabaseStepError::UserRowFailed, added.errorText());
     return DatabaseStepResult::success();
 }
 

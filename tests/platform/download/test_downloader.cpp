@@ -67,7 +67,9 @@ private Q_SLOTS:
         LocalHttpServer server;
         QVERIFY(server.isListening());
         server.answer(QStringLiteral("/f"), answer);
-        Downloader downloader(Limits{std::chrono::milliseconds(500), 64});
+        // Only a transfer meant to time out gets a short deadline: a loaded machine may take longer to answer.
+        const bool timesOut = !ok && error == int(DownloadError::Timeout);
+        Downloader downloader(Limits{std::chrono::milliseconds(timesOut ? 500 : 10000), 64});
 
         QUrl url = server.url();
         url.setPath(QStringLiteral("/f"));
@@ -120,12 +122,13 @@ private Q_SLOTS:
     {
         LocalHttpServer server;
         server.answer(QStringLiteral("/"), LocalHttpServer::Answer{404, "no home page"});
-        Downloader downloader(Limits{std::chrono::milliseconds(500), 64});
-        QCOMPARE(probe(downloader, server.url()), std::optional<bool>(true));
+        Downloader patient(Limits{std::chrono::milliseconds(10000), 64});
+        QCOMPARE(probe(patient, server.url()), std::optional<bool>(true));
         QCOMPARE(server.requests(), QStringList{QStringLiteral("HEAD /")});
 
         server.answer(QStringLiteral("/"), LocalHttpServer::Answer{200, {}, true});
-        QCOMPARE(probe(downloader, server.url()), std::optional<bool>(false));
+        Downloader hasty(Limits{std::chrono::milliseconds(500), 64});
+        QCOMPARE(probe(hasty, server.url()), std::optional<bool>(false));
     }
 
     void abandonedTransfersDoNotCallBack()

@@ -1,9 +1,10 @@
 #include "support/library/SampleLibrary.h"
 
-#include "store/Documents.h"
 #include "store/Lookups.h"
 #include "store/Records.h"
 #include "store/Schema.h"
+#include "store/internal/Documents.h"
+#include "store/internal/ScopedConnection.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -32,31 +33,6 @@ QString rtfEscape(const QString& text)
     }
     return out;
 }
-
-class Connection
-{
-public:
-    explicit Connection(const QString& path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
-        db.setDatabaseName(path);
-        m_ok = db.open();
-    }
-    ~Connection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name(), false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name());
-    }
-    static QString name() { return QStringLiteral("ravelo_sample_library"); }
-    QSqlDatabase database() const { return QSqlDatabase::database(name(), false); }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok = false;
-};
 
 bool failWith(QString* error, const QString& text)
 {
@@ -122,15 +98,16 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
 {
     if (QFileInfo::exists(path))
         return failWith(error, QStringLiteral("%1 exists already").arg(path));
-    QString created = path;
-    store::StoreError storeError;
-    if (!store::NewDataBase(&created, &storeError) || !store::AddDefaultUser(created, &storeError))
-        return failWith(error, storeError.text);
+    const auto created = store::NewDataBase(path);
+    if (!created)
+        return failWith(error, created.errorText());
+    if (auto user = store::AddDefaultUser(created.value()); !user)
+        return failWith(error, user.errorText());
 
-    Connection connection(created);
-    if (!connection.ok())
-        return failWith(error, QStringLiteral("Cannot open %1").arg(created));
-    QSqlDatabase db = connection.database();
+    auto connection = store::ScopedConnection::open(created.value(), store::ScopedConnection::Access::ReadWrite);
+    if (!connection)
+        return failWith(error, connection.errorText());
+    QSqlDatabase db = connection.value()->database();
     QSqlQuery q(db);
     // A scratch build: nothing to protect until it is complete.
     q.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
@@ -144,19 +121,19 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
     QSqlQuery addSmall(db);
     addSmall.prepare(
         QStringLiteral("INSERT INTO SmallClass_Info (Class_ID, SmallClass_Name, Icon_Name) VALUES (?, ?, 'note.ico')"));
-    QList<qint64> smallClassOwner;
+    QList<store::ClassId> smallClassOwner;
     for (int b = 0; b < options.bigClasses; ++b) {
         addClass.bindValue(0, QStringLiteral("Class %1 类别").arg(b + 1, 3, 10, QLatin1Char('0')));
         if (!addClass.exec())
             return failWith(error, addClass.lastError().text());
-        const qint64 classId = addClass.lastInsertId().toLongLong();
+        const store::ClassId classId(addClass.lastInsertId().toLongLong());
         result.classIds << classId;
         for (int s = 0; s < options.smallClassesPerBig; ++s) {
-            addSmall.bindValue(0, classId);
+            addSmall.bindValue(0, classId.value());
             addSmall.bindValue(1, QStringLiteral("Sub %1 小类").arg(s + 1, 3, 10, QLatin1Char('0')));
             if (!addSmall.exec())
                 return failWith(error, addSmall.lastError().text());
-            result.smallClassIds << addSmall.lastInsertId().toLongLong();
+            result.smallClassIds << store::SmallClassId(addSmall.lastInsertId().toLongLong());
             smallClassOwner << classId;
             result.smallClassCounts << 0;
         }
@@ -193,7 +170,7 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
     for (qint64 i = 0; i < options.documents; ++i) {
         const int smallIndex = smallIndexOf(i);
         store::CodeInfo code;
-        code.Code_ID = store::NewCodeId(base.addSecs(i));
+        code.Code_ID = store::DocumentId(store::NewCodeId(base.addSecs(i)));
         code.Class_ID = smallClassOwner[smallIndex];
         code.SmallClass_ID = result.smallClassIds[smallIndex];
         code.Code_Title = QStringLiteral("%1 %2 %3")
@@ -208,8 +185,8 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
         if (plant)
             ++result.plantedDocuments;
         code.Code_Update = base.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!store::insertCodeRow(db, code, &storeError))
-            return failWith(error, storeError.text);
+        if (auto inserted = store::insertCodeRow(db, code); !inserted)
+            return failWith(error, inserted.errorText());
         result.smallClassCounts[smallIndex] += 1;
         if (i == 0)
             result.firstCodeId = code.Code_ID;
@@ -220,7 +197,7 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
             QByteArray bytes(options.attachmentMinBytes + int(random() % spanFile), Qt::Uninitialized);
             for (char& b : bytes)
                 b = char(random());
-            addFile.bindValue(0, code.Code_ID);
+            addFile.bindValue(0, code.Code_ID.text());
             addFile.bindValue(1, QStringLiteral("attachment-%1.bin").arg(i));
             addFile.bindValue(2, bytes);
             addFile.bindValue(3, QString(QString::number(bytes.size() / 1024.0, 'f', 2) + QLatin1Char('K')));
@@ -235,7 +212,7 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
     counts.prepare(QStringLiteral("UPDATE SmallClass_Info SET Code_Num = ? WHERE SmallClass_ID = ?"));
     for (int s = 0; s < smallCount; ++s) {
         counts.bindValue(0, result.smallClassCounts[s]);
-        counts.bindValue(1, result.smallClassIds[s]);
+        counts.bindValue(1, result.smallClassIds[s].value());
         if (!counts.exec())
             return failWith(error, counts.lastError().text());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Ids.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,14 +30,14 @@ struct SampleLibraryOptions
 
 struct SampleLibraryInfo
 {
-    QList<qint64> classIds;
-    QList<qint64> smallClassIds;    // in creation order: the large one first, then the medium ones
-    QList<qint64> smallClassCounts; // documents in each small class
+    QList<store::ClassId> classIds;
+    QList<store::SmallClassId> smallClassIds; // in creation order: the large one first, then the medium ones
+    QList<qint64> smallClassCounts;           // documents in each small class
     qint64 documents = 0;
     qint64 attachments = 0;
     qint64 plantedDocuments = 0;
-    QString firstCodeId;
-    QString lastCodeId;
+    store::DocumentId firstCodeId;
+    store::DocumentId lastCodeId;
 };
 
 // Words the bodies are made of; each Chinese word is stored in the rich text as \uN? escapes.

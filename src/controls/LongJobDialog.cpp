@@ -1,0 +1,60 @@
+#include "controls/LongJobDialog.h"
+
+#include <QPushButton>
+
+namespace controls {
+
+namespace {
+
+// The bar counts in ints; larger totals are shown in thousandths.
+constexpr qint64 kLargestDirectTotal = 1000000;
+constexpr int kScaledMaximum = 1000;
+
+} // namespace
+
+LongJobDialog::LongJobDialog(const QString& label, const QString& cancelText, QWidget* parent)
+    : QProgressDialog(parent)
+{
+    setObjectName(QStringLiteral("LongJobDialog"));
+    setWindowModality(Qt::WindowModal);
+    setLabelText(label);
+    m_cancel = new QPushButton(cancelText, this);
+    m_cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    setCancelButton(m_cancel);
+    setAutoClose(false);
+    setAutoReset(false);
+    setMinimumDuration(400);
+    setRange(0, 0);
+    // Cancel does not close the dialog: the job still has to undo its work.
+    // (Qt makes that connection by name, so it is undone by name.)
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    connect(this, &QProgressDialog::canceled, this, [this] {
+        m_cancelRequested = true;
+        m_cancel->setEnabled(false);
+    });
+}
+
+void LongJobDialog::setProgress(qint64 done, qint64 total)
+{
+    if (total <= 0) {
+        setRange(0, 0);
+        setValue(0);
+        return;
+    }
+    done = std::clamp<qint64>(done, 0, total);
+    if (total <= kLargestDirectTotal) {
+        setRange(0, int(total));
+        setValue(int(done));
+    } else {
+        setRange(0, kScaledMaximum);
+        setValue(int(done * kScaledMaximum / total));
+    }
+}
+
+void LongJobDialog::finish()
+{
+    reset();
+    hide();
+}
+
+} // namespace controls

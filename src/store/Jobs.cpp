@@ -1,0 +1,72 @@
+#include "store/Jobs.h"
+
+#include "store/Library.h"
+#include "store/Maintenance.h"
+
+namespace store {
+
+LongJob rebuildSearchTextsJob()
+{
+    return {[](Library& library, base::Progress& progress) { return library.rebuildSearchTexts(progress); }, {}, {}};
+}
+
+LongJob compactionJob(const QString& path)
+{
+    auto copy = std::make_shared<QString>();
+    auto old = std::make_shared<QString>();
+    return {[copy](Library& library, base::Progress& progress) -> StoreStatus {
+                auto written = library.writeCompactCopy(progress);
+                if (!written)
+                    return written.error();
+                *copy = written.value();
+                return {};
+            },
+            [copy, old, path]() -> StoreStatus {
+                auto replaced = replaceWithCompactCopy(path, *copy);
+                if (!replaced)
+                    return replaced.error();
+                *old = replaced.value();
+                return {};
+            },
+            [old] { removeReplacedFile(*old); }};
+}
+
+LongJob cleanDataJob()
+{
+    return {[](Library& library, base::Progress& progress) { return library.cleanData(progress); }, {}, {}};
+}
+
+LongJob delClassJob(ClassId id, std::shared_ptr<QList<SmallClassCaption>> changed)
+{
+    return {[id, changed](Library& library, base::Progress& progress) -> StoreStatus {
+                auto deleted = library.delClass(id, progress);
+                if (!deleted)
+                    return deleted.error();
+                if (changed)
+                    *changed = deleted.value();
+                return {};
+            },
+            {},
+            {}};
+}
+
+LongJob delSmallClassJob(SmallClassId id)
+{
+    return {[id](Library& library, base::Progress& progress) { return library.delSmallClass(id, progress); }, {}, {}};
+}
+
+LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize, std::shared_ptr<CodePage> found)
+{
+    return {[=](Library& library, base::Progress& progress) -> StoreStatus {
+                auto listed = library.fillFindList(criteria, page, pageSize, progress);
+                if (!listed)
+                    return listed.error();
+                if (found)
+                    *found = listed.value();
+                return {};
+            },
+            {},
+            {}};
+}
+
+} // namespace store

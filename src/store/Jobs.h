@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/Categories.h"
+#include "store/DocumentList.h"
+#include "store/JobRunner.h"
+
+#include <memory>
+
+namespace store {
+
+// The store's long jobs, ready for a JobRunner. Values they produce land in the objects handed in, once
+// the runner's finished() reports success.
+
+// Fills the search texts that other writers left out; run it after opening when searchTextsComplete() says
+// false.
+LongJob rebuildSearchTextsJob();
+// `CompactDataFile` of the program's file at `path`: the copy is written by the job, and put in place on
+// the runner's thread (the program's connection closes for the swap and opens again).
+LongJob compactionJob(const QString& path);
+LongJob cleanDataJob();
+LongJob delClassJob(ClassId id, std::shared_ptr<QList<SmallClassCaption>> changed = {});
+LongJob delSmallClassJob(SmallClassId id);
+// A search, for the one that reads every body (a body term of one or two characters).
+LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize, std::shared_ptr<CodePage> found);
+
+} // namespace store

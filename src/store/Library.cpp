@@ -1,0 +1,185 @@
+#include "store/Library.h"
+
+#include "store/Clock.h"
+#include "store/internal/Documents.h"
+#include "store/internal/Schema.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store {
+
+Library::Library() = default;
+
+Library::~Library()
+{
+    close();
+}
+
+StoreStatus Library::open(const QString& path, OpenMode mode)
+{
+    close();
+    const auto access =
+        mode == OpenMode::ReadOnly ? ScopedConnection::Access::ReadOnly : ScopedConnection::Access::ReadWrite;
+    auto connection = ScopedConnection::open(path, access);
+    if (!connection)
+        return connection.error();
+    QSqlDatabase db = connection.value()->database();
+    if (mode != OpenMode::ReadOnly) {
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        pragma.exec(QStringLiteral("PRAGMA cache_size = -16000"));
+        if (mode == OpenMode::Program) {
+            // While the program works on the file, commits append to a write-ahead log instead of
+            // rewriting pages through a rollback journal, and a job's connection can read beside the
+            // program's; FULL syncs the log at every commit, so a saved document survives a power cut.
+            // close() puts the file back in rollback mode so that other readers need no -shm file.
+            pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    }
+    // A file of our schema gets the search tables and list indexes it may lack (older or foreign
+    // writers); a file without our tables is reported by the first query that needs them.
+    if (mode == OpenMode::Program && hasTable(db, QStringLiteral("Code_Info"))) {
+        if (auto ensured = ensureSearchSupport(db); !ensured)
+            return ensured; // no handle outlives the connection, which goes with `connection`
+    }
+    m_connection = std::move(connection.value());
+    m_mode = mode;
+    m_depth = 0;
+    return {};
+}
+
+void Library::close()
+{
+    if (!m_connection)
+        return;
+    if (m_mode == OpenMode::Program) {
+        QSqlDatabase db = m_connection->database();
+        if (db.isOpen()) {
+            QSqlQuery pragma(db);
+            pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
+    }
+    m_connection.reset();
+    m_depth = 0;
+}
+
+void Library::closeForReplacement()
+{
+    m_connection.reset();
+    m_depth = 0;
+}
+
+bool Library::isOpen() const
+{
+    return m_connection && m_connection->database().isOpen();
+}
+
+QString Library::path() const
+{
+    return m_connection ? m_connection->path() : QString();
+}
+
+void Library::setClock(const Clock* clock)
+{
+    m_clock = clock;
+}
+
+const Clock& Library::clock() const
+{
+    return m_clock ? *m_clock : SystemClock::instance();
+}
+
+StoreStatus Library::checkOpen() const
+{
+    if (!isOpen())
+        return storeError(StoreErrorKind::NotOpen, QStringLiteral("No database is open"));
+    return {};
+}
+
+QSqlDatabase Library::database() const
+{
+    return m_connection ? m_connection->database() : QSqlDatabase();
+}
+
+StoreResult<Transaction> Library::transaction()
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    QSqlQuery q(database());
+    // IMMEDIATE takes the write lock now, so a busy file fails here rather than half way through.
+    const QString sql =
+        m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ravelo_%1").arg(m_depth);
+    if (!q.exec(sql))
+        return sqlError(q.lastError());
+    ++m_depth;
+    return Transaction(this, m_depth);
+}
+
+StoreStatus Library::endTransaction(int level, bool commit)
+{
+    if (level != m_depth)
+        return storeError(StoreErrorKind::InvalidArgument,
+                          QStringLiteral("A transaction must end before the one it was begun in"));
+    QSqlQuery q(database());
+    const QString savepoint = QStringLiteral("ravelo_%1").arg(level - 1);
+    if (commit) {
+        if (!q.exec(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint))
+            return sqlError(q.lastError());
+    } else if (level == 1) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        // ROLLBACK TO keeps the savepoint open; it ends with RELEASE, which then keeps nothing of it.
+        q.exec(QStringLiteral("ROLLBACK TO ") + savepoint);
+        q.exec(QStringLiteral("RELEASE ") + savepoint);
+    }
+    --m_depth;
+    return {};
+}
+
+Transaction::Transaction(Library* library, int level)
+    : m_library(library)
+    , m_level(level)
+{
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : m_library(std::exchange(other.m_library, nullptr))
+    , m_level(other.m_level)
+{
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+StoreStatus Transaction::commit()
+{
+    if (!m_library)
+        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("The transaction has ended"));
+    StoreStatus ended = m_library->endTransaction(m_level, true);
+    if (ended)
+        m_library = nullptr;
+    return ended;
+}
+
+void Transaction::rollback()
+{
+    if (!m_library)
+        return;
+    if (m_library->endTransaction(m_level, false))
+        m_library = nullptr;
+}
+
+StoreResult<DocumentId> Library::newCodeId()
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return nextFreeCodeId(database(), clock().now());
+}
+
+} // namespace store

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/base/Progress.h"
+#include "store/Categories.h"
+#include "store/CategoryTree.h"
+#include "store/DocumentList.h"
+#include "store/Documents.h"
+#include "store/Lookups.h"
+#include "store/StoreError.h"
+#include "store/Transaction.h"
+
+#include <QString>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace store {
+
+class Clock;
+class ScopedConnection;
+
+// The catalogue of one database file over one connection of the calling thread. Every operation runs in
+// the caller's transaction when one is open on this library (as a savepoint, so that a failed operation
+// undoes only itself), and in a transaction of its own otherwise. Long jobs take a base::Progress and
+// leave the file exactly as it was when cancelled.
+class Library
+{
+public:
+    enum class OpenMode {
+        Program,  // the program's connection: write-ahead log, search tables created where missing
+        Worker,   // a long job's second connection on the program's file
+        ReadOnly, // a file that must not change (an import source, a file to compact)
+    };
+
+    Library();
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    StoreStatus open(const QString& path, OpenMode mode = OpenMode::Program);
+    void close();
+    // Closes without putting the file back in rollback mode: it is about to be replaced.
+    void closeForReplacement();
+    bool isOpen() const;
+    QString path() const;
+    // Where new document ids take their time from; not owned. The system clock by default.
+    void setClock(const Clock* clock);
+
+    StoreResult<Transaction> transaction();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // Categories (see the `AddClass` ... `DelSmallClass` wrappers for what each does).
+    StoreResult<ClassInfo> addClass(const QString& name, const QString& icon);
+    StoreResult<SmallClassInfo> addSmallClass(ClassId parent, const QString& name, const QString& icon);
+    StoreStatus reNameRoot(const QString& newName, const QString& icon);
+    StoreResult<ClassInfo> reNameClass(ClassId id, const QString& newName, const QString& icon);
+    StoreResult<SmallClassInfo> reNameSmallClass(SmallClassId id, const QString& newName, const QString& icon);
+    StoreResult<QList<SmallClassCaption>> delClass(ClassId id, base::Progress& progress = base::NoProgress::instance());
+    StoreStatus delSmallClass(SmallClassId id, base::Progress& progress = base::NoProgress::instance());
+    // Files a small class under another big class with all its documents. When the target already has a
+    // small class of that name, the documents join it, its count grows by theirs, and the moved row goes.
+    StoreResult<MovedSmallClass> moveSmallClass(SmallClassId id, ClassId target);
+    StoreResult<QStringList> classNames();
+    StoreResult<QStringList> smallClassNames();
+    CategoryTree getClassInfo(const CategoryTreeOptions& options);
+
+    // Documents.
+    StoreResult<SaveResult> addCodeContent(const SaveRequest& request);
+    StoreResult<std::optional<SmallClassCaption>> delCode(const DocumentId& codeId);
+    // Inserts one complete document row with its search text, without touching counts: for the import,
+    // the export and sample libraries.
+    StoreStatus insertCodeRow(const CodeInfo& code);
+    // The id a document saved now would get.
+    StoreResult<DocumentId> newCodeId();
+    StoreResult<LoadedCode> loadCodeInfo(const DocumentId& codeId);
+    StoreResult<QString> getContentPreview(const DocumentId& codeId);
+
+    // Lookups.
+    StoreResult<QList<SmallClassInfo>> fillSmallClassCombo(ClassId classId);
+    StoreResult<std::optional<ClassId>> lookupClass(const QString& name);
+    StoreResult<std::optional<QString>> lookupClassName(ClassId id);
+    StoreResult<std::optional<SmallClassId>> lookupSmallClass(const QString& name,
+                                                              std::optional<ClassId> within = std::nullopt);
+    StoreResult<std::optional<QString>> lookupSmallClassName(SmallClassId id);
+    StoreResult<ClassNameLists> buildClassNameLists();
+    StoreResult<UserInfo> readUserInfo();
+
+    // Lists and searches.
+    StoreResult<CodePage> fillCodeList(const ListScope& scope, qint64 page, qint64 pageSize);
+    StoreResult<CodePage> fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                       base::Progress& progress = base::NoProgress::instance());
+
+    // The search texts of the bodies: a file written by other programs may lack some, and body searches
+    // answer IndexBuilding until the rebuild has run.
+    StoreResult<bool> searchTextsComplete();
+    StoreStatus rebuildSearchTexts(base::Progress& progress = base::NoProgress::instance());
+
+    // Maintenance.
+    StoreStatus cleanData(base::Progress& progress = base::NoProgress::instance());
+    // Writes a compact copy of the file beside it, index entries left by deletions dropped; the value is
+    // the copy's path, for replaceWithCompactCopy. Outside any transaction only.
+    StoreResult<QString> writeCompactCopy(base::Progress& progress = base::NoProgress::instance());
+    StoreStatus createTestTable();
+    StoreStatus upgradeFileTable();
+
+    // The connection, for the store's own units and for test fixtures (internal/ScopedConnection.h).
+    const ScopedConnection* connection() const { return m_connection.get(); }
+
+private:
+    friend class Transaction;
+
+    StoreStatus checkOpen() const;
+    QSqlDatabase database() const;
+    const Clock& clock() const;
+    StoreStatus endTransaction(int level, bool commit);
+
+    std::unique_ptr<ScopedConnection> m_connection;
+    OpenMode m_mode = OpenMode::Program;
+    const Clock* m_clock = nullptr;
+    int m_depth = 0;
+};
+
+} // namespace store

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace store {
+
+bool hasTable(const QSqlDatabase& db, const QString& table);
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column);
+
+// Creates the indexes of the document lists, the plain-text shadow table of the bodies and its trigram
+// index where they are missing. Schema only: filling missing shadows is the rebuild job's.
+StoreStatus ensureSearchSupport(QSqlDatabase db);
+
+} // namespace store

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+namespace store {
+
+// One connection of this thread to a database file, removed when the object goes. Every connection the
+// store opens (the program's, a job's, a file under test, a file being built) is one of these.
+class ScopedConnection
+{
+public:
+    enum class Access { ReadOnly, ReadWrite };
+
+    // Refuses a path without a file: SQLite would silently create an empty database there. A busy timeout
+    // of 0 fails at once when another connection holds the file; -1 keeps the driver's default.
+    static StoreResult<std::unique_ptr<ScopedConnection>> open(const QString& path, Access access,
+                                                               int busyTimeoutMs = -1);
+    ~ScopedConnection();
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+
+    QSqlDatabase database() const;
+    const QString& path() const { return m_path; }
+    Access access() const { return m_access; }
+
+private:
+    ScopedConnection(QString name, QString path, Access access);
+
+    QString m_name;
+    QString m_path;
+    Access m_access;
+};
+
+} // namespace store

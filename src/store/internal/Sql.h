@@ -1,0 +1,31 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+
+class QSqlError;
+
+namespace store {
+
+// Classifies a Qt SQL error by its SQLite (extended) code and message.
+StoreError sqlError(const QSqlError& error);
+
+// Prepares `sql` and binds `values` in order; the statement texts are fixed, values never enter them.
+StoreStatus prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values = {});
+// Runs a prepared query, mapping its failure.
+StoreStatus execPrepared(QSqlQuery& query);
+// Prepares, binds and runs.
+StoreStatus runQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values = {});
+
+// After a loop over next(): the failure when the rows stopped at one (a damaged page) rather than at
+// their end.
+StoreStatus rowsEnded(const QSqlQuery& query);
+
+// Null reads as "".
+QString textOf(const QVariant& value);
+
+} // namespace store

@@ -1,0 +1,266 @@
+#include "store/Connection.h"
+#include "store/Jobs.h"
+#include "store/Library.h"
+#include "store/Maintenance.h"
+#include "support/library/SampleLibrary.h"
+#include "support/library/StoreFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+#include <limits>
+
+using namespace store;
+
+// Long jobs: cancelled at any step they leave the database exactly as it was; on a JobRunner they run on a
+// connection of their own beside the program's.
+class TestJobs final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cancelAtStep_data();
+    void cancelAtStep();
+    void runnerReportsAndFinishes();
+    void runnerCancels();
+    void runnerCompactsTheProgramsFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_template;
+    SampleLibraryInfo m_info;
+};
+
+namespace {
+
+// Says stop at its n-th step and at every step after it; counts the steps it was asked about.
+class CancelAt final : public base::Progress
+{
+public:
+    explicit CancelAt(qint64 n = std::numeric_limits<qint64>::max())
+        : m_n(n)
+    {
+    }
+    bool step(qint64, qint64) override { return ++m_steps < m_n; }
+    qint64 steps() const { return m_steps; }
+
+private:
+    qint64 m_n;
+    qint64 m_steps = 0;
+};
+
+QStringList compactLeftovers(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.compact*")}, QDir::Files);
+}
+
+} // namespace
+
+void TestJobs::initTestCase()
+{
+    SampleLibraryOptions options;
+    options.documents = 450;
+    options.bigClasses = 2;
+    options.smallClassesPerBig = 2;
+    options.largeClassDocuments = 250; // more than one batch of a category delete
+    options.attachments = 40;
+    options.bodyMinBytes = 200;
+    options.bodyMaxBytes = 2000;
+    options.attachmentMaxBytes = 4096;
+    m_template = m_dir.filePath(QStringLiteral("template.db"));
+    QString error;
+    QVERIFY2(buildSampleLibrary(m_template, options, &m_info, &error), qPrintable(error));
+}
+
+void TestJobs::cleanup()
+{
+    MainConnection::close();
+}
+
+void TestJobs::cancelAtStep_data()
+{
+    QTest::addColumn<QString>("job");
+    for (const char* job : {"rebuild search texts", "clean", "delete big class", "delete small class", "compact",
+                            "compact with stale index entries", "body scan"})
+        QTest::newRow(job) << QString::fromLatin1(job);
+}
+
+void TestJobs::cancelAtStep()
+{
+    QFETCH(QString, job);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
+    QVERIFY(QFile::copy(m_template, path));
+    QVERIFY(MainConnection::open(path));
+    Library& library = MainConnection::library();
+    if (job.startsWith(QLatin1String("rebuild")))
+        QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Code_Text")));
+    if (job == QLatin1String("clean"))
+        QVERIFY(StoreFixture::exec(
+            QStringLiteral("DELETE FROM Class_Info WHERE Class_ID = %1").arg(m_info.classIds.last().value())));
+    if (job.contains(QLatin1String("stale")))
+        QVERIFY(library.delSmallClass(m_info.smallClassIds.last()));
+
+    auto run = [&](base::Progress& progress) -> StoreStatus {
+        if (job.startsWith(QLatin1String("rebuild")))
+            return library.rebuildSearchTexts(progress);
+        if (job == QLatin1String("clean"))
+            return library.cleanData(progress);
+        if (job == QLatin1String("delete big class")) {
+            const auto deleted = library.delClass(m_info.classIds.first(), progress);
+            return deleted ? StoreStatus() : StoreStatus(deleted.error());
+        }
+        if (job == QLatin1String("delete small class"))
+            return library.delSmallClass(m_info.smallClassIds.first(), progress);
+        if (job.startsWith(QLatin1String("compact"))) {
+            const auto copy = library.writeCompactCopy(progress);
+            if (!copy)
+                return copy.error();
+            QFile::remove(copy.value()); // the file itself is replaced only by replaceWithCompactCopy
+            return {};
+        }
+        SearchCriteria criteria;
+        criteria.text = QStringLiteral("er");
+        criteria.inContent = true;
+        const auto found = library.fillFindList(criteria, 1, 46, progress);
+        return found ? StoreStatus() : StoreStatus(found.error());
+    };
+
+    const QString before = StoreFixture::dump();
+    // A full run, inside a transaction of the test's that is then rolled back, counts the steps.
+    CancelAt counter;
+    {
+        const bool inTransaction = !job.startsWith(QLatin1String("compact"));
+        std::optional<Transaction> transaction;
+        if (inTransaction)
+            transaction.emplace(library.transaction().value());
+        const StoreStatus done = run(counter);
+        QVERIFY2(done, qPrintable(done.errorText()));
+        if (inTransaction && !job.startsWith(QLatin1String("body")))
+            QVERIFY(StoreFixture::dump() != before);
+    }
+    QCOMPARE(StoreFixture::dump(), before);
+    QVERIFY2(counter.steps() >= 3, qPrintable(QString::number(counter.steps())));
+
+    for (const qint64 n : {qint64(1), qint64(2), counter.steps() / 2, counter.steps()}) {
+        CancelAt cancel(n);
+        const StoreStatus cancelled = run(cancel);
+        QVERIFY2(!cancelled, qPrintable(QStringLiteral("step %1 of %2").arg(n).arg(counter.steps())));
+        QCOMPARE(cancelled.kind(), StoreErrorKind::Cancelled);
+        QVERIFY(!library.inTransaction());
+        QCOMPARE(StoreFixture::dump(), before);
+        QVERIFY(compactLeftovers(dir.path()).isEmpty());
+    }
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+void TestJobs::runnerReportsAndFinishes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
+    QVERIFY(QFile::copy(m_template, path));
+    QVERIFY(MainConnection::open(path));
+    QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Code_Text")));
+    QCOMPARE(MainConnection::library().searchTextsComplete().value(), false);
+
+    JobRunner runner;
+    QSignalSpy progressed(&runner, &JobRunner::progressed);
+    QSignalSpy finished(&runner, &JobRunner::finished);
+    QVERIFY(runner.start(path, rebuildSearchTextsJob()));
+    QVERIFY(runner.isRunning());
+    QVERIFY(!runner.start(path, cleanDataJob())); // one job at a time
+    // The program's connection reads beside the job.
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), m_info.documents);
+    QVERIFY(finished.wait(30000));
+    QVERIFY2(runner.result(), qPrintable(runner.result().errorText()));
+    QVERIFY(!runner.isRunning());
+    QVERIFY(!progressed.isEmpty());
+    QCOMPARE(progressed.last().at(0).toLongLong(), m_info.documents);
+    QCOMPARE(progressed.last().at(1).toLongLong(), m_info.documents);
+    QCOMPARE(MainConnection::library().searchTextsComplete().value(), true);
+
+    // A job that finds nothing to do succeeds as well, and the values of a job reach the caller.
+    auto changed = std::make_shared<QList<SmallClassCaption>>();
+    QVERIFY(runner.start(path, delClassJob(m_info.classIds.first(), changed)));
+    QVERIFY(finished.wait(30000));
+    QVERIFY2(runner.result(), qPrintable(runner.result().errorText()));
+    QCOMPARE(MainConnection::library().classNames()->size(), m_info.classIds.size() - 1);
+}
+
+void TestJobs::runnerCancels()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
+    QVERIFY(QFile::copy(m_template, path));
+    QVERIFY(MainConnection::open(path));
+    const QString before = StoreFixture::dump();
+
+    JobRunner runner;
+    QSignalSpy finished(&runner, &JobRunner::finished);
+    // The job asks its runner to stop half way, as a Cancel button would from the window's thread.
+    LongJob job = delSmallClassJob(m_info.smallClassIds.first());
+    LongJob stopping{[&runner, run = job.run](Library& library, base::Progress& progress) {
+                         class Stopper final : public base::Progress
+                         {
+                         public:
+                             Stopper(JobRunner& runner, base::Progress& inner)
+                                 : m_runner(runner)
+                                 , m_inner(inner)
+                             {
+                             }
+                             bool step(qint64 done, qint64 total) override
+                             {
+                                 if (done > 0)
+                                     m_runner.cancel();
+                                 return m_inner.step(done, total);
+                             }
+
+                         private:
+                             JobRunner& m_runner;
+                             base::Progress& m_inner;
+                         } stopper(runner, progress);
+                         return run(library, stopper);
+                     },
+                     {},
+                     {}};
+    QVERIFY(runner.start(path, stopping));
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(runner.result().kind(), StoreErrorKind::Cancelled);
+    QCOMPARE(StoreFixture::dump(), before);
+}
+
+void TestJobs::runnerCompactsTheProgramsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
+    QVERIFY(QFile::copy(m_template, path));
+    QVERIFY(MainConnection::open(path));
+    QVERIFY(MainConnection::library().delSmallClass(m_info.smallClassIds.first()));
+    const QString before = StoreFixture::dump();
+    const qint64 sizeBefore = QFileInfo(path).size();
+
+    JobRunner runner;
+    QSignalSpy finished(&runner, &JobRunner::finished);
+    QVERIFY(runner.start(path, compactionJob(path)));
+    QVERIFY(finished.wait(30000));
+    QVERIFY2(runner.result(), qPrintable(runner.result().errorText()));
+    // The program's connection was closed for the swap and is open again on the compacted file.
+    QVERIFY(MainConnection::isOpen());
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    // Everything but the index entries that compaction drops.
+    const QStringList after = StoreFixture::dump().split(QLatin1Char('\n'));
+    QStringList expected = before.split(QLatin1Char('\n'));
+    expected.erase(
+        std::remove_if(expected.begin(), expected.end(),
+                       [](const QString& line) { return line.startsWith(QLatin1String("Code_Text_Stale")); }),
+        expected.end());
+    QCOMPARE(after, expected);
+    QVERIFY(QFileInfo(path).size() < sizeBefore);
+    QVERIFY(compactLeftovers(dir.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestJobs)
+#include "test_jobs.moc"

@@ -1,0 +1,257 @@
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "support/library/StoreFixture.h"
+
+#include <QtTest>
+
+using namespace store;
+
+// Transactions of a caller spanning several operations, and moving small classes between big classes.
+class TestLibrary final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void callerTransaction_data();
+    void callerTransaction();
+    void nestedFailureUndoesOnlyItself();
+    void transactionsEndInnermostFirst();
+    void closedLibraryFails();
+    void moveSmallClass_data();
+    void moveSmallClass();
+    void failedMoveChangesNothing();
+};
+
+namespace {
+
+SaveRequest saveIn(const SmallClassInfo& small, const QString& title)
+{
+    SaveRequest r;
+    r.classId = small.Class_ID;
+    r.smallClassId = small.SmallClass_ID;
+    r.title = title;
+    r.body = QStringLiteral("{\\rtf1 body of ") + title + QLatin1Char('}');
+    r.bodyChanged = true;
+    return r;
+}
+
+// Every small class counts exactly its documents, and every document sits in a small class of its big class.
+qint64 inconsistencies()
+{
+    return StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info s WHERE Code_Num <> "
+                                              "(SELECT count(*) FROM Code_Info d WHERE d.SmallClass_ID = "
+                                              "s.SmallClass_ID)")) +
+           StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info d WHERE NOT EXISTS (SELECT 1 FROM "
+                                              "SmallClass_Info s WHERE s.SmallClass_ID = d.SmallClass_ID AND "
+                                              "s.Class_ID = d.Class_ID)"));
+}
+
+} // namespace
+
+void TestLibrary::callerTransaction_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("rolled back whole") << false;
+    QTest::newRow("committed whole") << true;
+}
+
+void TestLibrary::callerTransaction()
+{
+    QFETCH(bool, commit);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    const auto letters = library.addClass(QStringLiteral("Letters"), QString());
+    QVERIFY(letters);
+    const auto existing = library.addSmallClass(letters->Class_ID, QStringLiteral("Old"), QString());
+    QVERIFY(existing);
+    const auto kept = library.addCodeContent(saveIn(existing.value(), QStringLiteral("kept")));
+    QVERIFY(kept);
+    const QString before = StoreFixture::dump();
+    {
+        auto transaction = library.transaction();
+        QVERIFY(transaction);
+        QVERIFY(library.inTransaction());
+        // As a merge does: categories, documents and a change to what was there, all or nothing.
+        const auto work = library.addClass(QStringLiteral("Work"), QStringLiteral("w.ico"));
+        QVERIFY(work);
+        const auto office = library.addSmallClass(work->Class_ID, QStringLiteral("Office"), QString());
+        QVERIFY(office);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(library.addCodeContent(saveIn(office.value(), QStringLiteral("doc %1").arg(i))));
+        QVERIFY(library.reNameClass(letters->Class_ID, QStringLiteral("Mail"), QString()));
+        QVERIFY(library.delCode(kept->codeId));
+        CodeInfo imported;
+        imported.Code_ID = DocumentId(QStringLiteral("imported-1"));
+        imported.Class_ID = work->Class_ID;
+        imported.SmallClass_ID = office->SmallClass_ID;
+        imported.Code_Title = QStringLiteral("imported");
+        QVERIFY(library.insertCodeRow(imported));
+        // Inside the transaction its own reads see its work.
+        QCOMPARE(library.classNames().value(), (QStringList{QStringLiteral("Mail"), QStringLiteral("Work")}));
+        if (commit)
+            QVERIFY(transaction->commit());
+        else
+            transaction->rollback();
+        QVERIFY(!transaction->isActive());
+    }
+    QVERIFY(!library.inTransaction());
+    if (!commit) {
+        QCOMPARE(StoreFixture::dump(), before);
+        return;
+    }
+    QCOMPARE(library.classNames().value(), (QStringList{QStringLiteral("Mail"), QStringLiteral("Work")}));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 4);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")), 4);
+    QCOMPARE(StoreFixture::codeNum(existing->SmallClass_ID), 0);
+    QCOMPARE(StoreFixture::codeNum(SmallClassId(2)), 3); // insertCodeRow leaves counts to its caller
+    // The whole of it reached the file: a new connection sees it.
+    MainConnection::close();
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 4);
+}
+
+void TestLibrary::nestedFailureUndoesOnlyItself()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    const auto letters = library.addClass(QStringLiteral("Letters"), QString());
+    QVERIFY(letters);
+    const auto a = library.addSmallClass(letters->Class_ID, QStringLiteral("A"), QString());
+    const auto b = library.addSmallClass(letters->Class_ID, QStringLiteral("B"), QString());
+    QVERIFY(a && b);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(library.addCodeContent(saveIn(b.value(), QStringLiteral("b%1").arg(i))));
+    // Deleting documents fails after the small-class row and the attachments have gone.
+    QVERIFY(fixture.exec(QStringLiteral("CREATE TRIGGER forced BEFORE DELETE ON Code_Info "
+                                        "WHEN old.Code_Title = 'b2' BEGIN SELECT RAISE(ABORT, 'forced'); END")));
+    auto transaction = library.transaction();
+    QVERIFY(transaction);
+    const auto work = library.addClass(QStringLiteral("Work"), QString());
+    QVERIFY(work);
+    const auto duplicate = library.addClass(QStringLiteral("work"), QString());
+    QCOMPARE(duplicate.kind(), StoreErrorKind::Duplicate);
+    const auto failed = library.delSmallClass(b->SmallClass_ID);
+    QCOMPARE(failed.kind(), StoreErrorKind::Sql);
+    // The failed operation undid its own part only; the caller's transaction goes on.
+    QCOMPARE(StoreFixture::codeNum(b->SmallClass_ID), 3);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 3);
+    QVERIFY(library.inTransaction());
+    QVERIFY(library.addCodeContent(saveIn(a.value(), QStringLiteral("a0"))));
+    QVERIFY(transaction->commit());
+    QCOMPARE(library.classNames().value(), (QStringList{QStringLiteral("Letters"), QStringLiteral("Work")}));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 4);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info")), 2);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    QCOMPARE(inconsistencies(), 0);
+}
+
+void TestLibrary::transactionsEndInnermostFirst()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    auto outer = library.transaction();
+    QVERIFY(outer);
+    QVERIFY(library.addClass(QStringLiteral("Outer"), QString()));
+    {
+        auto inner = library.transaction();
+        QVERIFY(inner);
+        QVERIFY(library.addClass(QStringLiteral("Inner"), QString()));
+        QCOMPARE(outer->commit().kind(), StoreErrorKind::InvalidArgument);
+        // Leaving the scope rolls the inner one back.
+    }
+    QVERIFY(outer->commit());
+    QCOMPARE(library.classNames().value(), QStringList{QStringLiteral("Outer")});
+}
+
+void TestLibrary::closedLibraryFails()
+{
+    Library library;
+    QCOMPARE(library.transaction().kind(), StoreErrorKind::NotOpen);
+    QCOMPARE(library.classNames().kind(), StoreErrorKind::NotOpen);
+    QCOMPARE(library.open(QStringLiteral("/nonexistent/Ravelo.db")).kind(), StoreErrorKind::FileMissing);
+    QVERIFY(!library.getClassInfo(CategoryTreeOptions()).complete());
+}
+
+void TestLibrary::moveSmallClass_data()
+{
+    QTest::addColumn<QString>("targetHas"); // the small classes the target big class has before the move
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("plain move") << "" << false;
+    QTest::newRow("plain move, other names there") << "Drafts" << false;
+    QTest::newRow("merge into the same name") << "Notes" << true;
+    QTest::newRow("merge, name differs in case") << "NOTES" << true;
+}
+
+void TestLibrary::moveSmallClass()
+{
+    QFETCH(QString, targetHas);
+    QFETCH(bool, merged);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    const ClassId a = library.addClass(QStringLiteral("A"), QString())->Class_ID;
+    const ClassId b = library.addClass(QStringLiteral("B"), QString())->Class_ID;
+    const auto notes = library.addSmallClass(a, QStringLiteral("Notes"), QStringLiteral("n.ico"));
+    QVERIFY(notes);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(library.addCodeContent(saveIn(notes.value(), QStringLiteral("n%1").arg(i))));
+    std::optional<SmallClassInfo> there;
+    if (!targetHas.isEmpty()) {
+        there = library.addSmallClass(b, targetHas, QString()).value();
+        QVERIFY(library.addCodeContent(saveIn(*there, QStringLiteral("t0"))));
+    }
+
+    const auto moved = library.moveSmallClass(notes->SmallClass_ID, b);
+    QVERIFY2(moved, qPrintable(moved.errorText()));
+    QCOMPARE(moved->merged, merged);
+    QCOMPARE(moved->smallClassId, merged ? there->SmallClass_ID : notes->SmallClass_ID);
+    QCOMPARE(moved->captions.size(), 1);
+    QCOMPARE(moved->captions.first().caption,
+             merged ? QStringLiteral("%1[4]").arg(targetHas) : QStringLiteral("Notes[3]"));
+    QCOMPARE(inconsistencies(), 0);
+    QCOMPARE(
+        StoreFixture::count(QStringLiteral("SELECT count(*) FROM SmallClass_Info WHERE Class_ID = %1").arg(a.value())),
+        0);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info WHERE Class_ID = %1 AND "
+                                                "SmallClass_ID = %2")
+                                     .arg(b.value())
+                                     .arg(moved->smallClassId.value())),
+             merged ? 4 : 3);
+    if (!merged)
+        QCOMPARE(library.lookupSmallClassName(notes->SmallClass_ID).value(),
+                 std::optional<QString>(QStringLiteral("Notes")));
+    else
+        QCOMPARE(library.lookupSmallClassName(notes->SmallClass_ID).value(), std::optional<QString>());
+
+    // Moving it into the big class it is in changes nothing.
+    const QString settled = StoreFixture::dump();
+    QVERIFY(library.moveSmallClass(moved->smallClassId, b));
+    QCOMPARE(StoreFixture::dump(), settled);
+}
+
+void TestLibrary::failedMoveChangesNothing()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    const ClassId a = library.addClass(QStringLiteral("A"), QString())->Class_ID;
+    const ClassId b = library.addClass(QStringLiteral("B"), QString())->Class_ID;
+    const auto notes = library.addSmallClass(a, QStringLiteral("Notes"), QString());
+    const auto same = library.addSmallClass(b, QStringLiteral("Notes"), QString());
+    QVERIFY(notes && same);
+    QVERIFY(library.addCodeContent(saveIn(notes.value(), QStringLiteral("n0"))));
+    const QString before = StoreFixture::dump();
+    QCOMPARE(library.moveSmallClass(SmallClassId(99), b).kind(), StoreErrorKind::NotFound);
+    QCOMPARE(library.moveSmallClass(notes->SmallClass_ID, ClassId(99)).kind(), StoreErrorKind::NotFound);
+    // The last step of a merge fails: its documents and counts are back where they were.
+    QVERIFY(fixture.exec(QStringLiteral("CREATE TRIGGER forced BEFORE DELETE ON SmallClass_Info "
+                                        "BEGIN SELECT RAISE(ABORT, 'forced'); END")));
+    QCOMPARE(library.moveSmallClass(notes->SmallClass_ID, b).kind(), StoreErrorKind::Sql);
+    QCOMPARE(StoreFixture::dump(), before);
+}
+
+QTEST_APPLESS_MAIN(TestLibrary)
+#include "test_library.moc"

@@ -1,0 +1,84 @@
+#include "support/library/StoreFixture.h"
+
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "store/Schema.h"
+#include "store/internal/ScopedConnection.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+StoreFixture::StoreFixture()
+{
+    const auto created = store::NewDataBase(m_dir.filePath(QStringLiteral("Ravelo.db")));
+    if (!created) {
+        m_error = created.errorText();
+        return;
+    }
+    m_path = created.value();
+    store::StoreStatus ready = store::AddDefaultUser(m_path);
+    if (ready)
+        ready = store::MainConnection::open(m_path);
+    m_ok = ready.ok();
+    m_error = ready.errorText();
+}
+
+StoreFixture::~StoreFixture()
+{
+    store::MainConnection::close();
+}
+
+store::Library& StoreFixture::library()
+{
+    return store::MainConnection::library();
+}
+
+QSqlDatabase StoreFixture::database()
+{
+    const store::ScopedConnection* connection = library().connection();
+    return connection ? connection->database() : QSqlDatabase();
+}
+
+bool StoreFixture::exec(const QString& sql)
+{
+    QSqlQuery q(database());
+    return q.exec(sql);
+}
+
+QVariant StoreFixture::value(const QString& sql)
+{
+    QSqlQuery q(database());
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+qint64 StoreFixture::codeNum(store::SmallClassId smallClassId)
+{
+    return count(
+        QStringLiteral("SELECT Code_Num FROM SmallClass_Info WHERE SmallClass_ID = %1").arg(smallClassId.value()));
+}
+
+QString StoreFixture::dump()
+{
+    static const char* const tables[] = {"Code_Info ORDER BY Code_ID",
+                                         "Class_Info ORDER BY Class_ID",
+                                         "SmallClass_Info ORDER BY SmallClass_ID",
+                                         "test ORDER BY rowid",
+                                         "tab_file ORDER BY file_id",
+                                         "Code_Text ORDER BY Text_ID",
+                                         "Code_Text_Stale ORDER BY Text_ID"};
+    QStringList lines;
+    for (const char* table : tables) {
+        QSqlQuery q(database());
+        q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i)
+                fields << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            lines << QLatin1String(table) + QLatin1Char(':') + fields.join(QLatin1Char('|'));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/Ids.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace store {
+class Library;
+}
+
+// A new database in a temporary folder, opened as the program's library (store::MainConnection).
+class StoreFixture
+{
+public:
+    StoreFixture();
+    ~StoreFixture();
+    StoreFixture(const StoreFixture&) = delete;
+    StoreFixture& operator=(const StoreFixture&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString error() const { return m_error; }
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+
+    static store::Library& library();
+    // The program's connection, for setting up rows the store would not write and for checking them.
+    static QSqlDatabase database();
+    static bool exec(const QString& sql);
+    static QVariant value(const QString& sql);
+    static qint64 count(const QString& sql) { return value(sql).toLongLong(); }
+    static qint64 codeNum(store::SmallClassId smallClassId);
+    // Every row of every table of ours, in a fixed order: equal dumps mean equal content.
+    static QString dump();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_error;
+    bool m_ok = false;
+};
