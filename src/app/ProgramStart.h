@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/Frm_About.h"
+#include "app/Frm_Config.h"
 #include "app/ShowMain.h"
 #include "app/core/ConfigHost.h"
 #include "app/core/Startup.h"
+#include "app/frmLogin.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,10 +15,6 @@
 #include <optional>
 
 namespace app {
-
-class Frm_About;
-class Frm_Config;
-class frmLogin;
 
 // Runs the start and brings up its first window: the main window, the login, or (with an unusable database)
 // the message and the settings dialog. The splash closes only once the next window is shown, since the

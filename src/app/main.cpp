@@ -1,31 +1,40 @@
+#include "app/FatalError.h"
+#include "app/ProgramStart.h"
+#include "app/SearchTextRebuild.h"
+#include "app/StandInMainWindow.h"
+#include "app/core/ConfigInfo.h"
 #include "app/core/Helpers.h"
-#include "app/core/Settings.h"
 #include "app/core/StoreDatabaseSteps.h"
+#include "app/core/StoreStartup.h"
 #include "controls/Pickers.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include "store/Connection.h"
+#include "store/Library.h"
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Ravelo"));
-    QApplication::setApplicationName(QStringLiteral("Ravelo"));
-
-    app::EnsureDataFolders();
+    app::RaveloApplication application(argc, argv);
+    app::RaveloApplication::setOrganizationName(app::AppTitle);
+    app::RaveloApplication::setApplicationName(app::AppTitle);
     controls::setPickerProgramFolder(app::GetAppPath());
-    app::StoreDatabaseSteps databaseSteps;
-    // The settings of this run; the windows are handed this object.
-    app::ConfigInfo config;
-    app::GetConfigInfo(databaseSteps, config);
-    app::TraceStep(QStringLiteral("GetConfigInfo"));
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Frm_Main"));
-    window.setWindowTitle(QStringLiteral("Ravelo"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Ravelo"), &window));
-    window.resize(800, 600);
-    window.show();
-    return application.exec();
+    // The settings of this run and the program's library; the windows are handed both.
+    app::ConfigInfo config;
+    app::StoreDatabaseSteps databaseSteps;
+    app::StoreStartup library(store::MainConnection::library());
+    app::ProgramStart start({config, databaseSteps, library,
+                             [&](const app::StartupPlan& plan) {
+                                 return std::make_unique<app::StandInMainWindow>(config, databaseSteps, library,
+                                                                                 plan.userName);
+                             },
+                             [](app::StartupMainWindow& window, const app::StartupPlan& plan) {
+                                 if (plan.rebuildSearchTexts)
+                                     app::startSearchTextRebuild(window.widget(), store::MainConnection::path());
+                             }});
+    if (const std::optional<int> ended = start.run()) {
+        store::MainConnection::close();
+        return *ended;
+    }
+    const int code = application.exec();
+    store::MainConnection::close();
+    return code;
 }
