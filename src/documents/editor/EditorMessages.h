@@ -1,0 +1,20 @@
+#pragma once
+
+#include "controls/Prompter.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace documents {
+
+// The title of the program's message boxes (AppTitle).
+QString appTitle();
+
+// An information box titled with the program's name, as the editor's refusals and checks show them.
+void informUser(QWidget* parent, const QString& text);
+
+// A failure the user is told about and the error log keeps: "Error:" with the number, then what went wrong.
+void reportFailure(QWidget* parent, const QString& location, const QString& description, int number);
+
+} // namespace documents

@@ -1,0 +1,1219 @@
+#include "documents/editor/EditorPane.h"
+
+#include "documents/editor/Captions.h"
+#include "documents/editor/ContentEdit.h"
+#include "documents/editor/EditorMessages.h"
+#include "documents/editor/ToolbarIcons.h"
+#include "documents/editor/WordCountPanel.h"
+#include "documents/editor/core/BodyFiles.h"
+#include "documents/editor/core/BodyPrinting.h"
+#include "documents/editor/core/SelectionStatus.h"
+#include "documents/editor/core/TextFormatting.h"
+#include "documents/editor/core/ViewMode.h"
+#include "documents/editor/core/WordCount.h"
+#include "documents/editor/frm_Find.h"
+#include "documents/editor/frm_GoTo.h"
+
+#include "app/core/CaretPosition.h"
+#include "app/core/ErrorLog.h"
+#include "app/core/Helpers.h"
+#include "app/core/LanguageStrings.h"
+#include "app/core/Settings.h"
+#include "controls/ApplicationPrinter.h"
+#include "controls/DialogProvider.h"
+#include "controls/FileFilter.h"
+#include "controls/OskaButton.h"
+#include "controls/Prompter.h"
+#include "controls/asRuler.h"
+#include "controls/epCmDlg.h"
+#include "platform/base/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace documents {
+
+namespace {
+
+using base::pixelsToTwips;
+using base::twipsToPixels;
+
+// The design places of the frame, in twips: the editor's top and left never change.
+constexpr int EditorTop = 1440;
+constexpr int EditorLeft = 240;
+constexpr int EditorMargin = 250;
+constexpr int EditorBottomGap = 80;
+constexpr int RulerTop = 1245;
+constexpr int RulerHeight = 195;
+constexpr int VRulerLeft = 45;
+constexpr int VRulerWidth = 180;
+constexpr int SplitterInset = 1000;
+constexpr int SplitterShorter = 1300;
+constexpr int SplitterHeight = 50;
+constexpr int SplitterGap = 50;
+constexpr int MinimumEditorTop = 1400;
+constexpr int MinimumAttachmentHeight = 300;
+constexpr int HideStripWidth = 225;
+constexpr int RowHeight = 22; // pixels, the title row
+constexpr int ToolRowHeight = 26;
+
+const QString PictureFilterMenu = QStringLiteral(
+    "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|JPEG Images (*.jpg)|*.jpg|ICON (*.ico)|*.ico|");
+const QString PictureFilterToolbar = QStringLiteral(
+    "JPEG Images (*.jpg)|*.jpg|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|ICON (*.ico)|*.ico|");
+
+// Restores the pointer however the operation ends.
+class BusyPointer
+{
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// Fills a combo without running the handlers that react to the user's choice.
+class QuietCombo
+{
+public:
+    explicit QuietCombo(QComboBox* combo)
+        : m_combo(combo)
+        , m_was(combo->blockSignals(true))
+    {
+    }
+    ~QuietCombo() { m_combo->blockSignals(m_was); }
+
+private:
+    QComboBox* m_combo;
+    bool m_was;
+};
+
+QString fileFilter()
+{
+    return controls::toQtFileFilter(app::LS(Str::Dlg_FilterTxtRtf).trimmed());
+}
+
+QString pointsText(double points)
+{
+    return QString::number(points, 'g', 4);
+}
+
+} // namespace
+
+EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget* parent)
+    : QGroupBox(parent)
+    , m_host(host)
+    , m_repository(repository)
+    , m_editor(new ContentEdit(this))
+    , m_document(new OpenDocument(*m_editor->document(), this))
+    , m_title(new QLineEdit(this))
+    , m_keys(new QLineEdit(this))
+    , m_class(new QComboBox(this))
+    , m_smallClass(new QComboBox(this))
+    , m_hRuler(new controls::asRuler(this))
+    , m_vRuler(new controls::asRuler(this))
+    , m_picFont(new QWidget(this))
+    , m_fontName(new QComboBox(m_picFont))
+    , m_fontSize(new QComboBox(m_picFont))
+    , m_toolbarEditor(new QToolBar(this))
+    , m_tbrFormat(new QToolBar(this))
+    , m_tbrEdit(new QToolBar(this))
+    , m_splitter(new QWidget(this))
+    , m_cmdUpdate(new controls::OskaButton(this))
+    , m_cmdDel(new controls::OskaButton(this))
+    , m_lock(new QLabel(this))
+    , m_hide(new QLabel(QStringLiteral("  >"), this))
+    , m_cmDlg(new controls::epCmDlg(this))
+{
+    setObjectName(QStringLiteral("Fra_Code_Content"));
+    m_title->setObjectName(QStringLiteral("Txt_Title"));
+    m_keys->setObjectName(QStringLiteral("Txt_Keys"));
+    m_class->setObjectName(QStringLiteral("Cob_Class"));
+    m_smallClass->setObjectName(QStringLiteral("Cob_SmallClass"));
+    m_hRuler->setObjectName(QStringLiteral("HRuler"));
+    m_vRuler->setObjectName(QStringLiteral("VRuler"));
+    m_picFont->setObjectName(QStringLiteral("picFont"));
+    m_fontName->setObjectName(QStringLiteral("cboFontName"));
+    m_fontSize->setObjectName(QStringLiteral("cboFontSize"));
+    m_toolbarEditor->setObjectName(QStringLiteral("Toolbar_Editor"));
+    m_tbrFormat->setObjectName(QStringLiteral("tbrFormat"));
+    m_tbrEdit->setObjectName(QStringLiteral("tbrEdit"));
+    m_splitter->setObjectName(QStringLiteral("Pic_SizeNS"));
+    m_cmdUpdate->setObjectName(QStringLiteral("Cmd_Update"));
+    m_cmdDel->setObjectName(QStringLiteral("Cmd_Del"));
+    m_lock->setObjectName(QStringLiteral("Image_lock"));
+    m_hide->setObjectName(QStringLiteral("Lbl_Hide"));
+    m_cmDlg->setObjectName(QStringLiteral("CmDg"));
+    for (int i = 0; i < 5; ++i) {
+        m_labels[i] = new QLabel(this);
+        m_labels[i]->setObjectName(QStringLiteral("Lbl_Caption_%1").arg(i));
+    }
+
+    m_title->setMaxLength(50);
+    m_keys->setMaxLength(100);
+    m_vRuler->setOrientation(1);
+    // The rulers are 13 and 12 pixels thick by design: their figures need a small face to fit.
+    QFont rulerFont = font();
+    rulerFont.setPixelSize(9);
+    m_hRuler->setFont(rulerFont);
+    rulerFont.setPixelSize(8);
+    m_vRuler->setFont(rulerFont);
+    m_fontName->setEditable(true);
+    m_fontName->setInsertPolicy(QComboBox::NoInsert);
+    m_fontSize->setEditable(true);
+    m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+    m_fontName->setMinimumContentsLength(14);
+    m_fontSize->setMinimumContentsLength(3);
+    m_fontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fontSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* fontRow = new QHBoxLayout(m_picFont);
+    fontRow->setContentsMargins(0, 0, 0, 0);
+    fontRow->setSpacing(2);
+    fontRow->addWidget(m_fontName);
+    fontRow->addWidget(m_fontSize);
+
+    // Saving and deleting live in two buttons the window never shows; the commands click them.
+    m_cmdUpdate->setCaption(QStringLiteral("保存(&U)"));
+    m_cmdDel->setCaption(QStringLiteral("删除(&D)"));
+    m_cmdUpdate->hide();
+    m_cmdDel->hide();
+    m_cmDlg->hide();
+
+    m_lock->setPixmap(editorIcon(QStringLiteral("Lock")).pixmap(16, 16));
+    m_lock->hide();
+    m_hide->setCursor(Qt::PointingHandCursor);
+    m_hide->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_hide->installEventFilter(this);
+    m_splitter->setCursor(Qt::SizeVerCursor);
+    m_splitter->installEventFilter(this);
+
+    buildToolbars();
+
+    connect(m_cmdUpdate, &controls::OskaButton::Click, this, &EditorPane::Cmd_Update_Click);
+    connect(m_cmdDel, &controls::OskaButton::Click, this, &EditorPane::Cmd_Del_Click);
+    connect(m_class, &QComboBox::activated, this, [this] {
+        Cob_Class_Click();
+        m_document->setModifiedMark(true);
+    });
+    connect(m_smallClass, &QComboBox::activated, this, [this] { m_document->setModifiedMark(true); });
+    // Title and keywords are saved with the document: editing them is a change like any other.
+    connect(m_title, &QLineEdit::textEdited, this, [this] { m_document->setModifiedMark(true); });
+    connect(m_keys, &QLineEdit::textEdited, this, [this] { m_document->setModifiedMark(true); });
+    connect(m_fontName, &QComboBox::activated, this, [this] {
+        onSelection([this](QTextCursor& cursor) { formatting::setFontName(cursor, m_fontName->currentText()); });
+        m_document->setModifiedMark(true);
+    });
+    connect(m_fontSize, &QComboBox::activated, this, [this] {
+        bool ok = false;
+        const double points = m_fontSize->currentText().toDouble(&ok);
+        if (ok)
+            onSelection([points](QTextCursor& cursor) { formatting::setFontSize(cursor, points); });
+        m_document->setModifiedMark(true);
+    });
+
+    connect(m_editor, &ContentEdit::keyReleased, this, [this] {
+        show_x_y();
+        Show_Editor_Status();
+        if (!m_document->isLocked())
+            m_document->setModifiedMark(true);
+    });
+    connect(m_editor, &ContentEdit::mouseMoved, this, [this](QPoint at) {
+        m_hRuler->MouseMoved(float(pixelsToTwips(at.x())));
+        m_vRuler->MouseMoved(float(pixelsToTwips(at.y())));
+        show_x_y();
+        Show_Editor_Status();
+    });
+    connect(m_editor, &ContentEdit::focusEntered, this, &EditorPane::showLineCount);
+    connect(m_editor, &QTextEdit::selectionChanged, this, &EditorPane::Show_Editor_Status);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
+        show_x_y();
+        Show_Editor_Status();
+    });
+    connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &EditorPane::Load_Lang);
+
+    setTitle(app::LS(Str::Cap_Frm_Main_Fra_Code_Content));
+    loadFonts();
+    Load_Lang();
+    Show_Editor_Status();
+}
+
+EditorPane::~EditorPane()
+{
+    // The find window works on our editor; it must not outlive it.
+    if (m_find)
+        delete m_find.data();
+}
+
+void EditorPane::buildToolbars()
+{
+    for (QToolBar* bar : {m_toolbarEditor, m_tbrFormat, m_tbrEdit}) {
+        bar->setIconSize(QSize(16, 16));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+
+    // The editor toolbar: its tooltips are fixed texts, the same in both languages.
+    connect(addButton(m_toolbarEditor, QStringLiteral("New"), QStringLiteral("清空内容")), &QAction::triggered, this,
+            &EditorPane::mnuIni_Click);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Open"), QStringLiteral("导入文本")), &QAction::triggered, this,
+            &EditorPane::mnuImport);
+    m_toolbarEditor->addSeparator();
+    connect(addButton(m_toolbarEditor, QStringLiteral("Copy"), QStringLiteral("复制")), &QAction::triggered, this,
+            &EditorPane::mnuCopy);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Paste"), QStringLiteral("粘贴")), &QAction::triggered, this,
+            &EditorPane::mnuPaste);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Cut"), QStringLiteral("剪切")), &QAction::triggered, this,
+            &EditorPane::mnuCut);
+    m_toolbarEditor->addSeparator();
+    connect(addButton(m_toolbarEditor, QStringLiteral("Undo"), QStringLiteral("取消")), &QAction::triggered, this,
+            &EditorPane::mnuUndo);
+    m_toolbarEditor->addSeparator();
+    connect(addButton(m_toolbarEditor, QStringLiteral("Find"), QStringLiteral("查找")), &QAction::triggered, this,
+            &EditorPane::mnuSearchReplace);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Replace"), QStringLiteral("替换")), &QAction::triggered, this,
+            &EditorPane::mnuSearchReplace);
+    m_toolbarEditor->addSeparator();
+    connect(addButton(m_toolbarEditor, QStringLiteral("Font"), QStringLiteral("字体设置")), &QAction::triggered, this,
+            &EditorPane::Select_Font);
+
+    // The colour button: its main part colours red, its menu opens the colour dialog.
+    QAction* colour = addButton(m_toolbarEditor, QStringLiteral("Color"), QStringLiteral("字体颜色"));
+    connect(colour, &QAction::triggered, this, &EditorPane::setRedColour);
+    auto* colourMenu = new QMenu(this);
+    QAction* other = colourMenu->addAction(QStringLiteral("其它颜色"));
+    other->setObjectName(QStringLiteral("M_COLOR"));
+    connect(other, &QAction::triggered, this, &EditorPane::Select_Color);
+    colour->setMenu(colourMenu);
+    m_colourButton = qobject_cast<QToolButton*>(m_toolbarEditor->widgetForAction(colour));
+    if (m_colourButton)
+        m_colourButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_toolbarEditor->addSeparator();
+
+    connect(addButton(m_toolbarEditor, QStringLiteral("Bold"), QStringLiteral("粗体"), true), &QAction::triggered, this,
+            &EditorPane::toggleBold);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Itial"), QStringLiteral("斜体"), true), &QAction::triggered,
+            this, &EditorPane::toggleItalic);
+    connect(addButton(m_toolbarEditor, QStringLiteral("uline"), QStringLiteral("下划线"), true), &QAction::triggered,
+            this, &EditorPane::toggleUnderline);
+    m_toolbarEditor->addSeparator();
+
+    connect(addButton(m_tbrFormat, QStringLiteral("StrikeThru"), QStringLiteral("中折线"), true), &QAction::triggered,
+            this, &EditorPane::StrikeThru);
+    connect(addButton(m_tbrFormat, QStringLiteral("Abc"), QStringLiteral("首字母大写")), &QAction::triggered, this,
+            &EditorPane::FormatUpperA);
+    m_tbrFormat->addSeparator();
+    connect(addButton(m_tbrFormat, QStringLiteral("Left"), QStringLiteral("左对齐"), true), &QAction::triggered, this,
+            &EditorPane::AlignLeft);
+    connect(addButton(m_tbrFormat, QStringLiteral("Center"), QStringLiteral("居中"), true), &QAction::triggered, this,
+            &EditorPane::AlignCenter);
+    connect(addButton(m_tbrFormat, QStringLiteral("Right"), QStringLiteral("右对齐"), true), &QAction::triggered, this,
+            &EditorPane::AlignRight);
+    m_tbrFormat->addSeparator();
+    connect(addButton(m_tbrFormat, QStringLiteral("Bullet"), QStringLiteral("项目符号"), true), &QAction::triggered,
+            this, &EditorPane::Bullet);
+    connect(addButton(m_tbrFormat, QStringLiteral("NumberBullet"), QStringLiteral("符号")), &QAction::triggered, this,
+            &EditorPane::Insert_NO);
+    m_tbrFormat->addSeparator();
+
+    connect(addButton(m_tbrEdit, QStringLiteral("Outdent"), QStringLiteral("减少缩进量")), &QAction::triggered, this,
+            &EditorPane::DecreaseIndent);
+    connect(addButton(m_tbrEdit, QStringLiteral("Indent"), QStringLiteral("增加缩进量")), &QAction::triggered, this,
+            &EditorPane::IncreaseIndent);
+}
+
+QAction* EditorPane::addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable)
+{
+    QAction* action = bar->addAction(editorIcon(key), tip);
+    action->setObjectName(key);
+    action->setToolTip(tip);
+    action->setCheckable(checkable);
+    return action;
+}
+
+void EditorPane::Load_Lang()
+{
+    applyCaptions(this, QStringLiteral("Frm_Main"));
+    placeControls();
+}
+
+void EditorPane::loadFonts()
+{
+    const app::FontLists lists = app::LoadFonts();
+    QuietCombo quietName(m_fontName);
+    QuietCombo quietSize(m_fontSize);
+    m_fontName->clear();
+    m_fontName->addItems(lists.names);
+    m_fontSize->clear();
+    m_fontSize->addItems(lists.sizes);
+}
+
+void EditorPane::setClassNames(const QStringList& names)
+{
+    const QString chosen = m_class->currentText();
+    {
+        QuietCombo quiet(m_class);
+        m_class->clear();
+        m_class->addItems(names);
+        const int at = m_class->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        m_class->setCurrentIndex(at);
+    }
+    if (m_class->currentIndex() < 0) {
+        QuietCombo quiet(m_smallClass);
+        m_smallClass->clear();
+    }
+}
+
+void EditorPane::refillClasses()
+{
+    if (!m_repository)
+        return;
+    const auto names = m_repository->classNames();
+    if (names.ok())
+        setClassNames(*names);
+    else
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\Cob_Class"), names.errorText(), 1);
+}
+
+void EditorPane::Cob_Class_Click()
+{
+    fillSmallClasses(m_class->currentText());
+}
+
+void EditorPane::fillSmallClasses(const QString& className)
+{
+    QuietCombo quiet(m_smallClass);
+    m_smallClass->clear();
+    m_smallClass->addItem(app::LS(Str::Str_NoSubclass));
+    if (m_repository) {
+        const auto names = m_repository->smallClassNames(className);
+        if (names.ok())
+            m_smallClass->addItems(*names);
+        else
+            app::WriteErrorLog(QStringLiteral("Frm_Main\\Cob_Class_Click"), names.errorText(), 1);
+    }
+    m_smallClass->setCurrentIndex(0);
+}
+
+bool EditorPane::selectText(QComboBox* combo, const QString& text)
+{
+    const int at = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at < 0)
+        return false;
+    QuietCombo quiet(combo);
+    combo->setCurrentIndex(at);
+    return true;
+}
+
+DocumentFields EditorPane::fields() const
+{
+    DocumentFields fields;
+    fields.title = m_title->text();
+    fields.keys = m_keys->text();
+    fields.className = m_class->currentText();
+    // Entry 0 is the placeholder: no small class chosen.
+    fields.smallClassName = m_smallClass->currentIndex() > 0 ? m_smallClass->currentText() : QString();
+    return fields;
+}
+
+void EditorPane::setCommands(const DocumentCommandStates& states)
+{
+    m_commands = states;
+    m_document->setOpen(states.save);
+    if (m_host)
+        m_host->documentCommandsChanged(states);
+}
+
+void EditorPane::updateCaption(const QString& caption)
+{
+    setTitle(caption);
+}
+
+void EditorPane::showLineCount()
+{
+    if (m_host)
+        m_host->lineCountChanged(displayLineCount(*m_editor->document()));
+}
+
+bool EditorPane::refuseUnlessOpen()
+{
+    if (m_document->isOpen())
+        return false;
+    informUser(this, app::LS(Str::Msg_OpenDocumentFirst));
+    return true;
+}
+
+bool EditorPane::refuseIfLocked()
+{
+    if (!m_document->isLocked())
+        return false;
+    controls::msgBox(this, app::LS(Str::Msg_DocumentReadOnly), controls::MsgButtons::Ok, controls::MsgIcon::Warning);
+    return true;
+}
+
+template <typename Fn> void EditorPane::onSelection(Fn apply)
+{
+    QTextCursor cursor = m_editor->textCursor();
+    apply(cursor);
+    m_editor->setTextCursor(cursor);
+}
+
+// ---- state from the window ----
+
+void EditorPane::setLocked(bool locked)
+{
+    m_document->setLocked(locked);
+    m_editor->setReadOnly(locked);
+    // Read-only still lets the user select and copy.
+    m_editor->setTextInteractionFlags(locked ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                             : Qt::TextEditorInteraction);
+    m_lock->setVisible(locked);
+    placeControls();
+}
+
+bool EditorPane::isLocked() const
+{
+    return m_document->isLocked();
+}
+
+void EditorPane::setVerticalRulerVisible(bool visible)
+{
+    m_vRulerVisible = visible;
+    m_vRuler->setVisible(visible);
+}
+
+void EditorPane::listRowSelected(const QString& codeId)
+{
+    m_document->setStoredMark(codeId);
+    m_document->setOpen(false);
+}
+
+void EditorPane::setDocumentOpen(bool open)
+{
+    m_document->setOpen(open);
+    m_commands.save = open;
+}
+
+void EditorPane::frameHidden()
+{
+    m_document->frameHidden();
+}
+
+void EditorPane::setAttachmentPanel(QWidget* panel)
+{
+    m_attachment = panel;
+    if (panel) {
+        panel->setParent(this);
+        panel->setVisible(m_attachmentVisible);
+        m_splitter->raise();
+    }
+    placeControls();
+}
+
+void EditorPane::setAttachmentPanelVisible(bool visible)
+{
+    m_attachmentVisible = visible;
+    if (m_attachment)
+        m_attachment->setVisible(visible);
+    m_splitter->setVisible(visible && m_attachment);
+    placeControls();
+}
+
+// ---- layout ----
+
+void EditorPane::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    placeControls();
+}
+
+void EditorPane::placeControls()
+{
+    const int w = width();
+    const int h = height();
+    const int left = twipsToPixels(HideStripWidth) + 3;
+    const int row1 = fontMetrics().height() + 4;
+    const int row2 = row1 + RowHeight + 2;
+
+    // The title row: each label as wide as its text, the boxes share the rest.
+    const int gap = 4;
+    int fixed = 0;
+    for (int i : {0, 1, 2, 4})
+        fixed += m_labels[i]->sizeHint().width() + gap;
+    const int lockWidth = m_document->isLocked() ? 20 : 0;
+    const int boxes = std::max(0, w - left - fixed - lockWidth - 3 * gap - 6);
+    const int titleWidth = boxes * 3 / 10;
+    const int classWidth = boxes * 2 / 10;
+    const int keysWidth = boxes - titleWidth - 2 * classWidth;
+    int x = left;
+    auto place = [&](QWidget* widget, int width) {
+        widget->setGeometry(x, row1, width, RowHeight);
+        x += width + gap;
+    };
+    place(m_labels[0], m_labels[0]->sizeHint().width());
+    place(m_title, titleWidth);
+    place(m_labels[1], m_labels[1]->sizeHint().width());
+    place(m_class, classWidth);
+    place(m_labels[2], m_labels[2]->sizeHint().width());
+    place(m_smallClass, classWidth);
+    place(m_labels[4], m_labels[4]->sizeHint().width());
+    place(m_keys, keysWidth);
+    m_lock->setGeometry(w - 20, row1 + 3, 16, 16);
+
+    // The tool row: body caption, the three toolbars, then the font boxes.
+    x = left;
+    m_labels[3]->setGeometry(x, row2, m_labels[3]->sizeHint().width(), ToolRowHeight);
+    x += m_labels[3]->sizeHint().width() + gap;
+    const int fontWidth = m_picFont->sizeHint().width();
+    for (QToolBar* bar : {m_toolbarEditor, m_tbrFormat, m_tbrEdit}) {
+        const int room = std::max(0, w - x - fontWidth - gap - 6);
+        const int width = std::min(bar->sizeHint().width(), room);
+        bar->setGeometry(x, row2, width, ToolRowHeight);
+        x += width + gap;
+    }
+    m_picFont->setGeometry(x, row2 + (ToolRowHeight - m_picFont->sizeHint().height()) / 2,
+                           std::min(fontWidth, std::max(0, w - x - 4)), m_picFont->sizeHint().height());
+
+    m_hide->setGeometry(0, row1, twipsToPixels(HideStripWidth), twipsToPixels(RulerTop) - row1);
+
+    // The editor, its rulers and the attachment frame, by the design's arithmetic.
+    const int hTwips = pixelsToTwips(h);
+    const int wTwips = pixelsToTwips(w);
+    const bool attachment = m_attachment && m_attachmentVisible;
+    const int editorHeight = std::max(0, hTwips - EditorTop - (attachment ? m_attachmentHeight : 0) - EditorBottomGap);
+    const int editorWidth = std::max(0, wTwips - EditorMargin);
+    m_editor->setGeometry(twipsToPixels(EditorLeft), twipsToPixels(EditorTop), twipsToPixels(editorWidth),
+                          twipsToPixels(editorHeight));
+    m_hRuler->setGeometry(twipsToPixels(EditorLeft), twipsToPixels(RulerTop), twipsToPixels(editorWidth),
+                          twipsToPixels(RulerHeight));
+    m_vRuler->setGeometry(twipsToPixels(VRulerLeft), twipsToPixels(EditorTop), twipsToPixels(VRulerWidth),
+                          twipsToPixels(editorHeight));
+    m_hRuler->setVisible(m_hRulerVisible);
+    m_vRuler->setVisible(m_vRulerVisible);
+    if (m_attachment) {
+        const int top = EditorTop + editorHeight;
+        m_attachment->setGeometry(twipsToPixels(EditorLeft), twipsToPixels(top), twipsToPixels(editorWidth),
+                                  twipsToPixels(m_attachmentHeight));
+        m_splitter->setGeometry(twipsToPixels(EditorLeft + SplitterInset), twipsToPixels(top),
+                                twipsToPixels(std::max(0, editorWidth - SplitterShorter)),
+                                twipsToPixels(SplitterHeight));
+        m_splitter->setVisible(attachment);
+        m_splitter->raise();
+    } else {
+        m_splitter->hide();
+    }
+    m_cmdUpdate->setGeometry(0, std::max(0, h - 25 - 7), 80, 25);
+    m_cmdDel->setGeometry(0, std::max(0, h - 57), 80, 25);
+}
+
+bool EditorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_hide && event->type() == QEvent::MouseButtonRelease) {
+        Lbl_Hide_Click();
+        return true;
+    }
+    if (watched == m_splitter) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_draggingSplitter = true;
+            m_splitter->raise();
+            return true;
+        case QEvent::MouseButtonRelease: {
+            if (!m_draggingSplitter)
+                return false;
+            m_draggingSplitter = false;
+            // Where the attachment frame is to start, measured in the frame.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int y = pixelsToTwips(m_splitter->mapTo(this, mouse->position().toPoint()).y());
+            const int attachmentHeight = pixelsToTwips(height()) - EditorBottomGap - (y - SplitterGap);
+            if (y > MinimumEditorTop + SplitterGap && attachmentHeight >= MinimumAttachmentHeight) {
+                m_attachmentHeight = attachmentHeight;
+                placeControls();
+            }
+            return true;
+        }
+        default: break;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+// ---- the open document ----
+
+bool EditorPane::openDocument(const QString& codeId)
+{
+    if (!m_repository)
+        return false;
+    RepositoryResult<StoredDocument> opened = [&] {
+        BusyPointer busy;
+        return m_document->open(*m_repository, codeId);
+    }();
+    if (!opened) {
+        // A document that is gone changes nothing; a store that cannot read it is reported.
+        if (opened.kind() != RepositoryError::NotFound)
+            reportFailure(this, QStringLiteral("Mod_DataBase\\LoadCodeInfo"), opened.errorText(), opened.error().code);
+        return false;
+    }
+    updateCaption(app::LS(Str::Str_DocNumber2) + codeId);
+    m_title->setText(opened->title);
+    m_keys->setText(opened->keys);
+    if (selectText(m_class, opened->className)) {
+        fillSmallClasses(opened->className);
+        if (opened->smallClassName.isEmpty() || !selectText(m_smallClass, opened->smallClassName))
+            m_smallClass->setCurrentIndex(0);
+    }
+    QTextCursor start(m_editor->document());
+    m_editor->setTextCursor(start);
+    setCommands({true, true, true, true, true});
+    m_cmdDel->setEnabled(true);
+    show_x_y();
+    Show_Editor_Status();
+    showLineCount();
+    return true;
+}
+
+bool EditorPane::Add_Code(const QString& className, const QString& smallClassName)
+{
+    if (m_document->modifiedMark()) {
+        if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
+                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+            return false;
+        m_document->setModifiedMark(false);
+    }
+    m_title->clear();
+    m_keys->clear();
+    m_document->startNew();
+    updateCaption(app::LS(Str::Str_Details));
+
+    // The categories of the selected tree node; a name the combo lacks keeps its choice.
+    if (className.isEmpty()) {
+        if (m_class->count() > 0) {
+            QuietCombo quiet(m_class);
+            m_class->setCurrentIndex(0);
+        }
+        fillSmallClasses(m_class->currentText());
+    } else if (selectText(m_class, className)) {
+        fillSmallClasses(className);
+    }
+    if (!smallClassName.isEmpty())
+        selectText(m_smallClass, smallClassName);
+
+    m_cmdDel->setEnabled(false);
+    setCommands({true, true, false, false, false});
+    m_editor->setFocus();
+    show_x_y();
+    Show_Editor_Status();
+    showLineCount();
+    return true;
+}
+
+void EditorPane::SaveCode()
+{
+    if (m_document->isLocked()) {
+        informUser(this, app::LS(Str::Msg_DocumentLocked));
+        return;
+    }
+    Cmd_Update_Click();
+}
+
+void EditorPane::Cmd_Update_Click()
+{
+    if (!m_repository)
+        return;
+    const DocumentFields current = fields();
+    switch (OpenDocument::checkSave(*m_editor->document(), current)) {
+    case SaveRefusal::ContentEmpty:
+        informUser(this, app::LS(Str::Msg_ContentEmpty));
+        m_editor->setFocus();
+        return;
+    case SaveRefusal::TitleEmpty:
+        informUser(this, app::LS(Str::Msg_TitleEmpty));
+        m_title->setFocus();
+        return;
+    case SaveRefusal::SelectSubclass:
+        informUser(this, app::LS(Str::Msg_SelectSubclass));
+        m_smallClass->setFocus();
+        return;
+    case SaveRefusal::None: break;
+    }
+
+    // The caret and selection stay where the user left them, whatever the save does.
+    const QTextCursor kept = m_editor->textCursor();
+    RepositoryResult<SavedDocument> saved = [&] {
+        BusyPointer busy;
+        return m_document->save(*m_repository, current);
+    }();
+    m_editor->setTextCursor(kept);
+    if (!saved) {
+        reportFailure(this, QStringLiteral("Mod_DataBase\\AddCodeContent"), saved.errorText(), saved.error().code);
+        return;
+    }
+    updateCaption(app::LS(Str::Str_DocNumber) + m_document->codeId());
+    m_cmdDel->setEnabled(true);
+    setCommands({true, true, true, true, true});
+    if (m_host)
+        m_host->documentSaved(m_document->codeId(), saved->captions);
+}
+
+void EditorPane::Cmd_Del_Click()
+{
+    if (!m_repository || !m_host)
+        return;
+    const QString openId = m_document->codeId();
+    const std::optional<DeleteTarget> target =
+        chooseDeleteTarget(m_host->listRowCount(), m_host->selectedListRow(), openId, m_title->text(),
+                           openId.isEmpty() ? 0 : m_host->listRowOf(openId));
+    if (!target)
+        return;
+    const QString question = app::LS(Str::Msg_ConfirmDeleteDocument) + QStringLiteral("\n\n        ") + target->title +
+                             QStringLiteral("\n\n") + app::LS(Str::Msg_CannotUndo);
+    if (controls::msgBox(this, question, controls::MsgButtons::YesNo, controls::MsgIcon::Question, QString(),
+                         controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
+        return;
+    const RepositoryResult<DeletedDocument> deleted = m_document->remove(*m_repository, target->codeId);
+    if (!deleted) {
+        if (deleted.kind() != RepositoryError::NotFound)
+            reportFailure(this, QStringLiteral("Mod_DataBase\\DelCode"), deleted.errorText(), deleted.error().code);
+        return;
+    }
+    setCommands({});
+    m_host->documentDeleted(target->codeId, target->listRow, deleted->captions);
+}
+
+void EditorPane::Lbl_Hide_Click()
+{
+    if (m_document->modifiedMark()) {
+        if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
+                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+            return;
+    }
+    m_document->returnToList();
+    setCommands({});
+    if (m_host)
+        m_host->editorClosed();
+}
+
+void EditorPane::mnuIni_Click()
+{
+    if (refuseUnlessOpen() || refuseIfLocked())
+        return;
+    QTextCursor all(m_editor->document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    m_document->setModifiedMark(true);
+}
+
+// ---- status ----
+
+void EditorPane::setPressed(const QString& key, bool pressed)
+{
+    if (QAction* action = findChild<QAction*>(key))
+        action->setChecked(pressed);
+}
+
+void EditorPane::setAlignmentButtons(int pressed)
+{
+    setPressed(QStringLiteral("Left"), pressed == int(Alignment::Left));
+    setPressed(QStringLiteral("Center"), pressed == int(Alignment::Center));
+    setPressed(QStringLiteral("Right"), pressed == int(Alignment::Right));
+}
+
+void EditorPane::Show_Editor_Status()
+{
+    const SelectionStatus status = selectionStatus(m_editor->textCursor());
+    auto enable = [this](const QString& key, bool enabled) {
+        if (QAction* action = findChild<QAction*>(key))
+            action->setEnabled(enabled);
+    };
+    enable(QStringLiteral("Copy"), status.hasSelection);
+    enable(QStringLiteral("Cut"), status.hasSelection);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    enable(QStringLiteral("Paste"), clipboard && (clipboard->hasText() || clipboard->hasImage()));
+    enable(QStringLiteral("Undo"), m_editor->document()->isUndoAvailable());
+    setPressed(QStringLiteral("Bold"), status.bold);
+    setPressed(QStringLiteral("Itial"), status.italic);
+    setPressed(QStringLiteral("uline"), status.underline);
+    if (status.alignment)
+        setAlignmentButtons(int(*status.alignment));
+    setPressed(QStringLiteral("StrikeThru"), status.strikeOut);
+    setPressed(QStringLiteral("Bullet"), status.bullet);
+    // Setting the boxes' texts runs no handler, so it changes nothing in the document.
+    if (status.fontName)
+        m_fontName->setCurrentText(*status.fontName);
+    if (status.fontSize)
+        m_fontSize->setCurrentText(pointsText(*status.fontSize));
+}
+
+void EditorPane::show_x_y()
+{
+    const app::CaretPosition caret = app::GetCaretLineColumn(m_editor->textCursor());
+    if (m_host)
+        m_host->caretMoved(caret.line, caret.column);
+}
+
+// ---- formatting toolbars ----
+
+void EditorPane::toggleBold()
+{
+    bool pressed = false;
+    onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleBold(cursor); });
+    setPressed(QStringLiteral("Bold"), pressed);
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::toggleItalic()
+{
+    bool pressed = false;
+    onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleItalic(cursor); });
+    setPressed(QStringLiteral("Itial"), pressed);
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::toggleUnderline()
+{
+    bool pressed = false;
+    onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleUnderline(cursor); });
+    setPressed(QStringLiteral("uline"), pressed);
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::setRedColour()
+{
+    onSelection([](QTextCursor& cursor) { formatting::setColor(cursor, QColor(255, 0, 0)); });
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::StrikeThru()
+{
+    bool pressed = false;
+    onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleStrikeOut(cursor); });
+    setPressed(QStringLiteral("StrikeThru"), pressed);
+}
+
+void EditorPane::AlignLeft()
+{
+    onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Left); });
+    setAlignmentButtons(int(Alignment::Left));
+    m_editor->setFocus();
+}
+
+void EditorPane::AlignCenter()
+{
+    onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Center); });
+    setAlignmentButtons(int(Alignment::Center));
+    m_editor->setFocus();
+}
+
+void EditorPane::AlignRight()
+{
+    onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Right); });
+    setAlignmentButtons(int(Alignment::Right));
+    m_editor->setFocus();
+}
+
+void EditorPane::FormatUpperA()
+{
+    // The button is there, and does nothing.
+}
+
+void EditorPane::Bullet()
+{
+    bool pressed = false;
+    onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleBullet(cursor); });
+    setPressed(QStringLiteral("Bullet"), pressed);
+}
+
+void EditorPane::Insert_NO()
+{
+    const std::optional<QString> first = controls::inputBox(this, app::LS(Str::Msg_InputStartNumber), QString());
+    const std::optional<QString> last = controls::inputBox(this, app::LS(Str::Msg_InputEndNumber), QString());
+    bool firstOk = false;
+    bool lastOk = false;
+    const qint64 from = first ? first->trimmed().toLongLong(&firstOk) : 0;
+    const qint64 to = last ? last->trimmed().toLongLong(&lastOk) : 0;
+    if (!firstOk || !lastOk) {
+        informUser(this, app::LS(Str::Msg_InputNumber));
+        return;
+    }
+    const QString lines = formatting::numberedLines(from, to);
+    if (!lines.isEmpty())
+        onSelection([&](QTextCursor& cursor) { cursor.insertText(lines); });
+}
+
+void EditorPane::IncreaseIndent()
+{
+    onSelection([](QTextCursor& cursor) { formatting::changeIndent(cursor, formatting::IndentStepTwips); });
+}
+
+void EditorPane::DecreaseIndent()
+{
+    onSelection([](QTextCursor& cursor) { formatting::changeIndent(cursor, -formatting::IndentStepTwips); });
+}
+
+// ---- editor menu commands ----
+
+void EditorPane::mnuImport()
+{
+    if (refuseUnlessOpen())
+        return;
+    controls::FileDialogRequest request;
+    request.mode = controls::FileDialogMode::OpenExisting;
+    request.title = app::LS(Str::Dlg_SelectFile);
+    request.folder = app::GetAppPath();
+    request.filter = fileFilter();
+    const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(this, request);
+    if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
+        return;
+    const auto imported = importBody(chosen->first(), *m_editor->document());
+    if (!imported)
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\mnuImport_Click"), imported.errorText(), app::Err_FileAccess);
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::insertPicture(const QString& filter, const QString& location)
+{
+    controls::FileDialogRequest request;
+    request.mode = controls::FileDialogMode::OpenExisting;
+    request.title = QStringLiteral("Select Picture...");
+    request.folder = app::GetAppPath();
+    request.filter = controls::toQtFileFilter(filter);
+    const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(this, request);
+    if (!chosen || chosen->isEmpty()) {
+        app::WriteErrorLog(location, QStringLiteral("Cancel was selected."), controls::epCmDlg::CancelErrorNumber);
+        return;
+    }
+    QImageReader reader(chosen->first());
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        app::WriteErrorLog(location, reader.errorString(), 481);
+        return;
+    }
+    // The picture goes by the clipboard, which keeps it afterwards.
+    QGuiApplication::clipboard()->setImage(image);
+    m_editor->setFocus();
+    m_editor->insertContent(QGuiApplication::clipboard()->mimeData());
+}
+
+void EditorPane::mnu_InsertPicture()
+{
+    if (refuseUnlessOpen())
+        return;
+    insertPicture(PictureFilterMenu, QStringLiteral("frm_main\\mnu_InsertPicture_Click"));
+}
+
+void EditorPane::Select_Img()
+{
+    insertPicture(PictureFilterToolbar, QStringLiteral("Frm_Main\\Select_img"));
+}
+
+void EditorPane::mnuCopy()
+{
+    if (refuseUnlessOpen())
+        return;
+    m_editor->copy();
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::mnuPaste()
+{
+    if (refuseUnlessOpen() || refuseIfLocked())
+        return;
+    m_editor->setFocus();
+    m_editor->insertContent(QGuiApplication::clipboard()->mimeData());
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::mnuCut()
+{
+    if (refuseUnlessOpen() || refuseIfLocked())
+        return;
+    m_editor->cut();
+    m_document->setModifiedMark(true);
+}
+
+void EditorPane::mnuUndo()
+{
+    if (refuseUnlessOpen())
+        return;
+    Select_Undo();
+}
+
+void EditorPane::Select_Undo()
+{
+    QTextCursor cursor = m_editor->textCursor();
+    m_editor->document()->undo(&cursor);
+    m_editor->setTextCursor(cursor);
+}
+
+void EditorPane::mnuSelectAll()
+{
+    if (refuseUnlessOpen())
+        return;
+    m_editor->selectAll();
+}
+
+void EditorPane::mnuClearClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+    Show_Editor_Status();
+}
+
+void EditorPane::mnuGoto()
+{
+    if (refuseUnlessOpen())
+        return;
+    frm_GoTo dialog(m_editor, window());
+    dialog.exec();
+}
+
+void EditorPane::mnuSearchReplace()
+{
+    if (refuseUnlessOpen())
+        return;
+    if (!m_find)
+        m_find = new frm_Find(m_editor, window());
+    m_find->setReplaceLayout();
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+void EditorPane::Mnu_Print()
+{
+    if (!m_document->isOpen())
+        return;
+    QPrinter& printer = controls::applicationPrinter();
+    if (!controls::dialogProvider().printSetup(this, printer))
+        return;
+    printBody(*m_editor->document(), m_editor->textCursor(), printer);
+    if (printer.printerState() == QPrinter::Error)
+        reportFailure(this, QStringLiteral("Frm_Main\\Mnu_Print_Click"),
+                      QStringLiteral("The printer reported an error."), app::Err_FileAccess);
+}
+
+void EditorPane::Mnu_SaveAs()
+{
+    controls::FileDialogRequest request;
+    request.mode = controls::FileDialogMode::Save;
+    request.title = app::LS(Str::Dlg_SaveAs);
+    request.folder = app::GetAppPath();
+    request.filter = fileFilter();
+    const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(this, request);
+    if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
+        return;
+    const auto saved = saveBodyAs(*m_editor->document(), chosen->first());
+    if (!saved)
+        controls::msgBox(this, saved.errorText(), controls::MsgButtons::Ok, controls::MsgIcon::Information,
+                         QString::number(app::Err_FileAccess));
+}
+
+void EditorPane::mnuFilePageSetup()
+{
+    m_cmDlg->ShowPageSetup();
+}
+
+void EditorPane::mnuFilePrintSetup()
+{
+    m_cmDlg->ShowPrinter();
+}
+
+void EditorPane::mnuViewMode(int mode)
+{
+    std::optional<int> printerWidth;
+    if (mode == View_Wysiwyg) {
+        const QPrinter& printer = controls::applicationPrinter();
+        // Without a printer of the system the toolkit still offers a PDF writer; it counts only once chosen.
+        const bool usable = !printer.outputFileName().isEmpty() || !QPrinterInfo::availablePrinters().isEmpty();
+        if (printer.isValid() && usable) {
+            // The printed line: the page's printable width, at the screen's 96 pixels to the inch.
+            const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Inch);
+            printerWidth = int(paint.width() * 96.0 + 0.5);
+        }
+    }
+    if (const std::optional<Wrap> wrap = wrapForViewMode(mode, printerWidth)) {
+        switch (wrap->kind) {
+        case WrapKind::None: m_editor->setLineWrapMode(QTextEdit::NoWrap); break;
+        case WrapKind::AtWindow: m_editor->setLineWrapMode(QTextEdit::WidgetWidth); break;
+        case WrapKind::AtWidth:
+            m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
+            m_editor->setLineWrapColumnOrWidth(wrap->widthPixels);
+            break;
+        }
+    }
+    m_viewMode = mode;
+    if (!app::WriteIni(QStringLiteral("ViewMode"), QStringLiteral("ViewMode"), QString::number(mode)).ok())
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\mnuViewMode_Click"), QStringLiteral("Config.ini was not written."),
+                           app::Err_FileAccess);
+    if (m_host)
+        m_host->viewModeChanged(mode);
+}
+
+void EditorPane::Mnu_HRuler()
+{
+    m_hRulerVisible = !m_hRulerVisible;
+    m_hRuler->setVisible(m_hRulerVisible);
+    if (!app::WriteIni(QStringLiteral("Page"), QStringLiteral("H_RULER"),
+                       m_hRulerVisible ? QStringLiteral("True") : QStringLiteral("False"))
+             .ok())
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\Mnu_HRuler_Click"), QStringLiteral("Config.ini was not written."),
+                           app::Err_FileAccess);
+    if (m_host)
+        m_host->horizontalRulerChanged(m_hRulerVisible);
+}
+
+void EditorPane::Mnu_Count()
+{
+    if (!m_document->isOpen() || !m_wordCount)
+        return;
+    m_wordCount->showCounts(countWords(wordCountText(*m_editor->document()), displayLineCount(*m_editor->document())));
+}
+
+// ---- font and colour dialogs ----
+
+void EditorPane::Select_Font()
+{
+    QTextCursor cursor = m_editor->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const bool mixed = formatting::hasMixedFormat(cursor);
+    const std::optional<controls::FontChoice> chosen =
+        controls::dialogProvider().chooseFont(this, formatting::selectionFont(cursor), QString());
+    if (!chosen)
+        return;
+    formatting::applyFont(cursor, chosen->font);
+    m_editor->setTextCursor(cursor);
+    if (mixed)
+        m_document->setModifiedMark(true);
+    Show_Editor_Status();
+}
+
+void EditorPane::Select_Color()
+{
+    QTextCursor cursor = m_editor->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const std::optional<QColor> chosen = controls::dialogProvider().chooseColor(this, {});
+    if (!chosen)
+        return;
+    formatting::setColor(cursor, *chosen);
+    m_editor->setTextCursor(cursor);
+}
+
+} // namespace documents

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "documents/editor/EditorHost.h"
+#include "documents/editor/WordCountPanel.h"
+#include "documents/editor/core/OpenDocument.h"
+#include "documents/editor/frm_Find.h"
+
+#include <QGroupBox>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+
+namespace controls {
+class OskaButton;
+class asRuler;
+class epCmDlg;
+} // namespace controls
+
+namespace documents {
+
+class ContentEdit;
+
+// The document frame `Fra_Code_Content`: title, keywords, categories, the editor `Txt_Content` with its rulers
+// and toolbars, and room for the attachment frame. It holds the open document and carries out the document
+// and editor commands; the main window places it, runs the commands from its menus, ribbon and toolbar, and
+// answers through EditorHost.
+class EditorPane final : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    // The store the documents come from and the window that holds the pane; either can also be set later.
+    explicit EditorPane(DocumentRepository* repository = nullptr, EditorHost* host = nullptr,
+                        QWidget* parent = nullptr);
+    ~EditorPane() override;
+
+    void setHost(EditorHost* host) { m_host = host; }
+    void setRepository(DocumentRepository* repository) { m_repository = repository; }
+
+    OpenDocument& document() { return *m_document; }
+    ContentEdit* editor() const { return m_editor; }
+
+    // The attachment frame goes below the editor, with the splitter `Pic_SizeNS` between them.
+    void setAttachmentPanel(QWidget* panel);
+    // `mnuFile`: the attachment frame shown or hidden; the editor takes the room.
+    void setAttachmentPanelVisible(bool visible);
+    bool isAttachmentPanelVisible() const { return m_attachmentVisible; }
+    // The word-count panel of the main window, which `Mnu_Count` fills.
+    void setWordCountPanel(WordCountPanel* panel) { m_wordCount = panel; }
+
+    void Load_Lang();
+    // `LoadFonts`: the font-name and font-size boxes.
+    void loadFonts();
+    // The big-class names (`Cob_Class`), keeping the chosen one when it is still there.
+    void setClassNames(const QStringList& names);
+    // The same, read from the store.
+    void refillClasses();
+
+    // `DocumentLocked`: read-only body and the lock sign. Only the read-only command changes it.
+    void setLocked(bool locked);
+    bool isLocked() const;
+    // `Mnu_VRuler`.
+    void setVerticalRulerVisible(bool visible);
+    int viewMode() const { return m_viewMode; }
+    bool isHorizontalRulerVisible() const { return m_hRulerVisible; }
+    DocumentCommandStates commandStates() const { return m_commands; }
+
+    // The window's own list and tree events that touch the open-document state.
+    // A click on a list row: that row becomes the stored mark, no document is open for the commands.
+    void listRowSelected(const QString& codeId);
+    // The command states by node kind switch DocumentOpen.
+    void setDocumentOpen(bool open);
+    // The frame was slid out of sight (ShowFra): no stored mark.
+    void frameHidden();
+
+    frm_Find* findForm() const { return m_find; }
+
+public Q_SLOTS:
+    // Opening a list row; false (nothing changed) when the document cannot be read.
+    bool openDocument(const QString& codeId);
+    // The new-document command, with the big and small class of the selected tree node ("" for none). False when
+    // the user keeps the unsaved document.
+    bool Add_Code(const QString& className = QString(), const QString& smallClassName = QString());
+    // "SaveCode": refused while read-only, else the save.
+    void SaveCode();
+    void Cmd_Update_Click();
+    void Cmd_Del_Click();
+    void Lbl_Hide_Click();
+    void mnuIni_Click();
+
+    void Show_Editor_Status();
+    void show_x_y();
+
+    // The editor toolbar's style buttons and its colour button (red).
+    void toggleBold();
+    void toggleItalic();
+    void toggleUnderline();
+    void setRedColour();
+    void StrikeThru();
+    void AlignLeft();
+    void AlignCenter();
+    void AlignRight();
+    void FormatUpperA();
+    void Bullet();
+    void Insert_NO();
+    void IncreaseIndent();
+    void DecreaseIndent();
+
+    void mnuImport();
+    void mnu_InsertPicture();
+    void mnuCopy();
+    void mnuPaste();
+    void mnuCut();
+    void mnuUndo();
+    void mnuSelectAll();
+    void mnuClearClipboard();
+    void mnuGoto();
+    void mnuSearchReplace();
+    void Mnu_Print();
+    void Mnu_SaveAs();
+    void mnuFilePageSetup();
+    void mnuFilePrintSetup();
+    void mnuViewMode(int mode);
+    void Mnu_HRuler();
+    void Mnu_Count();
+
+    void Select_Font();
+    void Select_Color();
+    void Select_Img();
+    void Select_Undo();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbars();
+    QAction* addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable = false);
+    void placeControls();
+    void Cob_Class_Click();
+    void fillSmallClasses(const QString& className);
+    bool selectText(QComboBox* combo, const QString& text);
+    DocumentFields fields() const;
+    void setCommands(const DocumentCommandStates& states);
+    void updateCaption(const QString& caption);
+    void showLineCount();
+    bool refuseUnlessOpen();
+    bool refuseIfLocked();
+    template <typename Fn> void onSelection(Fn apply);
+    void insertPicture(const QString& filter, const QString& location);
+    void setAlignmentButtons(int pressed);
+    void setPressed(const QString& key, bool pressed);
+
+    EditorHost* m_host = nullptr;
+    DocumentRepository* m_repository = nullptr;
+    ContentEdit* m_editor;
+    OpenDocument* m_document;
+    QLabel* m_labels[5];
+    QLineEdit* m_title;
+    QLineEdit* m_keys;
+    QComboBox* m_class;
+    QComboBox* m_smallClass;
+    controls::asRuler* m_hRuler;
+    controls::asRuler* m_vRuler;
+    QWidget* m_picFont;
+    QComboBox* m_fontName;
+    QComboBox* m_fontSize;
+    QToolBar* m_toolbarEditor;
+    QToolBar* m_tbrFormat;
+    QToolBar* m_tbrEdit;
+    QToolButton* m_colourButton = nullptr;
+    QWidget* m_splitter;
+    controls::OskaButton* m_cmdUpdate;
+    controls::OskaButton* m_cmdDel;
+    QLabel* m_lock;
+    QLabel* m_hide;
+    controls::epCmDlg* m_cmDlg;
+    QPointer<QWidget> m_attachment;
+    QPointer<WordCountPanel> m_wordCount;
+    QPointer<frm_Find> m_find;
+
+    bool m_attachmentVisible = true;
+    int m_attachmentHeight = 1335; // twips; the splitter changes it
+    bool m_draggingSplitter = false;
+    int m_viewMode = 1;
+    bool m_hRulerVisible = true;
+    bool m_vRulerVisible = true;
+    DocumentCommandStates m_commands;
+};
+
+} // namespace documents

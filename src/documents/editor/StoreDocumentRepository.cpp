@@ -1,0 +1,125 @@
+#include "documents/editor/StoreDocumentRepository.h"
+
+#include "store/Documents.h"
+#include "store/Lookups.h"
+#include "store/NodeKey.h"
+
+namespace documents {
+
+namespace {
+
+template <typename T> RepositoryResult<T> failure(const store::StoreError& error)
+{
+    const RepositoryError kind =
+        error.kind == store::StoreErrorKind::NotFound ? RepositoryError::NotFound : RepositoryError::Failed;
+    return RepositoryResult<T>::fail(kind, error.text, error.code);
+}
+
+NodeCaption nodeCaption(const store::SmallClassCaption& caption)
+{
+    return {store::smallClassNodeKey(caption.SmallClass_ID), caption.caption};
+}
+
+// The combos show names; the store files by id. A name that no longer resolves fails the save.
+struct Category
+{
+    store::ClassId classId;
+    store::SmallClassId smallClassId;
+};
+
+RepositoryResult<Category> resolveCategory(const QString& className, const QString& smallClassName)
+{
+    using R = RepositoryResult<Category>;
+    const auto classId = store::LookupClass(className);
+    if (!classId)
+        return R::fail(RepositoryError::Failed, classId.errorText(), classId.error().code);
+    if (!classId.value())
+        return R::fail(RepositoryError::Failed, QStringLiteral("No big class named %1").arg(className));
+    const auto smallClassId = store::LookupSmallClass(smallClassName, *classId.value());
+    if (!smallClassId)
+        return R::fail(RepositoryError::Failed, smallClassId.errorText(), smallClassId.error().code);
+    if (!smallClassId.value())
+        return R::fail(RepositoryError::Failed, QStringLiteral("No small class named %1").arg(smallClassName));
+    return Category{*classId.value(), *smallClassId.value()};
+}
+
+} // namespace
+
+RepositoryResult<StoredDocument> StoreDocumentRepository::load(const QString& codeId)
+{
+    const auto loaded = store::LoadCodeInfo(store::DocumentId(codeId));
+    if (!loaded)
+        return failure<StoredDocument>(loaded.error());
+    StoredDocument document;
+    document.codeId = loaded->Code_ID.text();
+    document.title = loaded->Code_Title;
+    document.body = loaded->Code_Content;
+    document.keys = loaded->Code_Keys;
+    document.className = loaded->Class_Name;
+    document.smallClassName = loaded->SmallClass_Name;
+    return document;
+}
+
+RepositoryResult<SavedDocument> StoreDocumentRepository::save(const DocumentSave& save)
+{
+    const auto category = resolveCategory(save.className, save.smallClassName);
+    if (!category)
+        return category.error();
+    store::SaveRequest request;
+    request.classId = category->classId;
+    request.smallClassId = category->smallClassId;
+    request.title = save.title;
+    request.bodyChanged = save.body.has_value();
+    request.body = save.body.value_or(QString());
+    request.keys = save.keys;
+    if (save.codeId != QLatin1String("0"))
+        request.codeId = store::DocumentId(save.codeId);
+    const auto result = store::AddCodeContent(request);
+    if (!result) {
+        // A class gone since the document was opened is a failure of the save, not a missing document.
+        return RepositoryResult<SavedDocument>::fail(RepositoryError::Failed, result.errorText(), result.error().code);
+    }
+    SavedDocument saved;
+    saved.codeId = result->codeId.text();
+    saved.inserted = result->inserted;
+    for (const store::SmallClassCaption& caption : result->captions)
+        saved.captions.append(nodeCaption(caption));
+    return saved;
+}
+
+RepositoryResult<DeletedDocument> StoreDocumentRepository::remove(const QString& codeId)
+{
+    const auto removed = store::DelCode(store::DocumentId(codeId));
+    if (!removed)
+        return failure<DeletedDocument>(removed.error());
+    DeletedDocument deleted;
+    if (removed.value())
+        deleted.captions.append(nodeCaption(*removed.value()));
+    return deleted;
+}
+
+RepositoryResult<QStringList> StoreDocumentRepository::classNames()
+{
+    const auto lists = store::BuildClassNameLists();
+    if (!lists)
+        return failure<QStringList>(lists.error());
+    return lists->classNames;
+}
+
+RepositoryResult<QStringList> StoreDocumentRepository::smallClassNames(const QString& className)
+{
+    const auto classId = store::LookupClass(className);
+    if (!classId)
+        return failure<QStringList>(classId.error());
+    if (!classId.value())
+        return QStringList();
+    const auto smallClasses = store::FillSmallClassCombo(*classId.value());
+    if (!smallClasses)
+        return failure<QStringList>(smallClasses.error());
+    QStringList names;
+    for (const store::SmallClassInfo& smallClass : smallClasses.value())
+        names.append(smallClass.SmallClass_Name);
+    return names;
+}
+
+} // namespace documents

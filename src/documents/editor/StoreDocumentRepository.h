@@ -1,0 +1,18 @@
+#pragma once
+
+#include "documents/editor/core/DocumentRepository.h"
+
+namespace documents {
+
+// The open document's store: the program's database through the store's document operations.
+class StoreDocumentRepository final : public DocumentRepository
+{
+public:
+    RepositoryResult<StoredDocument> load(const QString& codeId) override;
+    RepositoryResult<SavedDocument> save(const DocumentSave& save) override;
+    RepositoryResult<DeletedDocument> remove(const QString& codeId) override;
+    RepositoryResult<QStringList> classNames() override;
+    RepositoryResult<QStringList> smallClassNames(const QString& className) override;
+};
+
+} // namespace documents

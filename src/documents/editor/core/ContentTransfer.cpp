@@ -1,0 +1,78 @@
+#include "documents/editor/core/ContentTransfer.h"
+
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QImage>
+#include <QList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QUrl>
+#include <QUuid>
+
+namespace documents {
+
+namespace {
+
+QString freshPictureName()
+{
+    return QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+QTextImageFormat addPicture(QTextDocument& document, const QImage& image)
+{
+    const QString name = freshPictureName();
+    document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    return format;
+}
+
+void insertDocument(QTextCursor& at, QTextDocument& source)
+{
+    QTextDocument* target = at.document();
+    struct Picture
+    {
+        int position;
+        QTextImageFormat format;
+    };
+    QList<Picture> pictures;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                for (int i = 0; i < fragment.length(); ++i)
+                    pictures.append({fragment.position() + i, fragment.charFormat().toImageFormat()});
+        }
+    }
+    for (Picture& picture : pictures) {
+        const QVariant image = source.resource(QTextDocument::ImageResource, QUrl(picture.format.name()));
+        const QString name = freshPictureName();
+        target->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        picture.format.setName(name);
+        QTextCursor one(&source);
+        one.setPosition(picture.position);
+        one.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+        one.setCharFormat(picture.format);
+    }
+    at.insertFragment(QTextDocumentFragment(&source));
+}
+
+void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out)
+{
+    if (rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8)))) {
+        static_cast<void>(rtf::RtfReader::read(rtf, out));
+        return;
+    }
+    QTextDocument rich;
+    rich.setHtml(html);
+    static_cast<void>(rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out));
+}
+
+} // namespace documents

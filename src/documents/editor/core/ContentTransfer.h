@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTextFormat>
+
+class QByteArray;
+class QImage;
+class QString;
+class QTextCursor;
+class QTextDocument;
+
+namespace documents {
+
+// Adds `image` to `document` as a picture under a name no other picture has; the format to insert it with
+// has its size in pixels.
+QTextImageFormat addPicture(QTextDocument& document, const QImage& image);
+
+// Inserts all of `source` at `at` as one edit. Pictures of `source` are given fresh names and added to the
+// target, so they can never be confused with pictures the target (or its undo history) already holds.
+void insertDocument(QTextCursor& at, QTextDocument& source);
+
+// Rich content from outside brought down to what a body can store: written as RTF and read back, so only what
+// the RTF engine keeps survives. `html` and `rtf` come from the clipboard or a drop; `rtf` wins when present.
+void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out);
+
+} // namespace documents

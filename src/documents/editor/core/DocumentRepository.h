@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/base/Result.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace documents {
+
+enum class RepositoryError {
+    NotFound, // no document with that id
+    Failed,   // anything else; the failure's text and code say what
+};
+
+template <typename T> using RepositoryResult = base::Result<T, RepositoryError>;
+
+// One stored document as the editor shows it.
+struct StoredDocument
+{
+    QString codeId;
+    QString title;
+    QString body; // as stored: rich text, or plain text for old rows
+    QString keys;
+    QString className;      // "" when the big class is gone
+    QString smallClassName; // "" for no small class
+};
+
+// What a save hands to the store.
+struct DocumentSave
+{
+    QString className;
+    QString smallClassName;
+    QString title;
+    std::optional<QString> body; // nothing: the body is unchanged and stays as stored
+    QString keys;
+    QString codeId; // "0" inserts a new document
+};
+
+// A category node whose text changed with a document count ("SmallClass_7" -> "Letters[3]").
+struct NodeCaption
+{
+    QString nodeKey;
+    QString text;
+};
+
+struct SavedDocument
+{
+    QString codeId; // the new id after an insert
+    bool inserted = false;
+    QList<NodeCaption> captions;
+};
+
+struct DeletedDocument
+{
+    QList<NodeCaption> captions;
+};
+
+// What the open document needs of the store; the window gives it the real one, tests a fake.
+class DocumentRepository
+{
+public:
+    virtual ~DocumentRepository() = default;
+    virtual RepositoryResult<StoredDocument> load(const QString& codeId) = 0;
+    virtual RepositoryResult<SavedDocument> save(const DocumentSave& save) = 0;
+    virtual RepositoryResult<DeletedDocument> remove(const QString& codeId) = 0;
+    // The big-class names, in the order the category tree shows them.
+    virtual RepositoryResult<QStringList> classNames() = 0;
+    // The small-class names of the big class of that name, without the placeholder.
+    virtual RepositoryResult<QStringList> smallClassNames(const QString& className) = 0;
+};
+
+} // namespace documents

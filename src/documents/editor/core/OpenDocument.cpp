@@ -1,0 +1,175 @@
+#include "documents/editor/core/OpenDocument.h"
+
+#include "platform/rtf/DocumentBody.h"
+
+#include <QTextDocument>
+
+namespace documents {
+
+namespace {
+
+const QString StoredAfterSave = QStringLiteral("X");
+const QString NewDocumentId = QStringLiteral("0");
+
+} // namespace
+
+OpenDocument::OpenDocument(QTextDocument& body, QObject* parent)
+    : QObject(parent)
+    , m_body(body)
+{
+    // The document's own signal sees typing, formatting, undo, pastes and replacements alike.
+    connect(&m_body, &QTextDocument::contentsChanged, this, &OpenDocument::bodyChanged);
+}
+
+void OpenDocument::setModifiedMark(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedMarkChanged(modified);
+}
+
+void OpenDocument::setEditMode(EditMode mode)
+{
+    if (m_editMode == mode)
+        return;
+    m_editMode = mode;
+    Q_EMIT stateChanged();
+}
+
+void OpenDocument::setCodeId(const QString& codeId)
+{
+    if (m_codeId == codeId)
+        return;
+    m_codeId = codeId;
+    Q_EMIT stateChanged();
+}
+
+void OpenDocument::setStoredMark(const QString& mark)
+{
+    if (m_storedMark == mark)
+        return;
+    m_storedMark = mark;
+    Q_EMIT stateChanged();
+}
+
+void OpenDocument::setOpen(bool open)
+{
+    if (m_open == open)
+        return;
+    m_open = open;
+    Q_EMIT stateChanged();
+}
+
+void OpenDocument::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    Q_EMIT stateChanged();
+}
+
+void OpenDocument::bodyChanged()
+{
+    if (!m_replacing)
+        setModifiedMark(true);
+}
+
+void OpenDocument::replaceBody(const QString& stored)
+{
+    m_replacing = true;
+    m_body.setUndoRedoEnabled(false);
+    // A damaged body shows what could be read of it.
+    static_cast<void>(rtf::DocumentBody::load(stored, m_body));
+    m_body.setUndoRedoEnabled(true);
+    m_body.setModified(false);
+    m_replacing = false;
+}
+
+RepositoryResult<StoredDocument> OpenDocument::open(DocumentRepository& repository, const QString& codeId)
+{
+    RepositoryResult<StoredDocument> loaded = repository.load(codeId);
+    if (!loaded)
+        return loaded;
+    replaceBody(loaded->body);
+    m_storedMark = loaded->codeId;
+    m_codeId = loaded->codeId;
+    m_editMode = EditMode::Update;
+    m_open = true;
+    Q_EMIT stateChanged();
+    setModifiedMark(false);
+    return loaded;
+}
+
+void OpenDocument::startNew()
+{
+    replaceBody(QString());
+    m_editMode = EditMode::New;
+    m_storedMark.clear();
+    m_open = true;
+    Q_EMIT stateChanged();
+    setModifiedMark(true);
+}
+
+SaveRefusal OpenDocument::checkSave(const QTextDocument& body, const DocumentFields& fields)
+{
+    if (body.isEmpty() || body.toPlainText().isEmpty())
+        return SaveRefusal::ContentEmpty;
+    if (fields.title.isEmpty())
+        return SaveRefusal::TitleEmpty;
+    if (fields.smallClassName.isEmpty())
+        return SaveRefusal::SelectSubclass;
+    return SaveRefusal::None;
+}
+
+RepositoryResult<SavedDocument> OpenDocument::save(DocumentRepository& repository, const DocumentFields& fields)
+{
+    DocumentSave request;
+    request.className = fields.className;
+    request.smallClassName = fields.smallClassName;
+    request.title = fields.title;
+    request.keys = fields.keys;
+    request.body = rtf::DocumentBody::forSave(m_body, m_modified);
+    request.codeId = (m_editMode == EditMode::Update && !m_codeId.isEmpty()) ? m_codeId : NewDocumentId;
+
+    RepositoryResult<SavedDocument> saved = repository.save(request);
+    if (!saved) {
+        setModifiedMark(true);
+        return saved;
+    }
+    if (saved->inserted || !saved->codeId.isEmpty())
+        m_codeId = saved->codeId;
+    m_storedMark = StoredAfterSave;
+    m_editMode = EditMode::Update;
+    Q_EMIT stateChanged();
+    setModifiedMark(false);
+    return saved;
+}
+
+RepositoryResult<DeletedDocument> OpenDocument::remove(DocumentRepository& repository, const QString& codeId)
+{
+    RepositoryResult<DeletedDocument> deleted = repository.remove(codeId);
+    if (!deleted)
+        return deleted;
+    m_storedMark.clear();
+    m_codeId.clear();
+    m_open = false;
+    Q_EMIT stateChanged();
+    setModifiedMark(false);
+    return deleted;
+}
+
+void OpenDocument::frameHidden()
+{
+    setStoredMark(QString());
+}
+
+void OpenDocument::returnToList()
+{
+    m_storedMark.clear();
+    m_open = false;
+    Q_EMIT stateChanged();
+    setModifiedMark(false);
+}
+
+} // namespace documents

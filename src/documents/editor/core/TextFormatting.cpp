@@ -1,0 +1,235 @@
+#include "documents/editor/core/TextFormatting.h"
+
+#include "platform/base/Twips.h"
+
+#include <QFont>
+#include <QList>
+#include <QPair>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+#include <optional>
+
+namespace documents::formatting {
+
+namespace {
+
+bool mergeToggle(QTextCursor& cursor, bool wasOn, void (QTextCharFormat::*set)(bool))
+{
+    QTextCharFormat format;
+    (format.*set)(!wasOn);
+    cursor.mergeCharFormat(format);
+    return !wasOn;
+}
+
+// Every paragraph the selection touches, the caret's own when nothing is selected.
+template <typename Fn> void forEachSelectedBlock(const QTextCursor& cursor, Fn fn)
+{
+    QTextDocument* document = cursor.document();
+    const int start = cursor.selectionStart();
+    const int end = cursor.hasSelection() ? cursor.selectionEnd() - 1 : cursor.selectionEnd();
+    const QTextBlock last = document->findBlock(std::max(start, end));
+    for (QTextBlock block = document->findBlock(start); block.isValid(); block = block.next()) {
+        fn(block);
+        if (block == last)
+            break;
+    }
+}
+
+} // namespace
+
+bool toggleBold(QTextCursor& cursor)
+{
+    const bool wasOn = selectionStatus(cursor).bold;
+    QTextCharFormat format;
+    format.setFontWeight(wasOn ? QFont::Normal : QFont::Bold);
+    cursor.mergeCharFormat(format);
+    return !wasOn;
+}
+
+bool toggleItalic(QTextCursor& cursor)
+{
+    return mergeToggle(cursor, selectionStatus(cursor).italic, &QTextCharFormat::setFontItalic);
+}
+
+bool toggleUnderline(QTextCursor& cursor)
+{
+    return mergeToggle(cursor, selectionStatus(cursor).underline, &QTextCharFormat::setFontUnderline);
+}
+
+bool toggleStrikeOut(QTextCursor& cursor)
+{
+    return mergeToggle(cursor, selectionStatus(cursor).strikeOut, &QTextCharFormat::setFontStrikeOut);
+}
+
+bool toggleBullet(QTextCursor& cursor)
+{
+    if (!selectionStatus(cursor).bullet) {
+        QTextListFormat list;
+        list.setStyle(QTextListFormat::ListDisc);
+        list.setIndent(1);
+        cursor.beginEditBlock();
+        cursor.createList(list);
+        cursor.endEditBlock();
+        return true;
+    }
+    cursor.beginEditBlock();
+    forEachSelectedBlock(cursor, [&](const QTextBlock& block) {
+        if (QTextList* list = block.textList())
+            list->remove(block);
+        QTextCursor at(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setIndent(0);
+        format.setTextIndent(0);
+        at.setBlockFormat(format);
+    });
+    cursor.endEditBlock();
+    return false;
+}
+
+void setAlignment(QTextCursor& cursor, Alignment alignment)
+{
+    QTextBlockFormat format;
+    switch (alignment) {
+    case Alignment::Left: format.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
+    case Alignment::Center: format.setAlignment(Qt::AlignHCenter); break;
+    case Alignment::Right: format.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
+    }
+    cursor.mergeBlockFormat(format);
+}
+
+void setColor(QTextCursor& cursor, const QColor& color)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    cursor.mergeCharFormat(format);
+}
+
+void setFontName(QTextCursor& cursor, const QString& family)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{family});
+    cursor.mergeCharFormat(format);
+}
+
+void setFontSize(QTextCursor& cursor, double points)
+{
+    if (points <= 0)
+        return;
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    cursor.mergeCharFormat(format);
+}
+
+void applyFont(QTextCursor& cursor, const QFont& font)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{font.family()});
+    if (font.pointSizeF() > 0)
+        format.setFontPointSize(font.pointSizeF());
+    format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(font.italic());
+    format.setFontUnderline(font.underline());
+    format.setFontStrikeOut(font.strikeOut());
+    cursor.mergeCharFormat(format);
+}
+
+void changeIndent(QTextCursor& cursor, int twips)
+{
+    const double step = twips / double(base::TwipsPerPixel);
+    QList<QPair<QTextBlock, double>> moves;
+    forEachSelectedBlock(cursor, [&](const QTextBlock& block) {
+        const double margin = std::max(0.0, block.blockFormat().leftMargin() + step);
+        if (margin != block.blockFormat().leftMargin())
+            moves.append({block, margin});
+    });
+    // Paragraphs already at the margin are left alone; even an empty edit would count as a change.
+    if (moves.isEmpty())
+        return;
+    cursor.beginEditBlock();
+    for (const auto& [block, margin] : moves) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(margin);
+        QTextCursor(block).setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+QString numberedLines(qint64 first, qint64 last)
+{
+    QString lines;
+    for (qint64 value = first; value <= last; ++value) {
+        lines += QString::number(value);
+        lines += QLatin1String(".\n");
+    }
+    return lines;
+}
+
+QString fontFamilyOf(const QTextCharFormat& format, const QTextDocument& document)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    const QString single = format.stringProperty(QTextFormat::FontFamily);
+    if (!single.isEmpty())
+        return single;
+    return document.defaultFont().family();
+}
+
+double fontSizeOf(const QTextCharFormat& format, const QTextDocument& document)
+{
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+        return format.fontPointSize();
+    return document.defaultFont().pointSizeF();
+}
+
+bool hasMixedFormat(const QTextCursor& cursor)
+{
+    const QTextDocument& document = *cursor.document();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    std::optional<QTextCharFormat> first;
+    auto differs = [&](const QTextCharFormat& a, const QTextCharFormat& b) {
+        return fontFamilyOf(a, document) != fontFamilyOf(b, document) ||
+               fontSizeOf(a, document) != fontSizeOf(b, document) || a.font().bold() != b.font().bold() ||
+               a.fontItalic() != b.fontItalic() || a.fontUnderline() != b.fontUnderline() ||
+               a.fontStrikeOut() != b.fontStrikeOut() || a.foreground() != b.foreground();
+    };
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() >= end || fragment.position() + fragment.length() <= start)
+                continue;
+            if (!first)
+                first = fragment.charFormat();
+            else if (differs(*first, fragment.charFormat()))
+                return true;
+        }
+    }
+    return false;
+}
+
+QFont selectionFont(const QTextCursor& cursor)
+{
+    QTextCharFormat format = cursor.charFormat();
+    if (cursor.hasSelection()) {
+        // A cursor's format is the one before its position: read the selection's first character instead.
+        QTextCursor at(cursor.document());
+        at.setPosition(cursor.selectionStart() + 1);
+        format = at.charFormat();
+    }
+    QFont font = cursor.document()->defaultFont();
+    font.setFamily(fontFamilyOf(format, *cursor.document()));
+    font.setPointSizeF(fontSizeOf(format, *cursor.document()));
+    font.setBold(format.font().bold());
+    font.setItalic(format.fontItalic());
+    font.setUnderline(format.fontUnderline());
+    font.setStrikeOut(format.fontStrikeOut());
+    return font;
+}
+
+} // namespace documents::formatting

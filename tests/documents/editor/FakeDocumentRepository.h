@@ -1,0 +1,79 @@
+#pragma once
+
+#include "documents/editor/core/DocumentRepository.h"
+
+#include <QList>
+#include <QMap>
+#include <utility>
+
+// A store in memory: documents by id, categories by name; a failure can be armed for the next call.
+class FakeDocumentRepository final : public documents::DocumentRepository
+{
+public:
+    QMap<QString, documents::StoredDocument> documents;
+    QMap<QString, QStringList> smallClasses{
+        {QStringLiteral("Letters"), {QStringLiteral("Home"), QStringLiteral("Work")}},
+        {QStringLiteral("Notes"), {QStringLiteral("Misc")}}};
+    QList<documents::DocumentSave> saves;
+    QStringList removed;
+    qint64 nextId = 20240101000000;
+    // The next save or remove fails with this text.
+    QString failNext;
+
+    documents::RepositoryResult<documents::StoredDocument> load(const QString& codeId) override
+    {
+        if (!documents.contains(codeId))
+            return fail<documents::StoredDocument>(documents::RepositoryError::NotFound, QStringLiteral("no row"));
+        return documents.value(codeId);
+    }
+
+    documents::RepositoryResult<documents::SavedDocument> save(const documents::DocumentSave& save) override
+    {
+        saves.append(save);
+        if (!failNext.isEmpty())
+            return fail<documents::SavedDocument>(documents::RepositoryError::Failed, std::exchange(failNext, {}));
+        documents::SavedDocument saved;
+        saved.inserted = !documents.contains(save.codeId);
+        saved.codeId = saved.inserted ? QString::number(nextId++) : save.codeId;
+        documents::StoredDocument& stored = documents[saved.codeId];
+        stored.codeId = saved.codeId;
+        stored.title = save.title;
+        stored.keys = save.keys;
+        stored.className = save.className;
+        stored.smallClassName = save.smallClassName;
+        if (save.body)
+            stored.body = *save.body;
+        saved.captions.append({QStringLiteral("SmallClass_1"), save.smallClassName + QStringLiteral("[1]")});
+        return saved;
+    }
+
+    documents::RepositoryResult<documents::DeletedDocument> remove(const QString& codeId) override
+    {
+        if (!failNext.isEmpty())
+            return fail<documents::DeletedDocument>(documents::RepositoryError::Failed, std::exchange(failNext, {}));
+        if (!documents.remove(codeId))
+            return fail<documents::DeletedDocument>(documents::RepositoryError::NotFound, QStringLiteral("no row"));
+        removed.append(codeId);
+        return documents::DeletedDocument{{{QStringLiteral("SmallClass_1"), QStringLiteral("Home[0]")}}};
+    }
+
+    documents::RepositoryResult<QStringList> classNames() override { return smallClasses.keys(); }
+
+    documents::RepositoryResult<QStringList> smallClassNames(const QString& className) override
+    {
+        return smallClasses.value(className);
+    }
+
+    void add(const QString& codeId, const QString& title, const QString& body,
+             const QString& className = QStringLiteral("Letters"), const QString& smallClass = QStringLiteral("Work"))
+    {
+        documents.insert(codeId, {codeId, title, body, QStringLiteral("k1 k2"), className, smallClass});
+    }
+
+private:
+    template <typename T> static documents::RepositoryResult<T> fail(documents::RepositoryError kind, QString text)
+    {
+        return documents::RepositoryResult<T>::fail(kind, std::move(text),
+                                                    kind == documents::RepositoryError::Failed ? 5 : 0);
+    }
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "documents/editor/FakeDocumentRepository.h"
+
+// The fake dialogs are on their way to the shared test support; either place will do.
+#if __has_include("support/ui/FakeDialogProvider.h")
+#include "support/ui/FakeDialogProvider.h"
+#else
+#include "controls/FakeDialogProvider.h"
+#endif
+#include "documents/editor/ContentEdit.h"
+#include "documents/editor/EditorHost.h"
+#include "documents/editor/EditorPane.h"
+#include "support/TempHome.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include "app/core/LanguageStrings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+// Records what the pane tells its window, and plays the window's document list.
+class FakeHost final : public documents::EditorHost
+{
+public:
+    QStringList calls;
+    QList<documents::DocumentCommandStates> states;
+    QList<documents::NodeCaption> captions;
+    int line = 0;
+    int column = 0;
+    int lineCount = 0;
+    int viewMode = -1;
+    std::optional<bool> hRuler;
+    // The list: its row count, the selected row and where each id is listed.
+    int rows = 0;
+    std::optional<documents::ListRow> selected;
+    QMap<QString, int> listed;
+
+    void documentSaved(const QString& codeId, const QList<documents::NodeCaption>& nodes) override
+    {
+        calls << QStringLiteral("saved:") + codeId;
+        captions = nodes;
+    }
+    void documentDeleted(const QString& codeId, int listRow, const QList<documents::NodeCaption>& nodes) override
+    {
+        calls << QStringLiteral("deleted:%1:%2").arg(codeId).arg(listRow);
+        captions = nodes;
+    }
+    void editorClosed() override { calls << QStringLiteral("closed"); }
+    void documentCommandsChanged(const documents::DocumentCommandStates& commands) override { states << commands; }
+    void caretMoved(int newLine, int newColumn) override
+    {
+        line = newLine;
+        column = newColumn;
+    }
+    void lineCountChanged(int lines) override { lineCount = lines; }
+    int listRowCount() const override { return rows; }
+    std::optional<documents::ListRow> selectedListRow() const override { return selected; }
+    int listRowOf(const QString& codeId) const override { return listed.value(codeId); }
+    void viewModeChanged(int mode) override { viewMode = mode; }
+    void horizontalRulerChanged(bool visible) override { hRuler = visible; }
+};
+
+// A pane on its own, with a store in memory, a scripted prompter and dialogs, in a fresh program folder.
+class PaneFixture
+{
+public:
+    PaneFixture()
+    {
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+        pane = std::make_unique<documents::EditorPane>(&repository, &host);
+        pane->setClassNames({QStringLiteral("Letters"), QStringLiteral("Notes")});
+        pane->resize(1000, 640);
+        pane->show();
+        if (!QTest::qWaitForWindowExposed(pane.get()))
+            qWarning("The pane was not shown");
+        pane->activateWindow();
+    }
+
+    template <typename T> T* child(const char* name) const { return pane->findChild<T*>(QLatin1String(name)); }
+    documents::ContentEdit* editor() const { return pane->editor(); }
+    QLineEdit* title() const { return child<QLineEdit>("Txt_Title"); }
+    QComboBox* smallClass() const { return child<QComboBox>("Cob_SmallClass"); }
+    QAction* action(const char* key) const { return child<QAction>(key); }
+    bool marked() const { return pane->document().modifiedMark(); }
+
+    // A new document with a title and a body, in Letters/Home.
+    void newDocument(const QString& body = QStringLiteral("alpha beta"))
+    {
+        pane->Add_Code(QStringLiteral("Letters"), QStringLiteral("Home"));
+        title()->setText(QStringLiteral("My title"));
+        editor()->setPlainText(body);
+    }
+    // `first` to `last` of the body selected.
+    void select(int first, int last)
+    {
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(first);
+        cursor.setPosition(last, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(cursor);
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const controls::MsgRequest& request : prompter.messages())
+            texts << request.text;
+        return texts;
+    }
+
+    TempHome home;
+    ScriptedPrompter prompter;
+    FakeDialogProvider dialogs;
+    FakeDocumentRepository repository;
+    FakeHost host;
+    std::unique_ptr<documents::EditorPane> pane;
+};

@@ -1,0 +1,64 @@
+#include "documents/editor/PdfText.h"
+#include "documents/editor/core/BodyPrinting.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+class TestBodyPrinting final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray printed(const QTextDocument& body, const QTextCursor& selection)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("out.pdf"));
+        {
+            QPdfWriter writer(path);
+            documents::printBody(body, selection, writer);
+        }
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void wholeBodyOrSelection()
+    {
+        QTextDocument body;
+        body.setPlainText(QStringLiteral("Quick\nzebra"));
+        QTextCursor caret(&body);
+
+        const QByteArray whole = printed(body, caret);
+        QCOMPARE(pdftext::pageCount(whole), 1);
+        const QSet<QChar> all = pdftext::mappedCharacters(whole);
+        for (QChar c : QStringLiteral("Quickzebra"))
+            QVERIFY2(all.contains(c), qPrintable(QString(c)));
+
+        QTextCursor selection(&body);
+        selection.setPosition(6);
+        selection.setPosition(11, QTextCursor::KeepAnchor);
+        const QSet<QChar> part = pdftext::mappedCharacters(printed(body, selection));
+        for (QChar c : QStringLiteral("zebra"))
+            QVERIFY(part.contains(c));
+        for (QChar c : QStringLiteral("Quick"))
+            QVERIFY2(!part.contains(c), qPrintable(QString(c)));
+        // The editor's own document is not touched.
+        QCOMPARE(body.toPlainText(), QStringLiteral("Quick\nzebra"));
+    }
+
+    void aLongBodyRunsOverSeveralPages()
+    {
+        QTextDocument body;
+        body.setPlainText(QStringLiteral("line\n").repeated(200));
+        QVERIFY(pdftext::pageCount(printed(body, QTextCursor(&body))) > 1);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestBodyPrinting)
+#include "test_body_printing.moc"

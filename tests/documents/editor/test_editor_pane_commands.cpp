@@ -1,0 +1,634 @@
+#include "documents/editor/PaneFixture.h"
+#include "documents/editor/PdfText.h"
+
+#include "app/core/Helpers.h"
+#include "controls/ApplicationPrinter.h"
+#include "controls/asRuler.h"
+#include "documents/editor/WordCountPanel.h"
+#include "documents/editor/frm_Find.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextBlock>
+#include <QTextList>
+#include <QTextTable>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace documents;
+
+namespace {
+
+using Check = std::function<void(PaneFixture&)>;
+
+QTextCharFormat formatAt(QTextEdit* editor, int position)
+{
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(position);
+    return cursor.charFormat();
+}
+
+// Config.ini as written, read as text so the check does not depend on the settings reader.
+QString configText()
+{
+    QFile file(app::GetAppPath() + QStringLiteral("Config.ini"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Check)
+
+class TestEditorPaneCommands final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m = std::make_unique<PaneFixture>();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() { m.reset(); }
+
+    // Each toolbar button on "alpha beta" with "beta" selected: what it does to the body, to the changed
+    // mark and to the buttons.
+    void toolbarButtons_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<Check>("check");
+        QTest::newRow("Bold") << "Bold" << true << Check([](PaneFixture& f) {
+            QCOMPARE(formatAt(f.editor(), 8).fontWeight(), int(QFont::Bold));
+            QCOMPARE(formatAt(f.editor(), 3).fontWeight(), int(QFont::Normal));
+            QVERIFY(f.action("Bold")->isChecked());
+        });
+        QTest::newRow("Italic") << "Itial" << true << Check([](PaneFixture& f) {
+            QVERIFY(formatAt(f.editor(), 8).fontItalic());
+            QVERIFY(f.action("Itial")->isChecked());
+        });
+        QTest::newRow("Underline") << "uline" << true << Check([](PaneFixture& f) {
+            QVERIFY(formatAt(f.editor(), 8).fontUnderline());
+            QVERIFY(f.action("uline")->isChecked());
+        });
+        QTest::newRow("Red") << "Color" << true << Check([](PaneFixture& f) {
+            QCOMPARE(formatAt(f.editor(), 8).foreground().color(), QColor(255, 0, 0));
+        });
+        QTest::newRow("StrikeThru") << "StrikeThru" << true << Check([](PaneFixture& f) {
+            QVERIFY(formatAt(f.editor(), 8).fontStrikeOut());
+            QVERIFY(f.action("StrikeThru")->isChecked());
+        });
+        QTest::newRow("Center") << "Center" << true << Check([](PaneFixture& f) {
+            QCOMPARE(f.editor()->document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                     Qt::AlignHCenter);
+            QVERIFY(f.action("Center")->isChecked());
+            QVERIFY(!f.action("Left")->isChecked());
+            QVERIFY(!f.action("Right")->isChecked());
+        });
+        QTest::newRow("Right") << "Right" << true << Check([](PaneFixture& f) {
+            QVERIFY(f.editor()->document()->begin().blockFormat().alignment() & Qt::AlignRight);
+            QVERIFY(f.action("Right")->isChecked());
+            QVERIFY(!f.action("Center")->isChecked());
+        });
+        QTest::newRow("Bullet") << "Bullet" << true << Check([](PaneFixture& f) {
+            QVERIFY(f.editor()->document()->begin().textList());
+            QVERIFY(f.action("Bullet")->isChecked());
+        });
+        QTest::newRow("Indent") << "Indent" << true << Check([](PaneFixture& f) {
+            QCOMPARE(f.editor()->document()->begin().blockFormat().leftMargin(), 189.0);
+        });
+        QTest::newRow("Outdent stops at the margin")
+            << "Outdent" << false
+            << Check([](PaneFixture& f) { QCOMPARE(f.editor()->document()->begin().blockFormat().leftMargin(), 0.0); });
+        QTest::newRow("Abc does nothing")
+            << "Abc" << false
+            << Check([](PaneFixture& f) { QCOMPARE(f.editor()->toPlainText(), QStringLiteral("alpha beta")); });
+        QTest::newRow("New clears") << "New" << true
+                                    << Check([](PaneFixture& f) { QVERIFY(f.editor()->toPlainText().isEmpty()); });
+        QTest::newRow("Copy") << "Copy" << true << Check([](PaneFixture& f) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("beta"));
+            QCOMPARE(f.editor()->toPlainText(), QStringLiteral("alpha beta"));
+            QVERIFY(f.action("Paste")->isEnabled());
+        });
+        QTest::newRow("Cut") << "Cut" << true << Check([](PaneFixture& f) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("beta"));
+            QCOMPARE(f.editor()->toPlainText(), QStringLiteral("alpha "));
+            QVERIFY(!f.action("Cut")->isEnabled());
+            QVERIFY(!f.action("Copy")->isEnabled());
+        });
+        QTest::newRow("Undo") << "Undo" << true << Check([](PaneFixture& f) {
+            QCOMPARE(f.editor()->toPlainText(), QStringLiteral("alpha "));
+        });
+        QTest::newRow("Find") << "Find" << false << Check([](PaneFixture& f) {
+            QVERIFY(f.pane->findForm());
+            QVERIFY(f.pane->findForm()->isVisible());
+            QVERIFY(f.pane->findForm()->isReplaceLayout());
+        });
+    }
+
+    void toolbarButtons()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, marks);
+        QFETCH(Check, check);
+        m->newDocument(QStringLiteral("alpha beta"));
+        if (key == QLatin1String("Undo")) {
+            m->editor()->setPlainText(QStringLiteral("alpha "));
+            m->editor()->document()->clearUndoRedoStacks();
+            QTest::keyClicks(m->editor(), QStringLiteral("beta"));
+        }
+        m->select(6, 10);
+        m->pane->document().setModifiedMark(false);
+        QAction* button = m->action(key.toLatin1().constData());
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        button->trigger();
+        m->pane->Show_Editor_Status();
+        check(*m);
+        QCOMPARE(m->marked(), marks);
+        QVERIFY(m->prompter.messages().isEmpty());
+    }
+
+    void stylesToggleOffForAWhollyStyledSelection()
+    {
+        m->newDocument(QStringLiteral("alpha beta"));
+        m->select(0, 10);
+        m->action("Bold")->trigger();
+        m->select(2, 4);
+        m->pane->Show_Editor_Status();
+        QVERIFY(m->action("Bold")->isChecked());
+        m->action("Bold")->trigger();
+        QCOMPARE(formatAt(m->editor(), 3).fontWeight(), int(QFont::Normal));
+        // Partly bold shows not pressed; a click makes all of it bold.
+        m->select(0, 10);
+        m->pane->Show_Editor_Status();
+        QVERIFY(!m->action("Bold")->isChecked());
+        m->action("Bold")->trigger();
+        QCOMPARE(formatAt(m->editor(), 3).fontWeight(), int(QFont::Bold));
+        QVERIFY(m->action("Bold")->isChecked());
+        // Bullets off again also drop the hanging indent.
+        m->action("Bullet")->trigger();
+        m->action("Bullet")->trigger();
+        QVERIFY(!m->editor()->document()->begin().textList());
+        QCOMPARE(m->editor()->document()->begin().blockFormat().textIndent(), 0.0);
+    }
+
+    void statusFollowsTheSelection()
+    {
+        m->newDocument(QStringLiteral("alpha beta"));
+        m->editor()->document()->clearUndoRedoStacks();
+        m->select(0, 0);
+        QVERIFY(!m->action("Copy")->isEnabled());
+        QVERIFY(!m->action("Cut")->isEnabled());
+        QVERIFY(!m->action("Paste")->isEnabled());
+        QVERIFY(!m->action("Undo")->isEnabled());
+
+        m->select(0, 5);
+        QVERIFY(m->action("Copy")->isEnabled());
+        QVERIFY(m->action("Cut")->isEnabled());
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("text"));
+        m->pane->Show_Editor_Status();
+        QVERIFY(m->action("Paste")->isEnabled());
+        QImage picture(3, 3, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QGuiApplication::clipboard()->setImage(picture);
+        m->pane->Show_Editor_Status();
+        QVERIFY(m->action("Paste")->isEnabled());
+        m->pane->mnuClearClipboard();
+        QVERIFY(!m->action("Paste")->isEnabled());
+
+        QTest::keyClicks(m->editor(), QStringLiteral("x"));
+        QVERIFY(m->action("Undo")->isEnabled());
+
+        // The font boxes show the selection's font; a mixed one keeps their text.
+        auto* name = m->child<QComboBox>("cboFontName");
+        auto* size = m->child<QComboBox>("cboFontSize");
+        m->select(0, 2);
+        QTextCharFormat serif;
+        serif.setFontFamilies({QStringLiteral("Serif")});
+        serif.setFontPointSize(20);
+        m->editor()->textCursor().mergeCharFormat(serif);
+        m->pane->Show_Editor_Status();
+        QCOMPARE(name->currentText(), QStringLiteral("Serif"));
+        QCOMPARE(size->currentText(), QStringLiteral("20"));
+        m->select(0, 6);
+        QCOMPARE(name->currentText(), QStringLiteral("Serif"));
+        QCOMPARE(size->currentText(), QStringLiteral("20"));
+    }
+
+    void fontBoxesSetTheSelectionsFont()
+    {
+        m->newDocument(QStringLiteral("alpha beta"));
+        m->select(0, 5);
+        m->pane->document().setModifiedMark(false);
+        auto* size = m->child<QComboBox>("cboFontSize");
+        size->setCurrentText(QStringLiteral("18"));
+        Q_EMIT size->activated(size->currentIndex());
+        QCOMPARE(formatAt(m->editor(), 3).fontPointSize(), 18.0);
+        QVERIFY(m->marked());
+        auto* name = m->child<QComboBox>("cboFontName");
+        name->setCurrentText(QStringLiteral("Serif"));
+        Q_EMIT name->activated(name->currentIndex());
+        QCOMPARE(formatAt(m->editor(), 3).fontFamilies().toStringList().value(0), QStringLiteral("Serif"));
+    }
+
+    void numberedLines_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("3 to 5") << "3"
+                                << "5"
+                                << "3.\n4.\n5.\nx" << false;
+        QTest::newRow("5 to 3 inserts nothing") << "5"
+                                                << "3"
+                                                << "x" << false;
+        QTest::newRow("empty first entry") << ""
+                                           << "5"
+                                           << "x" << true;
+        QTest::newRow("text") << "1"
+                              << "five"
+                              << "x" << true;
+    }
+
+    void numberedLines()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, body);
+        QFETCH(bool, refused);
+        m->newDocument(QStringLiteral("x"));
+        m->select(0, 0);
+        m->prompter.answerInput(first);
+        m->prompter.answerInput(last);
+        m->action("NumberBullet")->trigger();
+        QCOMPARE(m->prompter.inputPrompts(),
+                 (QStringList{app::LS(Str::Msg_InputStartNumber), app::LS(Str::Msg_InputEndNumber)}));
+        QCOMPARE(m->editor()->toPlainText(), body);
+        QCOMPARE(m->messageTexts(), refused ? QStringList{app::LS(Str::Msg_InputNumber)} : QStringList{});
+    }
+
+    void commandsNeedAnOpenDocument_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"mnuImport", "mnu_InsertPicture", "mnuCopy", "mnuPaste", "mnuCut", "mnuUndo",
+                                    "mnuSelectAll", "mnuGoto", "mnuSearchReplace", "mnuIni_Click"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void commandsNeedAnOpenDocument()
+    {
+        QFETCH(QString, command);
+        QVERIFY(QMetaObject::invokeMethod(m->pane.get(), command.toLatin1().constData()));
+        QCOMPARE(m->messageTexts(), QStringList{app::LS(Str::Msg_OpenDocumentFirst)});
+        QCOMPARE(m->prompter.messages().first().title, QStringLiteral("Ravelo"));
+        QVERIFY(m->dialogs.fileRequests.isEmpty());
+    }
+
+    void goToIsModalAndFindIsKept()
+    {
+        m->newDocument(QStringLiteral("one\ntwo"));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = modal->objectName();
+                modal->close();
+            }
+        });
+        m->pane->mnuGoto();
+        QCOMPARE(shown, QStringLiteral("frm_GoTo"));
+
+        m->pane->mnuSearchReplace();
+        frm_Find* find = m->pane->findForm();
+        QVERIFY(find);
+        QVERIFY(!find->isModal());
+        find->findChild<QComboBox*>(QStringLiteral("cboFind"))->setCurrentText(QStringLiteral("kept"));
+        m->pane->mnuSearchReplace();
+        QCOMPARE(m->pane->findForm(), find);
+        QCOMPARE(find->findChild<QComboBox*>(QStringLiteral("cboFind"))->currentText(), QStringLiteral("kept"));
+    }
+
+    void printAndCountDoNothingWithoutADocument()
+    {
+        m->pane->Mnu_Print();
+        auto* panel = new WordCountPanel(m->pane.get());
+        m->pane->setWordCountPanel(panel);
+        m->pane->Mnu_Count();
+        QVERIFY(m->prompter.messages().isEmpty());
+        QVERIFY(m->dialogs.printers.isEmpty());
+        QVERIFY(panel->isHidden());
+    }
+
+    void aLockedBodyRefusesPasteCutAndClear()
+    {
+        m->newDocument(QStringLiteral("alpha beta"));
+        m->pane->setLocked(true);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        m->select(0, 5);
+        m->pane->mnuPaste();
+        m->pane->mnuCut();
+        m->pane->mnuIni_Click();
+        QCOMPARE(m->messageTexts(), QStringList(3, app::LS(Str::Msg_DocumentReadOnly)));
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        // Copy and select all still work.
+        m->pane->mnuCopy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
+        m->pane->mnuSelectAll();
+        QCOMPARE(m->editor()->textCursor().selectedText(), QStringLiteral("alpha beta"));
+    }
+
+    void pastedRichContentIsBroughtDownToWhatCanBeStored()
+    {
+        m->newDocument(QString());
+        auto* mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<b>bold</b><table><tr><td>cell</td><td>two</td></tr></table>"));
+        mime->setText(QStringLiteral("bold cell two"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        m->pane->mnuPaste();
+        QVERIFY(m->editor()->toPlainText().contains(QLatin1String("bold")));
+        QVERIFY(m->editor()->toPlainText().contains(QLatin1String("cell")));
+        QCOMPARE(formatAt(m->editor(), 2).fontWeight(), int(QFont::Bold));
+        QCOMPARE(m->editor()->document()->rootFrame()->childFrames().size(), 0);
+        QVERIFY(m->marked());
+    }
+
+    void saveAsAndImportRoundTrips_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("rich");
+        QTest::newRow("txt") << "copy.txt" << false;
+        QTest::newRow("rtf") << "copy.rtf" << true;
+    }
+
+    void saveAsAndImportRoundTrips()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, rich);
+        m->newDocument(QStringLiteral("alpha beta"));
+        m->select(0, 5);
+        m->action("Bold")->trigger();
+        m->pane->document().setModifiedMark(false);
+        const QString path = m->home.filePath(name);
+
+        m->dialogs.answerFiles(QStringList{path});
+        m->pane->Mnu_SaveAs();
+        const controls::FileDialogRequest request = m->dialogs.fileRequests.last();
+        QCOMPARE(request.mode, controls::FileDialogMode::Save);
+        QCOMPARE(request.title, app::LS(Str::Dlg_SaveAs));
+        QCOMPARE(request.filter, QStringLiteral("Text File (*.txt);;RTF File (*.rtf)"));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!m->marked());
+
+        m->pane->mnuIni_Click();
+        m->dialogs.answerFiles(QStringList{path});
+        m->action("Open")->trigger();
+        QCOMPARE(m->dialogs.fileRequests.last().title, app::LS(Str::Dlg_SelectFile));
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QCOMPARE(formatAt(m->editor(), 3).fontWeight() == QFont::Bold, rich);
+        QVERIFY(m->marked());
+    }
+
+    void importOfAnotherKindMarksButLoadsNothing()
+    {
+        m->newDocument(QStringLiteral("kept"));
+        m->pane->document().setModifiedMark(false);
+        const QString path = m->home.filePath(QStringLiteral("notes.doc"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("doc");
+        file.close();
+        m->dialogs.answerFiles(QStringList{path});
+        m->pane->mnuImport();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("kept"));
+        QVERIFY(m->marked());
+        // A cancelled dialog does nothing at all.
+        m->pane->document().setModifiedMark(false);
+        m->pane->mnuImport();
+        QVERIFY(!m->marked());
+        QVERIFY(m->prompter.messages().isEmpty());
+    }
+
+    void printsToAPdfPrinter()
+    {
+        m->newDocument(QStringLiteral("Quick\nzebra"));
+        const QString path = m->home.filePath(QStringLiteral("printed.pdf"));
+        m->dialogs.answerPrinter([path](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+        });
+        m->select(0, 0);
+        m->pane->Mnu_Print();
+        QCOMPARE(m->dialogs.printers.size(), 1);
+        QCOMPARE(m->dialogs.printers.first(), &controls::applicationPrinter());
+        const QByteArray whole = readFile(path);
+        QCOMPARE(pdftext::pageCount(whole), 1);
+        const QSet<QChar> characters = pdftext::mappedCharacters(whole);
+        for (QChar c : QStringLiteral("Quickzebra"))
+            QVERIFY(characters.contains(c));
+
+        // With a selection, only the selection.
+        QFile::remove(path);
+        m->dialogs.answerPrinter([](QPrinter&) {});
+        m->select(6, 11);
+        m->pane->Mnu_Print();
+        const QSet<QChar> part = pdftext::mappedCharacters(readFile(path));
+        QVERIFY(part.contains(QLatin1Char('z')));
+        QVERIFY(!part.contains(QLatin1Char('Q')));
+
+        // A cancelled printer dialog prints nothing and says nothing.
+        QFile::remove(path);
+        m->dialogs.answerPrinter(nullptr);
+        m->pane->Mnu_Print();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(m->prompter.messages().isEmpty());
+        QVERIFY(!m->marked() || m->pane->document().editMode() == EditMode::New);
+    }
+
+    void caretPositionAndLineCount()
+    {
+        m->newDocument(QStringLiteral("first\nsecond line"));
+        m->select(9, 9);
+        QCOMPARE(m->host.line, 2);
+        QCOMPARE(m->host.column, 4);
+        m->select(0, 0);
+        QCOMPARE(m->host.line, 1);
+        QCOMPARE(m->host.column, 1);
+        QTest::keyClick(m->editor(), Qt::Key_Down);
+        QCOMPARE(m->host.line, 2);
+        m->host.lineCount = 0;
+        m->child<QLineEdit>("Txt_Title")->setFocus();
+        m->editor()->setFocus();
+        QTRY_COMPARE(m->host.lineCount, 2);
+    }
+
+    void rulersFollowTheMouse()
+    {
+        m->newDocument();
+        QTest::mouseMove(m->editor()->viewport(), QPoint(40, 30));
+        QCOMPARE(m->child<controls::asRuler>("HRuler")->markerPosition(), 600.0f);
+        QCOMPARE(m->child<controls::asRuler>("VRuler")->markerPosition(), 450.0f);
+    }
+
+    void viewModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("printer");
+        QTest::addColumn<int>("wrap");
+        QTest::newRow("normal: no wrap") << 0 << false << int(QTextEdit::NoWrap);
+        QTest::newRow("writing: at the window") << 1 << false << int(QTextEdit::WidgetWidth);
+        QTest::newRow("page width without a printer keeps the wrap") << 2 << false << int(QTextEdit::NoWrap);
+        QTest::newRow("page width") << 2 << true << int(QTextEdit::FixedPixelWidth);
+    }
+
+    void viewModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, printer);
+        QFETCH(int, wrap);
+        QPrinter& application = controls::applicationPrinter();
+        if (!printer && !QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("A printer is installed here: the no-printer case cannot be shown");
+        application.setOutputFormat(QPrinter::PdfFormat);
+        application.setOutputFileName(printer ? m->home.filePath(QStringLiteral("page.pdf")) : QString());
+        application.setPageSize(QPageSize(QPageSize::A4));
+        application.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+
+        m->pane->mnuViewMode(0);
+        m->pane->mnuViewMode(mode);
+        QCOMPARE(int(m->editor()->lineWrapMode()), wrap);
+        if (wrap == QTextEdit::FixedPixelWidth)
+            QCOMPARE(m->editor()->lineWrapColumnOrWidth(), 794); // A4, 8.27 inches at 96 dpi
+        QVERIFY(configText().contains(QStringLiteral("ViewMode=%1").arg(mode)));
+        QCOMPARE(m->host.viewMode, mode);
+        QCOMPARE(m->pane->viewMode(), mode);
+        application.setOutputFileName(QString());
+    }
+
+    void horizontalRulerToggles()
+    {
+        auto* ruler = m->child<controls::asRuler>("HRuler");
+        m->pane->Mnu_HRuler();
+        QVERIFY(ruler->isHidden());
+        QCOMPARE(m->host.hRuler, std::optional<bool>(false));
+        QVERIFY(configText().contains(QLatin1String("H_RULER=False")));
+        m->pane->Mnu_HRuler();
+        QVERIFY(ruler->isVisible());
+        QVERIFY(configText().contains(QLatin1String("H_RULER=True")));
+    }
+
+    void insertPicture()
+    {
+        m->newDocument(QStringLiteral("ab"));
+        m->select(1, 1);
+        m->pane->document().setModifiedMark(false);
+        const QString path = m->home.filePath(QStringLiteral("dot.bmp"));
+        QImage dot(6, 4, QImage::Format_RGB32);
+        dot.fill(Qt::blue);
+        QVERIFY(dot.save(path));
+        m->dialogs.answerFiles(QStringList{path});
+        m->pane->mnu_InsertPicture();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("a") + QChar::ObjectReplacementCharacter + u'b');
+        QVERIFY(formatAt(m->editor(), 2).isImageFormat());
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(6, 4));
+        // The picture is a change of the body like any other.
+        QVERIFY(m->marked());
+        QVERIFY(m->dialogs.fileRequests.last().filter.startsWith(QLatin1String("Bitmaps")));
+
+        // A cancelled dialog changes nothing and leaves a line in the error log.
+        m->pane->mnu_InsertPicture();
+        QCOMPARE(m->editor()->toPlainText().size(), 3);
+        QVERIFY(readFile(app::GetAppPath() + QStringLiteral("data/ErrorLog.log"))
+                    .contains("frm_main\\mnu_InsertPicture_Click"));
+    }
+
+    void fontDialog()
+    {
+        m->newDocument(QStringLiteral("alpha beta"));
+        // Nothing selected: no dialog.
+        m->select(2, 2);
+        m->action("Font")->trigger();
+        QVERIFY(m->dialogs.initialFonts.isEmpty());
+
+        // Preset from the selection; a cancel applies nothing.
+        m->select(0, 5);
+        QTextCharFormat serif;
+        serif.setFontFamilies({QStringLiteral("Serif")});
+        serif.setFontPointSize(14);
+        serif.setFontItalic(true);
+        m->editor()->textCursor().mergeCharFormat(serif);
+        m->pane->document().setModifiedMark(false);
+        m->action("Font")->trigger();
+        QCOMPARE(m->dialogs.initialFonts.last().family(), QStringLiteral("Serif"));
+        QCOMPARE(m->dialogs.initialFonts.last().pointSizeF(), 14.0);
+        QVERIFY(m->dialogs.initialFonts.last().italic());
+        QVERIFY(!m->marked());
+        QCOMPARE(formatAt(m->editor(), 3).fontPointSize(), 14.0);
+
+        // A mixed selection: one font for all of it, and the document is changed.
+        m->select(0, 10);
+        QFont chosen(QStringLiteral("DejaVu Sans"), 11);
+        chosen.setBold(true);
+        m->dialogs.answerFont(controls::FontChoice{chosen, Qt::black});
+        m->action("Font")->trigger();
+        for (int at : {3, 8}) {
+            QCOMPARE(formatAt(m->editor(), at).fontPointSize(), 11.0);
+            QCOMPARE(formatAt(m->editor(), at).fontWeight(), int(QFont::Bold));
+            QVERIFY(!formatAt(m->editor(), at).fontItalic());
+        }
+        QVERIFY(m->marked());
+    }
+
+    void colourDialog()
+    {
+        m->newDocument(QStringLiteral("alpha beta"));
+        QAction* other = m->child<QAction>("M_COLOR");
+        QVERIFY(other);
+        m->select(0, 0);
+        other->trigger();
+        QVERIFY(m->dialogs.customColors.isEmpty());
+
+        m->select(0, 5);
+        other->trigger(); // cancelled
+        QCOMPARE(formatAt(m->editor(), 3).foreground().style(), Qt::NoBrush);
+        m->dialogs.answerColor(QColor(0, 128, 0));
+        other->trigger();
+        QCOMPARE(formatAt(m->editor(), 3).foreground().color(), QColor(0, 128, 0));
+        QCOMPARE(formatAt(m->editor(), 8).foreground().style(), Qt::NoBrush);
+    }
+
+    void wordCount()
+    {
+        auto* panel = new WordCountPanel(m->pane.get());
+        m->pane->setWordCountPanel(panel);
+        m->newDocument(QStringLiteral("中文 word\nnext"));
+        m->pane->Mnu_Count();
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->isEnabled());
+        QCOMPARE(panel->figures(),
+                 (QStringList{QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("2"),
+                              QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")}));
+    }
+
+private:
+    std::unique_ptr<PaneFixture> m;
+};
+
+QTEST_MAIN(TestEditorPaneCommands)
+#include "test_editor_pane_commands.moc"

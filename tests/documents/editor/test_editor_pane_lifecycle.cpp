@@ -1,0 +1,359 @@
+#include "documents/editor/PaneFixture.h"
+
+#include "app/core/Helpers.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QtTest>
+
+using namespace documents;
+using controls::MsgAnswer;
+
+Q_DECLARE_METATYPE(controls::MsgAnswer)
+
+class TestEditorPaneLifecycle final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m = std::make_unique<PaneFixture>(); }
+    void cleanup() { m.reset(); }
+
+    // new -> save -> edit -> save -> return to the list.
+    void newSaveEditSaveReturn()
+    {
+        QVERIFY(m->pane->Add_Code(QStringLiteral("Letters"), QStringLiteral("Home")));
+        QCOMPARE(m->pane->title(), app::LS(Str::Str_Details));
+        QCOMPARE(m->smallClass()->currentText(), QStringLiteral("Home"));
+        QVERIFY(m->marked());
+        QCOMPARE(m->host.states.last(), (DocumentCommandStates{true, true, false, false, false}));
+
+        QTest::keyClicks(m->title(), QStringLiteral("My title"));
+        QTest::keyClicks(m->editor(), QStringLiteral("Body text"));
+        m->pane->SaveCode();
+        QCOMPARE(m->repository.saves.size(), 1);
+        QCOMPARE(m->repository.saves.last().codeId, QStringLiteral("0"));
+        QCOMPARE(m->repository.saves.last().className, QStringLiteral("Letters"));
+        QCOMPARE(m->repository.saves.last().smallClassName, QStringLiteral("Home"));
+        const QString id = m->pane->document().codeId();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(m->host.calls, QStringList{QStringLiteral("saved:") + id});
+        QCOMPARE(m->host.captions.size(), 1);
+        QCOMPARE(m->pane->title(), app::LS(Str::Str_DocNumber) + id);
+        QCOMPARE(m->host.states.last(), (DocumentCommandStates{true, true, true, true, true}));
+        QVERIFY(!m->marked());
+        QCOMPARE(m->pane->document().storedMark(), QStringLiteral("X"));
+        // The editor stays on the saved document.
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("Body text"));
+
+        QTest::keyClicks(m->editor(), QStringLiteral(" more"));
+        QVERIFY(m->marked());
+        m->pane->SaveCode();
+        QCOMPARE(m->repository.saves.last().codeId, id);
+        QCOMPARE(m->repository.documents.size(), 1);
+        QVERIFY(m->repository.saves.last().body->contains(QLatin1String("more")));
+
+        QTest::mouseClick(m->child<QLabel>("Lbl_Hide"), Qt::LeftButton);
+        QVERIFY(m->prompter.messages().isEmpty());
+        QCOMPARE(m->host.calls.last(), QStringLiteral("closed"));
+        QCOMPARE(m->host.states.last(), DocumentCommandStates{});
+        QVERIFY(!m->pane->document().isOpen());
+        QCOMPARE(m->pane->document().codeId(), id);
+    }
+
+    void openShowsAStoredDocument()
+    {
+        m->repository.add(QStringLiteral("20230101120000"), QStringLiteral("Stored"),
+                          QStringLiteral("{\\rtf1\\ansi Stored \\b body}"), QStringLiteral("Letters"),
+                          QStringLiteral("Work"));
+        QVERIFY(m->pane->openDocument(QStringLiteral("20230101120000")));
+        QCOMPARE(m->title()->text(), QStringLiteral("Stored"));
+        QCOMPARE(m->child<QLineEdit>("Txt_Keys")->text(), QStringLiteral("k1 k2"));
+        QCOMPARE(m->child<QComboBox>("Cob_Class")->currentText(), QStringLiteral("Letters"));
+        QCOMPARE(m->smallClass()->currentText(), QStringLiteral("Work"));
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("Stored body"));
+        QCOMPARE(m->pane->title(), app::LS(Str::Str_DocNumber2) + QStringLiteral("20230101120000"));
+        QVERIFY(!m->marked());
+        QCOMPARE(m->host.states.last(), (DocumentCommandStates{true, true, true, true, true}));
+
+        // A document that is gone opens nothing.
+        QVERIFY(!m->pane->openDocument(QStringLiteral("gone")));
+        QCOMPARE(m->title()->text(), QStringLiteral("Stored"));
+        QVERIFY(m->prompter.messages().isEmpty());
+    }
+
+    // The question before changes are dropped, answered Yes, No, or closed without an answer.
+    void unsavedQuestion_data()
+    {
+        QTest::addColumn<bool>("returning"); // else a new document
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("return, yes") << true << MsgAnswer::Yes << true;
+        QTest::newRow("return, no") << true << MsgAnswer::No << false;
+        QTest::newRow("return, box closed") << true << MsgAnswer::Cancel << false;
+        QTest::newRow("new, yes") << false << MsgAnswer::Yes << true;
+        QTest::newRow("new, no") << false << MsgAnswer::No << false;
+        QTest::newRow("new, box closed") << false << MsgAnswer::Cancel << false;
+    }
+
+    void unsavedQuestion()
+    {
+        QFETCH(bool, returning);
+        QFETCH(MsgAnswer, answer);
+        QFETCH(bool, dropped);
+        m->newDocument(QStringLiteral("unsaved words"));
+        m->host.calls.clear();
+        m->prompter.answer(answer);
+        if (returning)
+            m->pane->Lbl_Hide_Click();
+        else
+            QCOMPARE(m->pane->Add_Code(), dropped);
+
+        QCOMPARE(m->prompter.messages().size(), 1);
+        const controls::MsgRequest question = m->prompter.messages().first();
+        QCOMPARE(question.text, app::LS(Str::Msg_UnsavedContinue));
+        QCOMPARE(question.buttons, controls::MsgButtons::YesNo);
+        QCOMPARE(question.title, QStringLiteral("Ravelo"));
+        if (!dropped) {
+            QVERIFY(m->marked());
+            QVERIFY(m->pane->document().isOpen());
+            QCOMPARE(m->editor()->toPlainText(), QStringLiteral("unsaved words"));
+            QVERIFY(m->host.calls.isEmpty());
+        } else if (returning) {
+            QVERIFY(!m->marked());
+            QCOMPARE(m->host.calls, QStringList{QStringLiteral("closed")});
+        } else {
+            // A new document again: empty, and unsaved from its first moment.
+            QVERIFY(m->editor()->toPlainText().isEmpty());
+            QVERIFY(m->title()->text().isEmpty());
+            QVERIFY(m->marked());
+        }
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("placeholder");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("body first, even with no title") << ""
+                                                        << "" << false << "Msg_ContentEmpty"
+                                                        << "Txt_Content";
+        QTest::newRow("title") << "text"
+                               << "" << false << "Msg_TitleEmpty"
+                               << "Txt_Title";
+        QTest::newRow("small class") << "text"
+                                     << "T" << true << "Msg_SelectSubclass"
+                                     << "Cob_SmallClass";
+    }
+
+    void saveChecks()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, title);
+        QFETCH(bool, placeholder);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QVERIFY(QTest::qWaitForWindowActive(m->pane.get()));
+        m->pane->Add_Code(QStringLiteral("Letters"), placeholder ? QString() : QStringLiteral("Home"));
+        m->title()->setText(title);
+        m->editor()->setPlainText(body);
+        m->pane->SaveCode();
+        QVERIFY(m->repository.saves.isEmpty());
+        QCOMPARE(m->messageTexts(), QStringList{app::LSByName(message)});
+        QCOMPARE(m->prompter.messages().first().icon, controls::MsgIcon::Information);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void changingTheBigClassAsksForTheSmallClassAgain()
+    {
+        m->newDocument();
+        auto* classes = m->child<QComboBox>("Cob_Class");
+        classes->setCurrentIndex(1);
+        Q_EMIT classes->activated(1);
+        QCOMPARE(m->smallClass()->currentIndex(), 0);
+        QCOMPARE(m->smallClass()->itemText(1), QStringLiteral("Misc"));
+        m->pane->SaveCode();
+        QCOMPARE(m->messageTexts(), QStringList{app::LS(Str::Msg_SelectSubclass)});
+    }
+
+    void aFailedSaveSaysWhyAndKeepsTheChanges()
+    {
+        m->newDocument(QStringLiteral("precious words"));
+        m->select(3, 6);
+        m->repository.failNext = QStringLiteral("disk full");
+        m->pane->SaveCode();
+        QCOMPARE(m->prompter.messages().size(), 1);
+        QVERIFY(m->messageTexts().first().startsWith(QLatin1String("Error:")));
+        QVERIFY(m->messageTexts().first().contains(QLatin1String("disk full")));
+        QVERIFY(m->marked());
+        QCOMPARE(m->pane->document().editMode(), EditMode::New);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m->editor()->textCursor().selectionStart(), 3);
+        QCOMPARE(m->editor()->textCursor().selectionEnd(), 6);
+        QVERIFY(m->host.calls.isEmpty());
+        QFile log(app::GetAppPath() + QStringLiteral("data/ErrorLog.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Mod_DataBase\\AddCodeContent"));
+    }
+
+    void aLockedDocumentIsNotSaved()
+    {
+        m->newDocument();
+        m->pane->setLocked(true);
+        QVERIFY(m->child<QLabel>("Image_lock")->isVisible());
+        m->pane->SaveCode();
+        QCOMPARE(m->messageTexts(), QStringList{app::LS(Str::Msg_DocumentLocked)});
+        QVERIFY(m->repository.saves.isEmpty());
+        m->pane->setLocked(false);
+        QVERIFY(!m->child<QLabel>("Image_lock")->isVisible());
+    }
+
+    // Which document the delete command removes: the open one, or the list's selected row.
+    void deleteOpenOrSelected_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("openId");
+        QTest::addColumn<QString>("selectedId");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<QString>("deleted"); // "" when nothing is
+        QTest::addColumn<QString>("named");   // the title the question names
+        QTest::addColumn<int>("row");
+        QTest::newRow("the open document, not the selection") << 3 << "A"
+                                                              << "B" << MsgAnswer::Yes << "A"
+                                                              << "Title in the box" << 1;
+        QTest::newRow("the selected row with nothing open") << 3 << ""
+                                                            << "B" << MsgAnswer::Yes << "B"
+                                                            << "B in the list" << 2;
+        QTest::newRow("the open document is the selected row") << 3 << "A"
+                                                               << "A" << MsgAnswer::Yes << "A"
+                                                               << "A in the list" << 2;
+        QTest::newRow("answered no") << 3 << "A"
+                                     << "B" << MsgAnswer::No << ""
+                                     << "Title in the box" << 0;
+        QTest::newRow("empty list asks nothing") << 0 << "A"
+                                                 << "" << MsgAnswer::Yes << ""
+                                                 << "" << 0;
+    }
+
+    void deleteOpenOrSelected()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, openId);
+        QFETCH(QString, selectedId);
+        QFETCH(MsgAnswer, answer);
+        QFETCH(QString, deleted);
+        QFETCH(QString, named);
+        QFETCH(int, row);
+        m->repository.add(QStringLiteral("A"), QStringLiteral("A stored"), QStringLiteral("a"));
+        m->repository.add(QStringLiteral("B"), QStringLiteral("B stored"), QStringLiteral("b"));
+        if (!openId.isEmpty()) {
+            QVERIFY(m->pane->openDocument(openId));
+            m->title()->setText(QStringLiteral("Title in the box"));
+        }
+        m->host.rows = rows;
+        m->host.listed = {{QStringLiteral("A"), 1}};
+        if (!selectedId.isEmpty())
+            m->host.selected = ListRow{selectedId, selectedId + QStringLiteral(" in the list"), 2};
+        m->host.calls.clear();
+        m->prompter.answer(answer);
+        m->pane->Cmd_Del_Click();
+
+        if (named.isEmpty()) {
+            QVERIFY(m->prompter.messages().isEmpty());
+        } else {
+            const controls::MsgRequest question = m->prompter.messages().first();
+            QCOMPARE(question.text, app::LS(Str::Msg_ConfirmDeleteDocument) + QStringLiteral("\n\n        ") + named +
+                                        QStringLiteral("\n\n") + app::LS(Str::Msg_CannotUndo));
+            QCOMPARE(question.defaultAnswer, MsgAnswer::No);
+            QCOMPARE(question.icon, controls::MsgIcon::Question);
+        }
+        if (deleted.isEmpty()) {
+            QVERIFY(m->repository.removed.isEmpty());
+            QVERIFY(m->host.calls.isEmpty());
+            return;
+        }
+        QCOMPARE(m->repository.removed, QStringList{deleted});
+        QCOMPARE(m->host.calls, QStringList{QStringLiteral("deleted:%1:%2").arg(deleted).arg(row)});
+        QCOMPARE(m->host.states.last(), DocumentCommandStates{});
+        QVERIFY(m->pane->document().codeId().isEmpty());
+        QVERIFY(!m->marked());
+    }
+
+    void deleteOfAGoneDocumentSaysNothing()
+    {
+        m->host.rows = 1;
+        m->host.selected = ListRow{QStringLiteral("gone"), QStringLiteral("Gone"), 1};
+        m->prompter.answer(MsgAnswer::Yes);
+        m->pane->Cmd_Del_Click();
+        QCOMPARE(m->prompter.messages().size(), 1);
+        QVERIFY(m->host.calls.isEmpty());
+    }
+
+    void clearTheBody()
+    {
+        m->pane->mnuIni_Click();
+        QCOMPARE(m->messageTexts(), QStringList{app::LS(Str::Msg_OpenDocumentFirst)});
+        m->newDocument(QStringLiteral("words"));
+        m->pane->setLocked(true);
+        m->pane->mnuIni_Click();
+        QCOMPARE(m->messageTexts().last(), app::LS(Str::Msg_DocumentReadOnly));
+        QCOMPARE(m->prompter.messages().last().icon, controls::MsgIcon::Warning);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("words"));
+        m->pane->setLocked(false);
+        m->pane->document().setModifiedMark(false);
+        m->pane->mnuIni_Click();
+        QVERIFY(m->editor()->toPlainText().isEmpty());
+        QVERIFY(m->marked());
+        QVERIFY(m->repository.saves.isEmpty());
+    }
+
+    // Every key released in an unlocked editor marks the document, arrows included; a locked one is not marked.
+    void keysMarkUnlessLocked()
+    {
+        m->newDocument();
+        m->pane->document().setModifiedMark(false);
+        QTest::keyClick(m->editor(), Qt::Key_Right);
+        QVERIFY(m->marked());
+        m->pane->document().setModifiedMark(false);
+        m->pane->setLocked(true);
+        QTest::keyClick(m->editor(), Qt::Key_Right);
+        QTest::keyClicks(m->editor(), QStringLiteral("typed"));
+        QVERIFY(!m->marked());
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+    }
+
+    void titleKeysAndClassesAreChangesToo()
+    {
+        m->repository.add(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("a"));
+        QVERIFY(m->pane->openDocument(QStringLiteral("A")));
+        QVERIFY(!m->marked());
+        QTest::keyClicks(m->title(), QStringLiteral("x"));
+        QVERIFY(m->marked());
+        m->pane->document().setModifiedMark(false);
+        QTest::keyClicks(m->child<QLineEdit>("Txt_Keys"), QStringLiteral("y"));
+        QVERIFY(m->marked());
+        m->pane->document().setModifiedMark(false);
+        Q_EMIT m->smallClass()->activated(1);
+        QVERIFY(m->marked());
+    }
+
+    void classNamesKeepTheirChoice()
+    {
+        m->newDocument();
+        m->pane->setClassNames({QStringLiteral("Archive"), QStringLiteral("Letters")});
+        QCOMPARE(m->child<QComboBox>("Cob_Class")->currentText(), QStringLiteral("Letters"));
+        QCOMPARE(m->smallClass()->currentText(), QStringLiteral("Home"));
+        m->pane->refillClasses();
+        QCOMPARE(m->child<QComboBox>("Cob_Class")->count(), 2);
+        QCOMPARE(m->child<QComboBox>("Cob_Class")->currentText(), QStringLiteral("Letters"));
+    }
+
+private:
+    std::unique_ptr<PaneFixture> m;
+};
+
+QTEST_MAIN(TestEditorPaneLifecycle)
+#include "test_editor_pane_lifecycle.moc"

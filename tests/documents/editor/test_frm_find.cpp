@@ -1,0 +1,239 @@
+#include "documents/editor/frm_Find.h"
+
+#include "support/ui/ScriptedPrompter.h"
+
+#include "app/core/LanguageStrings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+using documents::frm_Find;
+
+class TestFrmFind final : public QObject
+{
+    Q_OBJECT
+
+private:
+    void open(const QString& text, bool replace = true)
+    {
+        m_editor = std::make_unique<QTextEdit>();
+        m_editor->setPlainText(text);
+        m_form = new frm_Find(m_editor.get(), m_editor.get());
+        if (replace)
+            m_form->setReplaceLayout();
+    }
+    template <typename T> T* child(const char* name) { return m_form->findChild<T*>(QLatin1String(name)); }
+    void setTexts(const QString& find, const QString& replace = QString())
+    {
+        child<QComboBox>("cboFind")->setCurrentText(find);
+        child<QComboBox>("cboReplace")->setCurrentText(replace);
+    }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    QString selected() const { return m_editor->textCursor().selectedText(); }
+    int selectionStart() const { return m_editor->textCursor().selectionStart(); }
+
+private Q_SLOTS:
+    void initTestCase() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
+    void cleanup()
+    {
+        delete m_form;
+        m_editor.reset();
+    }
+
+    void opensWithTheSelectionAndInFindLayout()
+    {
+        m_editor = std::make_unique<QTextEdit>();
+        m_editor->setPlainText(QStringLiteral("some words here"));
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.setPosition(5);
+        cursor.setPosition(10, QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(cursor);
+        m_form = new frm_Find(m_editor.get(), m_editor.get());
+        QCOMPARE(child<QComboBox>("cboFind")->currentText(), QStringLiteral("words"));
+        QCOMPARE(child<QComboBox>("cboFind")->count(), 1);
+        QVERIFY(child<QLabel>("lblReplace")->isHidden());
+        QVERIFY(child<QComboBox>("cboReplace")->isHidden());
+        QVERIFY(child<QPushButton>("cmdReplaceAll")->isHidden());
+        QCOMPARE(child<QPushButton>("cmdFind")->text(), app::LS(Str::Str_FindButton));
+        QCOMPARE(m_form->windowTitle(), app::LS(Str::Cap_frm_Find));
+
+        m_form->setReplaceLayout();
+        QVERIFY(!child<QComboBox>("cboReplace")->isHidden());
+        QCOMPARE(child<QPushButton>("cmdReplace")->text(), app::LS(Str::Str_ReplaceButton));
+        QCOMPARE(child<QPushButton>("cmdReplace")->y(), base_twips(150));
+    }
+
+    void findThenFindNextToTheEnd()
+    {
+        ScriptedPrompter prompter;
+        open(QStringLiteral("one two one three one"));
+        setTexts(QStringLiteral("one"));
+        click("cmdFind");
+        QCOMPARE(selectionStart(), 0);
+        QVERIFY(m_form->isFindingNext());
+        QCOMPARE(child<QPushButton>("cmdFind")->text(), app::LS(Str::Str_FindNext));
+        click("cmdFind");
+        QCOMPARE(selectionStart(), 8);
+        click("cmdFind");
+        QCOMPARE(selectionStart(), 18);
+        QVERIFY(prompter.messages().isEmpty());
+        click("cmdFind");
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_SearchFinished));
+        QVERIFY(!m_form->isFindingNext());
+        QVERIFY(!child<QPushButton>("cmdReplace")->isEnabled());
+        QVERIFY(!child<QPushButton>("cmdReplaceAll")->isEnabled());
+        // The next click starts at the top again.
+        click("cmdFind");
+        QCOMPARE(selectionStart(), 0);
+        QVERIFY(child<QPushButton>("cmdReplace")->isEnabled());
+    }
+
+    void notFoundAndEmptySearchText_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("absent") << "zzz";
+        QTest::newRow("empty search text finds nothing") << "";
+    }
+
+    void notFoundAndEmptySearchText()
+    {
+        QFETCH(QString, what);
+        ScriptedPrompter prompter;
+        open(QStringLiteral("text"));
+        setTexts(what, QStringLiteral("x"));
+        click("cmdFind");
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_NotFound) + what + u'!');
+        QCOMPARE(prompter.messages().first().icon, controls::MsgIcon::Information);
+        QVERIFY(!m_form->isFindingNext());
+        QVERIFY(child<QPushButton>("cmdReplace")->isEnabled());
+        click("cmdReplaceAll");
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("text"));
+        QCOMPARE(prompter.messages().size(), 1);
+        QVERIFY(!child<QPushButton>("cmdReplace")->isEnabled());
+        QVERIFY(!child<QPushButton>("cmdReplaceAll")->isEnabled());
+    }
+
+    void replaceAll_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("a by aa") << "aaa"
+                                 << "a"
+                                 << "aa" << false << false << "aaaaaa"
+                                 << "3";
+        QTest::newRow("abc by x") << "abcabc"
+                                  << "abc"
+                                  << "x" << false << false << "xx"
+                                  << "2";
+        QTest::newRow("whole word") << "cat concat cat"
+                                    << "cat"
+                                    << "dog" << true << false << "dog concat dog"
+                                    << "2";
+        QTest::newRow("match case") << "Cat cat"
+                                    << "cat"
+                                    << "dog" << false << true << "Cat dog"
+                                    << "1";
+        QTest::newRow("both") << "Cat cat cats"
+                              << "cat"
+                              << "dog" << true << true << "Cat dog cats"
+                              << "1";
+        QTest::newRow("past 32,767") << QString(40000, u'q') << "q"
+                                     << "r" << false << false << QString(40000, u'r') << "40000";
+    }
+
+    void replaceAll()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, what);
+        QFETCH(QString, with);
+        QFETCH(bool, wholeWord);
+        QFETCH(bool, matchCase);
+        QFETCH(QString, reported);
+        ScriptedPrompter prompter;
+        open(text);
+        setTexts(what, with);
+        child<QCheckBox>("chkWholeWord")->setChecked(wholeWord);
+        child<QCheckBox>("chkMatchCase")->setChecked(matchCase);
+        QCOMPARE(m_form->options().value(), (wholeWord ? 2 : 0) + (matchCase ? 4 : 0));
+        click("cmdReplaceAll");
+        QTEST(m_editor->toPlainText(), "result");
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().first().text, reported + app::LS(Str::Msg_ReplacedCount));
+        QCOMPARE(child<QPushButton>("cmdFind")->text(), app::LS(Str::Str_FindButton));
+        QVERIFY(!child<QPushButton>("cmdReplaceAll")->isEnabled());
+    }
+
+    void replaceOneAndSearchOn()
+    {
+        ScriptedPrompter prompter;
+        open(QStringLiteral("a b a"));
+        setTexts(QStringLiteral("a"), QStringLiteral("aa"));
+        click("cmdFind");
+        click("cmdReplace");
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("aa b a"));
+        QCOMPARE(selectionStart(), 5);
+        QCOMPARE(selected(), QStringLiteral("a"));
+        click("cmdReplace");
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("aa b aa"));
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_NotFound) + QStringLiteral("a!"));
+        QVERIFY(!child<QPushButton>("cmdReplace")->isEnabled());
+    }
+
+    void replaceWithNothingSelectedInsertsAtTheCaret()
+    {
+        ScriptedPrompter prompter;
+        open(QStringLiteral("x y x"));
+        QTextCursor caret = m_editor->textCursor();
+        caret.setPosition(1);
+        m_editor->setTextCursor(caret);
+        setTexts(QStringLiteral("x"), QStringLiteral("[x]"));
+        click("cmdReplace");
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("x[x] y x"));
+        QCOMPARE(selectionStart(), 7);
+    }
+
+    void aNewSearchTextContinuesFromTheSelection()
+    {
+        ScriptedPrompter prompter;
+        open(QStringLiteral("b a b a"));
+        setTexts(QStringLiteral("a"));
+        click("cmdFind");
+        QCOMPARE(selectionStart(), 2);
+        setTexts(QStringLiteral("b"));
+        click("cmdFind");
+        QCOMPARE(selectionStart(), 4);
+    }
+
+    void captionsFollowTheLanguage()
+    {
+        open(QStringLiteral("text"));
+        app::LoadLanguage(QStringLiteral("GB2312"));
+        QCOMPARE(child<QPushButton>("cmdReplaceAll")->text(), app::LS(Str::Cap_frm_Find_cmdReplaceAll));
+        QCOMPARE(child<QPushButton>("cmdReplace")->text(), app::LS(Str::Str_ReplaceButton));
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+        // Every control fits its caption.
+        for (QPushButton* button : m_form->findChildren<QPushButton*>())
+            QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text().remove(u'&')));
+    }
+
+private:
+    static int base_twips(int twips) { return twips / 15; }
+
+    std::unique_ptr<QTextEdit> m_editor;
+    QPointer<frm_Find> m_form;
+};
+
+QTEST_MAIN(TestFrmFind)
+#include "test_frm_find.moc"

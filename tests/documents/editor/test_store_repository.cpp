@@ -1,0 +1,127 @@
+#include "documents/editor/PaneFixture.h"
+#include "documents/editor/StoreDocumentRepository.h"
+
+#include "store/Categories.h"
+#include "support/library/StoreFixture.h"
+
+#include <QtTest>
+
+#include <optional>
+
+using namespace documents;
+
+// The editor's store on a real database: what the pane saves is what the store holds.
+class TestStoreRepository final : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QVariant value(const QString& sql) { return StoreFixture::value(sql); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store.emplace();
+        QVERIFY2(m_store->ok(), qPrintable(m_store->error()));
+        const auto letters = store::AddClass(QStringLiteral("Letters"), QStringLiteral("book.ico"));
+        QVERIFY(letters.ok());
+        QVERIFY(store::AddClass(QStringLiteral("Notes"), QStringLiteral("book.ico")).ok());
+        m_home = store::AddSmallClass(letters->Class_ID, QStringLiteral("Home"), QString())->SmallClass_ID.value();
+        m_work = store::AddSmallClass(letters->Class_ID, QStringLiteral("Work"), QString())->SmallClass_ID.value();
+    }
+    void cleanup() { m_store.reset(); }
+
+    void saveLoadRemove()
+    {
+        StoreDocumentRepository repository;
+        QCOMPARE(*repository.classNames(), (QStringList{QStringLiteral("Letters"), QStringLiteral("Notes")}));
+        QCOMPARE(*repository.smallClassNames(QStringLiteral("Letters")),
+                 (QStringList{QStringLiteral("Home"), QStringLiteral("Work")}));
+        QVERIFY(repository.smallClassNames(QStringLiteral("Notes"))->isEmpty());
+
+        DocumentSave save{QStringLiteral("Letters"), QStringLiteral("Home"),
+                          QStringLiteral("Title"),   QStringLiteral("{\\rtf1\\ansi body}"),
+                          QStringLiteral("k"),       QStringLiteral("0")};
+        const auto inserted = repository.save(save);
+        QVERIFY(inserted.ok());
+        QVERIFY(inserted->inserted);
+        QCOMPARE(inserted->codeId.size(), 14);
+        QCOMPARE(inserted->captions.size(), 1);
+        QCOMPARE(inserted->captions.first().nodeKey, QStringLiteral("SmallClass_%1").arg(m_home));
+        QCOMPARE(inserted->captions.first().text, QStringLiteral("Home[1]"));
+
+        const auto loaded = repository.load(inserted->codeId);
+        QVERIFY(loaded.ok());
+        QCOMPARE(loaded->title, QStringLiteral("Title"));
+        QCOMPARE(loaded->className, QStringLiteral("Letters"));
+        QCOMPARE(loaded->smallClassName, QStringLiteral("Home"));
+        QCOMPARE(loaded->body, QStringLiteral("{\\rtf1\\ansi body}"));
+
+        // Moved to Work with the body left as it is: both counts follow.
+        save.codeId = inserted->codeId;
+        save.smallClassName = QStringLiteral("Work");
+        save.body.reset();
+        const auto updated = repository.save(save);
+        QVERIFY(updated.ok());
+        QVERIFY(!updated->inserted);
+        QCOMPARE(updated->captions.size(), 2);
+        QCOMPARE(repository.load(inserted->codeId)->body, QStringLiteral("{\\rtf1\\ansi body}"));
+
+        const auto removed = repository.remove(inserted->codeId);
+        QVERIFY(removed.ok());
+        QCOMPARE(removed->captions.first().text, QStringLiteral("Work[0]"));
+        QCOMPARE(repository.remove(inserted->codeId).kind(), RepositoryError::NotFound);
+        QCOMPARE(repository.load(inserted->codeId).kind(), RepositoryError::NotFound);
+    }
+
+    void aSaveIntoAGoneCategoryFails()
+    {
+        StoreDocumentRepository repository;
+        const auto saved = repository.save({QStringLiteral("Letters"), QStringLiteral("Nowhere"), QStringLiteral("T"),
+                                            QStringLiteral("b"), QString(), QStringLiteral("0")});
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.kind(), RepositoryError::Failed);
+        QVERIFY(!saved.errorText().isEmpty());
+    }
+
+    // The pane over the real store: new -> save -> edit -> save -> return.
+    void thePaneOnTheStore()
+    {
+        PaneFixture f;
+        StoreDocumentRepository repository;
+        f.pane->setRepository(&repository);
+        f.pane->refillClasses();
+        QVERIFY(f.pane->Add_Code(QStringLiteral("Letters"), QStringLiteral("Work")));
+        QTest::keyClicks(f.title(), QStringLiteral("Stored title"));
+        QTest::keyClicks(f.editor(), QStringLiteral("Stored body"));
+        f.pane->SaveCode();
+        QVERIFY(f.prompter.messages().isEmpty());
+        const QString id = f.pane->document().codeId();
+        QCOMPARE(value(QStringLiteral("SELECT Code_Title FROM Code_Info WHERE Code_ID = '%1'").arg(id)).toString(),
+                 QStringLiteral("Stored title"));
+        QCOMPARE(value(QStringLiteral("SELECT Code_Num FROM SmallClass_Info WHERE SmallClass_ID = %1").arg(m_work)),
+                 QVariant(1));
+
+        QTest::keyClicks(f.editor(), QStringLiteral(" again"));
+        f.pane->SaveCode();
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Code_Info")), QVariant(1));
+        const QString body =
+            value(QStringLiteral("SELECT Code_Content FROM Code_Info WHERE Code_ID = '%1'").arg(id)).toString();
+        QVERIFY(body.startsWith(QLatin1String("{\\rtf")));
+        QVERIFY(body.contains(QLatin1String("Stored body again")));
+
+        f.pane->Lbl_Hide_Click();
+        QVERIFY(f.prompter.messages().isEmpty());
+        QVERIFY(f.pane->openDocument(id));
+        QCOMPARE(f.editor()->toPlainText(), QStringLiteral("Stored body again"));
+        QCOMPARE(f.smallClass()->currentText(), QStringLiteral("Work"));
+    }
+
+private:
+    std::optional<StoreFixture> m_store;
+    qint64 m_home = 0;
+    qint64 m_work = 0;
+};
+
+QTEST_MAIN(TestStoreRepository)
+#include "test_store_repository.moc"
