@@ -6,7 +6,7 @@
 
 namespace app {
 
-// The box of an error that ends the program: its number and description.
+// The text of an error's box, its number and description; the box of an error that ends the program.
 QString fatalErrorText(const StartupFailure& failure);
 void showFatalError(const StartupFailure& failure);
 

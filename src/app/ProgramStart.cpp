@@ -44,12 +44,27 @@ std::optional<int> ProgramStart::run()
         m_plan.next = StartupNext::Fatal;
         m_plan.failure = {Err_Internal, QString::fromLocal8Bit(error.what())};
     }
-    if (m_plan.next != StartupNext::Fatal)
+    if (m_plan.next != StartupNext::Fatal) {
+        reportSettingsProblem();
         return std::nullopt;
+    }
     // The splash stays on top of everything: it goes before the box.
     closeSplash();
     showFatalError(m_plan.failure);
     return RaveloApplication::FatalExitCode;
+}
+
+void ProgramStart::reportSettingsProblem()
+{
+    // The run goes on with the defaults in memory and the file as it was; the user learns why changes to the
+    // settings will not be kept.
+    if (m_plan.config.problem.isEmpty())
+        return;
+    QWidget* shown = m_mainWindow ? m_mainWindow->widget() : nullptr;
+    if (!shown)
+        shown = m_login ? static_cast<QWidget*>(m_login) : static_cast<QWidget*>(m_settings);
+    controls::msgBox(shown, fatalErrorText({Err_FileAccess, m_plan.config.problem}), controls::MsgButtons::Ok,
+                     controls::MsgIcon::Information, AppTitle);
 }
 
 void ProgramStart::showSplash()

@@ -56,6 +56,7 @@ private:
     void showMainWindow();
     void showLogin();
     void showSettingsDialog();
+    void reportSettingsProblem();
 
     Services m_services;
     StartupPlan m_plan;

@@ -221,6 +221,27 @@ private Q_SLOTS:
         QVERIFY(!f.start->splash() || !f.start->splash()->isVisible());
     }
 
+    void unreadableSettingsFileIsKeptAndReported()
+    {
+        Fixture f;
+        QByteArray garbage(3000, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 37 + 11) % 256);
+        writeBytes(f.home.filePath("Config.ini"), garbage);
+
+        QVERIFY(!f.start->run());
+
+        QCOMPARE(f.mainWindows, 1);
+        QVERIFY(f.mainWindow()->isVisible());
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const controls::MsgRequest& box = f.prompter.messages().at(0);
+        QCOMPARE(box.icon, controls::MsgIcon::Information);
+        QVERIFY2(box.text.contains("Config.ini could not be read"), qPrintable(box.text));
+        QCOMPARE(readBytes(f.home.filePath("Config.ini")), garbage);
+        // The run goes on with the defaults.
+        QCOMPARE(f.config.get(config::MaxRecord), 46);
+    }
+
     void missingSearchTextsRebuildOnceTheWindowIsUp()
     {
         Fixture f;
