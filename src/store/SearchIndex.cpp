@@ -120,6 +120,9 @@ StoreResult<bool> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint6
             return progress.why(cleared.error());
         return true;
     }
+    // Also where SQLite's own progress calls take up the count.
+    if (!progress.step(stepOffset + range.value()->done, total))
+        return JobProgress::cancelledError();
     QSqlQuery pending(db);
     pending.setForwardOnly(true);
     if (auto selected = runQuery(pending,

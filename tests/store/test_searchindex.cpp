@@ -384,7 +384,10 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
     QCOMPARE(unindexed(), 598);
     QCOMPARE(compareWithTexts(), QString());
 
-    // Going on after the program was closed: the rest, with its progress.
+    // Going on after the program was closed: the rest, with its progress, after a text another writer left
+    // out.
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
+                                        "Code_Content) VALUES ('20210000000000', 'late', 1, 1, 'late 晚')")));
     MainConnection::close();
     QVERIFY(MainConnection::open(fixture.path()));
     class Recorder final : public base::Progress
@@ -403,8 +406,8 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
     } recorder;
     QVERIFY(library.rebuildSearchTexts(recorder));
     QVERIFY(recorder.ordered);
-    QCOMPARE(recorder.lastTotal, 600); // counted in shadow ids, the two deleted ones among them
-    QCOMPARE(recorder.last, 600);
+    QCOMPARE(recorder.lastTotal, 601); // the missing text, then shadow ids, the two deleted ones among them
+    QCOMPARE(recorder.last, 601);
     QCOMPARE(unindexed(), 0);
     QCOMPARE(library.searchTextsComplete().value(), true);
     QCOMPARE(compareWithTexts(), QString());
