@@ -18,7 +18,9 @@
 #include "mainwindow/shell/MainMenus.h"
 #include "mainwindow/shell/RibbonPort.h"
 #include "mainwindow/shell/ShellCommands.h"
+#include "mainwindow/shell/SkinCommands.h"
 #include "mainwindow/shell/SplitterHandle.h"
+#include "mainwindow/shell/TavoRibbonPort.h"
 #include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
@@ -135,7 +137,7 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     m_toolbar = new CommandToolbar(m_client);
     m_line0 = makeLine(m_client, "Line1_0", QColor(128, 128, 128));
     m_line1 = makeLine(m_client, "Line1_1", Qt::white);
-    m_ribbon = std::make_unique<PlainRibbon>(m_client);
+    m_ribbon = std::make_unique<TavoRibbonPort>(m_client);
 
     m_menus = new MainMenus(this, m_commands);
     m_tray = new TrayIcon(this);
@@ -212,6 +214,7 @@ void Frm_Main::bindCommands()
         SetLanguage(1);
         m_ribbon->Tab_Click(QStringLiteral("Mnu_Langue"));
     });
+    bindSkinCommands(*this, m_services.settings);
     t.bind(C::Help, [this] { m_shell->help(); });
     t.bind(C::WebSite, [this] { m_shell->webSite(); });
     t.bind(C::Welcome, [this] { m_shell->welcome(); });

@@ -51,7 +51,7 @@ public:
     explicit Frm_Main(Services services, QWidget* parent = nullptr);
     ~Frm_Main() override;
 
-    // Replaces the ribbon stand-in; before Form_Load.
+    // Replaces the ribbon (tests hand in a double); before Form_Load.
     void setRibbon(std::unique_ptr<RibbonPort> ribbon);
     // The settings dialog of the start-up's part of the program, shown modally; until it is set, the settings
     // commands are disabled.
