@@ -8,6 +8,7 @@
 #include "store/internal/Documents.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
+#include "store/internal/TypedText.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -93,6 +94,10 @@ StoreStatus Library::insertCodeRow(const CodeInfo& code)
 
 StoreResult<SaveResult> Library::addCodeContent(const SaveRequest& request)
 {
+    if (auto typed = checkTypedText(TypedText::Title, request.title); !typed)
+        return typed.error();
+    if (auto typed = checkTypedText(TypedText::Keys, request.keys); !typed)
+        return typed.error();
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();
