@@ -73,6 +73,10 @@ StoreStatus checkMayReplace(const QString& path)
     if ((info.st_mode & 0222) == 0 || !mayWrite(file))
         return storeError(StoreErrorKind::ReadOnly,
                           QStringLiteral("%1 is read-only: it cannot be compacted").arg(path));
+    // The copy could not be given to the file's owner (see adoptModeAndOwner): better not start.
+    if (::geteuid() != 0 && info.st_uid != ::geteuid())
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("%1 belongs to another user: it cannot be compacted").arg(path));
     const QString folder = QFileInfo(file).absolutePath();
     if (!mayWrite(folder))
         return storeError(StoreErrorKind::ReadOnly,

@@ -357,9 +357,11 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite_data()
     QTest::addColumn<bool>("asRoot");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("ownFolder"); // else the folder is root's: the user may not write it
-    QTest::newRow("read-only file") << false << 0444 << true;
-    QTest::newRow("read-only file, as root") << true << 0444 << true;
-    QTest::newRow("folder the user may not write") << false << 0666 << false;
+    QTest::addColumn<bool>("ownFile");   // else the file is root's: its copy could not be given to root
+    QTest::newRow("read-only file") << false << 0444 << true << true;
+    QTest::newRow("read-only file, as root") << true << 0444 << true << true;
+    QTest::newRow("folder the user may not write") << false << 0666 << false << true;
+    QTest::newRow("another user's file") << false << 0666 << true << false;
 }
 
 void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
@@ -367,6 +369,7 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
     QFETCH(bool, asRoot);
     QFETCH(int, fileMode);
     QFETCH(bool, ownFolder);
+    QFETCH(bool, ownFile);
     if (::geteuid() != 0)
         QSKIP("needs root to set up another user's files");
     QTemporaryDir top;
@@ -380,7 +383,8 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
     QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Class_Info")));
     MainConnection::close();
     QVERIFY(setMode(path, mode_t(fileMode)));
-    QVERIFY(setOwner(path, 65534, 65534));
+    if (ownFile)
+        QVERIFY(setOwner(path, 65534, 65534));
     if (ownFolder)
         QVERIFY(setOwner(folder, 65534, 65534));
     const QByteArray before = bytesOf(path);
