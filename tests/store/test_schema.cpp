@@ -120,6 +120,7 @@ private Q_SLOTS:
     void openRefusesUnusableFiles();
     void openReportsALockHeldElsewhere();
     void openExplainsAStuckWriteAheadLog();
+    void openRollsBackAnInterruptedWrite();
     void defaultUserRow();
     void constraints_data();
     void constraints();
@@ -284,6 +285,25 @@ void TestSchema::openExplainsAStuckWriteAheadLog()
     QVERIFY(MainConnection::open(path));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 1);
     MainConnection::close();
+}
+
+void TestSchema::openRollsBackAnInterruptedWrite()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    MainConnection::close();
+    // Another program died half way through a large write in rollback mode: pages of it are in the file
+    // already, and the journal beside it is needed to undo them, which a read-only test cannot do.
+    OtherProcess crashed(fixture.path(),
+                         "PRAGMA cache_size = 2; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 2000) INSERT INTO tab_file (file_name) SELECT printf('%0500d', i) FROM n;",
+                         true);
+    QVERIFY(crashed.ok());
+    QVERIFY(QFileInfo(fixture.path() + QStringLiteral("-journal")).size() > 0);
+    const auto opened = MainConnection::open(fixture.path());
+    QVERIFY2(opened, qPrintable(opened.errorText()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 0);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 void TestSchema::defaultUserRow()
