@@ -127,6 +127,12 @@ StoreStatus vacuumInto(QSqlDatabase db, const QString& target, JobProgress& job,
                        qint64 total)
 {
     QFile::remove(target);
+    // Created empty and private, as VACUUM INTO accepts: a copy of a library only its owner may read must
+    // not be readable by others while it is written (it takes the file's own mode when it replaces it).
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot create %1").arg(target), errno);
+    ::close(fd);
     const qint64 bytesPerPage = pageSize(db);
     job.setMeasure([=] { return doneBefore + std::min(pages, QFileInfo(target).size() / bytesPerPage); });
     if (!job.step(doneBefore, total))

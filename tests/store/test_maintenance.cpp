@@ -309,8 +309,27 @@ void TestMaintenance::compactKeepsModeAndOwner()
     if (root)
         QVERIFY(setOwner(fixture.path(), 65534, 65534));
     const struct stat before = statOf(fixture.path());
-    const auto compacted = CompactDataFile(fixture.path());
+    // While it is written, the copy is readable by its owner only.
+    struct Watch final : base::Progress
+    {
+        QString copy;
+        int seen = 0;
+        mode_t modes = 0;
+        bool step(qint64, qint64) override
+        {
+            struct stat info = {};
+            if (::stat(QFile::encodeName(copy).constData(), &info) == 0) {
+                ++seen;
+                modes |= info.st_mode & 07777;
+            }
+            return true;
+        }
+    } watch;
+    watch.copy = fixture.path() + QStringLiteral(".compact");
+    const auto compacted = CompactDataFile(fixture.path(), watch);
     QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QVERIFY(watch.seen > 0);
+    QCOMPARE(watch.modes, mode_t(0600));
     const struct stat after = statOf(fixture.path());
     QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
     QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
