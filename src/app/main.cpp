@@ -1,11 +1,14 @@
 #include "app/core/Helpers.h"
+#include "app/core/LanguageStrings.h"
 #include "app/core/Settings.h"
 #include "app/core/StoreDatabaseSteps.h"
 #include "controls/Pickers.h"
+#include "mainwindow/shell/Frm_Main.h"
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "store/Lookups.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -20,12 +23,14 @@ int main(int argc, char** argv)
     app::ConfigInfo config;
     app::GetConfigInfo(databaseSteps, config);
     app::TraceStep(QStringLiteral("GetConfigInfo"));
+    app::LoadLanguage(config.get(app::config::CurLanguage));
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Frm_Main"));
-    window.setWindowTitle(QStringLiteral("Ravelo"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Ravelo"), &window));
-    window.resize(800, 600);
-    window.show();
+    // Enough of the start to show the main window by hand.
+    const bool open = store::MainConnection::open(config.get(app::config::DataBaseName)).ok();
+    const store::UserInfo user = open ? store::ReadUserInfo().valueOr(store::UserInfo{}) : store::UserInfo{};
+    mainwindow::Frm_Main window(
+        {config, open ? &store::MainConnection::library() : nullptr, user.temp_name, user.temp_txt});
+    window.Form_Load();
+    window.showMaximized();
     return application.exec();
 }

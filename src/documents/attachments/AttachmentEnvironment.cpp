@@ -1,0 +1,19 @@
+#include "documents/attachments/AttachmentEnvironment.h"
+
+#include "documents/attachments/DesktopOpener.h"
+#include "documents/attachments/core/StoreAttachmentRepository.h"
+
+#include "app/core/Helpers.h"
+
+namespace documents {
+
+AttachmentEnvironment defaultAttachmentEnvironment()
+{
+    // Both hold no state of their own: one of each serves every window.
+    static StoreAttachmentRepository repository;
+    static DesktopOpener opener;
+    const QString appPath = app::GetAppPath();
+    return {&repository, &opener, {appPath, appPath + QStringLiteral("data/temp/")}};
+}
+
+} // namespace documents

@@ -1,0 +1,29 @@
+#include "documents/attachments/AttachmentMessages.h"
+
+#include "app/core/ErrorLog.h"
+#include "app/core/LanguageStrings.h"
+#include "controls/Prompter.h"
+
+namespace documents {
+
+namespace {
+const QString AppTitle = QStringLiteral("Ravelo");
+}
+
+void showAttachmentInfo(QWidget* parent, const QString& text)
+{
+    controls::msgBox(parent, text, controls::MsgButtons::Ok, controls::MsgIcon::Information, AppTitle);
+}
+
+void logAttachmentFailure(const QString& location, const base::Failure<AttachmentError>& failure)
+{
+    app::WriteErrorLog(location, failure.text, failure.code != 0 ? failure.code : app::Err_FileAccess);
+}
+
+void reportAttachmentFailure(QWidget* parent, const QString& location, const base::Failure<AttachmentError>& failure)
+{
+    logAttachmentFailure(location, failure);
+    showAttachmentInfo(parent, app::LS(Str::Msg_OpenFileFailed));
+}
+
+} // namespace documents

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "documents/attachments/core/AttachmentError.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace documents {
+
+// The message boxes the attachment windows share, titled with the product name.
+void showAttachmentInfo(QWidget* parent, const QString& text);
+// A command that could not finish: logged under `location` and shown as the open-failed message.
+void reportAttachmentFailure(QWidget* parent, const QString& location, const base::Failure<AttachmentError>& failure);
+// Only logged, for the commands that end quietly.
+void logAttachmentFailure(const QString& location, const base::Failure<AttachmentError>& failure);
+
+} // namespace documents

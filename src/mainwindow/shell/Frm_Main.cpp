@@ -1,0 +1,684 @@
+#include "mainwindow/shell/Frm_Main.h"
+
+#include "app/LanguageMenu.h"
+#include "app/core/ConfigInfo.h"
+#include "app/core/ErrorLog.h"
+#include "app/core/Helpers.h"
+#include "app/core/Language.h"
+#include "app/core/LanguageStrings.h"
+#include "app/core/Settings.h"
+#include "app/frm_ShowUp.h"
+#include "controls/Prompter.h"
+#include "controls/U_ComboBox.h"
+#include "mainwindow/core/Captions.h"
+#include "mainwindow/core/SearchHistory.h"
+#include "mainwindow/shell/CaptionApplier.h"
+#include "mainwindow/shell/CommandToolbar.h"
+#include "mainwindow/shell/ConfigUpdateSettings.h"
+#include "mainwindow/shell/MainMenus.h"
+#include "mainwindow/shell/RibbonPort.h"
+#include "mainwindow/shell/ShellCommands.h"
+#include "mainwindow/shell/SplitterHandle.h"
+#include "mainwindow/shell/TrayIcon.h"
+#include "platform/base/Twips.h"
+#include "platform/download/BuildInfo.h"
+#include "ribbon/ImageList.h"
+#include "store/Connection.h"
+#include "store/Library.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace mainwindow {
+
+namespace {
+
+using app::config::CurLanguage;
+
+constexpr int DesignWidth = 11355;
+constexpr int DesignHeight = 8280;
+constexpr int UpdateCheckDelayMs = 6000;
+constexpr int PicListShortest = 5;
+
+int px(int twips)
+{
+    return base::twipsToPixels(twips);
+}
+
+QRect pixelRect(const TwipsRect& r)
+{
+    const int left = px(r.left);
+    const int top = px(r.top);
+    return QRect(left, top, px(r.left + r.width) - left, px(r.top + r.height) - top);
+}
+
+// Settings are written as they change; a file that cannot take a value keeps the run going with it in memory.
+void noteWrite(const ini::IniResult& written, const char* key)
+{
+    if (!written)
+        qWarning().noquote() << "Config.ini:" << key << "not written:" << written.errorText();
+}
+
+QIcon programIcon()
+{
+    const std::optional<QImage> logo = ribbon::hostImageList().picture(1);
+    return logo ? QIcon(QPixmap::fromImage(*logo)) : QIcon();
+}
+
+QWidget* makeLine(QWidget* parent, const char* name, const QColor& colour)
+{
+    auto* line = new QWidget(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    return line;
+}
+
+void setBaseColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+}
+
+// A stored colour: a decimal number, red in the low byte; anything else keeps the design colour.
+std::optional<QColor> storedColour(const app::ConfigInfo& settings, app::ConfigKey<QColor> key)
+{
+    if (!app::ConfigInfo::readNumber(settings.text(key.id), app::ConfigType::Colour))
+        return std::nullopt;
+    return settings.get(key);
+}
+
+} // namespace
+
+Frm_Main::Frm_Main(Services services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_client(new QWidget(this))
+{
+    setObjectName(QStringLiteral("Frm_Main"));
+    setWindowIcon(programIcon());
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    app::ConfigInfo& settings = m_services.settings;
+    m_ribbonMode = settings.get(app::config::CurTheme).trimmed() != QLatin1String("10");
+    m_geometry = designGeometry(settings.get(app::config::TcTop), settings.get(app::config::TcLeft), 2175);
+
+    // Made in the order they stack: the paging bar under the panes, the panes, the splitter, the floating
+    // toolbar over them, the lines and the ribbon on top.
+    m_panes = createPaneStandIns(m_client);
+    m_splitterWE = new SplitterHandle(QStringLiteral("Pic_SizeWE"), Qt::Horizontal, m_client);
+    m_splitterWE->setReference(m_client);
+    m_splitterNS = new SplitterHandle(QStringLiteral("Pic_SizeNS"), Qt::Vertical, m_panes.documentFrame);
+    m_splitterNS->setReference(m_panes.documentFrame);
+    auto* closeClass = new QToolButton(m_client);
+    closeClass->setObjectName(QStringLiteral("CMD_Close_Class"));
+    closeClass->setText(QStringLiteral("×"));
+    closeClass->setAutoRaise(true);
+    connect(closeClass, &QToolButton::clicked, this, &Frm_Main::mnuLeftTool_Click);
+    m_panes.documentFrame->raise();
+    m_toolbar = new CommandToolbar(m_client);
+    m_line0 = makeLine(m_client, "Line1_0", QColor(128, 128, 128));
+    m_line1 = makeLine(m_client, "Line1_1", Qt::white);
+    m_ribbon = std::make_unique<PlainRibbon>(m_client);
+
+    m_menus = new MainMenus(this, m_commands);
+    m_tray = new TrayIcon(this);
+    m_shell = new ShellCommands(this);
+
+    m_timerUp = new QTimer(this);
+    m_timerUp->setObjectName(QStringLiteral("Timer_Up"));
+    m_timerUp->setSingleShot(true);
+    m_timerUp->setInterval(UpdateCheckDelayMs);
+    connect(m_timerUp, &QTimer::timeout, this, [this] {
+        static ConfigUpdateSettings updateSettings(m_services.settings);
+        app::frm_ShowUp::startIfDue(updateSettings, QDateTime::currentDateTime(), this);
+    });
+    m_timerUp->start();
+
+    bindCommands();
+    connectSurfaces();
+    connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &Frm_Main::Load_Lang);
+    resize(px(DesignWidth), px(DesignHeight));
+}
+
+Frm_Main::~Frm_Main() = default;
+
+void Frm_Main::setRibbon(std::unique_ptr<RibbonPort> ribbon)
+{
+    m_ribbon = std::move(ribbon);
+    m_ribbon->widget()->setParent(m_client);
+    m_ribbon->widget()->setObjectName(QStringLiteral("Ribbon"));
+    m_ribbon->widget()->raise();
+    connectRibbon();
+}
+
+void Frm_Main::setSettingsDialog(std::function<void(QWidget*)> show)
+{
+    m_settingsDialog = std::move(show);
+    if (!m_settingsDialog) {
+        m_commands.unbind(Command::Settings);
+        m_commands.unbind(Command::SettingsKeepTop);
+    } else {
+        // From the menu, the ribbon and the quick-access bar the window leaves the topmost band first (its
+        // check marks stay); the toolbar's key leaves it where it is.
+        m_commands.bind(Command::Settings, [this] {
+            setTopmost(false);
+            m_settingsDialog(this);
+        });
+        m_commands.bind(Command::SettingsKeepTop, [this] { m_settingsDialog(this); });
+    }
+    commandStatesChanged();
+}
+
+void Frm_Main::bindCommands()
+{
+    using C = Command;
+    CommandTable& t = m_commands;
+    t.bind(C::Exit, [this] { close(); });
+    t.bind(C::Update, [this] { updateProgram(); });
+    t.bind(C::CommandToolbar, [this] { mnuCommTool_Click(); });
+    t.bind(C::LeftPane, [this] { mnuLeftTool_Click(); });
+    t.bind(C::AttachmentFrame, [this] { mnuFile_Click(); });
+    t.bind(C::VRuler, [this] { Mnu_VRuler_Click(); });
+    t.bind(C::OnTop, [this] { Mnu_OnTop_Click(); });
+    t.bind(C::OnTopOption, [this] { Mnu_S_Tool_Click(0); });
+    t.bind(C::Transparency, [this] { Mnu_S_Tool_Click(1); });
+    t.bind(C::LineWrap, [this] { Mnu_S_Tool_Click(2); });
+    t.bind(C::ReadOnly, [this] { Mnu_S_Tool_Click(3); });
+    t.bind(C::MenuChinese, [this] { mnLanguage_Click(1); });
+    t.bind(C::MenuEnglish, [this] { mnLanguage_Click(2); });
+    // The ribbon is rebuilt by the switch; its language tab is shown again.
+    t.bind(C::RibbonChinese, [this] {
+        SetLanguage(0);
+        m_ribbon->Tab_Click(QStringLiteral("Mnu_Langue"));
+    });
+    t.bind(C::RibbonEnglish, [this] {
+        SetLanguage(1);
+        m_ribbon->Tab_Click(QStringLiteral("Mnu_Langue"));
+    });
+    t.bind(C::Help, [this] { m_shell->help(); });
+    t.bind(C::WebSite, [this] { m_shell->webSite(); });
+    t.bind(C::Welcome, [this] { m_shell->welcome(); });
+    t.bind(C::About, [this] { m_shell->about(); });
+    t.bind(C::CopyScreen, [this] { m_shell->copyScreen(); });
+    t.bind(C::MouseDraw, [this] { m_shell->mouseDraw(); });
+    t.bind(C::TrayShow, [this] { restoreFromTray(); });
+    t.bind(C::CleanData, [this] { m_shell->cleanData(databasePath()); });
+    t.bind(C::CompactData, [this] { m_shell->compactData(databasePath()); });
+}
+
+void Frm_Main::connectRibbon()
+{
+    RibbonPort* ribbon = m_ribbon.get();
+    connect(ribbon, &RibbonPort::ButtonClick, this,
+            [this](const QString& id, const QString&) { m_commands.runKey(ribbonDispatchTable(), id); });
+    connect(ribbon, &RibbonPort::MenuClick, this,
+            [this](const QString& id, const QString&) { m_commands.runKey(quickAccessDispatchTable(), id); });
+    connect(ribbon, &RibbonPort::MainMenuClick, this, [this] { m_commands.run(MainMenuCommand); });
+    connect(ribbon, &RibbonPort::CustomClick, this, &Frm_Main::Form_Resize);
+}
+
+void Frm_Main::connectSurfaces()
+{
+    connectRibbon();
+    connect(m_toolbar, &CommandToolbar::buttonClicked, this,
+            [this](const QString& key) { m_commands.runKey(toolbarDispatchTable(), key); });
+    connect(m_toolbar, &CommandToolbar::foldClicked, this, &Frm_Main::Lbl_HideToolCommand_Click);
+    connect(m_toolbar, &CommandToolbar::dropped, this,
+            [this](QPoint at) { toolbarDropped(base::pixelsToTwips(at.x()), base::pixelsToTwips(at.y())); });
+    connect(m_tray, &TrayIcon::restoreRequested, this, [this] {
+        if (isMinimized())
+            restoreFromTray();
+    });
+    connect(m_splitterWE, &SplitterHandle::moved, this, &Frm_Main::splitterWEMoved);
+    connect(m_splitterWE, &SplitterHandle::released, this, &Frm_Main::splitterWEReleased);
+    connect(m_splitterNS, &SplitterHandle::moved, this, &Frm_Main::splitterNSMoved);
+    connect(m_splitterNS, &SplitterHandle::released, this, &Frm_Main::splitterNSReleased);
+    connect(m_panes.tree, &QTreeWidget::currentItemChanged, this, [this] {
+        if (m_loaded)
+            ShowCommand();
+    });
+}
+
+void Frm_Main::Form_Load()
+{
+    app::ConfigInfo& settings = m_services.settings;
+    Use_New_Theme();
+    m_ribbon->setTheme(settings.get(app::config::CurTheme));
+    m_lastState = isMaximized() ? Qt::WindowMaximized : Qt::WindowNoState;
+    Load_Lang();
+    app::TraceStep(QStringLiteral("Load_Lang"));
+    Ini_Menu_Control();
+    app::BuildLanguageMenu(m_menus->menu(QStringLiteral("Mnu_Langue")), settings.get(CurLanguage));
+    app::TraceStep(QStringLiteral("SetLangMenu"));
+    m_tray->add(windowIcon(), m_menus->trayMenu());
+    m_tray->setTip(appTitle());
+
+    // The editor's view mode and horizontal ruler are the editor's commands; they run once it is connected.
+    const int viewMode =
+        app::ReadIni(QStringLiteral("ViewMode"), QStringLiteral("ViewMode")).valueOr(QString()).toInt();
+    const Command viewModes[] = {Command::ViewNormal, Command::ViewWriting, Command::ViewWysiwyg};
+    if (viewMode >= 0 && viewMode <= 2)
+        m_commands.run(viewModes[viewMode]);
+    if (!settings.get(app::config::HRulerSetting))
+        m_commands.run(Command::HRuler);
+    if (!settings.get(app::config::VRulerSetting))
+        Mnu_VRuler_Click();
+    if (!settings.get(app::config::MFile))
+        mnuFile_Click();
+    // Twice: line wrap ends on, and M_AUTO is rewritten as on at every start.
+    Mnu_S_Tool_Click(2);
+    Mnu_S_Tool_Click(2);
+    m_menus->setChecked(QStringLiteral("Mnu_OnTop"), false);
+    m_geometry.contentTop = std::max(m_geometry.tcTop, 50);
+    app::TraceStep(QStringLiteral("Timer_Up"));
+
+    show();
+    QCoreApplication::processEvents();
+    m_loaded = true;
+
+    fillCategoryTree();
+    app::TraceStep(QStringLiteral("GetClassInfo"));
+    restoreSearchHistory();
+
+    if (const std::optional<QColor> editor = storedColour(settings, app::config::ColCont))
+        if (QWidget* content = m_client->findChild<QWidget*>(QStringLiteral("Txt_Content")))
+            setBaseColour(content, *editor);
+    if (const std::optional<QColor> tree = storedColour(settings, app::config::ColFrm))
+        SetTreeBackColour(*tree);
+    // The settings dialog may have chosen another hot key since the start.
+    for (app::ConfigId id : {app::ConfigId::HotKeyShift, app::ConfigId::HotKeyKey}) {
+        const app::ConfigKeyRule& rule = app::configKeyRule(id);
+        settings.hold(
+            id,
+            app::ReadIni(QString::fromLatin1(rule.section), QString::fromLatin1(rule.name)).valueOr(settings.text(id)));
+    }
+    ShowCommand();
+}
+
+void Frm_Main::Load_Lang()
+{
+    m_ribbon->buildLayout([](QStringView field) { return app::LSByName(field); });
+    m_menus->applyCaptions();
+    m_toolbar->applyCaptions();
+    applyCaptionsByName(m_client);
+    const int maxRecord = m_services.settings.get(app::config::MaxRecord);
+    if (auto* perPage = m_client->findChild<QLabel*>(QStringLiteral("Lbl_EveryPage")))
+        perPage->setText(pageSizeLabel(app::LS(Str::Str_PerPage), maxRecord, app::LS(Str::Str_ItemsUnit)));
+    setWindowTitle(windowCaption(m_services.userName, appTitle(), app::LS(Str::Cap_Frm_Main)));
+    QWidget::update();
+}
+
+void Frm_Main::Ini_Menu_Control()
+{
+    m_states.initial();
+    commandStatesChanged();
+}
+
+void Frm_Main::ShowCommand()
+{
+    NodeSelection selection = NodeSelection::None;
+    int nodes = 0;
+    QTreeWidget* tree = m_panes.tree;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++nodes;
+    if (QTreeWidgetItem* current = tree->currentItem())
+        selection = selectionOfKey(current->data(0, Qt::UserRole).toString());
+    m_states.byNode(selection, nodes, m_document.actEdit);
+    commandStatesChanged();
+}
+
+void Frm_Main::commandStatesChanged()
+{
+    m_menus->refreshStates();
+    for (const QString& key : m_toolbar->keys()) {
+        if (const std::optional<Command> command = dispatchKey(toolbarDispatchTable(), key))
+            m_toolbar->button(key)->setEnabled(m_commands.isEnabled(*command));
+    }
+    for (const DispatchEntry& entry : quickAccessDispatchTable())
+        m_ribbon->UpdateTop_Button(entry.key, m_commands.isEnabled(entry.command));
+    for (const DispatchEntry& entry : ribbonDispatchTable())
+        m_ribbon->Update_Button(entry.key, m_commands.isEnabled(entry.command));
+    m_ribbon->Cats_Update();
+}
+
+void Frm_Main::Use_New_Theme()
+{
+    m_ribbon->widget()->setVisible(m_ribbonMode);
+    m_menus->setTopMenusVisible(!m_ribbonMode);
+    m_toolbar->setVisible(!m_ribbonMode);
+}
+
+void Frm_Main::setRibbonMode(bool ribbon)
+{
+    m_ribbonMode = ribbon;
+    Use_New_Theme();
+    Form_Resize();
+}
+
+int Frm_Main::clientWidthTwips() const
+{
+    return base::pixelsToTwips(m_client->width());
+}
+
+int Frm_Main::clientHeightTwips() const
+{
+    return base::pixelsToTwips(m_client->height());
+}
+
+void Frm_Main::Form_Resize()
+{
+    m_geometry[Ctl::Ribbon].height = m_ribbon->heightTwips();
+    const bool attachments = m_menus->isChecked(QStringLiteral("mnuFile"));
+    layoutPass(m_geometry, LayoutInput{clientWidthTwips(), clientHeightTwips(), m_ribbonMode, attachments});
+    applyGeometry();
+    m_ribbon->ReSize();
+    if (!isMinimized())
+        m_lastState = isMaximized() ? Qt::WindowMaximized : Qt::WindowNoState;
+}
+
+void Frm_Main::Move_WE(int left)
+{
+    moveWE(m_geometry, clientWidthTwips(), left);
+    applyGeometry();
+}
+
+QWidget* Frm_Main::placedWidget(Ctl control) const
+{
+    switch (control) {
+    case Ctl::Ribbon: return m_ribbon->widget();
+    case Ctl::Line1_0: return m_line0;
+    case Ctl::Line1_1: return m_line1;
+    case Ctl::Fra_ToolCommand: return m_toolbar;
+    case Ctl::Pic_SizeWE: return m_splitterWE;
+    case Ctl::Pic_SizeNS: return m_splitterNS;
+    default: break;
+    }
+    const Ctl container = containerOf(control);
+    QWidget* parent = container == control ? m_client : placedWidget(container);
+    return parent ? parent->findChild<QWidget*>(controlName(control), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void Frm_Main::applyGeometry()
+{
+    for (std::size_t i = 0; i < CtlCount; ++i) {
+        const Ctl control = Ctl(i);
+        if (QWidget* widget = placedWidget(control))
+            widget->setGeometry(pixelRect(m_geometry[control]));
+    }
+}
+
+bool Frm_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Frm_Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+}
+
+void Frm_Main::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        m_lastState = isMaximized() ? Qt::WindowMaximized : Qt::WindowNoState;
+    QMainWindow::changeEvent(event);
+}
+
+bool Frm_Main::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        app::ConfigInfo& settings = m_services.settings;
+        QString pic = settings.get(app::config::PicList).trimmed();
+        if (pic.size() < PicListShortest)
+            pic.clear();
+        settings.hold(app::ConfigId::PicList, pic);
+        if (!pic.isEmpty())
+            setListPic(pic);
+    }
+    return QMainWindow::event(event);
+}
+
+void Frm_Main::SetTreeBackColour(const QColor& colour)
+{
+    if (QWidget* tree = m_client->findChild<QWidget*>(QStringLiteral("Trv_Code_Class")))
+        setBaseColour(tree, colour);
+}
+
+void Frm_Main::setListPic(QString& pic)
+{
+    pic = pic.trimmed();
+    const QString path = QDir(app::GetAppPath() + QStringLiteral("data/img")).filePath(pic);
+    if (pic.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    auto* list = m_client->findChild<QAbstractScrollArea*>(QStringLiteral("Lsv_Code_Info"));
+    if (!list)
+        return;
+    const QPixmap picture(path);
+    if (picture.isNull()) {
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\setListPic"), QStringLiteral("Invalid picture: ") + pic,
+                           app::Err_InvalidArgument);
+        return;
+    }
+    QPalette palette = list->viewport()->palette();
+    palette.setBrush(QPalette::Base, QBrush(picture.scaled(list->viewport()->size())));
+    list->viewport()->setPalette(palette);
+    list->viewport()->setAutoFillBackground(true);
+}
+
+void Frm_Main::SetLanguage(int index)
+{
+    QString tag = m_services.settings.get(CurLanguage);
+    if (index == 0)
+        tag = QString::fromUtf16(app::LanguageTagChinese);
+    else if (index == 1)
+        tag = QString::fromUtf16(app::LanguageTagEnglish);
+    applyLanguage(tag);
+}
+
+void Frm_Main::mnLanguage_Click(int index)
+{
+    const QString objectName = QStringLiteral("mnLanguage_") + QString::number(index);
+    const QString tag = app::languageMenuTag(m_menus->item(objectName));
+    if (!tag.isEmpty())
+        applyLanguage(tag);
+}
+
+void Frm_Main::applyLanguage(const QString& tag)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The table's signal runs Load_Lang here and in every other window that follows it.
+    app::LoadLanguage(tag);
+    // Both ways of switching mark the language chosen, so the menu never shows the other one.
+    app::CheckLanguageMenu(m_menus->menu(QStringLiteral("Mnu_Langue")), tag);
+    noteWrite(m_services.settings.set(CurLanguage, tag), "LANGUAGE");
+    QApplication::restoreOverrideCursor();
+}
+
+store::Library* Frm_Main::library() const
+{
+    if (m_services.library)
+        return m_services.library;
+    return store::MainConnection::isOpen() ? &store::MainConnection::library() : nullptr;
+}
+
+QString Frm_Main::databasePath() const
+{
+    const store::Library* open = library();
+    return open && open->isOpen() ? open->path() : m_services.settings.get(app::config::DataBaseName);
+}
+
+void Frm_Main::fillCategoryTree()
+{
+    // The category tree and the list fill themselves once they are connected; until then the stand-ins show
+    // the nodes and the first page of all documents.
+    store::Library* open = library();
+    if (!open || !open->isOpen())
+        return;
+    store::CategoryTreeOptions options;
+    options.userName = m_services.userName;
+    options.rootIcon = m_services.rootIcon;
+    options.iconFolder = app::GetAppPath() + QStringLiteral("data/ico/");
+    const store::CategoryTree tree = open->getClassInfo(options);
+    fillTreeStandIn(m_panes.tree, tree.nodes, options.iconFolder);
+    const int pageSize = std::max(1, m_services.settings.get(app::config::MaxRecord));
+    if (const store::StoreResult<store::CodePage> page = open->fillCodeList(store::ListScope::all(), 1, pageSize))
+        fillListStandIn(m_panes, page.value());
+}
+
+void Frm_Main::restoreSearchHistory()
+{
+    auto* keys = m_client->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"));
+    if (!keys)
+        return;
+    for (const QString& text : historyFromSetting(m_services.settings.get(app::config::SearchKeys)))
+        keys->AddItem(text);
+}
+
+void Frm_Main::restoreFromTray()
+{
+    if (isMinimized())
+        setWindowState(m_lastState);
+    else if (isMaximized())
+        setWindowState(Qt::WindowNoState);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Frm_Main::splitterWEMoved(QPoint position)
+{
+    const int x = base::pixelsToTwips(position.x());
+    if (!weDragInRange(x, clientWidthTwips()))
+        return;
+    m_geometry.setLeft(Ctl::Pic_SizeWE, weDragSplitterLeft(x));
+    m_splitterWE->setGeometry(pixelRect(m_geometry[Ctl::Pic_SizeWE]));
+}
+
+void Frm_Main::splitterWEReleased(QPoint position)
+{
+    weDragRelease(m_geometry, clientWidthTwips(), base::pixelsToTwips(position.x()));
+    applyGeometry();
+    m_splitterWE->lower();
+    m_panes.pageInfo->lower();
+}
+
+void Frm_Main::splitterNSMoved(QPoint position)
+{
+    const int y = base::pixelsToTwips(position.y());
+    if (!nsDragInRange(y, clientHeightTwips()))
+        return;
+    m_geometry.setTop(Ctl::Pic_SizeNS, y);
+    m_splitterNS->setGeometry(pixelRect(m_geometry[Ctl::Pic_SizeNS]));
+}
+
+void Frm_Main::splitterNSReleased(QPoint position)
+{
+    nsDragRelease(m_geometry, clientHeightTwips(), base::pixelsToTwips(position.y()));
+    applyGeometry();
+    m_splitterNS->raise();
+}
+
+void Frm_Main::setTopmost(bool topmost)
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == topmost)
+        return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    // Changing a window's flags hides it.
+    if (visible)
+        show();
+}
+
+bool Frm_Main::confirmClose(bool askExit)
+{
+    if (m_document.modified &&
+        controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
+                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+        return false;
+    if (askExit &&
+        controls::msgBox(this, app::LS(Str::Msg_ConfirmExit), controls::MsgButtons::YesNo, controls::MsgIcon::Question,
+                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+        return false;
+    return true;
+}
+
+void Frm_Main::unload()
+{
+    app::ConfigInfo& settings = m_services.settings;
+    QStringList entries;
+    if (auto* keys = m_client->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))) {
+        for (int i = 0; i < keys->ListCount(); ++i)
+            entries << keys->List(i);
+    }
+    const int keysNum = settings.get(app::config::KeysNum);
+    noteWrite(settings.set(app::config::KeysNum, keysNum), "KEYS_NUM");
+    noteWrite(settings.set(app::config::SearchKeys, historyToSetting(entries, keysNum)), "KEYS");
+
+    // The other windows go first; hidden ones too, so that each runs its own closing step.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && !qobject_cast<QMenu*>(window))
+            window->close();
+    }
+    m_tray->remove();
+}
+
+void Frm_Main::closeEvent(QCloseEvent* event)
+{
+    // A long job holds the database until it has finished or put everything back.
+    if (m_shell->isJobRunning()) {
+        event->ignore();
+        return;
+    }
+    if (!m_closing) {
+        if (!confirmClose(true)) {
+            event->ignore();
+            return;
+        }
+        unload();
+    }
+    m_closing = true;
+    m_timerUp->stop();
+    event->accept();
+}
+
+void Frm_Main::updateProgram()
+{
+    if (controls::msgBox(this, app::LS(Str::Msg_ConfirmUpgrade), controls::MsgButtons::YesNo,
+                         controls::MsgIcon::Question, appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+        return;
+    // The upgrade ends the program, so it passes the unsaved-changes question too; the question just
+    // asked stands for the exit question.
+    if (!confirmClose(false))
+        return;
+    // No updater here: the new version comes from the site's download page.
+    if (!m_shell->openUrl(download::downloadPageUrl(download::updateSite()))) {
+        controls::msgBox(this, app::LS(Str::Msg_UpgradeFailed), controls::MsgButtons::Ok,
+                         controls::MsgIcon::Information, appTitle());
+        return;
+    }
+    unload();
+    m_closing = true;
+    close();
+}
+
+} // namespace mainwindow

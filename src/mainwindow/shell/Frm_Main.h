@@ -1,0 +1,170 @@
+#pragma once
+
+#include "mainwindow/core/CommandStates.h"
+#include "mainwindow/core/CommandTable.h"
+#include "mainwindow/core/MainLayout.h"
+#include "mainwindow/core/OpenDocument.h"
+#include "mainwindow/shell/PaneStandIns.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace app {
+class ConfigInfo;
+}
+namespace store {
+class Library;
+}
+
+namespace mainwindow {
+
+class CommandToolbar;
+class MainMenus;
+class RibbonPort;
+class ShellCommands;
+class SplitterHandle;
+class TrayIcon;
+
+// The program's working window: the category tree, the document list and the document frame, the paging bar,
+// and above them the ribbon or the classic menus with the floating command toolbar. It places its panes by
+// the layout arithmetic, runs every command of every surface through one command table, and keeps the window
+// options. Panes of other parts of the program come in through their own interfaces.
+class Frm_Main final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // What the start-up hands over: the settings of the run, the open library and the owner read at start.
+    struct Services
+    {
+        app::ConfigInfo& settings;
+        store::Library* library = nullptr;
+        QString userName; // UserName: the first part of the caption and the tree's root
+        QString rootIcon; // RootIcon
+    };
+
+    explicit Frm_Main(Services services, QWidget* parent = nullptr);
+    ~Frm_Main() override;
+
+    // Replaces the ribbon stand-in; before Form_Load.
+    void setRibbon(std::unique_ptr<RibbonPort> ribbon);
+    // The settings dialog of the start-up's part of the program, shown modally; until it is set, the settings
+    // commands are disabled.
+    void setSettingsDialog(std::function<void(QWidget* owner)> show);
+
+    // The load sequence: mode, captions, command states, language menu, tray icon, the panels from the
+    // settings, shown once, then the category tree, the search history and the colours.
+    void Form_Load();
+    // Every caption, tooltip and column header from the string table; the ribbon rebuilt.
+    void Load_Lang();
+    void Ini_Menu_Control();
+    // The command states by the tree's selected node.
+    void ShowCommand();
+    // Shows the command states and bindings on every surface; for whoever changed them.
+    void commandStatesChanged();
+    // Ribbon or classic mode from the ribbon flag.
+    void Use_New_Theme();
+    // The skin and classic commands' half: sets the flag, applies the mode and lays the window out again.
+    void setRibbonMode(bool ribbon);
+    // The layout pass.
+    void Form_Resize();
+    void Move_WE(int left);
+    // The language switch of the ribbon's buttons (0 Chinese, 1 English) and of the menu items (1, 2).
+    void SetLanguage(int index);
+    void mnLanguage_Click(int index);
+    void SetTreeBackColour(const QColor& colour);
+    // The upgrade (update): asks, opens the download page and ends the program through the close checks.
+    void updateProgram();
+    // The document list's background picture from data/img/; trims `pic` in place.
+    void setListPic(QString& pic);
+
+    bool ribbonMode() const { return m_ribbonMode; }
+    // The window state to come back to from the tray: normal or maximised.
+    Qt::WindowState lastState() const { return m_lastState; }
+
+    CommandTable& commands() { return m_commands; }
+    CommandStates& commandStates() { return m_states; }
+    OpenDocument& openDocument() { return m_document; }
+    MainMenus& menus() { return *m_menus; }
+    RibbonPort& ribbon() { return *m_ribbon; }
+    CommandToolbar& commandToolbar() { return *m_toolbar; }
+    TrayIcon& trayIcon() { return *m_tray; }
+    const MainGeometry& geometryTwips() const { return m_geometry; }
+    const PaneStandIns& panes() const { return m_panes; }
+    QWidget* client() const { return m_client; }
+    ShellCommands& shellCommands() { return *m_shell; }
+
+    // The options of the View and Option menus (their handlers are in FrmMainOptions.cpp).
+    void mnuCommTool_Click();
+    void Lbl_HideToolCommand_Click();
+    void toolbarDropped(int leftTwips, int topTwips);
+    void mnuLeftTool_Click();
+    void mnuFile_Click();
+    void Mnu_VRuler_Click();
+    void Mnu_OnTop_Click();
+    void Mnu_S_Tool_Click(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindCommands();
+    void connectSurfaces();
+    void connectRibbon();
+    void applyGeometry();
+    QWidget* placedWidget(Ctl control) const;
+    int clientWidthTwips() const;
+    int clientHeightTwips() const;
+    void applyLanguage(const QString& tag);
+    void restoreFromTray();
+    void fillCategoryTree();
+    // The library handed over, else the program's.
+    store::Library* library() const;
+    QString databasePath() const;
+    void restoreSearchHistory();
+    void splitterWEMoved(QPoint position);
+    void splitterWEReleased(QPoint position);
+    void splitterNSMoved(QPoint position);
+    void splitterNSReleased(QPoint position);
+    void setTopmost(bool topmost);
+    // The close checks every way out passes: the unsaved-changes question, then the exit question unless
+    // `askExit` is false. Nothing is written before both are answered.
+    bool confirmClose(bool askExit);
+    // What follows them: the search history written, the other windows closed, the tray icon removed.
+    void unload();
+
+    Services m_services;
+    CommandStates m_states;
+    CommandTable m_commands{m_states};
+    OpenDocument m_document;
+    MainGeometry m_geometry;
+    QWidget* m_client;
+    PaneStandIns m_panes;
+    std::unique_ptr<RibbonPort> m_ribbon;
+    MainMenus* m_menus;
+    CommandToolbar* m_toolbar;
+    TrayIcon* m_tray;
+    ShellCommands* m_shell;
+    SplitterHandle* m_splitterWE;
+    SplitterHandle* m_splitterNS;
+    QWidget* m_line0;
+    QWidget* m_line1;
+    QTimer* m_timerUp;
+    std::function<void(QWidget*)> m_settingsDialog;
+
+    bool m_ribbonMode = true; // NewTheme
+    Qt::WindowState m_lastState = Qt::WindowNoState;
+    int m_leftPaneWidth = 0; // what mnuLeftTool remembers
+    bool m_loaded = false;
+    bool m_closing = false; // the close checks have passed: let the close through
+};
+
+} // namespace mainwindow

@@ -1,0 +1,60 @@
+// The main window over a small sample library in a temporary program folder, for looking at it by eye.
+//   mainwindow_demo [theme 10|0|1|2] [english|chinese] [seconds before it quits, 0: stays]
+
+#include "app/DefaultIcons.h"
+#include "app/core/ConfigInfo.h"
+#include "app/core/LanguageStrings.h"
+#include "mainwindow/shell/Frm_Main.h"
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "support/TempHome.h"
+#include "support/library/SampleLibrary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    TempHome home;
+    QDir().mkpath(home.filePath(QStringLiteral("data/ico")));
+    (void)app::WriteDefaultIcons(home.filePath(QStringLiteral("data/ico")));
+
+    const QString database = home.filePath(QStringLiteral("data/Ravelo.db"));
+    SampleLibraryOptions options;
+    options.documents = 60;
+    options.bigClasses = 4;
+    options.smallClassesPerBig = 3;
+    options.attachments = 0;
+    QString error;
+    if (!buildSampleLibrary(database, options, nullptr, &error)) {
+        qWarning().noquote() << "sample library:" << error;
+        return 1;
+    }
+    if (!store::MainConnection::open(database).ok())
+        return 1;
+
+    app::ConfigInfo settings;
+    for (const app::ConfigKeyRule& rule : app::configKeyTable())
+        settings.hold(rule.id, rule.firstRun.exists() ? rule.firstRun.value() : QString());
+    settings.hold(app::ConfigId::CurTheme, args.value(1, QStringLiteral("10")));
+    const QString language =
+        args.value(2) == QLatin1String("chinese") ? QStringLiteral("GB2312") : QStringLiteral("ENGLISH");
+    settings.hold(app::ConfigId::CurLanguage, language);
+    settings.hold(app::ConfigId::SearchKeys, QStringLiteral("report,notes,"));
+    app::LoadLanguage(language);
+
+    mainwindow::Frm_Main window(
+        {settings, &store::MainConnection::library(), QStringLiteral("Owner"), QStringLiteral("Home.ico")});
+    window.Form_Load();
+    window.showMaximized();
+    // Without a window manager nothing maximises it: take the screen.
+    window.setGeometry(window.screen()->availableGeometry());
+    const int seconds = args.value(3, QStringLiteral("0")).toInt();
+    if (seconds > 0)
+        QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    return application.exec();
+}
