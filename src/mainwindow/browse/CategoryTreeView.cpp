@@ -12,8 +12,9 @@ namespace mainwindow {
 
 namespace {
 
+// The key where the window's command states read it.
 enum Role {
-    KeyRole = Qt::UserRole + 1,
+    KeyRole = Qt::UserRole,
     KindRole,
     ClassIdRole,
     SmallClassIdRole,

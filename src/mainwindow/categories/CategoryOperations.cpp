@@ -17,11 +17,6 @@
 
 namespace mainwindow {
 
-QString appTitle()
-{
-    return QStringLiteral("Ravelo");
-}
-
 QString errorLocation(const QString& operation)
 {
     return QStringLiteral("Mod_DataBase\\") + operation;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/core/Captions.h"
 #include "store/Documents.h"
 #include "store/Ids.h"
 #include "store/StoreError.h"
@@ -21,8 +22,6 @@ class CategoryTreeView;
 class DocumentListView;
 class IconManager;
 
-// The product name: the title of the category messages and the root's caption when there is no owner name.
-QString appTitle();
 // The location texts of the category operations' error log entries.
 QString errorLocation(const QString& operation);
 

@@ -354,7 +354,7 @@ private Q_SLOTS:
         BrowseWindow w;
         w.load(home.path());
         w.controller->openFindPanel();
-        QVERIFY(w.find->isVisible() && w.find->isEnabled());
+        QVERIFY(w.find->isVisibleTo(&w.window) && w.find->isEnabled());
         auto* classes = w.find->findChild<QComboBox*>(QStringLiteral("Cob_FindClass"));
         auto* smallClasses = w.find->findChild<QComboBox*>(QStringLiteral("Cob_FindSmallClass"));
         QCOMPARE(classes->count(), 3);
@@ -382,7 +382,7 @@ private Q_SLOTS:
         QTest::mouseDClick(caption, Qt::LeftButton);
         QCOMPARE(w.find->height(), full);
         QTest::mouseClick(w.find->findChild<QWidget*>(QStringLiteral("lbl_CloseFindPic")), Qt::LeftButton);
-        QVERIFY(!w.find->isVisible() && !w.find->isEnabled());
+        QVERIFY(!w.find->isVisibleTo(&w.window) && !w.find->isEnabled());
     }
 
     void history()
