@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -30,6 +31,9 @@ CategoryTreeView::CategoryTreeView(QWidget* parent)
     setObjectName(QStringLiteral("Trv_Code_Class"));
     setHeaderHidden(true);
     setColumnCount(1);
+    // Long names scroll rather than being cut short.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setDragEnabled(true);

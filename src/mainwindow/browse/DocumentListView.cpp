@@ -41,9 +41,10 @@ DocumentListView::DocumentListView(QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     header()->setStretchLastSection(true);
-    setColumnWidth(0, 120);
-    setColumnWidth(1, 240);
-    setColumnWidth(2, 180);
+    setColumnWidth(0, 130);
+    setColumnWidth(1, 220);
+    // Wide enough for "big class - small class" of usual names.
+    setColumnWidth(2, 260);
     Load_Lang();
 
     connect(header(), &QHeaderView::sectionClicked, this, &DocumentListView::sortByColumn);
