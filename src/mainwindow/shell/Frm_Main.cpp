@@ -147,9 +147,9 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     m_timerUp->setObjectName(QStringLiteral("Timer_Up"));
     m_timerUp->setSingleShot(true);
     m_timerUp->setInterval(UpdateCheckDelayMs);
+    m_updateSettings = std::make_unique<ConfigUpdateSettings>(m_services.settings);
     connect(m_timerUp, &QTimer::timeout, this, [this] {
-        static ConfigUpdateSettings updateSettings(m_services.settings);
-        app::frm_ShowUp::startIfDue(updateSettings, QDateTime::currentDateTime(), this);
+        app::frm_ShowUp::startIfDue(*m_updateSettings, QDateTime::currentDateTime(), this);
     });
     m_timerUp->start();
 

@@ -4,6 +4,7 @@
 #include "mainwindow/core/CommandTable.h"
 #include "mainwindow/core/MainLayout.h"
 #include "mainwindow/core/OpenDocument.h"
+#include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/PaneStandIns.h"
 
 #include <QMainWindow>
@@ -161,6 +162,8 @@ private:
     void unload();
 
     Services m_services;
+    // Lives as long as the window: the check it starts may still be running when the timer's slot returns.
+    std::unique_ptr<ConfigUpdateSettings> m_updateSettings;
     CommandStates m_states;
     CommandTable m_commands{m_states};
     OpenDocument m_document;
