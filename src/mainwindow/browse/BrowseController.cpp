@@ -81,6 +81,8 @@ void BrowseController::setSettings(const Settings& settings)
 
 bool BrowseController::ShowCodeInfoToList()
 {
+    if (m_source)
+        setSettings(m_source());
     BusyPointer busy;
     const auto node = m_tree.selectedNode();
     m_list.clearRows();
@@ -222,6 +224,8 @@ void BrowseController::fillSmallClassFilter(std::optional<store::ClassId> classI
 
 void BrowseController::runSearch()
 {
+    if (m_source)
+        setSettings(m_source());
     const FindRequest request = buildFindRequest(m_find.input());
     switch (request.outcome) {
     case FindRequest::Outcome::EmptyText:

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace store {
 class Library;
 }
@@ -37,6 +39,9 @@ public:
 
     void setSettings(const Settings& settings);
     const Settings& settings() const { return m_settings; }
+    // Where the settings of the run are read before every refill and search, so that values the settings
+    // dialog changed apply at once.
+    void setSettingsSource(std::function<Settings()> source) { m_source = std::move(source); }
 
     // `ShowCodeInfoToList`: refills the list for the selected node, or re-runs the last search, on the page in
     // the page box. A failure stops it and is logged; nothing is shown. True when the page was filled.
@@ -68,6 +73,7 @@ private:
     PagingBar& m_paging;
     FindPanel& m_find;
     Settings m_settings;
+    std::function<Settings()> m_source;
     bool m_searchMode = false;
     store::SearchCriteria m_criteria;
     QString m_listedKey;

@@ -55,11 +55,14 @@ void BrowsePanes::connectLibrary(store::Library& library, const QString& userNam
 
 void BrowsePanes::applySettings()
 {
-    BrowseController::Settings settings;
-    settings.maxRecord = std::max(1, m_settings.get(app::config::MaxRecord));
-    settings.keysNum = m_settings.get(app::config::KeysNum);
-    settings.colList = m_settings.text(app::ConfigId::ColList);
-    m_controller->setSettings(settings);
+    // Read at every refill: the settings dialog changes them for the run.
+    m_controller->setSettingsSource([&settings = m_settings] {
+        BrowseController::Settings read;
+        read.maxRecord = std::max(1, settings.get(app::config::MaxRecord));
+        read.keysNum = settings.get(app::config::KeysNum);
+        read.colList = settings.text(app::ConfigId::ColList);
+        return read;
+    });
 }
 
 void BrowsePanes::bindCommands()

@@ -159,6 +159,12 @@ void TestFrmMainBrowse::treeFillsListAndPages()
     QCOMPARE(w.pageBox()->text(), QStringLiteral("1"));
     QCOMPARE(w.label("Lbl_RecordNum"), QString::number(w.info.smallClassCounts.at(0) + w.info.smallClassCounts.at(1)));
 
+    // A page size the settings dialog changed applies at the next refill.
+    w.f.settings.hold(app::ConfigId::MaxRecord, QStringLiteral("10"));
+    click(named(w.f.window.get(), QStringLiteral("Lbl_NextPage")));
+    QCOMPARE(w.list().rowCount(), 10);
+    QCOMPARE(w.pageBox()->text(), QStringLiteral("2"));
+
     // A header click sorts the page; its mark stays through a language switch, on the new language's caption.
     Q_EMIT w.list().header()->sectionClicked(1);
     QCOMPARE(w.list().headerItem()->text(1), QStringLiteral("Title △"));
