@@ -1,7 +1,8 @@
 #include "MainWindowFixture.h"
+#include "mainwindow/browse/CategoryTreeView.h"
+#include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
-#include "mainwindow/shell/PaneStandIns.h"
 #include "mainwindow/shell/ShellCommands.h"
 #include "ribbon/MainRibbonLayout.h"
 
@@ -274,8 +275,8 @@ void TestFrmMainCommands::statesByNodeKind()
     Frm_Main& window = f.load();
     std::unique_ptr<QList<Command>> ran(recordAll(window));
     window.Ini_Menu_Control();
-    QTreeWidget* tree = window.panes().tree;
-    fillTreeStandIn(tree, sampleNodes(), QString());
+    CategoryTreeView* tree = &window.browse().tree();
+    tree->fill(store::CategoryTree{sampleNodes(), {}, {}, std::nullopt});
     if (actEdit) {
         window.commandStates().documentOpened();
         window.openDocument().actEdit = true;
