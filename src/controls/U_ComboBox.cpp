@@ -315,21 +315,18 @@ int U_ComboBox::typeCharacter(int keyAscii)
         return keyAscii;
     }
     if (keyAscii == 8) {
-        if (m_typed.isEmpty())
-            return keyAscii;
         m_typed.chop(1);
     } else if (keyAscii >= 32 && keyAscii <= 0xFFFF) {
         m_typed += QChar(static_cast<char16_t>(keyAscii));
     } else {
         return keyAscii;
     }
+    // Every item begins with an emptied buffer: the first one is marked.
     int found = -1;
-    if (!m_typed.isEmpty()) {
-        for (int i = 0; i < m_list->count(); ++i) {
-            if (m_list->item(i)->text().startsWith(m_typed, Qt::CaseInsensitive)) {
-                found = i;
-                break;
-            }
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->text().startsWith(m_typed, Qt::CaseInsensitive)) {
+            found = i;
+            break;
         }
     }
     markRow(found);

@@ -7,6 +7,7 @@
 #include "store/internal/JobProgress.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
+#include "store/internal/TypedText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,6 +45,14 @@ StoreResult<SmallClassInfo> readSmallClass(QSqlDatabase db, SmallClassId id)
         return storeError(StoreErrorKind::NotFound, QStringLiteral("No small class %1").arg(id.value()));
     return SmallClassInfo{SmallClassId(q.value(0).toLongLong()), ClassId(q.value(1).toLongLong()), textOf(q.value(2)),
                           q.value(3).toLongLong(), textOf(q.value(4))};
+}
+
+// A category's name and icon as typed, before any statement sees them.
+StoreStatus checkCategory(TypedText nameKind, const QString& name, const QString& icon)
+{
+    if (auto checked = checkTypedText(nameKind, name); !checked)
+        return checked;
+    return checkTypedText(TypedText::IconName, icon);
 }
 
 StoreResult<QStringList> names(QSqlDatabase db, const QString& sql)
@@ -112,6 +121,8 @@ StoreStatus deleteDocuments(QSqlDatabase db, const QString& condition, const QVa
 
 StoreResult<ClassInfo> Library::addClass(const QString& name, const QString& icon)
 {
+    if (auto typed = checkCategory(TypedText::ClassName, name, icon); !typed)
+        return typed.error();
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();
@@ -130,6 +141,8 @@ StoreResult<ClassInfo> Library::addClass(const QString& name, const QString& ico
 
 StoreResult<SmallClassInfo> Library::addSmallClass(ClassId parent, const QString& name, const QString& icon)
 {
+    if (auto typed = checkCategory(TypedText::SmallClassName, name, icon); !typed)
+        return typed.error();
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();
@@ -151,6 +164,8 @@ StoreResult<SmallClassInfo> Library::addSmallClass(ClassId parent, const QString
 
 StoreStatus Library::reNameRoot(const QString& newName, const QString& icon)
 {
+    if (auto typed = checkTypedText(TypedText::RootIconName, icon); !typed)
+        return typed;
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();
@@ -169,6 +184,8 @@ StoreStatus Library::reNameRoot(const QString& newName, const QString& icon)
 
 StoreResult<ClassInfo> Library::reNameClass(ClassId id, const QString& newName, const QString& icon)
 {
+    if (auto typed = checkCategory(TypedText::ClassName, newName, icon); !typed)
+        return typed.error();
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();
@@ -191,6 +208,8 @@ StoreResult<ClassInfo> Library::reNameClass(ClassId id, const QString& newName, 
 
 StoreResult<SmallClassInfo> Library::reNameSmallClass(SmallClassId id, const QString& newName, const QString& icon)
 {
+    if (auto typed = checkCategory(TypedText::SmallClassName, newName, icon); !typed)
+        return typed.error();
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();

@@ -1,5 +1,6 @@
 #include "store/DataBaseTest.h"
 
+#include "store/internal/DataBaseTest.h"
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
@@ -90,10 +91,12 @@ StoreStatus examine(const QSqlDatabase& db, bool report, DataBaseTestResult& res
     return {};
 }
 
-DataBaseTestResult runTest(const QString& path, bool report)
+} // namespace
+
+DataBaseTestResult testDataBase(const QString& path, bool report, ScopedConnection::Access access, int busyTimeoutMs)
 {
     DataBaseTestResult result;
-    auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadOnly);
+    auto connection = ScopedConnection::open(path, access, busyTimeoutMs);
     if (!connection) {
         result.error = connection.error();
         return result;
@@ -105,16 +108,14 @@ DataBaseTestResult runTest(const QString& path, bool report)
     return result;
 }
 
-} // namespace
-
 DataBaseKind TestDataBase(const QString& path)
 {
-    return runTest(path, false).kind;
+    return testDataBase(path, false, ScopedConnection::Access::ReadOnly).kind;
 }
 
 DataBaseTestResult TestDataBaseReport(const QString& path)
 {
-    return runTest(path, true);
+    return testDataBase(path, true, ScopedConnection::Access::ReadOnly);
 }
 
 QStringList DataBaseTestReportLines(const DataBaseTestResult& result, const DataBaseTestTexts& texts)

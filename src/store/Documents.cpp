@@ -8,6 +8,7 @@
 #include "store/internal/Documents.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
+#include "store/internal/TypedText.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -15,19 +16,86 @@
 
 namespace store {
 
+namespace {
+
+const QString kIdFormat = QStringLiteral("yyyyMMddHHmmss");
+
+// The time an id of our own form stands for; invalid for any other id. Read as UTC: ids are counted
+// second by second, and local time would skip or repeat an hour at the clock changes.
+QDateTime timeOfId(const QString& id)
+{
+    if (id.size() != 14)
+        return {};
+    for (const QChar c : id) {
+        if (c < u'0' || c > u'9')
+            return {};
+    }
+    const QDate date = QDate::fromString(id.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(id.mid(8), QStringLiteral("HHmmss"));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+StoreResult<QString> readIdMark(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (auto read = runQuery(q, QStringLiteral("SELECT Highest_ID FROM Code_ID_Issued")); !read)
+        return read.error();
+    return q.next() ? textOf(q.value(0)) : QString();
+}
+
+StoreStatus raiseIdMark(QSqlDatabase db, const QString& id)
+{
+    if (!timeOfId(id).isValid())
+        return {};
+    QSqlQuery q(db);
+    return runQuery(q, QStringLiteral("UPDATE Code_ID_Issued SET Highest_ID = ? WHERE Highest_ID < ?"), {id, id});
+}
+
+} // namespace
+
 StoreResult<DocumentId> nextFreeCodeId(QSqlDatabase db, const QDateTime& now)
 {
+    const auto mark = readIdMark(db);
+    if (!mark)
+        return mark.error();
+    QDateTime when = timeOfId(NewCodeId(now));
+    if (const QDateTime issued = timeOfId(mark.value()); issued.isValid() && issued >= when)
+        when = issued.addSecs(1);
     QSqlQuery q(db);
     if (auto prepared = prepareQuery(q, QStringLiteral("SELECT 1 FROM Code_Info WHERE Code_ID = ?")); !prepared)
         return prepared.error();
-    for (QDateTime when = now;; when = when.addSecs(1)) {
-        const QString candidate = NewCodeId(when);
+    for (;; when = when.addSecs(1)) {
+        const QString candidate = when.toString(kIdFormat);
+        if (candidate.size() != 14)
+            return storeError(StoreErrorKind::InvalidArgument,
+                              QStringLiteral("No document id is left after %1").arg(mark.value()));
         q.bindValue(0, candidate);
         if (auto asked = execPrepared(q); !asked)
             return asked.error();
         if (!q.next())
             return DocumentId(candidate);
     }
+}
+
+StoreStatus raiseIdMarkToDocuments(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (auto read = runQuery(q, QStringLiteral("SELECT Code_ID FROM Code_Info WHERE length(Code_ID) = 14 "
+                                               "ORDER BY Code_ID DESC"));
+        !read)
+        return read;
+    QString highest;
+    while (highest.isEmpty() && q.next()) {
+        const QString id = textOf(q.value(0));
+        if (timeOfId(id).isValid())
+            highest = id;
+    }
+    if (auto ended = rowsEnded(q); !ended)
+        return ended;
+    q.finish();
+    return raiseIdMark(db, highest);
 }
 
 StoreResult<SmallClassCaption> readSmallClassCaption(QSqlDatabase db, SmallClassId smallClassId)
@@ -78,6 +146,8 @@ StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code)
         q.addBindValue(code.Code_Update);
     if (auto inserted = execPrepared(q); !inserted)
         return inserted;
+    if (auto marked = raiseIdMark(db, code.Code_ID.text()); !marked)
+        return marked;
     return writeShadow(db, code.Code_ID.text(), code.Code_Content);
 }
 
@@ -93,6 +163,10 @@ StoreStatus Library::insertCodeRow(const CodeInfo& code)
 
 StoreResult<SaveResult> Library::addCodeContent(const SaveRequest& request)
 {
+    if (auto typed = checkTypedText(TypedText::Title, request.title); !typed)
+        return typed.error();
+    if (auto typed = checkTypedText(TypedText::Keys, request.keys); !typed)
+        return typed.error();
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();

@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
+#include "store/internal/FileAccess.h"
 #include "store/internal/JobProgress.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchIndex.h"
@@ -12,9 +13,11 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -53,10 +56,51 @@ StoreStatus Library::cleanData(base::Progress& progress)
 
 namespace {
 
+// Beside the file itself: the copy replaces a link's target, never the link.
 QString compactCopyPath(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.absolutePath() + QLatin1Char('/') + info.fileName() + QStringLiteral(".compact");
+    return resolvedFile(path) + QStringLiteral(".compact");
+}
+
+// The copy takes the file's place by a rename, so the folder is written too. A file without any write
+// permission was made read-only on purpose: not even root replaces it.
+StoreStatus checkMayReplace(const QString& path)
+{
+    const QString file = resolvedFile(path);
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return storeError(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path));
+    if ((info.st_mode & 0222) == 0 || !mayWrite(file))
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("%1 is read-only: it cannot be compacted").arg(path));
+    // The copy could not be given to the file's owner (see adoptModeAndOwner): better not start.
+    if (::geteuid() != 0 && info.st_uid != ::geteuid())
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("%1 belongs to another user: it cannot be compacted").arg(path));
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!mayWrite(folder))
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("The folder %1 may not be written: %2 cannot be compacted").arg(folder, path));
+    return {};
+}
+
+// The copy was written as a new file of ours: it gets the owner and permissions of the file it replaces.
+StoreStatus adoptModeAndOwner(const QString& file, const QString& copy)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return storeError(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(file));
+    const QByteArray name = QFile::encodeName(copy);
+    struct stat current = {};
+    if (::stat(name.constData(), &current) != 0)
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot read %1").arg(copy), errno);
+    if ((current.st_uid != info.st_uid || current.st_gid != info.st_gid) &&
+        ::chown(name.constData(), info.st_uid, info.st_gid) != 0)
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("%1 belongs to another user: it cannot be compacted").arg(file), errno);
+    if (::chmod(name.constData(), info.st_mode & 07777) != 0)
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot set the permissions of %1").arg(copy), errno);
+    return {};
 }
 
 // Pages in use: what a compact copy will hold.
@@ -83,6 +127,12 @@ StoreStatus vacuumInto(QSqlDatabase db, const QString& target, JobProgress& job,
                        qint64 total)
 {
     QFile::remove(target);
+    // Created empty and private, as VACUUM INTO accepts: a copy of a library only its owner may read must
+    // not be readable by others while it is written (it takes the file's own mode when it replaces it).
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot create %1").arg(target), errno);
+    ::close(fd);
     const qint64 bytesPerPage = pageSize(db);
     job.setMeasure([=] { return doneBefore + std::min(pages, QFileInfo(target).size() / bytesPerPage); });
     if (!job.step(doneBefore, total))
@@ -215,9 +265,11 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
         return open.error();
     if (inTransaction())
         return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("Compaction cannot run in a transaction"));
+    if (auto writable = checkMayReplace(path()); !writable)
+        return writable.error();
     const QString target = compactCopyPath(path());
-    // A copy left by an interrupted attempt is only scratch.
-    removeWithSideFiles(target);
+    // Copies left by an interrupted attempt are only scratch.
+    removeCompactionScratch(path());
     if (QFileInfo::exists(target))
         return storeError(StoreErrorKind::File, QStringLiteral("Cannot remove %1").arg(target));
     if (auto written = compactInto(database(), target, progress); !written) {
@@ -230,7 +282,11 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
 
 StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy)
 {
-    const QFileInfo info(path);
+    const QFileInfo info(resolvedFile(path));
+    if (auto adopted = adoptModeAndOwner(info.absoluteFilePath(), copy); !adopted) {
+        removeWithSideFiles(copy);
+        return adopted.error();
+    }
     // Never replace a file under an open connection: close ours, swap, open again. Its log was folded in
     // when the copy was written; closing removes it.
     const bool isMain = MainConnection::isOpen() && sameFile(MainConnection::path(), path);
@@ -240,7 +296,7 @@ StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& 
     // Another connection's log would be replayed onto the compacted copy, and its writes lost.
     const bool inUse = heldElsewhere(info);
     const QByteArray from = QFile::encodeName(copy);
-    const QByteArray to = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(info.absoluteFilePath());
     // Exchanging the two names is atomic and leaves the old file to be deleted later: deleting a large file
     // takes long. Where the file system cannot exchange, the copy simply replaces the file.
     bool exchanged = false;
@@ -254,7 +310,9 @@ StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& 
     else if (!exchanged)
         syncToDisk(info.absolutePath());
     if (isMain) {
-        if (auto reopened = MainConnection::open(mainPath); !reopened)
+        // Straight to the library: the file was tested when first opened, and the old one, now at the
+        // copy's name, is deleted by removeReplacedFile rather than as scratch.
+        if (auto reopened = MainConnection::library().open(mainPath, Library::OpenMode::Program); !reopened)
             return reopened.error();
     }
     if (inUse)

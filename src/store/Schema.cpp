@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/FreeFileName.h"
 #include "store/Library.h"
+#include "store/internal/Documents.h"
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <iterator>
 
 namespace store {
 
@@ -127,6 +129,12 @@ const char* const kSearchSupport[] = {
     "WHERE NOT EXISTS (SELECT 1 FROM Code_Text_Short_Build WHERE new.Text_ID > Done AND new.Text_ID <= Last); END",
 };
 
+// The highest document id ever issued in the file (see nextFreeCodeId): one row, never lowered.
+const char* const kIdMark[] = {
+    "CREATE TABLE Code_ID_Issued (Only INTEGER PRIMARY KEY CHECK (Only = 1), Highest_ID TEXT NOT NULL DEFAULT '')",
+    "INSERT INTO Code_ID_Issued (Only) VALUES (1)",
+};
+
 StoreStatus runAll(QSqlDatabase db, const char* const* statements, int count)
 {
     QSqlQuery q(db);
@@ -216,6 +224,17 @@ StoreStatus ensureSearchSupport(QSqlDatabase db)
     });
 }
 
+StoreStatus ensureIdMark(QSqlDatabase db)
+{
+    if (hasTable(db, QStringLiteral("Code_ID_Issued")))
+        return {};
+    return inTransaction(db, [&]() -> StoreStatus {
+        if (auto made = runAll(db, kIdMark, int(std::size(kIdMark))); !made)
+            return made;
+        return raiseIdMarkToDocuments(db);
+    });
+}
+
 StoreStatus CreateTables(const QString& path)
 {
     auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadWrite);
@@ -225,7 +244,9 @@ StoreStatus CreateTables(const QString& path)
     return inTransaction(db, [&]() -> StoreStatus {
         if (auto made = runAll(db, kTables, int(sizeof(kTables) / sizeof(kTables[0]))); !made)
             return made;
-        return runAll(db, kSearchSupport, int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0])));
+        if (auto made = runAll(db, kSearchSupport, int(sizeof(kSearchSupport) / sizeof(kSearchSupport[0]))); !made)
+            return made;
+        return runAll(db, kIdMark, int(std::size(kIdMark)));
     });
 }
 

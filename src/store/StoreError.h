@@ -19,6 +19,7 @@ enum class StoreErrorKind {
     Sql,             // any other SQLite failure (code and text kept)
     File,            // a file operation failed
     Busy,            // another connection holds the write lock
+    ReadOnly,        // the user may not write the file or its folder
     Cancelled,       // the user stopped a long job; nothing was changed
     IndexBuilding,   // the search texts are still being built: a body search cannot answer yet
 };

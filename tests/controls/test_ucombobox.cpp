@@ -99,9 +99,11 @@ private Q_SLOTS:
         QTest::keyClicks(form.edit, QStringLiteral("BAN"));
         QCOMPARE(form.combo->ListIndex(), 1);
         QTest::keyClick(form.edit, Qt::Key_Backspace);
+        QCOMPARE(form.combo->ListIndex(), 1);
         QTest::keyClick(form.edit, Qt::Key_Backspace);
         QTest::keyClick(form.edit, Qt::Key_Backspace);
-        QCOMPARE(form.combo->ListIndex(), -1);
+        // The emptied buffer begins every item: the first is marked.
+        QCOMPARE(form.combo->ListIndex(), 0);
         QCOMPARE(form.combo->Text(), QString());
     }
 

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void addClass_data();
     void addClass();
     void addSmallClass();
+    void typedTexts_data();
+    void typedTexts();
     void renames();
     void renameRootWithoutOwnerRow();
     void delSmallClass();
@@ -98,6 +100,127 @@ void TestCategories::addClass()
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), two ? 2 : 1);
     if (two)
         QCOMPARE(ClassNames()->size(), 2);
+}
+
+void TestCategories::typedTexts_data()
+{
+    // What a person types into a name, icon, title or keyword box, checked before SQL sees it.
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    const int ok = int(StoreErrorKind::None);
+    const int invalid = int(StoreErrorKind::InvalidArgument);
+    const int tooLong = int(StoreErrorKind::TooLong);
+    const QString nul(QChar(0));
+    const QStringList operations{QStringLiteral("addClass"),    QStringLiteral("addSmallClass"),
+                                 QStringLiteral("reNameClass"), QStringLiteral("reNameSmallClass"),
+                                 QStringLiteral("classIcon"),   QStringLiteral("smallClassIcon"),
+                                 QStringLiteral("renameIcons"), QStringLiteral("rootIcon"),
+                                 QStringLiteral("title"),       QStringLiteral("keys")};
+    // The root's icon is kept in the owner row, whose column is wider.
+    const QHash<QString, int> limits{
+        {QStringLiteral("title"), 50}, {QStringLiteral("keys"), 100}, {QStringLiteral("rootIcon"), 50}};
+    for (const QString& operation : operations) {
+        const bool icon = operation.contains(QLatin1String("Icon")) || operation == QLatin1String("renameIcons");
+        const bool name = operation.startsWith(QLatin1String("add")) || operation.startsWith(QLatin1String("reName"));
+        const int limit = limits.value(operation, icon ? 20 : 50);
+        auto row = [&](const char* what, const QString& text, int kind) {
+            QTest::addRow("%s: %s", qPrintable(operation), what) << operation << text << kind;
+        };
+        // SQLite's length() stops at the first NUL, so these would slip past the columns' limits.
+        row("NUL then a long text", QStringLiteral("A") + nul + QString(icon ? 100 : 10 * 1024 * 1024, u'x'), invalid);
+        row("names differing after a NUL", QStringLiteral("Same") + nul + QStringLiteral("one"), invalid);
+        row("line feed", QStringLiteral("two\nlines"), invalid);
+        row("carriage return", QStringLiteral("two\rlines"), invalid);
+        row("tab", QStringLiteral("a\tb"), invalid);
+        row("escape", QStringLiteral("a\x1b[31mb"), invalid);
+        row("delete", QStringLiteral("a\x7f"), invalid);
+        row("next line (C1)", QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"), invalid);
+        row("line separator", QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b"), invalid);
+        row("longest", QString(limit, u'x'), ok);
+        row("one too many", QString(limit + 1, u'x'), tooLong);
+        // Characters, not UTF-16 units: a character outside the basic plane counts once.
+        const QString clef = QString::fromUcs4(U"\U0001D11E");
+        row("longest, astral characters", clef.repeated(limit), ok);
+        row("one too many, astral characters", clef.repeated(limit + 1), tooLong);
+        row("chinese", QStringLiteral("资料 文档"), ok);
+        row("empty", QStringLiteral(""), name ? invalid : ok);
+        row("blank", QStringLiteral(" \u3000 "), name ? invalid : ok);
+    }
+}
+
+void TestCategories::typedTexts()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(AddClass(QStringLiteral("Letters"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("Private"), QString()));
+    const QString codeId = saveIn(addSmall(1, QStringLiteral("Public")));
+    QVERIFY(!codeId.isEmpty());
+    const QString before = StoreFixture::dump();
+    SaveRequest save;
+    save.classId = ClassId(1);
+    save.smallClassId = SmallClassId(1);
+    save.title = QStringLiteral("t");
+    save.codeId = DocumentId(operation == QLatin1String("keys") ? codeId : QString());
+    StoreStatus result;
+    auto keep = [&result](const auto& done) {
+        if (!done)
+            result = done.error();
+    };
+    if (operation == QLatin1String("addClass"))
+        keep(AddClass(text, QString()));
+    else if (operation == QLatin1String("addSmallClass"))
+        keep(AddSmallClass(ClassId(1), text, QString()));
+    else if (operation == QLatin1String("reNameClass"))
+        keep(ReNameClass(ClassId(1), text, QString()));
+    else if (operation == QLatin1String("reNameSmallClass"))
+        keep(ReNameSmallClass(SmallClassId(1), text, QString()));
+    else if (operation == QLatin1String("classIcon"))
+        keep(AddClass(QStringLiteral("Work"), text));
+    else if (operation == QLatin1String("smallClassIcon"))
+        keep(AddSmallClass(ClassId(1), QStringLiteral("Other"), text));
+    else if (operation == QLatin1String("renameIcons")) {
+        keep(ReNameClass(ClassId(1), QStringLiteral("Letters"), text));
+        if (result)
+            keep(ReNameSmallClass(SmallClassId(1), QStringLiteral("Private"), text));
+    } else if (operation == QLatin1String("rootIcon"))
+        keep(ReNameRoot(QStringLiteral("Me"), text));
+    else if (operation == QLatin1String("title")) {
+        save.title = text;
+        keep(AddCodeContent(save));
+    } else if (operation == QLatin1String("keys")) {
+        save.keys = text;
+        keep(AddCodeContent(save));
+    }
+    QCOMPARE(int(result.kind()), kind);
+    if (!result) {
+        QVERIFY(!result.errorText().isEmpty());
+        QCOMPARE(StoreFixture::dump(), before);
+    } else {
+        // Stored whole: what was accepted is what reads back.
+        const QHash<QString, QString> readBack{
+            {QStringLiteral("addClass"), QStringLiteral("SELECT Class_Name FROM Class_Info WHERE Class_ID = 2")},
+            {QStringLiteral("addSmallClass"),
+             QStringLiteral("SELECT SmallClass_Name FROM SmallClass_Info WHERE SmallClass_ID = 3")},
+            {QStringLiteral("reNameClass"), QStringLiteral("SELECT Class_Name FROM Class_Info WHERE Class_ID = 1")},
+            {QStringLiteral("reNameSmallClass"),
+             QStringLiteral("SELECT SmallClass_Name FROM SmallClass_Info WHERE SmallClass_ID = 1")},
+            {QStringLiteral("classIcon"), QStringLiteral("SELECT Icon_Name FROM Class_Info WHERE Class_ID = 2")},
+            {QStringLiteral("smallClassIcon"),
+             QStringLiteral("SELECT Icon_Name FROM SmallClass_Info WHERE SmallClass_ID = 3")},
+            {QStringLiteral("renameIcons"),
+             QStringLiteral("SELECT Icon_Name FROM SmallClass_Info WHERE SmallClass_ID = 1")},
+            {QStringLiteral("rootIcon"), QStringLiteral("SELECT temp_txt FROM test")},
+            {QStringLiteral("title"), QStringLiteral("SELECT Code_Title FROM Code_Info ORDER BY Code_ID DESC")},
+            {QStringLiteral("keys"),
+             QStringLiteral("SELECT Code_Keys FROM Code_Info WHERE Code_ID = '%1'").arg(codeId)},
+        };
+        QCOMPARE(StoreFixture::value(readBack.value(operation)).toString(), text);
+    }
 }
 
 void TestCategories::addSmallClass()

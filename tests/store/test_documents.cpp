@@ -1,4 +1,5 @@
 #include "store/Categories.h"
+#include "store/Connection.h"
 #include "store/Documents.h"
 #include "store/Library.h"
 #include "store/Lookups.h"
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void unchangedBodyIsNotRewritten();
     void firstSaveAdoptsAttachments();
     void sameSecondGetsDistinctIds();
+    void deletedIdsAreNeverIssuedAgain();
+    void idMarkOfAnOlderFile();
     void saveToMissingCategoryFails();
     void forcedFailureLeavesDatabaseUnchanged_data();
     void forcedFailureLeavesDatabaseUnchanged();
@@ -167,21 +170,26 @@ void TestDocuments::firstSaveAdoptsAttachments()
 
 void TestDocuments::sameSecondGetsDistinctIds()
 {
-    StoreFixture fixture;
-    QVERIFY(fixture.ok());
-    const Categories ids = addCategories();
-    QStringList seen;
-    for (int i = 0; i < 5; ++i) {
-        const auto saved = AddCodeContent(request(QStringLiteral("Private")));
-        QVERIFY(saved);
-        QVERIFY(!seen.contains(saved->codeId.text()));
-        QCOMPARE(saved->codeId.text().size(), 14);
-        QVERIFY(QDateTime::fromString(saved->codeId.text(), QStringLiteral("yyyyMMddHHmmss")).isValid());
-        seen << saved->codeId.text();
+    {
+        StoreFixture fixture;
+        QVERIFY(fixture.ok());
+        const Categories ids = addCategories();
+        QStringList seen;
+        for (int i = 0; i < 5; ++i) {
+            const auto saved = AddCodeContent(request(QStringLiteral("Private")));
+            QVERIFY(saved);
+            QVERIFY(!seen.contains(saved->codeId.text()));
+            QCOMPARE(saved->codeId.text().size(), 14);
+            QVERIFY(QDateTime::fromString(saved->codeId.text(), QStringLiteral("yyyyMMddHHmmss")).isValid());
+            seen << saved->codeId.text();
+        }
+        QCOMPARE(StoreFixture::codeNum(ids.a), 5);
     }
-    QCOMPARE(StoreFixture::codeNum(ids.a), 5);
 
     // The clock decides the id; a second already taken moves the id on to the next free one.
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
     FakeClock clock(QDateTime(QDate(2020, 1, 1), QTime(0, 0, 59)));
     Library& library = StoreFixture::library();
     library.setClock(&clock);
@@ -192,6 +200,79 @@ void TestDocuments::sameSecondGetsDistinctIds()
     const auto saved = AddCodeContent(request(QStringLiteral("Private")));
     QVERIFY(saved);
     QCOMPARE(saved->codeId.text(), QStringLiteral("20200101000101"));
+    library.setClock(nullptr);
+}
+
+void TestDocuments::deletedIdsAreNeverIssuedAgain()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    const Categories ids = addCategories();
+    // Saves faster than one a second: ids run ahead of the clock, which stands still here.
+    FakeClock clock(QDateTime(QDate(2021, 6, 1), QTime(12, 0, 0)));
+    Library& library = StoreFixture::library();
+    library.setClock(&clock);
+    auto saveNew = [](const QString& title) {
+        SaveRequest r = request(QStringLiteral("Private"));
+        r.title = title;
+        return AddCodeContent(r);
+    };
+    QCOMPARE(saveNew(QStringLiteral("one"))->codeId.text(), QStringLiteral("20210601120000"));
+    const DocumentId two = saveNew(QStringLiteral("two"))->codeId;
+    QCOMPARE(two.text(), QStringLiteral("20210601120001"));
+    QVERIFY(DelCode(two));
+    const auto three = saveNew(QStringLiteral("three"));
+    QCOMPARE(three->codeId.text(), QStringLiteral("20210601120002"));
+    QCOMPARE(library.newCodeId()->text(), QStringLiteral("20210601120003"));
+
+    // The editor still holds the deleted document: its save inserts a document and leaves "three" alone.
+    SaveRequest stale = request(QStringLiteral("Public"), two);
+    stale.title = QStringLiteral("two again");
+    const auto again = AddCodeContent(stale);
+    QVERIFY(again);
+    QVERIFY(again->inserted);
+    QCOMPARE(again->codeId.text(), QStringLiteral("20210601120003"));
+    QCOMPARE(StoreFixture::value(
+                 QStringLiteral("SELECT Code_Title FROM Code_Info WHERE Code_ID = '%1'").arg(three->codeId.text()))
+                 .toString(),
+             QStringLiteral("three"));
+    QCOMPARE(StoreFixture::codeNum(ids.a), 2);
+    QCOMPARE(StoreFixture::codeNum(ids.b), 1);
+
+    // The mark lives in the file: deleting the newest documents and opening again issues none of them.
+    QVERIFY(DelCode(again->codeId));
+    QVERIFY(DelCode(three->codeId));
+    MainConnection::close();
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(saveNew(QStringLiteral("four"))->codeId.text(), QStringLiteral("20210601120004"));
+    // Documents written by others count as issued too.
+    CodeInfo imported;
+    imported.Code_ID = DocumentId(QStringLiteral("20210601130000"));
+    imported.Class_ID = ClassId(1);
+    imported.SmallClass_ID = ids.a;
+    imported.Code_Title = QStringLiteral("imported");
+    QVERIFY(library.insertCodeRow(imported));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_ID = '20210601130000'")));
+    QCOMPARE(library.newCodeId()->text(), QStringLiteral("20210601130001"));
+    library.setClock(nullptr);
+}
+
+void TestDocuments::idMarkOfAnOlderFile()
+{
+    // A file written before the mark existed gets it when opened, from its highest id.
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    FakeClock clock(QDateTime(QDate(2021, 6, 1), QTime(12, 0, 0)));
+    Library& library = StoreFixture::library();
+    library.setClock(&clock);
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title) VALUES ('20210601120500', 't'), "
+                                        "('20219999999999', 'not a time'), ('imported-1', 'u')")));
+    QVERIFY(fixture.exec(QStringLiteral("DROP TABLE Code_ID_Issued")));
+    MainConnection::close();
+    QVERIFY(MainConnection::open(fixture.path()));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_ID = '20210601120500'")));
+    QCOMPARE(library.newCodeId()->text(), QStringLiteral("20210601120501"));
     library.setClock(nullptr);
 }
 

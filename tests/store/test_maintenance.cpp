@@ -8,6 +8,7 @@
 #include "store/Maintenance.h"
 #include "store/OwnerCheck.h"
 #include "store/Schema.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/library/StoreFixture.h"
 
 #include <QSqlQuery>
@@ -15,8 +16,61 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
+
+namespace {
+
+// Documents with large bodies, most of them deleted again: a file with free pages to compact away.
+void fillAndThin(StoreFixture& fixture)
+{
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
+    for (int i = 0; i < 20; ++i) {
+        SaveRequest r;
+        r.classId = ClassId(1);
+        r.smallClassId = SmallClassId(1);
+        r.title = QStringLiteral("t%1").arg(i);
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(20000, QLatin1Char('x')));
+        r.bodyChanged = true;
+        QVERIFY(AddCodeContent(r));
+    }
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't0'")));
+    // Sizes compare the file alone: fold the log in.
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat info = {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+bool setMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool setOwner(const QString& path, uid_t uid, gid_t gid)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+} // namespace
 
 class TestMaintenance final : public QObject
 {
@@ -29,6 +83,12 @@ private Q_SLOTS:
     void compactOtherFileAndLeftover();
     void compactRefusesFileInUseElsewhere();
     void compactMissingFile();
+    void compactKeepsModeAndOwner();
+    void compactThroughSymbolicLink();
+    void compactRefusesAFileTheUserMayNotWrite_data();
+    void compactRefusesAFileTheUserMayNotWrite();
+    void scratchOfAnInterruptedCompactionGoes_data();
+    void scratchOfAnInterruptedCompactionGoes();
     void ownerCheck_data();
     void ownerCheck();
 };
@@ -236,6 +296,171 @@ void TestMaintenance::compactMissingFile()
     const QString path = dir.filePath(QStringLiteral("none.db"));
     QCOMPARE(CompactDataFile(path).kind(), StoreErrorKind::FileMissing);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestMaintenance::compactKeepsModeAndOwner()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillAndThin(fixture);
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+    QVERIFY(setMode(fixture.path(), 0600));
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(setOwner(fixture.path(), 65534, 65534));
+    const struct stat before = statOf(fixture.path());
+    // While it is written, the copy is readable by its owner only.
+    struct Watch final : base::Progress
+    {
+        QString copy;
+        int seen = 0;
+        mode_t modes = 0;
+        bool step(qint64, qint64) override
+        {
+            struct stat info = {};
+            if (::stat(QFile::encodeName(copy).constData(), &info) == 0) {
+                ++seen;
+                modes |= info.st_mode & 07777;
+            }
+            return true;
+        }
+    } watch;
+    watch.copy = fixture.path() + QStringLiteral(".compact");
+    const auto compacted = CompactDataFile(fixture.path(), watch);
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QVERIFY(watch.seen > 0);
+    QCOMPARE(watch.modes, mode_t(0600));
+    const struct stat after = statOf(fixture.path());
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
+}
+
+void TestMaintenance::compactThroughSymbolicLink()
+{
+    QTemporaryDir elsewhere;
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    MainConnection::close();
+    // The user keeps the library elsewhere and points the program at it through a link.
+    const QString target = elsewhere.filePath(QStringLiteral("library.db"));
+    QVERIFY(QFile::rename(fixture.path(), target));
+    const QString link = fixture.path();
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(MainConnection::open(link));
+    fillAndThin(fixture);
+    const qint64 sizeBefore = QFileInfo(target).size();
+    const auto compacted = CompactDataFile(link);
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QVERIFY(QFileInfo(target).size() < sizeBefore);
+    // Later saves go to the user's file.
+    SaveRequest r;
+    r.classId = ClassId(1);
+    r.smallClassId = SmallClassId(1);
+    r.title = QStringLiteral("after");
+    QVERIFY(AddCodeContent(r));
+    MainConnection::close();
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QVERIFY(MainConnection::open(target));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 2);
+    MainConnection::close();
+    QCOMPARE(filesIn(fixture.dir()), QStringList{QStringLiteral("Ravelo.db")});
+    QCOMPARE(filesIn(elsewhere.path()), QStringList{QStringLiteral("library.db")});
+}
+
+void TestMaintenance::compactRefusesAFileTheUserMayNotWrite_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("ownFolder"); // else the folder is root's: the user may not write it
+    QTest::addColumn<bool>("ownFile");   // else the file is root's: its copy could not be given to root
+    QTest::newRow("read-only file") << false << 0444 << true << true;
+    QTest::newRow("read-only file, as root") << true << 0444 << true << true;
+    QTest::newRow("folder the user may not write") << false << 0666 << false << true;
+    QTest::newRow("another user's file") << false << 0666 << true << false;
+}
+
+void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
+{
+    QFETCH(bool, asRoot);
+    QFETCH(int, fileMode);
+    QFETCH(bool, ownFolder);
+    QFETCH(bool, ownFile);
+    if (::geteuid() != 0)
+        QSKIP("needs root to set up another user's files");
+    QTemporaryDir top;
+    QVERIFY(setMode(top.path(), 0755));
+    const QString folder = top.filePath(QStringLiteral("library"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Ravelo.db");
+    QVERIFY(NewDataBase(path));
+    QVERIFY(MainConnection::open(path));
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Class_Info")));
+    MainConnection::close();
+    QVERIFY(setMode(path, mode_t(fileMode)));
+    if (ownFile)
+        QVERIFY(setOwner(path, 65534, 65534));
+    if (ownFolder)
+        QVERIFY(setOwner(folder, 65534, 65534));
+    const QByteArray before = bytesOf(path);
+    const QStringList filesBefore = filesIn(folder);
+    StoreStatus compacted;
+    if (asRoot) {
+        compacted = CompactDataFile(path);
+    } else {
+        AsUnprivilegedUser user;
+        QVERIFY(user.ok());
+        compacted = CompactDataFile(path);
+    }
+    QVERIFY(!compacted);
+    QCOMPARE(compacted.kind(), StoreErrorKind::ReadOnly);
+    QVERIFY2(compacted.errorText().contains(ownFolder ? path : folder), qPrintable(compacted.errorText()));
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(statOf(path).st_mode & 07777, mode_t(fileMode));
+    QCOMPARE(filesIn(folder), filesBefore);
+}
+
+void TestMaintenance::scratchOfAnInterruptedCompactionGoes_data()
+{
+    QTest::addColumn<QStringList>("leftovers");
+    QTest::addColumn<bool>("byOpening"); // else by the next compaction
+    const QStringList all{QStringLiteral(".compact"),     QStringLiteral(".compact-journal"),
+                          QStringLiteral(".compact-wal"), QStringLiteral(".compact-shm"),
+                          QStringLiteral(".compact.2"),   QStringLiteral(".compact.2-journal")};
+    QTest::newRow("copy and its journal, opening") << all.mid(0, 2) << true;
+    QTest::newRow("every scratch name, opening") << all << true;
+    QTest::newRow("every scratch name, compacting") << all << false;
+}
+
+void TestMaintenance::scratchOfAnInterruptedCompactionGoes()
+{
+    QFETCH(QStringList, leftovers);
+    QFETCH(bool, byOpening);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    MainConnection::close();
+    for (const QString& suffix : leftovers) {
+        QFile file(fixture.path() + suffix);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("scraps of an interrupted attempt");
+    }
+    // Not ours: a name that merely starts the same way stays.
+    QFile other(fixture.path() + QStringLiteral(".compacted-by-hand"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    if (byOpening) {
+        QVERIFY(MainConnection::open(fixture.path()));
+    } else {
+        const auto compacted = CompactDataFile(fixture.path());
+        QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    }
+    MainConnection::close();
+    QCOMPARE(filesIn(fixture.dir()),
+             (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db.compacted-by-hand")}));
 }
 
 void TestMaintenance::ownerCheck_data()

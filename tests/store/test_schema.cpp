@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "store/internal/Schema.h"
 #include "store/internal/Sql.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/library/StoreFixture.h"
 
 #include <QFile>
@@ -13,6 +14,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -33,6 +38,74 @@ void writeFile(const QString& path, const QStringList& statements)
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file of a folder with its bytes: equal snapshots mean nothing was written, created or removed.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readAll(QDir(folder).filePath(name)));
+    return files;
+}
+
+// Another process on the file: it runs `sql` through SQLite itself, tells us when it is done, then holds
+// whatever it got until release() (or ends without closing anything when `crash` is set).
+class OtherProcess
+{
+public:
+    OtherProcess(const QString& path, const QByteArray& sql, bool crash = false)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            sqlite3* db = nullptr;
+            const bool ran = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                             sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = ran ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            if (crash)
+                ::_exit(0);
+            char byte;
+            (void)!::read(release[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char answer = 'n';
+        m_ok = m_pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+        if (crash)
+            wait();
+    }
+    ~OtherProcess() { wait(); }
+    bool ok() const { return m_ok; }
+    void wait()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TestSchema final : public QObject
@@ -43,6 +116,11 @@ private Q_SLOTS:
     void newDataBaseTakesAFreeName();
     void newDataBaseInMissingFolderFails();
     void openThatCannotCompleteLeavesNoConnection();
+    void openRefusesUnusableFiles_data();
+    void openRefusesUnusableFiles();
+    void openReportsALockHeldElsewhere();
+    void openExplainsAStuckWriteAheadLog();
+    void openRollsBackAnInterruptedWrite();
     void defaultUserRow();
     void constraints_data();
     void constraints();
@@ -82,12 +160,150 @@ void TestSchema::openThatCannotCompleteLeavesNoConnection()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("odd.db"));
     // Our document table, and an index whose name the search shadow needs.
-    writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT PRIMARY KEY, Code_Title TEXT)"),
+    writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT PRIMARY KEY, Class_ID INTEGER, "
+                                    "SmallClass_ID INTEGER, Code_Title TEXT, Code_Explain TEXT, Code_Content TEXT, "
+                                    "Code_Update TEXT, Code_Promulgator TEXT, Code_Provenance TEXT, "
+                                    "Code_Author TEXT, Code_Keys TEXT)"),
                      QStringLiteral("CREATE INDEX Code_Text ON Code_Info (Code_Title)")});
+    QCOMPARE(TestDataBase(path), DataBase_Own);
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
     QVERIFY(!MainConnection::open(path));
     QVERIFY(!MainConnection::isOpen());
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestSchema::openRefusesUnusableFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("zero bytes") << "empty" << int(StoreErrorKind::MissingTable);
+    QTest::newRow("garbage") << "text" << int(StoreErrorKind::Sql);
+    QTest::newRow("truncated") << "truncated" << int(StoreErrorKind::Sql);
+    QTest::newRow("foreign schema") << "article" << int(StoreErrorKind::MissingTable);
+    QTest::newRow("own schema lacking a column") << "own-broken" << int(StoreErrorKind::MissingColumn);
+}
+
+void TestSchema::openRefusesUnusableFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    if (kind == QLatin1String("article")) {
+        writeFile(path, {QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, "
+                                        "content TEXT, dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, "
+                                        "Nkey TEXT)"),
+                         QStringLiteral("CREATE TABLE Aclass (classid INTEGER, class TEXT)"),
+                         QStringLiteral("CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, "
+                                        "ClassNum INTEGER)"),
+                         QStringLiteral("INSERT INTO Aclass VALUES (1, 'x')")});
+    } else if (kind == QLatin1String("own-broken")) {
+        writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT, Class_ID INTEGER)")});
+    } else if (kind == QLatin1String("truncated")) {
+        QVERIFY(NewDataBase(path));
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Code_Content) VALUES ('%1', 't', '%2')")
+                        .arg(i)
+                        .arg(QString(4000, QLatin1Char('x')));
+        writeFile(path, rows);
+        QFile file(path);
+        QVERIFY(file.resize(file.size() / 2));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            file.write(QByteArray("This is not a database, only some text.\n").repeated(100));
+    }
+    const auto before = snapshot(dir.path());
+    const auto opened = MainConnection::open(path);
+    QVERIFY(!opened);
+    QCOMPARE(int(opened.kind()), error);
+    QVERIFY(!opened.errorText().isEmpty());
+    QVERIFY(!MainConnection::isOpen());
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    // Not a byte written: a zero-byte file gets no header, a foreign file keeps its header's counters.
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void TestSchema::openReportsALockHeldElsewhere()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    MainConnection::close(); // back in rollback mode, as the program leaves it
+    OtherProcess other(fixture.path(),
+                       "BEGIN EXCLUSIVE; INSERT INTO Class_Info (Class_Name) VALUES ('held by another program');");
+    QVERIFY(other.ok());
+    QElapsedTimer waited;
+    waited.start();
+    const auto opened = MainConnection::open(fixture.path());
+    QVERIFY(!opened);
+    QCOMPARE(opened.kind(), StoreErrorKind::Busy);
+    QVERIFY2(opened.errorText().contains(QLatin1String("another program")), qPrintable(opened.errorText()));
+    QVERIFY(!MainConnection::isOpen());
+    // Reported while the lock is still held, not after the other program let go (generous guard).
+    QVERIFY(waited.elapsed() < 20000);
+    other.wait();
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 0);
+}
+
+void TestSchema::openExplainsAStuckWriteAheadLog()
+{
+    QTemporaryDir top;
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+    const QString folder = top.filePath(QStringLiteral("library"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Ravelo.db");
+    QVERIFY(NewDataBase(path));
+    // The program ended without closing the file: the log and its index are left beside it.
+    OtherProcess crashed(path, "PRAGMA journal_mode = WAL; INSERT INTO Class_Info (Class_Name) VALUES ('in the log');",
+                         true);
+    QVERIFY(crashed.ok());
+    QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        QVERIFY(::chown(QFile::encodeName(QDir(folder).filePath(name)).constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    const auto before = snapshot(folder);
+    StoreStatus opened;
+    {
+        AsUnprivilegedUser user;
+        if (!user.ok())
+            QSKIP("cannot run as an unprivileged user");
+        opened = MainConnection::open(path);
+    }
+    QVERIFY(!opened);
+    QCOMPARE(opened.kind(), StoreErrorKind::ReadOnly);
+    QVERIFY2(opened.errorText().contains(folder), qPrintable(opened.errorText()));
+    QVERIFY2(opened.errorText().contains(QLatin1String("write-ahead")), qPrintable(opened.errorText()));
+    QVERIFY(!MainConnection::isOpen());
+    QCOMPARE(snapshot(folder), before);
+    // Once the folder may be written again, the log is recovered and nothing is lost.
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(MainConnection::open(path));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 1);
+    MainConnection::close();
+}
+
+void TestSchema::openRollsBackAnInterruptedWrite()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    MainConnection::close();
+    // Another program died half way through a large write in rollback mode: pages of it are in the file
+    // already, and the journal beside it is needed to undo them, which a read-only test cannot do.
+    OtherProcess crashed(fixture.path(),
+                         "PRAGMA cache_size = 2; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 2000) INSERT INTO tab_file (file_name) SELECT printf('%0500d', i) FROM n;",
+                         true);
+    QVERIFY(crashed.ok());
+    QVERIFY(QFileInfo(fixture.path() + QStringLiteral("-journal")).size() > 0);
+    const auto opened = MainConnection::open(fixture.path());
+    QVERIFY2(opened, qPrintable(opened.errorText()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM tab_file")), 0);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 void TestSchema::defaultUserRow()

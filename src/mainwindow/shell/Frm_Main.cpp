@@ -12,13 +12,16 @@
 #include "controls/U_ComboBox.h"
 #include "mainwindow/core/Captions.h"
 #include "mainwindow/core/SearchHistory.h"
+#include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/CaptionApplier.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "mainwindow/shell/RibbonPort.h"
 #include "mainwindow/shell/ShellCommands.h"
+#include "mainwindow/shell/SkinCommands.h"
 #include "mainwindow/shell/SplitterHandle.h"
+#include "mainwindow/shell/TavoRibbonPort.h"
 #include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
@@ -135,19 +138,20 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     m_toolbar = new CommandToolbar(m_client);
     m_line0 = makeLine(m_client, "Line1_0", QColor(128, 128, 128));
     m_line1 = makeLine(m_client, "Line1_1", Qt::white);
-    m_ribbon = std::make_unique<PlainRibbon>(m_client);
+    m_ribbon = std::make_unique<TavoRibbonPort>(m_client);
 
     m_menus = new MainMenus(this, m_commands);
     m_tray = new TrayIcon(this);
     m_shell = new ShellCommands(this);
+    m_browse = new BrowsePanes(*this, settings, m_client);
 
     m_timerUp = new QTimer(this);
     m_timerUp->setObjectName(QStringLiteral("Timer_Up"));
     m_timerUp->setSingleShot(true);
     m_timerUp->setInterval(UpdateCheckDelayMs);
+    m_updateSettings = std::make_unique<ConfigUpdateSettings>(m_services.settings);
     connect(m_timerUp, &QTimer::timeout, this, [this] {
-        static ConfigUpdateSettings updateSettings(m_services.settings);
-        app::frm_ShowUp::startIfDue(updateSettings, QDateTime::currentDateTime(), this);
+        app::frm_ShowUp::startIfDue(*m_updateSettings, QDateTime::currentDateTime(), this);
     });
     m_timerUp->start();
 
@@ -212,6 +216,7 @@ void Frm_Main::bindCommands()
         SetLanguage(1);
         m_ribbon->Tab_Click(QStringLiteral("Mnu_Langue"));
     });
+    bindSkinCommands(*this, m_services.settings);
     t.bind(C::Help, [this] { m_shell->help(); });
     t.bind(C::WebSite, [this] { m_shell->webSite(); });
     t.bind(C::Welcome, [this] { m_shell->welcome(); });
@@ -318,6 +323,8 @@ void Frm_Main::Load_Lang()
     m_menus->applyCaptions();
     m_toolbar->applyCaptions();
     applyCaptionsByName(m_client);
+    // After the plain captions: the list's sort mark goes on the current language's header.
+    m_browse->Load_Lang();
     const int maxRecord = m_services.settings.get(app::config::MaxRecord);
     if (auto* perPage = m_client->findChild<QLabel*>(QStringLiteral("Lbl_EveryPage")))
         perPage->setText(pageSizeLabel(app::LS(Str::Str_PerPage), maxRecord, app::LS(Str::Str_ItemsUnit)));
@@ -528,20 +535,12 @@ QString Frm_Main::databasePath() const
 
 void Frm_Main::fillCategoryTree()
 {
-    // The category tree and the list fill themselves once they are connected; until then the stand-ins show
-    // the nodes and the first page of all documents.
+    // Without a library the browsing panes stay empty and their commands unbound.
     store::Library* open = library();
     if (!open || !open->isOpen())
         return;
-    store::CategoryTreeOptions options;
-    options.userName = m_services.userName;
-    options.rootIcon = m_services.rootIcon;
-    options.iconFolder = app::GetAppPath() + QStringLiteral("data/ico/");
-    const store::CategoryTree tree = open->getClassInfo(options);
-    fillTreeStandIn(m_panes.tree, tree.nodes, options.iconFolder);
-    const int pageSize = std::max(1, m_services.settings.get(app::config::MaxRecord));
-    if (const store::StoreResult<store::CodePage> page = open->fillCodeList(store::ListScope::all(), 1, pageSize))
-        fillListStandIn(m_panes, page.value());
+    m_browse->connectLibrary(*open, m_services.userName, m_services.rootIcon);
+    m_browse->load();
 }
 
 void Frm_Main::restoreSearchHistory()
@@ -632,6 +631,7 @@ void Frm_Main::unload()
     const int keysNum = settings.get(app::config::KeysNum);
     noteWrite(settings.set(app::config::KeysNum, keysNum), "KEYS_NUM");
     noteWrite(settings.set(app::config::SearchKeys, historyToSetting(entries, keysNum)), "KEYS");
+    m_browse->unload();
 
     // The other windows go first; hidden ones too, so that each runs its own closing step.
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
@@ -679,6 +679,78 @@ void Frm_Main::updateProgram()
     unload();
     m_closing = true;
     close();
+}
+
+bool Frm_Main::mayLeaveEditedDocument()
+{
+    if (!m_document.modified)
+        return true;
+    if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
+                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+        return false;
+    m_document.modified = false;
+    return true;
+}
+
+void Frm_Main::leaveDocument()
+{
+    m_document.actEdit = false;
+    m_document.setAct = false;
+    m_document.codeId.clear();
+}
+
+void Frm_Main::listRefilled()
+{
+    m_document.editMode = OpenDocument::EditMode::Update;
+    if (QWidget* remove = m_panes.documentFrame->findChild<QWidget*>(QStringLiteral("Cmd_Del")))
+        remove->setEnabled(true);
+    m_states.set(Command::Delete, true);
+    m_states.set(Command::Print, true);
+    m_states.set(Command::ExportMenu, false);
+    commandStatesChanged();
+    if (!m_document.setAct)
+        ShowFra(false);
+    m_panes.documentFrame->setTitle(app::LS(Str::Str_DocNumber) + m_document.codeId);
+}
+
+void Frm_Main::listRowSelected(const QString& codeId)
+{
+    m_document.storedMark = codeId;
+    m_states.rowSelected();
+    commandStatesChanged();
+}
+
+void Frm_Main::openListedDocument(const QString& codeId)
+{
+    // Until the editor is connected the frame shows the document's number only.
+    m_panes.documentFrame->setTitle(app::LS(Str::Str_DocNumber2) + codeId);
+    m_document.storedMark = codeId;
+    m_document.codeId = codeId;
+    ShowFra(true);
+    m_states.documentOpened();
+    commandStatesChanged();
+    m_document.actEdit = true;
+}
+
+void Frm_Main::ShowFra(bool show)
+{
+    QWidget* frame = m_panes.documentFrame;
+    if (show) {
+        frame->show();
+        frame->raise();
+        frame->setEnabled(true);
+        return;
+    }
+    frame->setEnabled(false);
+    frame->hide();
+    m_document.storedMark.clear();
+}
+
+void Frm_Main::newDocumentFromPopup()
+{
+    m_commands.run(Command::New);
+    if (QWidget* remove = m_panes.documentFrame->findChild<QWidget*>(QStringLiteral("Cmd_Del")))
+        remove->setEnabled(false);
 }
 
 } // namespace mainwindow

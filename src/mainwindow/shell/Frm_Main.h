@@ -4,6 +4,7 @@
 #include "mainwindow/core/CommandTable.h"
 #include "mainwindow/core/MainLayout.h"
 #include "mainwindow/core/OpenDocument.h"
+#include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/PaneStandIns.h"
 
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class Library;
 
 namespace mainwindow {
 
+class BrowsePanes;
 class CommandToolbar;
 class MainMenus;
 class RibbonPort;
@@ -50,7 +52,7 @@ public:
     explicit Frm_Main(Services services, QWidget* parent = nullptr);
     ~Frm_Main() override;
 
-    // Replaces the ribbon stand-in; before Form_Load.
+    // Replaces the ribbon (tests hand in a double); before Form_Load.
     void setRibbon(std::unique_ptr<RibbonPort> ribbon);
     // The settings dialog of the start-up's part of the program, shown modally; until it is set, the settings
     // commands are disabled.
@@ -98,6 +100,24 @@ public:
     QWidget* client() const { return m_client; }
     ShellCommands& shellCommands() { return *m_shell; }
 
+    // The category tree, the document list, the paging bar and the quick-find panel.
+    BrowsePanes& browse() { return *m_browse; }
+    // What browsing does to the open document; the editor takes these over once it is connected.
+    // Before an edited document is left: `Msg_UnsavedContinue`; Yes drops the changes, No keeps everything.
+    bool mayLeaveEditedDocument();
+    // A tree node opened: no document open, nothing to refresh.
+    void leaveDocument();
+    // After every refill of the list: the list's command states, the frame slid out unless a save refills.
+    void listRefilled();
+    // A click on a list row.
+    void listRowSelected(const QString& codeId);
+    // A double click or Enter on a list row: the document opens in the editor, which slides over the list.
+    void openListedDocument(const QString& codeId);
+    // `ShowFra` on the document frame: slid in over the list, or out (which clears `StoredMark`).
+    void ShowFra(bool show);
+    // "New" of the tree's popup menu: the new-document command, the frame's delete button off.
+    void newDocumentFromPopup();
+
     // The options of the View and Option menus (their handlers are in FrmMainOptions.cpp).
     void mnuCommTool_Click();
     void Lbl_HideToolCommand_Click();
@@ -142,6 +162,8 @@ private:
     void unload();
 
     Services m_services;
+    // Lives as long as the window: the check it starts may still be running when the timer's slot returns.
+    std::unique_ptr<ConfigUpdateSettings> m_updateSettings;
     CommandStates m_states;
     CommandTable m_commands{m_states};
     OpenDocument m_document;
@@ -153,6 +175,7 @@ private:
     CommandToolbar* m_toolbar;
     TrayIcon* m_tray;
     ShellCommands* m_shell;
+    BrowsePanes* m_browse;
     SplitterHandle* m_splitterWE;
     SplitterHandle* m_splitterNS;
     QWidget* m_line0;

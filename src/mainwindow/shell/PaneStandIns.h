@@ -13,10 +13,10 @@ class QWidget;
 
 namespace mainwindow {
 
-// Plain widgets with the object names of the panes that other parts of the program build (the category tree,
-// the document list with its paging bar, the document frame with the editor and the attachment list, the
-// quick-find and word-count panels), holding their places in the window until the real panes are put in.
-// They offer no commands of their own.
+// The window's panes by their object names. The category tree, the document list with its paging bar and the
+// quick-find panel are the browsing panes (BrowsePanes fills them); the document frame with the editor and the
+// attachment list and the word-count panel are plain widgets holding their places until the real panes are
+// put in.
 struct PaneStandIns
 {
     QTreeWidget* tree = nullptr;        // Trv_Code_Class
@@ -28,11 +28,5 @@ struct PaneStandIns
 };
 
 PaneStandIns createPaneStandIns(QWidget* client);
-
-// The tree's nodes with the node key in Qt::UserRole of column 0 and icons from `iconFolder`; the root is
-// expanded and selected.
-void fillTreeStandIn(QTreeWidget* tree, const QList<store::CategoryNode>& nodes, const QString& iconFolder);
-// One page of the list with the counts of the paging bar.
-void fillListStandIn(const PaneStandIns& panes, const store::CodePage& page);
 
 } // namespace mainwindow

@@ -11,8 +11,8 @@ class QWidget;
 namespace mainwindow {
 
 // What the main window needs of its ribbon: the calls and events of the ribbon control, with the building of
-// the main window's layout as one call. The real ribbon fits it through a thin adapter; until that is plugged
-// in, a plain stand-in holds its place.
+// the main window's layout as one call. The themed ribbon fits it through a thin adapter (TavoRibbonPort);
+// tests put a recording double in its place.
 class RibbonPort : public QObject
 {
     Q_OBJECT
@@ -47,34 +47,6 @@ Q_SIGNALS:
     void MenuClick(const QString& id, const QString& caption);
     void MainMenuClick();
     void CustomClick();
-};
-
-// The stand-in: an empty band of the ribbon's height that offers no command. Collapsing it (TopCustom) makes it
-// 730 twips high, as the ribbon does.
-class PlainRibbon final : public RibbonPort
-{
-    Q_OBJECT
-
-public:
-    explicit PlainRibbon(QWidget* parent);
-    ~PlainRibbon() override;
-
-    QWidget* widget() override { return m_widget; }
-    void buildLayout(const FieldText&) override {}
-    void setTheme(const QString&) override {}
-    void LoadTheme(int) override {}
-    void Update_Button(const QString&, bool) override {}
-    void UpdateTop_Button(const QString&, bool) override {}
-    void Cats_Update() override {}
-    void Refresh() override {}
-    void ReSize() override {}
-    void TopCustom() override;
-    void Tab_Click(const QString&) override {}
-    int heightTwips() const override { return m_collapsed ? 730 : 2175; }
-
-private:
-    QWidget* m_widget;
-    bool m_collapsed = false;
 };
 
 } // namespace mainwindow

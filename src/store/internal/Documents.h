@@ -8,11 +8,16 @@
 namespace store {
 
 // Inserts one complete document row and its search shadow inside the caller's transaction, without
-// touching counts.
+// touching counts. A time-stamp id above the mark of issued ids raises it.
 StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code);
 
-// The id for a new document: NewCodeId of `now`, or the next free second when taken (same 14-digit form).
+// The id for a new document: NewCodeId of `now`, or the next free second when taken (same 14-digit form),
+// and never one at or below the file's mark of issued ids, so that a deleted document's id is not given
+// to another (an editor still holding it would save over that one).
 StoreResult<DocumentId> nextFreeCodeId(QSqlDatabase db, const QDateTime& now);
+
+// For a file that had no mark: ids deleted before are not known, those of the documents it holds are.
+StoreStatus raiseIdMarkToDocuments(QSqlDatabase db);
 
 // The current node text of a small class; NotFound when it is gone.
 StoreResult<SmallClassCaption> readSmallClassCaption(QSqlDatabase db, SmallClassId smallClassId);

@@ -14,4 +14,7 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
 // index where they are missing. Schema only: filling missing shadows is the rebuild job's.
 StoreStatus ensureSearchSupport(QSqlDatabase db);
 
+// Creates the mark of issued document ids where it is missing (a file written before it existed).
+StoreStatus ensureIdMark(QSqlDatabase db);
+
 } // namespace store

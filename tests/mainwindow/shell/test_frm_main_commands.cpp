@@ -1,7 +1,8 @@
 #include "MainWindowFixture.h"
+#include "mainwindow/browse/CategoryTreeView.h"
+#include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
-#include "mainwindow/shell/PaneStandIns.h"
 #include "mainwindow/shell/ShellCommands.h"
 #include "ribbon/MainRibbonLayout.h"
 
@@ -198,21 +199,22 @@ void TestFrmMainCommands::unconnectedCommandsAreDisabledEverywhere()
     MainWindowFixture f;
     Frm_Main& window = f.load();
     // The editor, the category commands and the quick find are not connected here.
-    for (const char* item : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find", "Mnu_Export_Htm", "style_black"})
+    for (const char* item : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find", "Mnu_Export_Htm"})
         QVERIFY2(!window.menus().item(QString::fromLatin1(item))->isEnabled(), item);
-    for (const char* id : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find", "Style_Black", "Classic"})
+    for (const char* id : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find"})
         QVERIFY2(!f.ribbon->button(QString::fromLatin1(id)), id);
     QVERIFY(!f.ribbon->topButton(QStringLiteral("Find")));
     QVERIFY(!window.commandToolbar().button(QStringLiteral("Find"))->isEnabled());
     QVERIFY(!window.menus().item(QStringLiteral("mnuTrayFind"))->isEnabled());
     // The shell's own commands are.
-    for (const char* item :
-         {"Mnu_Exit", "m_help", "Mnu_idea", "Mnu_H_Spland", "Mnu_H_About", "Mnu_D_Update", "mnuLeftTool", "Mnu_VRuler",
-          "Mnu_S_Tool_3", "Mnu_CopyScreen", "Mnu_MouseDraw", "mnLanguage_1", "mnuTrayClose", "mnuTrayShow"})
+    for (const char* item : {"Mnu_Exit", "m_help", "Mnu_idea", "Mnu_H_Spland", "Mnu_H_About", "Mnu_D_Update",
+                             "mnuLeftTool", "Mnu_VRuler", "Mnu_S_Tool_3", "Mnu_CopyScreen", "Mnu_MouseDraw",
+                             "mnLanguage_1", "style_black", "mnuTrayClose", "mnuTrayShow"})
         QVERIFY2(window.menus().item(QString::fromLatin1(item))->isEnabled(), item);
     for (const char* key : {"RenHelp", "oska"})
         QVERIFY2(window.commandToolbar().button(QString::fromLatin1(key))->isEnabled(), key);
-    QVERIFY(f.ribbon->button(QStringLiteral("Mnu_S_Tool1")));
+    for (const char* id : {"Mnu_S_Tool1", "Style_Black", "Classic"})
+        QVERIFY2(f.ribbon->button(QString::fromLatin1(id)), id);
     // The design's hidden transparency item stays hidden and off in the menu.
     QVERIFY(!window.menus().item(QStringLiteral("Mnu_S_Tool_1"))->isVisible());
     QVERIFY(!window.menus().item(QStringLiteral("Mnu_S_Tool_1"))->isEnabled());
@@ -273,8 +275,8 @@ void TestFrmMainCommands::statesByNodeKind()
     Frm_Main& window = f.load();
     std::unique_ptr<QList<Command>> ran(recordAll(window));
     window.Ini_Menu_Control();
-    QTreeWidget* tree = window.panes().tree;
-    fillTreeStandIn(tree, sampleNodes(), QString());
+    CategoryTreeView* tree = &window.browse().tree();
+    tree->fill(store::CategoryTree{sampleNodes(), {}, {}, std::nullopt});
     if (actEdit) {
         window.commandStates().documentOpened();
         window.openDocument().actEdit = true;

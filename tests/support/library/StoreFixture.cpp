@@ -68,7 +68,8 @@ QString StoreFixture::dump()
                                          "test ORDER BY rowid",
                                          "tab_file ORDER BY file_id",
                                          "Code_Text ORDER BY Text_ID",
-                                         "Code_Text_Stale ORDER BY Text_ID"};
+                                         "Code_Text_Stale ORDER BY Text_ID",
+                                         "Code_ID_Issued"};
     QStringList lines;
     for (const char* table : tables) {
         QSqlQuery q(database());

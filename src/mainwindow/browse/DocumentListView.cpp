@@ -1,0 +1,126 @@
+#include "mainwindow/browse/DocumentListView.h"
+
+#include "app/core/LanguageStrings.h"
+#include "mainwindow/browse/core/ListColours.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace mainwindow {
+
+namespace {
+
+constexpr Str::Id kHeaders[] = {Str::Hdr_Frm_Main_Lsv_Code_Info_ID, Str::Hdr_Frm_Main_Lsv_Code_Info_Title,
+                                Str::Hdr_Frm_Main_Lsv_Code_Info_Type, Str::Hdr_Frm_Main_Lsv_Code_Info_KeyWord};
+
+// Rows compare as the texts of the sort column, and only when a header is clicked.
+class ListRow final : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return text(column) < other.text(column);
+    }
+};
+
+} // namespace
+
+DocumentListView::DocumentListView(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("Lsv_Code_Info"));
+    setColumnCount(4);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSortingEnabled(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    header()->setStretchLastSection(true);
+    setColumnWidth(0, 130);
+    setColumnWidth(1, 220);
+    // Wide enough for "big class - small class" of usual names.
+    setColumnWidth(2, 260);
+    Load_Lang();
+
+    connect(header(), &QHeaderView::sectionClicked, this, &DocumentListView::sortByColumn);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            Q_EMIT rowClicked(store::DocumentId(item->text(0)));
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            Q_EMIT rowOpened(store::DocumentId(item->text(0)));
+    });
+}
+
+void DocumentListView::showRows(const QList<store::CodeListRow>& rows, Colouring colouring, const QColor& rowColour)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    const QColor titleColour = colouring == Colouring::Search ? searchTitleColour() : rowColour;
+    for (const store::CodeListRow& row : rows) {
+        auto* item = new ListRow(QStringList{row.Code_ID.text(), row.Code_Title, row.categoryText, row.Code_Keys});
+        if (colouring == Colouring::Category) {
+            item->setForeground(0, rowColour);
+            item->setForeground(2, rowColour);
+        }
+        item->setForeground(1, titleColour);
+        items.append(item);
+    }
+    addTopLevelItems(items);
+}
+
+void DocumentListView::clearRows()
+{
+    clear();
+}
+
+std::optional<store::DocumentId> DocumentListView::selectedId() const
+{
+    const QTreeWidgetItem* item = currentItem();
+    if (!item)
+        return std::nullopt;
+    return store::DocumentId(item->text(0));
+}
+
+store::DocumentId DocumentListView::idAt(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? store::DocumentId(item->text(0)) : store::DocumentId();
+}
+
+void DocumentListView::Load_Lang()
+{
+    QStringList headers;
+    for (int column = 0; column < 4; ++column)
+        headers << m_sort.headerText(column + 1, app::LS(kHeaders[column]));
+    setHeaderLabels(headers);
+}
+
+void DocumentListView::sortByColumn(int column)
+{
+    m_sort.click(column + 1);
+    Load_Lang();
+    // Only the rows shown now are reordered; rows added later keep the order they come in.
+    sortItems(column, m_sort.order());
+}
+
+void DocumentListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (rowCount() > 0) {
+            if (const auto id = selectedId())
+                Q_EMIT rowOpened(*id);
+        }
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+} // namespace mainwindow

@@ -1,0 +1,255 @@
+#include "mainwindow/browse/FindPanel.h"
+
+#include "app/core/LanguageStrings.h"
+#include "controls/U_ComboBox.h"
+#include "mainwindow/browse/CategoryCombos.h"
+#include "mainwindow/browse/core/SearchHistory.h"
+#include "platform/base/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace mainwindow {
+
+namespace {
+
+QLabel* namedLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+FindPanel::FindPanel(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Pic_Find"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    resize(base::twipsToPixels(WidthTwips), base::twipsToPixels(HeightTwips));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+
+    m_caption = new QWidget(this);
+    m_caption->setObjectName(QStringLiteral("Pic_FindCaption"));
+    m_caption->setFixedHeight(base::twipsToPixels(CaptionTwips));
+    m_caption->setAutoFillBackground(true);
+    QPalette strip = m_caption->palette();
+    strip.setColor(QPalette::Window, QColor(0x81, 0xC6, 0x79));
+    m_caption->setPalette(strip);
+    m_caption->setToolTip(QString::fromUtf8("双击可缩小/放大查询窗口"));
+    auto* captionRow = new QHBoxLayout(m_caption);
+    captionRow->setContentsMargins(6, 0, 6, 0);
+    m_captionLabel = namedLabel(QStringLiteral("Lbl_FindCaption"), m_caption);
+    m_captionLabel->setToolTip(QString::fromUtf8("双击可缩小/放大查询窗口"));
+    m_close = namedLabel(QStringLiteral("lbl_CloseFindPic"), m_caption);
+    m_close->setText(QString::fromUtf8("×"));
+    m_close->setToolTip(QString::fromUtf8("关闭查询窗口"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    captionRow->addWidget(m_captionLabel, 1);
+    captionRow->addWidget(m_close);
+    outer->addWidget(m_caption);
+    for (QWidget* w : {m_caption, static_cast<QWidget*>(m_captionLabel), static_cast<QWidget*>(m_close)})
+        w->installEventFilter(this);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Fra_Find"));
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 3, 6, 3);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    outer->addWidget(frame, 1);
+
+    m_keys = new controls::U_ComboBox(frame);
+    m_keys->setObjectName(QStringLiteral("Cob_FindKeys"));
+    m_keys->setEcho(false);
+    m_like = new QCheckBox(frame);
+    m_like->setObjectName(QStringLiteral("Chk_Like"));
+    m_like->setChecked(true);
+    auto* modes = new QHBoxLayout;
+    modes->setSpacing(8);
+    for (int i = 0; i < 3; ++i) {
+        m_mode[i] = new QCheckBox(frame);
+        m_mode[i]->setObjectName(QStringLiteral("Chk_Mode_%1").arg(i));
+        modes->addWidget(m_mode[i]);
+        connect(m_mode[i], &QCheckBox::clicked, this, &FindPanel::focusKeys);
+    }
+    modes->addWidget(m_like);
+    modes->addStretch(1);
+    m_find = new QPushButton(frame);
+    m_find->setObjectName(QStringLiteral("Cmd_Find"));
+    m_class = new QComboBox(frame);
+    m_class->setObjectName(QStringLiteral("Cob_FindClass"));
+    m_smallClass = new QComboBox(frame);
+    m_smallClass->setObjectName(QStringLiteral("Cob_FindSmallClass"));
+
+    grid->addWidget(namedLabel(QStringLiteral("Lab_find_1"), frame), 0, 0);
+    grid->addWidget(m_keys, 0, 1, 1, 3);
+    grid->addWidget(m_find, 0, 4);
+    grid->addWidget(namedLabel(QStringLiteral("Lab_find_2"), frame), 1, 0);
+    grid->addLayout(modes, 1, 1, 1, 4);
+    grid->addWidget(namedLabel(QStringLiteral("Lab_find_3"), frame), 2, 0);
+    grid->addWidget(m_class, 2, 1);
+    grid->addWidget(namedLabel(QStringLiteral("Lab_find_4"), frame), 2, 2);
+    grid->addWidget(m_smallClass, 2, 3, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(m_find, &QPushButton::clicked, this, &FindPanel::searchRequested);
+    connect(m_keys, &controls::U_ComboBox::KeyPress, this, [this](int& keyAscii) {
+        if (keyAscii == 13) {
+            Q_EMIT searchRequested();
+            keyAscii = 0;
+        }
+    });
+    connect(m_class, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = m_class->itemData(index);
+        Q_EMIT classChosen(index > 0 && id.isValid() ? std::optional(store::ClassId(id.toLongLong())) : std::nullopt);
+    });
+
+    Load_Lang();
+    hide();
+    setEnabled(false);
+}
+
+void FindPanel::open(const QList<QPair<store::ClassId, QString>>& classes)
+{
+    if (QWidget* host = parentWidget()) {
+        const QRect inner = host->contentsRect();
+        move(inner.width() / 2 - width() / 2, inner.height() / 2 - height() / 2);
+    }
+    setEnabled(true);
+    show();
+    raise();
+    m_class->clear();
+    m_class->addItem(app::LS(Str::Str_All));
+    for (const auto& [id, name] : classes)
+        m_class->addItem(name, id.value());
+    m_class->setCurrentIndex(0);
+    Q_EMIT classChosen(std::nullopt);
+    focusKeys();
+}
+
+void FindPanel::close()
+{
+    hide();
+    setEnabled(false);
+}
+
+void FindPanel::setSmallClasses(const QList<store::SmallClassInfo>& smallClasses)
+{
+    fillSmallClassCombo(*m_smallClass, smallClasses);
+}
+
+FindPanelInput FindPanel::input() const
+{
+    FindPanelInput input;
+    input.text = m_keys->Text();
+    input.like = m_like->isChecked();
+    input.title = m_mode[0]->isChecked();
+    input.keys = m_mode[1]->isChecked();
+    input.content = m_mode[2]->isChecked();
+    if (m_class->currentIndex() > 0)
+        input.classId = store::ClassId(m_class->currentData().toLongLong());
+    if (m_smallClass->currentIndex() > 0)
+        input.smallClassId = store::SmallClassId(m_smallClass->currentData().toLongLong());
+    return input;
+}
+
+void FindPanel::setText(const QString& text)
+{
+    m_keys->setText(text);
+}
+
+void FindPanel::tickTitle()
+{
+    m_mode[0]->setChecked(true);
+}
+
+void FindPanel::focusKeys()
+{
+    m_keys->setFocus();
+}
+
+void FindPanel::addToHistory(const QString& text, int keysNum)
+{
+    switch (historyStep(m_keys->ListCount(), keysNum, m_keys->ListIndex())) {
+    case HistoryStep::Keep: return;
+    case HistoryStep::ReplaceOldest: m_keys->RemoveItem(0); [[fallthrough]];
+    case HistoryStep::Append: m_keys->AddItem(text); return;
+    }
+}
+
+bool FindPanel::isCollapsed() const
+{
+    return height() != base::twipsToPixels(HeightTwips);
+}
+
+void FindPanel::toggleCollapsed()
+{
+    const int full = base::twipsToPixels(HeightTwips);
+    resize(width(), height() == full ? base::twipsToPixels(CaptionTwips - 10) : full);
+}
+
+void FindPanel::Load_Lang()
+{
+    for (const char* name : {"Lbl_FindCaption", "Lab_find_1", "Lab_find_2", "Lab_find_3", "Lab_find_4"}) {
+        const QString objectName = QString::fromLatin1(name);
+        findChild<QLabel*>(objectName)->setText(app::LSByName(QString(QStringLiteral("Cap_Frm_Main_") + objectName)));
+    }
+    for (int i = 0; i < 3; ++i)
+        m_mode[i]->setText(app::LSByName(QStringLiteral("Cap_Frm_Main_Chk_Mode_%1").arg(i)));
+    m_like->setText(app::LS(Str::Cap_Frm_Main_Chk_Like));
+    m_find->setText(app::LS(Str::Cap_Frm_Main_CMD_FIND).trimmed());
+}
+
+bool FindPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_close) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            close();
+            return true;
+        }
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick: toggleCollapsed(); return true;
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_dragging = true;
+        m_dragOffset = mouse->globalPosition().toPoint() - pos();
+        m_caption->setCursor(Qt::SizeAllCursor);
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            move(mouse->globalPosition().toPoint() - m_dragOffset);
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            m_dragging = false;
+            m_caption->unsetCursor();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+} // namespace mainwindow

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/NodeKey.h"
+
+#include <optional>
+
+namespace mainwindow {
+
+// What the category commands and dialogs need of the main window, which implements it.
+class CategoryHost
+{
+public:
+    virtual ~CategoryHost() = default;
+
+    // Big or small classes were added, renamed or removed: the editor's `Cob_Class` and `Cob_SmallClass`
+    // are filled again, keeping their positions.
+    virtual void classNamesChanged() = 0;
+    // `ShowFra` on the document frame; a deleted category slides it out.
+    virtual void ShowFra(bool show) = 0;
+    // `ShowCommand` for the selected node's kind (none: no node selected).
+    virtual void ShowCommand(std::optional<store::NodeKind> kind, bool hasCategories) = 0;
+    // The popup's "New": `Add_Code`, then the document's delete button off.
+    virtual void newDocumentFromPopup() = 0;
+    // The database lacks a table (`Msg_DataBaseUnusable` was shown): `Frm_Config`, not modal.
+    virtual void showSettingsDialog() = 0;
+};
+
+} // namespace mainwindow

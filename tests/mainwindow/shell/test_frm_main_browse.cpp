@@ -1,0 +1,327 @@
+#include "MainWindowFixture.h"
+#include "app/DefaultIcons.h"
+#include "controls/U_ComboBox.h"
+#include "mainwindow/browse/CategoryTreeView.h"
+#include "mainwindow/browse/DocumentListView.h"
+#include "mainwindow/categories/CategoryCommands.h"
+#include "mainwindow/shell/BrowsePanes.h"
+#include "mainwindow/shell/MainMenus.h"
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "store/NodeKey.h"
+#include "support/library/SampleLibrary.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace mainwindow;
+
+namespace {
+
+template <typename W = QWidget> W* named(QObject* parent, const QString& name)
+{
+    return parent->findChild<W*>(name);
+}
+
+void click(QWidget* widget)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// The main window over a sample library of 60 documents (two big classes of two small classes, the first
+// small class holding 45) with pages of 20.
+struct BrowsingWindow
+{
+    MainWindowFixture f;
+    SampleLibraryInfo info;
+    QString failure;
+
+    BrowsingWindow()
+    {
+        QDir().mkpath(f.home.filePath(QStringLiteral("data/ico")));
+        (void)app::WriteDefaultIcons(f.home.filePath(QStringLiteral("data/ico")));
+        const QString path = f.home.filePath(QStringLiteral("data/Ravelo.db"));
+        SampleLibraryOptions options;
+        options.documents = 60;
+        options.bigClasses = 2;
+        options.smallClassesPerBig = 2;
+        options.largeClassDocuments = 45;
+        options.attachments = 0;
+        options.bodyMinBytes = 200;
+        options.bodyMaxBytes = 400;
+        if (!buildSampleLibrary(path, options, &info, &failure))
+            return;
+        if (!store::MainConnection::open(path).ok()) {
+            failure = QStringLiteral("cannot open the sample library");
+            return;
+        }
+        f.settings.hold(app::ConfigId::DataBaseName, path);
+        f.settings.hold(app::ConfigId::MaxRecord, QStringLiteral("20"));
+        f.window = std::make_unique<Frm_Main>(Frm_Main::Services{f.settings, &store::MainConnection::library(),
+                                                                 QStringLiteral("Owner"), QStringLiteral("Home.ico")});
+        f.window->findChild<QTimer*>(QStringLiteral("Timer_Up"))->stop();
+        f.window->Form_Load();
+    }
+
+    Frm_Main& window() { return *f.window; }
+    CategoryTreeView& tree() { return window().browse().tree(); }
+    DocumentListView& list() { return window().browse().list(); }
+    QString label(const char* name) { return named<QLabel>(f.window.get(), QString::fromLatin1(name))->text(); }
+    QLineEdit* pageBox() { return named<QLineEdit>(f.window.get(), QStringLiteral("Txt_Page")); }
+    bool enabled(const char* name) { return named(f.window.get(), QString::fromLatin1(name))->isEnabled(); }
+
+    // Double-clicks the node as a user does.
+    void openNode(const QString& key)
+    {
+        QTreeWidgetItem* item = tree().itemForKey(key);
+        QVERIFY2(item, qPrintable(key));
+        tree().scrollToItem(item);
+        const QPoint at = tree().visualItemRect(item).center();
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree().viewport(), Qt::LeftButton, {}, at);
+    }
+    void trigger(const char* item) { window().menus().item(QString::fromLatin1(item))->trigger(); }
+    // Documents filed in a small class, as the store counts them.
+    qint64 documentsIn(store::ClassId classId, store::SmallClassId id)
+    {
+        const auto page =
+            store::MainConnection::library().fillCodeList(store::ListScope::smallClass(classId, id), 1, 46);
+        return page ? page.value().recordNum : -1;
+    }
+};
+
+} // namespace
+
+// The browsing panes in the main window: the tree fills the list, the paging bar pages, the quick find searches,
+// the category commands change the tree, and an edited document is never left without the question.
+class TestFrmMainBrowse final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { store::MainConnection::close(); }
+    void treeFillsListAndPages();
+    void rowsOpenAndEditedDocumentsAsk();
+    void quickFind();
+    void categoryCommands();
+};
+
+void TestFrmMainBrowse::treeFillsListAndPages()
+{
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+
+    // At start: the root selected, every document counted, the first page shown.
+    QCOMPARE(w.tree().selectedNode()->kind, store::NodeKind::Root);
+    QCOMPARE(w.list().rowCount(), 20);
+    QCOMPARE(w.label("Lbl_CodeTotal"), QStringLiteral("60"));
+    QCOMPARE(w.label("Lbl_Page"), QStringLiteral("3"));
+
+    const QString large = store::smallClassNodeKey(w.info.smallClassIds.first());
+    QVERIFY(w.tree().itemForKey(large)->text(0).endsWith(QStringLiteral("[45]")));
+    w.openNode(large);
+    QCOMPARE(w.label("Lbl_RecordNum"), QStringLiteral("45"));
+    QCOMPARE(w.label("Lbl_NowPage"), QStringLiteral("20"));
+    QVERIFY(!w.enabled("Lbl_PreviousPage"));
+    QVERIFY(w.enabled("Lbl_NextPage"));
+
+    click(named(w.f.window.get(), QStringLiteral("Lbl_LastPage")));
+    QCOMPARE(w.pageBox()->text(), QStringLiteral("3"));
+    QCOMPARE(w.list().rowCount(), 5);
+    QVERIFY(w.enabled("Lbl_FirstPage"));
+    QVERIFY(!w.enabled("Lbl_NextPage"));
+
+    click(named(w.f.window.get(), QStringLiteral("Lbl_PreviousPage")));
+    QCOMPARE(w.pageBox()->text(), QStringLiteral("2"));
+    QCOMPARE(w.list().rowCount(), 20);
+
+    // The page box: a page beyond the end comes back to the last; Enter lists it.
+    w.pageBox()->setFocus();
+    w.pageBox()->selectAll();
+    QTest::keyClicks(w.pageBox(), QStringLiteral("9"));
+    QCOMPARE(w.pageBox()->text(), QStringLiteral("3"));
+    QTest::keyClick(w.pageBox(), Qt::Key_Return);
+    QCOMPARE(w.list().rowCount(), 5);
+
+    // Enter on a big class lists all its small classes' documents from page 1.
+    w.tree().setCurrentItem(w.tree().itemForKey(store::classNodeKey(w.info.classIds.first())));
+    QTest::keyClick(&w.tree(), Qt::Key_Return);
+    QCOMPARE(w.pageBox()->text(), QStringLiteral("1"));
+    QCOMPARE(w.label("Lbl_RecordNum"), QString::number(w.info.smallClassCounts.at(0) + w.info.smallClassCounts.at(1)));
+
+    // A page size the settings dialog changed applies at the next refill.
+    w.f.settings.hold(app::ConfigId::MaxRecord, QStringLiteral("10"));
+    click(named(w.f.window.get(), QStringLiteral("Lbl_NextPage")));
+    QCOMPARE(w.list().rowCount(), 10);
+    QCOMPARE(w.pageBox()->text(), QStringLiteral("2"));
+
+    // A header click sorts the page; its mark stays through a language switch, on the new language's caption.
+    Q_EMIT w.list().header()->sectionClicked(1);
+    QCOMPARE(w.list().headerItem()->text(1), QStringLiteral("Title △"));
+    w.window().SetLanguage(0);
+    QCOMPARE(w.list().headerItem()->text(1), app::LS(Str::Hdr_Frm_Main_Lsv_Code_Info_Title) + QStringLiteral(" △"));
+    QVERIFY(!app::LS(Str::Hdr_Frm_Main_Lsv_Code_Info_Title).startsWith(QLatin1String("Title")));
+}
+
+void TestFrmMainBrowse::rowsOpenAndEditedDocumentsAsk()
+{
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    auto* frame = named<QGroupBox>(w.f.window.get(), QStringLiteral("Fra_Code_Content"));
+    QVERIFY(!frame->isVisible());
+
+    // A click selects a row; a double click opens it over the list.
+    const QString id = w.list().idAt(1).text();
+    const QRect row = w.list().visualItemRect(w.list().topLevelItem(1));
+    QTest::mouseClick(w.list().viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(w.window().openDocument().storedMark, id);
+    QVERIFY(w.window().commandStates().isOn(Command::Delete));
+    QVERIFY(!w.window().commandStates().isOn(Command::Save));
+    QTest::mouseDClick(w.list().viewport(), Qt::LeftButton, {}, row.center());
+    QVERIFY(frame->isVisible());
+    QCOMPARE(w.window().openDocument().codeId, id);
+    QVERIFY(w.window().openDocument().actEdit);
+    QVERIFY(frame->title().endsWith(id));
+
+    // Edited: a page link, the tree and the quick find ask first; No leaves everything as it was.
+    w.window().openDocument().modified = true;
+    const QString listed = w.window().browse().controller() ? w.list().idAt(0).text() : QString();
+    w.f.prompter.answer(controls::MsgAnswer::No);
+    click(named(w.f.window.get(), QStringLiteral("Lbl_NextPage")));
+    w.f.prompter.answer(controls::MsgAnswer::No);
+    w.openNode(store::classNodeKey(w.info.classIds.last()));
+    QCOMPARE(w.f.prompter.messages().size(), 2);
+    for (const controls::MsgRequest& asked : w.f.prompter.messages())
+        QCOMPARE(asked.text, app::LS(Str::Msg_UnsavedContinue));
+    QCOMPARE(w.pageBox()->text(), QStringLiteral("1"));
+    QCOMPARE(w.list().idAt(0).text(), listed);
+    QVERIFY(frame->isVisible());
+    QCOMPARE(w.window().openDocument().codeId, id);
+    QVERIFY(w.window().openDocument().modified);
+
+    // Yes drops the changes, closes the document and lists the node.
+    w.f.prompter.answer(controls::MsgAnswer::Yes);
+    w.openNode(store::classNodeKey(w.info.classIds.last()));
+    QVERIFY(!w.window().openDocument().modified);
+    QVERIFY(w.window().openDocument().codeId.isEmpty());
+    QVERIFY(!frame->isVisible());
+    QVERIFY(w.window().openDocument().storedMark.isEmpty());
+    QCOMPARE(w.label("Lbl_RecordNum"), QString::number(w.info.smallClassCounts.at(2) + w.info.smallClassCounts.at(3)));
+}
+
+void TestFrmMainBrowse::quickFind()
+{
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    auto* panel = named(w.f.window.get(), QStringLiteral("Pic_Find"));
+    QVERIFY(!panel->isVisible());
+    w.trigger("Mnu_S_Find");
+    QVERIFY(panel->isVisible());
+    QVERIFY(panel->isEnabled());
+
+    // One document's exact title, with the title box only; Enter searches.
+    const QString title = w.list().topLevelItem(3)->text(1);
+    auto* keys = named<controls::U_ComboBox>(panel, QStringLiteral("Cob_FindKeys"));
+    named<QCheckBox>(panel, QStringLiteral("Chk_Like"))->setChecked(false);
+    for (int i = 0; i < 3; ++i)
+        named<QCheckBox>(panel, QStringLiteral("Chk_Mode_%1").arg(i))->setChecked(i == 0);
+    keys->setText(title);
+    QTest::keyClick(keys->findChild<QLineEdit*>(QStringLiteral("Txt_ComboList")), Qt::Key_Return);
+    QCOMPARE(w.list().rowCount(), 1);
+    QCOMPARE(w.list().topLevelItem(0)->text(1), title);
+    QCOMPARE(keys->ListCount(), 1);
+
+    // A word of that title, within the first big class: the hits the store finds there, paged by 20.
+    named<QCheckBox>(panel, QStringLiteral("Chk_Like"))->setChecked(true);
+    auto* classes = named<QComboBox>(panel, QStringLiteral("Cob_FindClass"));
+    classes->setCurrentIndex(1);
+    const QString word = title.section(QLatin1Char(' '), 0, 0);
+    keys->setText(word);
+    click(named(panel, QStringLiteral("Cmd_Find")));
+    store::SearchCriteria criteria;
+    criteria.text = word;
+    criteria.inTitle = true;
+    criteria.classId = w.info.classIds.first();
+    const qint64 hits = store::MainConnection::library().fillFindList(criteria, 1, 20).value().recordNum;
+    QVERIFY(hits > 0);
+    QCOMPARE(w.label("Lbl_RecordNum"), QString::number(hits));
+    const QString className = w.tree().node(store::classNodeKey(w.info.classIds.first()))->name;
+    for (int i = 0; i < w.list().rowCount(); ++i)
+        QVERIFY(w.list().topLevelItem(i)->text(2).startsWith(className + QStringLiteral(" - ")));
+    if (hits > 20) {
+        click(named(w.f.window.get(), QStringLiteral("Lbl_LastPage")));
+        QCOMPARE(w.list().rowCount(), int((hits - 1) % 20 + 1));
+    }
+    // The word begins the title the history holds: nothing is added.
+    QCOMPARE(keys->ListCount(), 1);
+
+    // The tree leaves search mode.
+    w.openNode(store::classNodeKey(w.info.classIds.last()));
+    QCOMPARE(w.label("Lbl_RecordNum"), QString::number(w.info.smallClassCounts.at(2) + w.info.smallClassCounts.at(3)));
+}
+
+void TestFrmMainBrowse::categoryCommands()
+{
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    CategoryCommands* commands = w.window().browse().categoryCommands();
+    std::function<void(QDialog&)> script;
+    commands->setDialogRunner([&script](QDialog& dialog, bool) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        if (script)
+            script(dialog);
+    });
+
+    // New class from the node menu.
+    script = [](QDialog& d) {
+        named<QLineEdit>(&d, QStringLiteral("Txt_Name"))->setText(QStringLiteral("Travel [2024]"));
+        click(named(&d, QStringLiteral("Cmd_OK")));
+    };
+    w.trigger("Mnu_Node_BigAdd");
+    const auto added = store::MainConnection::library().lookupClass(QStringLiteral("Travel [2024]"));
+    QVERIFY(added && added.value());
+    const QString travel = store::classNodeKey(*added.value());
+    QVERIFY(w.tree().itemForKey(travel));
+
+    // Rename it: the menu item is offered once the node is selected.
+    w.tree().setCurrentItem(w.tree().itemForKey(travel));
+    QVERIFY(w.window().menus().item(QStringLiteral("Mnu_Node_BigMod"))->isEnabled());
+    script = [](QDialog& d) {
+        QCOMPARE(named<QLineEdit>(&d, QStringLiteral("Txt_OldName"))->text(), QStringLiteral("Travel [2024]"));
+        named<QLineEdit>(&d, QStringLiteral("Txt_NewName"))->setText(QStringLiteral("Journeys"));
+        click(named(&d, QStringLiteral("Cmd_OK")));
+    };
+    w.trigger("Mnu_Node_BigMod");
+    QCOMPARE(w.tree().itemForKey(travel)->text(0), QStringLiteral("Journeys"));
+
+    // Delete a small class with its documents: asked first, then gone from the tree, the list and the database.
+    const store::SmallClassId small = w.info.smallClassIds.at(1);
+    const QString smallKey = store::smallClassNodeKey(small);
+    w.openNode(smallKey);
+    QVERIFY(w.list().rowCount() > 0);
+    QVERIFY(w.window().menus().item(QStringLiteral("Mnu_Node_SmallDel"))->isEnabled());
+    w.f.prompter.answer(controls::MsgAnswer::Yes);
+    w.trigger("Mnu_Node_SmallDel");
+    QCOMPARE(w.f.prompter.messages().size(), 1);
+    QVERIFY(!w.tree().itemForKey(smallKey));
+    QCOMPARE(w.list().rowCount(), 0);
+    QCOMPARE(w.documentsIn(w.info.classIds.first(), small), 0);
+
+    // The root lists what is left.
+    w.openNode(store::rootNodeKey());
+    QCOMPARE(w.label("Lbl_CodeTotal"), QString::number(60 - w.info.smallClassCounts.at(1)));
+}
+
+QTEST_MAIN(TestFrmMainBrowse)
+#include "test_frm_main_browse.moc"

@@ -1,0 +1,50 @@
+#!/bin/bash
+# Kills a program that saves documents and compacts its library with SIGKILL at random moments, and checks
+# after every kill that the library is intact: every document wholly its old or its new version, counts
+# and search texts right (see crash_driver.cpp).
+#
+#   crash_loop.sh <crash_driver> [kills] [longest delay in ms]
+#
+# Odd rounds kill during saves, even rounds while the library is being compacted between saves.
+set -u
+
+driver=${1:?usage: crash_loop.sh <crash_driver> [kills] [longest delay in ms]}
+kills=${2:-30}
+longest=${3:-900}
+work=$(mktemp -d "${TMPDIR:-/tmp}/ravelo-crash.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+db=$work/library.db
+log=$work/operations.log
+
+"$driver" init "$db" || { echo "cannot create the library"; exit 1; }
+
+during_save=0
+during_compaction=0
+between=0
+for ((round = 1; round <= kills; ++round)); do
+    mode=save
+    ((round % 2 == 0)) && mode=compact
+    "$driver" run "$db" "$log" "$mode" "$RANDOM$RANDOM" &
+    pid=$!
+    delay=$((30 + RANDOM % longest))
+    sleep "$(printf '0.%03d' "$delay")"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        echo "round $round: the driver stopped by itself ($?) before the kill"
+        exit 1
+    fi
+    kill -9 "$pid"
+    wait "$pid" 2>/dev/null
+    case "$(tail -n 1 "$log" 2>/dev/null | cut -c1)" in
+    N | U | D) during_save=$((during_save + 1)); at=save ;;
+    C) during_compaction=$((during_compaction + 1)); at=compaction ;;
+    *) between=$((between + 1)); at=between ;;
+    esac
+    if ! result=$("$driver" check "$db" "$log"); then
+        echo "round $round ($mode, killed after ${delay} ms, during $at): the check failed"
+        cp "$db" "$log" "${TMPDIR:-/tmp}/" 2>/dev/null && echo "library and log kept in ${TMPDIR:-/tmp}"
+        exit 1
+    fi
+    echo "round $round ($mode, killed after ${delay} ms, during $at): $result"
+done
+echo "passed: $kills kills, $during_save during a save, $during_compaction during a compaction, $between between"
