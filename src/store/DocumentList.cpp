@@ -274,6 +274,22 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
     return listed;
 }
 
+StoreResult<bool> Library::searchReadsEveryBody(const SearchCriteria& criteria)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    if (!criteria.inContent)
+        return false;
+    if (!criteria.like)
+        return true;
+    if (criteria.text.toUcs4().size() >= 3)
+        return false;
+    auto built = shortIndexComplete(database());
+    if (!built)
+        return built.error();
+    return !built.value();
+}
+
 StoreResult<CodePage> FillCodeList(const ListScope& scope, qint64 page, qint64 pageSize)
 {
     return MainConnection::library().fillCodeList(scope, page, pageSize);

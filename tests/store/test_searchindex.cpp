@@ -360,6 +360,15 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
     QCOMPARE(unindexed(), 1100);
     QCOMPARE(library.searchTextsComplete().value(), false);
     QCOMPARE(compareWithTexts(), QString()); // read from the texts meanwhile
+    SearchCriteria shortTerm;
+    shortTerm.text = QStringLiteral("数据");
+    shortTerm.inContent = true;
+    SearchCriteria longTerm = shortTerm;
+    longTerm.text = QStringLiteral("数据库");
+    SearchCriteria exact = longTerm;
+    exact.like = false;
+    QCOMPARE(library.searchReadsEveryBody(shortTerm).value(), true);
+    QCOMPARE(library.searchReadsEveryBody(longTerm).value(), false);
 
     // Cancelled in its second batch: the first stays done.
     class CancelAt final : public base::Progress
@@ -412,6 +421,8 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
     QCOMPARE(library.searchTextsComplete().value(), true);
     QCOMPARE(compareWithTexts(), QString());
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Text_Short (Code_Text_Short) VALUES ('integrity-check')")));
+    QCOMPARE(library.searchReadsEveryBody(shortTerm).value(), false);
+    QCOMPARE(library.searchReadsEveryBody(exact).value(), true);
 }
 
 void TestSearchIndex::writerWithoutTheTokenizerChangesNothing()
