@@ -319,6 +319,9 @@ void RibbonLayout::placeTopButton(int k, const QImage& picture, const QString& t
         for (El name : TopButtonArrays)
             s.create(name, k);
     }
+    // A new slot starts enabled, whatever state the template slot holds from before a rebuild.
+    for (El name : TopButtonArrays)
+        s.at(name, k).enabled = true;
     Element& over = s.at(El::RibbonTop_over, k);
     Element& hit = s.at(El::TBMouse, k);
     hit.top = 0;

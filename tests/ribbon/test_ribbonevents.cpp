@@ -149,6 +149,19 @@ private Q_SLOTS:
         QCOMPARE(spies.menu.at(1).at(0).toString(), QStringLiteral("AddCode"));
     }
 
+    void quickAccessButtonsStartEnabledAfterARebuild()
+    {
+        Rig rig;
+        build(rig);
+        rig->UpdateTop_Button(QStringLiteral("AddCode"), false);
+        rig->ReSet();
+        build(rig);
+        Spies spies(rig.ribbon);
+        click(rig.ribbon, centreOf(*rig, El::TBMouse, 0));
+        click(rig.ribbon, centreOf(*rig, El::TBMouse, 1));
+        QCOMPARE(spies.menu.size(), 2);
+    }
+
     void aTabClickLaysOutTheTabBeforeReportingIt()
     {
         Rig rig;
