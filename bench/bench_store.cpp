@@ -20,10 +20,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace {
 
 const QString kTerm = QStringLiteral("全文检索");
+// Planted with kTerm: the sample words hold no "q", so "q" and "qu" are rare Latin terms.
+const QString kLatinTerm = QStringLiteral("Quartz");
 
 qint64 scaled(double size, qint64 full, qint64 least)
 {
@@ -44,7 +47,7 @@ SampleLibraryOptions libraryOptions(double size)
     options.bodyMaxBytes = 20 * 1024;
     options.attachmentMinBytes = 1024;
     options.attachmentMaxBytes = 64 * 1024;
-    options.plantedTerm = kTerm;
+    options.plantedTerm = kTerm + QLatin1Char(' ') + kLatinTerm;
     options.plantEvery = 100;
     options.seed = 20240601;
     return options;
@@ -54,7 +57,7 @@ SampleLibraryOptions libraryOptions(double size)
 bool prepareLibrary(const BenchOptions& bench, QString* runPath, SampleLibraryInfo* info)
 {
     const SampleLibraryOptions options = libraryOptions(bench.size);
-    const QString base = QDir(bench.workDir).filePath(QStringLiteral("store-%1.db").arg(options.documents));
+    const QString base = QDir(bench.workDir).filePath(QStringLiteral("store-%1-q.db").arg(options.documents));
     const QString done = base + QStringLiteral(".done");
     if (!QFile::exists(done)) {
         QFile::remove(base);
@@ -140,13 +143,131 @@ int reportJob(const QString& what, const JobFigures& figures)
     return (met && figures.result.ok()) ? 0 : 1;
 }
 
+// The hits of a body term as the scan over the plain texts found them before the short-term index, kept as
+// the reference the index must equal.
+std::set<QString> scanHits(const QString& term)
+{
+    QString pattern = term;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    QSqlQuery q(StoreFixture::database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT Code_ID FROM Code_Text WHERE Plain_Text LIKE ? ESCAPE '\\'"));
+    q.addBindValue(QString(QLatin1Char('%') + pattern + QLatin1Char('%')));
+    std::set<QString> hits;
+    if (q.exec()) {
+        while (q.next())
+            hits.insert(q.value(0).toString());
+    }
+    return hits;
+}
+
+std::set<QString> indexHits(const store::SearchCriteria& criteria)
+{
+    std::set<QString> hits;
+    const auto all = store::FillFindList(criteria, 1, qint64(1) << 40);
+    if (all) {
+        for (const store::CodeListRow& row : all->rows)
+            hits.insert(row.Code_ID.text());
+    }
+    return hits;
+}
+
+// Body terms of one and two characters from the short-term index. A rare term has a goal of its own; a term
+// in most documents must not be slower than the scan it replaces. Every hit set must equal the scan's.
+int runShortTerms(const store::SearchCriteria& body, qint64 pageSize, int repeats)
+{
+    struct Term
+    {
+        QString text;
+        bool frequent;
+    };
+    const Term terms[] = {{QStringLiteral("检"), false}, {QStringLiteral("检索"), false},
+                          {QStringLiteral("q"), false},  {QStringLiteral("Qu"), false},
+                          {QStringLiteral("文"), true},  {QStringLiteral("数据"), true},
+                          {QStringLiteral("E"), true},   {QStringLiteral("eR"), true}};
+    int missed = 0;
+    for (const Term& term : terms) {
+        store::SearchCriteria criteria = body;
+        criteria.text = term.text;
+        std::set<QString> reference;
+        const double scanMs = medianMs(std::min(repeats, 3), [&] { reference = scanHits(term.text); });
+        qint64 hits = 0;
+        const double ms = medianMs(repeats, [&] {
+            const auto page = store::FillFindList(criteria, 1, pageSize);
+            hits = page ? page->recordNum : -1;
+        });
+        const bool equal = indexHits(criteria) == reference && hits == qint64(reference.size());
+        const QString what = QStringLiteral("body search, %1-character term %2 (%3 hits)")
+                                 .arg(term.text.size())
+                                 .arg(term.text)
+                                 .arg(hits);
+        missed += !reportMs(what, ms, term.frequent ? scanMs : 50);
+        reportLine(QStringLiteral("  the scan it replaces: %1 ms, %2 hits; hit sets %3")
+                       .arg(scanMs, 0, 'f', 1)
+                       .arg(reference.size())
+                       .arg(equal ? QStringLiteral("equal") : QStringLiteral("DIFFERENT")));
+        missed += !equal;
+    }
+    return missed;
+}
+
+// What the short-term index adds to the file, against the goal of at most a third.
+int reportIndexSize(const QString& path)
+{
+    const qint64 file = QFileInfo(path).size();
+    const qint64 index = StoreFixture::count(
+        QStringLiteral("SELECT coalesce(sum(pgsize), 0) FROM dbstat WHERE name LIKE 'Code_Text_Short%'"));
+    const double share = file > index ? 100.0 * double(index) / double(file - index) : 0;
+    const bool met = share <= 100.0 / 3;
+    reportLine(QStringLiteral("%1: %2 MB, %3% of the file without it (goal <= 33%) %4")
+                   .arg(QStringLiteral("short-term index size"), -48)
+                   .arg(index / 1048576.0, 0, 'f', 0)
+                   .arg(share, 0, 'f', 1)
+                   .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+    return met ? 0 : 1;
+}
+
 // The jobs that grow with the library, each on a worker thread while the event loop is watched.
 int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 documents)
 {
     int missed = 0;
+    store::Library& library = store::MainConnection::library();
+    // A library from before the short-term index: opening lists its search texts for the index, which a job
+    // then builds in batches.
+    for (const char* trigger : {"Code_Text_Short_ai", "Code_Text_Short_ad", "Code_Text_Short_au"})
+        StoreFixture::exec(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
+    for (const char* table : {"Code_Text_Short", "Code_Text_Short_Build"})
+        StoreFixture::exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    store::MainConnection::close();
+    QElapsedTimer listed;
+    listed.start();
+    if (auto opened = store::MainConnection::open(path); !opened) {
+        reportLine(QStringLiteral("open failed: ") + opened.errorText());
+        return missed + 1;
+    }
+    store::GetClassInfo(store::CategoryTreeOptions());
+    missed += !reportMs(QStringLiteral("open + tree, %1 documents lacking the short-term index").arg(documents),
+                        listed.nsecsElapsed() / 1e6, 100);
+    const qint64 fileBefore = QFileInfo(path).size();
+    missed += reportJob(QStringLiteral("short-term index build"), runWatched(path, store::rebuildSearchTextsJob()));
+    const bool indexed = library.searchTextsComplete().valueOr(false);
+    store::SearchCriteria probe;
+    probe.inTitle = false;
+    probe.inContent = true;
+    probe.text = QStringLiteral("检索");
+    const bool builtEqual = indexed && indexHits(probe) == scanHits(probe.text);
+    reportLine(QStringLiteral("  index complete after the build: %1, hits equal to the scan's: %2; file %3 MB -> %4 MB")
+                   .arg(indexed ? "yes" : "NO", builtEqual ? "yes" : "NO")
+                   .arg(fileBefore / 1048576.0, 0, 'f', 0)
+                   .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0));
+    missed += !builtEqual;
+
     // A library whose search texts another writer left out: opening it no longer builds them. It makes
     // the missing tables, once, on the window's thread: the goal is that of any wait there.
-    for (const char* table : {"Code_Text_Fts", "Code_Text", "Code_Text_Stale"})
+    for (const char* table :
+         {"Code_Text_Fts", "Code_Text_Short", "Code_Text", "Code_Text_Stale", "Code_Text_Short_Build"})
         StoreFixture::exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
     store::MainConnection::close();
     QElapsedTimer open;
@@ -158,7 +279,6 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     const store::CategoryTree tree = store::GetClassInfo(store::CategoryTreeOptions());
     missed += !reportMs(QStringLiteral("open + tree, %1 documents lacking search texts").arg(documents),
                         open.nsecsElapsed() / 1e6, 100);
-    store::Library& library = store::MainConnection::library();
     const JobFigures idle = runWatched(path, std::nullopt);
     reportLine(QStringLiteral("%1: %2 ms (no goal)")
                    .arg(QStringLiteral("longest event-loop stall, no job running"), -48)
@@ -284,17 +404,8 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(ratio, 0, 'f', 1)
                    .arg(ratioMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
 
-    // Terms of one or two characters cannot use the trigram index: the plain column is scanned (no goal).
-    store::SearchCriteria shortTerm = body;
-    shortTerm.text = QStringLiteral("检索");
-    qint64 shortHits = 0;
-    const double shortMs = medianMs(std::min(repeats, 3), [&] {
-        const auto page = store::FillFindList(shortTerm, 1, pageSize);
-        shortHits = page ? page->recordNum : 0;
-    });
-    reportLine(QStringLiteral("%1: %2 ms (no goal)")
-                   .arg(QStringLiteral("body search, 2-character term (%1 hits)").arg(shortHits), -48)
-                   .arg(shortMs, 0, 'f', 2));
+    missed += runShortTerms(body, pageSize, repeats);
+    missed += reportIndexSize(path);
 
     // Save: update of a 10 KB body, committed.
     const auto firstPage =

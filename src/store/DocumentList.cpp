@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
+#include "store/internal/CaseFold.h"
 #include "store/internal/JobProgress.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
@@ -43,6 +44,15 @@ StoreResult<qint64> countRows(QSqlDatabase db, const QString& where, const QVari
     return q.value(0).toLongLong();
 }
 
+// The first row of `page`, counted from 0; none for a page below 1 or one so far out that no listing reaches it.
+std::optional<qint64> firstRowOf(qint64 page, qint64 pageSize)
+{
+    qint64 first = 0;
+    if (page < 1 || __builtin_mul_overflow(page - 1, pageSize, &first))
+        return std::nullopt;
+    return first;
+}
+
 StoreError badPageSize(qint64 pageSize)
 {
     return storeError(StoreErrorKind::InvalidArgument,
@@ -58,8 +68,9 @@ StoreResult<CodePage> listPage(QSqlDatabase db, const QString& where, const QVar
         return badPageSize(pageSize);
     CodePage result;
     result.page = page;
+    const std::optional<qint64> firstRow = firstRowOf(page, pageSize);
     std::optional<qint64> total;
-    if (!countInPass || page < 1) {
+    if (!countInPass || !firstRow) {
         auto counted = countRows(db, where, values);
         if (!counted)
             return counted.error();
@@ -67,7 +78,7 @@ StoreResult<CodePage> listPage(QSqlDatabase db, const QString& where, const QVar
         computePages(*total, pageSize, &result);
         if (countAll)
             result.codeTotal = *total;
-        if (page < 1 || page > result.pageCount)
+        if (!firstRow || page > result.pageCount)
             return result;
     }
     QSqlQuery q(db);
@@ -77,7 +88,7 @@ StoreResult<CodePage> listPage(QSqlDatabase db, const QString& where, const QVar
         return prepared.error();
     bindAll(q, values);
     q.addBindValue(pageSize);
-    q.addBindValue((page - 1) * pageSize);
+    q.addBindValue(*firstRow);
     if (auto listed = execPrepared(q); !listed)
         return listed.error();
     while (q.next()) {
@@ -112,12 +123,32 @@ StoreResult<CodePage> listPage(QSqlDatabase db, const QString& where, const QVar
     return result;
 }
 
-QString likePattern(QString text)
+// A term as one quoted string of FTS5's query syntax: its tokenizer alone decides what it matches.
+QString ftsPhrase(const QString& text)
 {
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+StoreStatus checkTerm(const QString& text, qsizetype characters)
+{
+    if (text.trimmed().isEmpty())
+        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
+    if (characters > kMaxSearchTermLength)
+        return storeError(StoreErrorKind::TooLong,
+                          QStringLiteral("A search text may hold at most %1 characters").arg(kMaxSearchTermLength));
+    for (const char32_t c : text.toUcs4()) {
+        if (isControl(c))
+            return storeError(StoreErrorKind::InvalidArgument,
+                              QStringLiteral("A search text may not hold line breaks, tabs or other control "
+                                             "characters"));
+    }
+    return {};
+}
+
+StoreError indexBuilding()
+{
+    return storeError(StoreErrorKind::IndexBuilding,
+                      QStringLiteral("The search index is being built; body searches work when it is done"));
 }
 
 } // namespace
@@ -132,7 +163,7 @@ void computePages(qint64 count, qint64 pageSize, CodePage* page)
     }
     page->pageCount = count / pageSize + (count % pageSize ? 1 : 0);
     // count / pageSize rounded half to even reaches 1 exactly when count is more than half a page.
-    page->pageBoxEnabled = 2 * count > pageSize;
+    page->pageBoxEnabled = count > pageSize / 2;
 }
 
 StoreResult<CodePage> Library::fillCodeList(const ListScope& scope, qint64 page, qint64 pageSize)
@@ -156,20 +187,22 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
     if (auto open = checkOpen(); !open)
         return open.error();
     const QString text = criteria.text;
-    if (text.trimmed().isEmpty())
-        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
+    const qsizetype characters = text.toUcs4().size();
+    if (auto valid = checkTerm(text, characters); !valid)
+        return valid.error();
     QSqlDatabase db = database();
     QStringList tests;
     QVariantList values;
     bool scansBodies = false;
     const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);
+    // Every field and every term length folds case alike (CaseFold.h).
     auto addTextColumn = [&](const char* column) {
         if (criteria.like) {
-            tests.append(QLatin1String(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"));
-            values.append(QVariant(likePattern(text)));
-        } else {
-            tests.append(QLatin1String(column) + QStringLiteral(" = ? COLLATE NOCASE"));
+            tests.append(QStringLiteral("ravelo_contains(%1, ?)").arg(QLatin1String(column)));
             values.append(text);
+        } else {
+            tests.append(QStringLiteral("ravelo_fold(%1) = ?").arg(QLatin1String(column)));
+            values.append(foldCase(text));
         }
     };
     if (inTitle)
@@ -177,30 +210,49 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
     if (criteria.inKeys)
         addTextColumn("Code_Keys");
     if (criteria.inContent) {
-        auto complete = store::searchTextsComplete(db);
+        auto complete = shadowsComplete(db);
         if (!complete)
             return complete.error();
         if (!complete.value())
-            return storeError(StoreErrorKind::IndexBuilding,
-                              QStringLiteral("The search index is being built; body searches work when it is done"));
-        scansBodies = !criteria.like || text.toUcs4().size() < 3;
+            return indexBuilding();
         if (!criteria.like) {
             // Paragraph ends leave line breaks around the text; they are trimmed on both sides alike.
+            scansBodies = true;
             tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
-                                        "trim(Plain_Text, char(32, 9, 10, 11, 12, 13)) = ? COLLATE NOCASE)"));
-            values.append(text.trimmed());
-        } else if (text.toUcs4().size() >= 3) {
+                                        "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)"));
+            values.append(foldCase(text.trimmed()));
+        } else if (characters >= 3) {
             // The trigram index answers a quoted phrase as a substring search.
             tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
                                         "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?))"));
-            const QString phrase =
-                QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-            values.append(phrase);
+            values.append(ftsPhrase(text));
         } else {
-            // Trigrams cannot answer one or two characters: scan the plain column itself.
-            tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE Plain_Text LIKE ? "
-                                        "ESCAPE '\\')"));
-            values.append(QVariant(likePattern(text)));
+            auto built = shortIndexComplete(db);
+            if (!built)
+                return built.error();
+            if (!built.value()) {
+                // Until its build job is done, the bodies are read one by one; the answer is the same.
+                scansBodies = true;
+                tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
+                                            "ravelo_contains(Plain_Text, ?))"));
+                values.append(text);
+            } else {
+                // One or two characters are one token of the short-term index. A rare term's few shadows are
+                // looked up by their keys; for a common one each listed document looks up its own shadow,
+                // so that the page needs only its first rows and nothing reads the texts.
+                const QString phrase = ftsPhrase(text);
+                auto common = isCommonShortTerm(db, phrase);
+                if (!common)
+                    return common.error();
+                tests.append(common.value()
+                                 ? QStringLiteral("EXISTS (SELECT 1 FROM Code_Text t WHERE t.Code_ID = "
+                                                  "Code_Info.Code_ID AND t.Text_ID IN (SELECT rowid FROM "
+                                                  "Code_Text_Short WHERE Code_Text_Short MATCH ?))")
+                                 : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
+                                                  "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH "
+                                                  "?))"));
+                values.append(phrase);
+            }
         }
     }
     QString where = QStringLiteral("WHERE (") + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
@@ -220,6 +272,22 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
     if (!listed)
         return job.why(listed.error());
     return listed;
+}
+
+StoreResult<bool> Library::searchReadsEveryBody(const SearchCriteria& criteria)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    if (!criteria.inContent)
+        return false;
+    if (!criteria.like)
+        return true;
+    if (criteria.text.toUcs4().size() >= 3)
+        return false;
+    auto built = shortIndexComplete(database());
+    if (!built)
+        return built.error();
+    return !built.value();
 }
 
 StoreResult<CodePage> FillCodeList(const ListScope& scope, qint64 page, qint64 pageSize)

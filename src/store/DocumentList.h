@@ -47,15 +47,19 @@ struct ListScope
     static ListScope smallClass(ClassId classId, SmallClassId id) { return {Kind::SmallClass, classId, id}; }
 };
 
-// A search, described by values rather than SQL text.
+// The longest search text, in characters.
+inline constexpr qsizetype kMaxSearchTermLength = 1000;
+
+// A search, described by values rather than SQL text. Every field and every length of text ignores case
+// the same way, for all letters.
 struct SearchCriteria
 {
-    QString text; // taken literally: '%', '_' and apostrophes are ordinary characters
+    QString text; // taken literally: '%', '_' and apostrophes are ordinary characters; no control characters
     bool inTitle = true;
     bool inKeys = false;
-    bool inContent = false;         // the body as the reader sees it
-    bool like = true;               // true: contains the text; false: equals it (titles and keywords ignore case)
-    std::optional<ClassId> classId; // none: any big class
+    bool inContent = false;                   // the body as the reader sees it
+    bool like = true;                         // true: contains the text; false: equals it
+    std::optional<ClassId> classId;           // none: any big class
     std::optional<SmallClassId> smallClassId; // none: any small class
 };
 
@@ -66,8 +70,10 @@ void computePages(qint64 count, qint64 pageSize, CodePage* page);
 // `FillCodeList`: page `page` (from 1) of a listing, ordered by `Code_ID`. InvalidArgument for a page size
 // below 1.
 StoreResult<CodePage> FillCodeList(const ListScope& scope, qint64 page, qint64 pageSize);
-// `FillFindList`: page `page` of the documents that match, ordered by `Code_ID`. A body search of one or
-// two characters reads every body and takes `progress`; IndexBuilding while the search texts are
+// `FillFindList`: page `page` of the documents that match, ordered by `Code_ID`. InvalidArgument for a blank
+// text or one holding a line break, tab or other control character, TooLong past kMaxSearchTermLength. An
+// exact body search, and a body term of one or two characters while the short-term index is being built,
+// read every body and take `progress`; body searches answer IndexBuilding while the search texts are
 // incomplete.
 StoreResult<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
                                    base::Progress& progress = base::NoProgress::instance());

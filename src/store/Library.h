@@ -89,9 +89,13 @@ public:
     StoreResult<CodePage> fillCodeList(const ListScope& scope, qint64 page, qint64 pageSize);
     StoreResult<CodePage> fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
                                        base::Progress& progress = base::NoProgress::instance());
+    // Whether fillFindList reads every body for these criteria (an exact body, or a body term of one or two
+    // characters while the short-term index is being built), so that a window runs it as a long job.
+    StoreResult<bool> searchReadsEveryBody(const SearchCriteria& criteria);
 
     // The search texts of the bodies: a file written by other programs may lack some, and body searches
-    // answer IndexBuilding until the rebuild has run.
+    // answer IndexBuilding until the rebuild has run. A file from before the short-term index is complete
+    // once the rebuild has indexed its texts; a cancelled rebuild keeps what it did and goes on next time.
     StoreResult<bool> searchTextsComplete();
     StoreStatus rebuildSearchTexts(base::Progress& progress = base::NoProgress::instance());
 

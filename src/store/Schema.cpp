@@ -108,6 +108,25 @@ const char* const kSearchSupport[] = {
     "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
     "CREATE TRIGGER IF NOT EXISTS Code_Info_au AFTER UPDATE OF Code_Content, Code_ID ON Code_Info BEGIN "
     "DELETE FROM Code_Text WHERE Code_ID = old.Code_ID; END",
+    // Body terms of one or two characters: every character and pair of the folded text is a token, and a
+    // document list per token is all a search reads.
+    "CREATE VIRTUAL TABLE IF NOT EXISTS Code_Text_Short USING fts5(Plain_Text, content='Code_Text', "
+    "content_rowid='Text_ID', tokenize='ravelo_short', detail='none', columnsize=0)",
+    // The shadows from before the short index existed, Done < Text_ID <= Last, until its build job has read
+    // them; new ones get higher ids. The index must see neither a deletion nor an update of a shadow it has not
+    // read yet.
+    "CREATE TABLE IF NOT EXISTS Code_Text_Short_Build (Done INTEGER NOT NULL, Last INTEGER NOT NULL)",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_Short_ai AFTER INSERT ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Short (rowid, Plain_Text) VALUES (new.Text_ID, new.Plain_Text); END",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_Short_ad AFTER DELETE ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Short (Code_Text_Short, rowid, Plain_Text) SELECT 'delete', old.Text_ID, old.Plain_Text "
+    "WHERE old.Text_ID NOT IN (SELECT Text_ID FROM Code_Text_Stale) AND NOT EXISTS (SELECT 1 FROM "
+    "Code_Text_Short_Build WHERE old.Text_ID > Done AND old.Text_ID <= Last); END",
+    "CREATE TRIGGER IF NOT EXISTS Code_Text_Short_au AFTER UPDATE ON Code_Text BEGIN "
+    "INSERT INTO Code_Text_Short (Code_Text_Short, rowid, Plain_Text) SELECT 'delete', old.Text_ID, old.Plain_Text "
+    "WHERE NOT EXISTS (SELECT 1 FROM Code_Text_Short_Build WHERE old.Text_ID > Done AND old.Text_ID <= Last); "
+    "INSERT INTO Code_Text_Short (rowid, Plain_Text) SELECT new.Text_ID, new.Plain_Text "
+    "WHERE NOT EXISTS (SELECT 1 FROM Code_Text_Short_Build WHERE new.Text_ID > Done AND new.Text_ID <= Last); END",
 };
 
 // The highest document id ever issued in the file (see nextFreeCodeId): one row, never lowered.
@@ -174,8 +193,11 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
 StoreStatus ensureSearchSupport(QSqlDatabase db)
 {
     if (hasTable(db, QStringLiteral("Code_Text")) && hasTable(db, QStringLiteral("Code_Text_Fts")) &&
-        hasTable(db, QStringLiteral("Code_Text_Stale")) && hasTable(db, QStringLiteral("tab_file")))
+        hasTable(db, QStringLiteral("Code_Text_Stale")) && hasTable(db, QStringLiteral("tab_file")) &&
+        hasTable(db, QStringLiteral("Code_Text_Short")) && hasTable(db, QStringLiteral("Code_Text_Short_Build")))
         return {};
+    // Shadows that exist before the short index does are left to its build job.
+    const bool markUnindexed = !hasTable(db, QStringLiteral("Code_Text_Short"));
     return inTransaction(db, [&]() -> StoreStatus {
         if (!hasTable(db, QStringLiteral("Code_Text_Stale"))) {
             QSqlQuery drop(db);
@@ -190,6 +212,12 @@ StoreStatus ensureSearchSupport(QSqlDatabase db)
                 continue;
             QSqlQuery q(db);
             if (!q.exec(sql))
+                return sqlError(q.lastError());
+        }
+        if (markUnindexed) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("INSERT INTO Code_Text_Short_Build (Done, Last) SELECT 0, max(Text_ID) FROM "
+                                       "Code_Text HAVING max(Text_ID) IS NOT NULL")))
                 return sqlError(q.lastError());
         }
         return {};

@@ -1,5 +1,6 @@
 #include "store/internal/ScopedConnection.h"
 
+#include "store/internal/SearchFunctions.h"
 #include "store/internal/Sql.h"
 
 #include <QAtomicInteger>
@@ -34,6 +35,8 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open())
             failure = sqlError(db.lastError());
+        else if (auto registered = registerSearchFunctions(db); !registered)
+            failure = registered.error();
     }
     if (failure) {
         QSqlDatabase::removeDatabase(name);

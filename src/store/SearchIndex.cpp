@@ -20,7 +20,7 @@ StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& b
                     {codeId, bodyPlainText(body)});
 }
 
-StoreResult<bool> searchTextsComplete(QSqlDatabase db)
+StoreResult<bool> shadowsComplete(QSqlDatabase db)
 {
     // Shadows go with their documents (triggers), so equal counts mean every document has one.
     QSqlQuery q(db);
@@ -33,7 +33,7 @@ StoreResult<bool> searchTextsComplete(QSqlDatabase db)
     return q.value(0).toLongLong() == q.value(1).toLongLong();
 }
 
-StoreStatus rebuildMissingShadows(QSqlDatabase db, JobProgress& progress)
+StoreResult<qint64> rebuildMissingShadows(QSqlDatabase db, JobProgress& progress, qint64 stepsAfter)
 {
     QSqlQuery q(db);
     if (auto dropped =
@@ -44,7 +44,8 @@ StoreStatus rebuildMissingShadows(QSqlDatabase db, JobProgress& progress)
                                                   "WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Text)"));
         !counted || !q.next())
         return progress.why(counted ? sqlError(q.lastError()) : counted.error());
-    const qint64 total = q.value(0).toLongLong();
+    const qint64 missingCount = q.value(0).toLongLong();
+    const qint64 total = missingCount + stepsAfter;
     q.finish();
     if (!progress.step(0, total))
         return JobProgress::cancelledError();
@@ -57,7 +58,7 @@ StoreStatus rebuildMissingShadows(QSqlDatabase db, JobProgress& progress)
     if (auto prepared = prepareQuery(
             insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"));
         !prepared)
-        return prepared;
+        return prepared.error();
     qint64 done = 0;
     while (missing.next()) {
         insert.bindValue(0, missing.value(0));
@@ -69,7 +70,93 @@ StoreStatus rebuildMissingShadows(QSqlDatabase db, JobProgress& progress)
     }
     if (auto ended = rowsEnded(missing); !ended)
         return progress.why(ended.error());
-    return {};
+    return missingCount;
+}
+
+StoreResult<std::optional<PendingShadows>> pendingShadows(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (auto asked = runQuery(q, QStringLiteral("SELECT min(Done), max(Last) FROM Code_Text_Short_Build")); !asked)
+        return asked.error();
+    if (!q.next())
+        return sqlError(q.lastError());
+    if (q.value(0).isNull() || q.value(1).toLongLong() <= q.value(0).toLongLong())
+        return std::optional<PendingShadows>();
+    return std::optional<PendingShadows>(PendingShadows{q.value(0).toLongLong(), q.value(1).toLongLong()});
+}
+
+StoreResult<bool> shortIndexComplete(QSqlDatabase db)
+{
+    auto pending = pendingShadows(db);
+    if (!pending)
+        return pending.error();
+    return !pending.value().has_value();
+}
+
+StoreResult<bool> isCommonShortTerm(QSqlDatabase db, const QString& phrase)
+{
+    QSqlQuery q(db);
+    if (auto counted = runQuery(q,
+                                QStringLiteral("SELECT (SELECT count(*) FROM Code_Text_Short WHERE Code_Text_Short "
+                                               "MATCH ?), (SELECT count(*) FROM Code_Text)"),
+                                {phrase});
+        !counted)
+        return counted.error();
+    if (!q.next())
+        return sqlError(q.lastError());
+    return 8 * q.value(0).toLongLong() > q.value(1).toLongLong();
+}
+
+StoreResult<bool> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint64 batch, qint64 stepOffset,
+                                   qint64 total)
+{
+    auto range = pendingShadows(db);
+    if (!range)
+        return progress.why(range.error());
+    QSqlQuery q(db);
+    if (!range.value()) {
+        // Finished, or a range with nothing in it.
+        if (auto cleared = runQuery(q, QStringLiteral("DELETE FROM Code_Text_Short_Build")); !cleared)
+            return progress.why(cleared.error());
+        return true;
+    }
+    // Also where SQLite's own progress calls take up the count.
+    if (!progress.step(stepOffset + range.value()->done, total))
+        return JobProgress::cancelledError();
+    QSqlQuery pending(db);
+    pending.setForwardOnly(true);
+    if (auto selected = runQuery(pending,
+                                 QStringLiteral("SELECT Text_ID, Plain_Text FROM Code_Text WHERE Text_ID > ? AND "
+                                                "Text_ID <= ? ORDER BY Text_ID LIMIT ?"),
+                                 {range.value()->done, range.value()->last, batch});
+        !selected)
+        return progress.why(selected.error());
+    QSqlQuery insert(db);
+    if (auto prepared =
+            prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text_Short (rowid, Plain_Text) VALUES (?, ?)"));
+        !prepared)
+        return prepared.error();
+    qint64 rows = 0;
+    qint64 last = range.value()->done;
+    while (pending.next()) {
+        last = pending.value(0).toLongLong();
+        insert.bindValue(0, last);
+        insert.bindValue(1, textOf(pending.value(1)));
+        if (auto inserted = execPrepared(insert); !inserted)
+            return progress.why(inserted.error());
+        ++rows;
+        if (!progress.step(stepOffset + last, total))
+            return JobProgress::cancelledError();
+    }
+    if (auto ended = rowsEnded(pending); !ended)
+        return progress.why(ended.error());
+    pending.finish();
+    const bool finished = rows < batch;
+    auto moved = finished ? runQuery(q, QStringLiteral("DELETE FROM Code_Text_Short_Build"))
+                          : runQuery(q, QStringLiteral("UPDATE Code_Text_Short_Build SET Done = ?"), {last});
+    if (!moved)
+        return progress.why(moved.error());
+    return finished;
 }
 
 StoreStatus markShadowsStale(QSqlDatabase db, const QString& codeIdQuery, const QVariantList& values)
@@ -101,6 +188,12 @@ StoreStatus purgeStaleIndexEntries(QSqlDatabase db)
     if (auto rebuilt = runQuery(q, QStringLiteral("INSERT INTO Code_Text_Fts (Code_Text_Fts) VALUES ('rebuild')"));
         !rebuilt)
         return rebuilt;
+    // The rebuild reads every shadow, so the short index is complete afterwards.
+    if (auto rebuilt = runQuery(q, QStringLiteral("INSERT INTO Code_Text_Short (Code_Text_Short) VALUES ('rebuild')"));
+        !rebuilt)
+        return rebuilt;
+    if (auto cleared = runQuery(q, QStringLiteral("DELETE FROM Code_Text_Short_Build")); !cleared)
+        return cleared;
     return runQuery(q, QStringLiteral("DELETE FROM Code_Text_Stale"));
 }
 
@@ -108,19 +201,60 @@ StoreResult<bool> Library::searchTextsComplete()
 {
     if (auto open = checkOpen(); !open)
         return open.error();
-    return store::searchTextsComplete(database());
+    auto shadows = shadowsComplete(database());
+    if (!shadows || !shadows.value())
+        return shadows;
+    return shortIndexComplete(database());
 }
 
 StoreStatus Library::rebuildSearchTexts(base::Progress& progress)
 {
-    auto transaction = this->transaction();
-    if (!transaction)
-        return transaction.error();
-    JobProgress job(database(), progress);
-    if (auto rebuilt = rebuildMissingShadows(database(), job); !rebuilt)
-        return rebuilt;
-    job.disarm();
-    return transaction->commit();
+    if (auto open = checkOpen(); !open)
+        return open;
+    QSqlDatabase db = database();
+    // The missing shadows in one transaction, as a cancel must leave the documents' texts as they were; the
+    // short index of an existing library then in batches, each committed, so that a cancelled or interrupted
+    // build goes on from where it stopped and holds the program's saves back for one batch at most. Progress
+    // of the second part counts shadow ids.
+    auto range = pendingShadows(db);
+    if (!range)
+        return range.error();
+    const qint64 rangeSteps = range.value() ? range.value()->last - range.value()->done : 0;
+    qint64 written = 0;
+    {
+        auto transaction = this->transaction();
+        if (!transaction)
+            return transaction.error();
+        JobProgress job(db, progress);
+        auto rebuilt = rebuildMissingShadows(db, job, rangeSteps);
+        if (!rebuilt)
+            return rebuilt.error();
+        written = rebuilt.value();
+        job.disarm();
+        if (auto committed = transaction->commit(); !committed)
+            return committed;
+    }
+    if (!range.value())
+        return {};
+    const qint64 total = written + rangeSteps;
+    const qint64 stepOffset = written - range.value()->done;
+    constexpr qint64 kBatch = 500;
+    for (bool finished = false; !finished;) {
+        auto transaction = this->transaction();
+        if (!transaction)
+            return transaction.error();
+        JobProgress job(db, progress);
+        auto indexed = indexShadowBatch(db, job, kBatch, stepOffset, total);
+        if (!indexed)
+            return indexed.error();
+        job.disarm();
+        if (auto committed = transaction->commit(); !committed)
+            return committed;
+        finished = indexed.value();
+    }
+    // The work is kept whatever the answer: there is nothing left to stop.
+    (void)progress.step(total, total);
+    return {};
 }
 
 } // namespace store

@@ -36,19 +36,28 @@ private:
 
 namespace {
 
-// Says stop at its n-th step and at every step after it; counts the steps it was asked about.
+// Says stop at its n-th step and at every step after it; counts the steps it was asked about. With
+// `orAtEnd` it also stops at a job's own last step (done == total): SQLite's progress calls inside a
+// full-text index's own statements may come a few more or fewer from one run to the next.
 class CancelAt final : public base::Progress
 {
 public:
-    explicit CancelAt(qint64 n = std::numeric_limits<qint64>::max())
+    explicit CancelAt(qint64 n = std::numeric_limits<qint64>::max(), bool orAtEnd = false)
         : m_n(n)
+        , m_orAtEnd(orAtEnd)
     {
     }
-    bool step(qint64, qint64) override { return ++m_steps < m_n; }
+    bool step(qint64 done, qint64 total) override
+    {
+        if (m_orAtEnd && total > 0 && done >= total)
+            m_n = std::min(m_n, m_steps + 1);
+        return ++m_steps < m_n;
+    }
     qint64 steps() const { return m_steps; }
 
 private:
     qint64 m_n;
+    bool m_orAtEnd;
     qint64 m_steps = 0;
 };
 
@@ -122,9 +131,11 @@ void TestJobs::cancelAtStep()
             QFile::remove(copy.value()); // the file itself is replaced only by replaceWithCompactCopy
             return {};
         }
+        // An exact body search reads every body.
         SearchCriteria criteria;
         criteria.text = QStringLiteral("er");
         criteria.inContent = true;
+        criteria.like = false;
         const auto found = library.fillFindList(criteria, 1, 46, progress);
         return found ? StoreStatus() : StoreStatus(found.error());
     };
@@ -146,7 +157,7 @@ void TestJobs::cancelAtStep()
     QVERIFY2(counter.steps() >= 3, qPrintable(QString::number(counter.steps())));
 
     for (const qint64 n : {qint64(1), qint64(2), counter.steps() / 2, counter.steps()}) {
-        CancelAt cancel(n);
+        CancelAt cancel(n, n == counter.steps());
         const StoreStatus cancelled = run(cancel);
         QVERIFY2(!cancelled, qPrintable(QStringLiteral("step %1 of %2").arg(n).arg(counter.steps())));
         QCOMPARE(cancelled.kind(), StoreErrorKind::Cancelled);

@@ -27,6 +27,10 @@ private Q_SLOTS:
     void searchFindsBodiesWrittenElsewhere();
     void searchPaging_data();
     void searchPaging();
+    void pagesFarOut_data();
+    void pagesFarOut();
+    void refusedTerms_data();
+    void refusedTerms();
 };
 
 namespace {
@@ -374,6 +378,121 @@ void TestLists::searchPaging()
     if (rows)
         QCOMPARE(result->rows.first().Code_ID,
                  DocumentId(QStringLiteral("2020%1").arg((page - 1) * 46, 10, 10, QLatin1Char('0'))));
+}
+
+void TestLists::pagesFarOut_data()
+{
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<qint64>("pageSize");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    const qint64 most = std::numeric_limits<qint64>::max();
+    // (2^62 + 1 - 1) * 46 wraps to a negative offset, which SQLite reads as 0: page 1's rows.
+    QTest::newRow("2^62 + 1") << (qint64(1) << 62) + 1 << qint64(46) << 0 << 2;
+    QTest::newRow("largest page") << most << qint64(46) << 0 << 2;
+    QTest::newRow("largest page size, page 2") << qint64(2) << most << 0 << 1;
+    QTest::newRow("largest page and page size") << most << most << 0 << 1;
+    QTest::newRow("largest page size, page 1") << qint64(1) << most << 50 << 1;
+    QTest::newRow("lowest page") << std::numeric_limits<qint64>::min() << qint64(46) << 0 << 2;
+}
+
+// Every way to a page: the listings, searches answered by an index, and searches that read every body.
+void TestLists::pagesFarOut()
+{
+    QFETCH(qint64, page);
+    QFETCH(qint64, pageSize);
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
+    addDocuments(50, 1, 1);
+    QVERIFY(fixture.exec(QStringLiteral("UPDATE Code_Info SET Code_Content = 'Doc'")));
+    QVERIFY(StoreFixture::library().rebuildSearchTexts());
+    auto check = [&](const StoreResult<CodePage>& list, const char* path) {
+        QVERIFY2(list, path);
+        QVERIFY2(int(list->nowPage()) == rows, path);
+        QVERIFY2(list->recordNum == 50, path);
+        QVERIFY2(list->pageCount == pages, path);
+    };
+    check(FillCodeList(ListScope::all(), page, pageSize), "all documents");
+    check(FillCodeList(ListScope::bigClass(ClassId(1)), page, pageSize), "big class");
+    check(FillCodeList(ListScope::smallClass(ClassId(1), SmallClassId(1)), page, pageSize), "small class");
+    SearchCriteria criteria;
+    criteria.text = QStringLiteral("doc");
+    check(FillFindList(criteria, page, pageSize), "title");
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    check(FillFindList(criteria, page, pageSize), "body, 3 characters");
+    criteria.text = QStringLiteral("oc");
+    check(FillFindList(criteria, page, pageSize), "body, 2 characters");
+    criteria.text = QStringLiteral("DOC");
+    criteria.like = false;
+    check(FillFindList(criteria, page, pageSize), "exact body");
+    // While the short-term index is built, its terms are read from every body.
+    if (StoreFixture::value(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'Code_Text_Short_Build'"))
+            .isValid())
+        QVERIFY(
+            fixture.exec(QStringLiteral("INSERT INTO Code_Text_Short_Build SELECT 0, max(Text_ID) FROM Code_Text")));
+    criteria.text = QStringLiteral("oc");
+    criteria.like = true;
+    check(FillFindList(criteria, page, pageSize), "body, 2 characters, read from every body");
+}
+
+void TestLists::refusedTerms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("columns"); // t = title, k = keywords, c = content
+    QTest::addColumn<int>("kind");        // -1: accepted
+    const int invalid = int(StoreErrorKind::InvalidArgument);
+    const int tooLong = int(StoreErrorKind::TooLong);
+    QTest::newRow("NUL, body") << QStringLiteral("ab") + QChar(0) + QStringLiteral("c") << "c" << invalid;
+    QTest::newRow("NUL, title") << QStringLiteral("Doc") + QChar(0) << "t" << invalid;
+    QTest::newRow("NUL, short body term") << QStringLiteral("D") + QChar(0) << "c" << invalid;
+    QTest::newRow("line break") << "Doc\n1"
+                                << "t" << invalid;
+    QTest::newRow("carriage return, exact body") << "Doc\r"
+                                                 << "c" << invalid;
+    QTest::newRow("tab, keywords") << "a\tb"
+                                   << "k" << invalid;
+    QTest::newRow("DEL") << "a\x7f"
+                         << "t" << invalid;
+    QTest::newRow("C1 control") << QStringLiteral("a") + QChar(0x85) << "c" << invalid;
+    QTest::newRow("1,000 characters") << QString(1000, QLatin1Char('x')) << "tkc" << -1;
+    QTest::newRow("1,000 characters outside the basic plane")
+        << QString::fromUcs4(std::u32string(1000, U'\U00020000').data(), 1000) << "tc" << -1;
+    QTest::newRow("1,001 characters") << QString(1001, QLatin1Char('x')) << "c" << tooLong;
+    QTest::newRow("title term of 51,000 bytes") << QString(17000, QChar(0x6570)) << "t" << tooLong;
+    QTest::newRow("no-break space is text") << QStringLiteral("a") + QChar(0xa0) << "t" << -1;
+}
+
+void TestLists::refusedTerms()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, columns);
+    QFETCH(int, kind);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
+    addDocuments(3, 1, 1);
+    QVERIFY(StoreFixture::library().rebuildSearchTexts());
+    SearchCriteria criteria;
+    criteria.text = text;
+    criteria.inTitle = columns.contains(QLatin1Char('t'));
+    criteria.inKeys = columns.contains(QLatin1Char('k'));
+    criteria.inContent = columns.contains(QLatin1Char('c'));
+    criteria.like = !text.endsWith(QLatin1Char('\r'));
+    const auto result = FillFindList(criteria, 1, 46);
+    if (kind < 0) {
+        QVERIFY2(result, qPrintable(result.errorText()));
+        QCOMPARE(result->recordNum, 0);
+        return;
+    }
+    QVERIFY(!result);
+    QCOMPARE(int(result.kind()), kind);
+    QVERIFY2(result.errorText().startsWith(QLatin1String("A search text may")), qPrintable(result.errorText()));
 }
 
 QTEST_APPLESS_MAIN(TestLists)

@@ -35,12 +35,6 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-// A body search of one or two characters reads every body: it runs as a long job.
-bool readsEveryBody(const store::SearchCriteria& criteria)
-{
-    return criteria.inContent && criteria.text.size() <= 2;
-}
-
 } // namespace
 
 BrowseController::BrowseController(store::Library& library, BrowseHost& host, CategoryTreeView& tree,
@@ -105,7 +99,8 @@ bool BrowseController::fillPage(qint64 page)
     const auto node = m_tree.selectedNode();
     store::StoreResult<store::CodePage> filled = store::CodePage{};
     if (m_searchMode) {
-        if (readsEveryBody(m_criteria)) {
+        // A search that reads every body runs as a long job; one the indexes answer runs here.
+        if (m_library.searchReadsEveryBody(m_criteria).valueOr(true)) {
             auto found = std::make_shared<store::CodePage>();
             auto ran = runLongJob(m_list.window(), m_library.path(),
                                   store::findListJob(m_criteria, page, m_settings.maxRecord, found),

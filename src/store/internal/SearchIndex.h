@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace store {
 
@@ -14,15 +15,34 @@ class JobProgress;
 StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& body);
 
 // True when every document has its shadow (other writers, an import or an older file, may leave them out).
-StoreResult<bool> searchTextsComplete(QSqlDatabase db);
-// Fills the missing shadows and drops those whose document is gone, inside the caller's transaction.
-StoreStatus rebuildMissingShadows(QSqlDatabase db, JobProgress& progress);
+StoreResult<bool> shadowsComplete(QSqlDatabase db);
+// Fills the missing shadows and drops those whose document is gone, inside the caller's transaction; the
+// value is the number of shadows written. `stepsAfter` counts the work that follows in the same job, for the
+// total it reports.
+StoreResult<qint64> rebuildMissingShadows(QSqlDatabase db, JobProgress& progress, qint64 stepsAfter = 0);
+
+// The shadows the short-term index has yet to read (Code_Text_Short_Build): those of a library from before
+// the index, ids done < id <= last.
+struct PendingShadows
+{
+    qint64 done = 0;
+    qint64 last = 0;
+};
+StoreResult<std::optional<PendingShadows>> pendingShadows(QSqlDatabase db);
+StoreResult<bool> shortIndexComplete(QSqlDatabase db);
+// True when the term (a quoted phrase of the short-term index) is in more than an eighth of the texts.
+StoreResult<bool> isCommonShortTerm(QSqlDatabase db, const QString& phrase);
+// Puts the next `batch` pending shadows, lowest ids first, into the short-term index, inside the caller's
+// transaction; true when none is left. Progress is stepOffset + the shadow's id, of `total`.
+StoreResult<bool> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint64 batch, qint64 stepOffset,
+                                   qint64 total);
 
 // Before a bulk deletion: the shadows of the documents selected by `codeIdQuery` (a SELECT of Code_IDs
 // with `values` bound) keep their index entries, which searches ignore, instead of being re-read.
 StoreStatus markShadowsStale(QSqlDatabase db, const QString& codeIdQuery, const QVariantList& values);
 StoreResult<bool> hasStaleIndexEntries(QSqlDatabase db);
-// Drops the entries left by bulk deletions by rebuilding the index, inside the caller's transaction.
+// Drops the entries left by bulk deletions by rebuilding both indexes, inside the caller's transaction; the
+// short-term index is complete afterwards.
 StoreStatus purgeStaleIndexEntries(QSqlDatabase db);
 
 } // namespace store

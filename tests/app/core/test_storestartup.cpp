@@ -178,9 +178,9 @@ private Q_SLOTS:
     {
         Start start;
         start.run();
+        // A document written without its search text.
         execute(start.db(), {"INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, Code_Content) "
-                             "VALUES ('20240101000000', 1, 1, 'written elsewhere', '{\\rtf1 body}')",
-                             "DELETE FROM Code_Text"});
+                             "VALUES ('20240101000000', 1, 1, 'written elsewhere', '{\\rtf1 body}')"});
         const StartupPlan plan = start.run();
         QCOMPARE(plan.next, StartupNext::MainWindow);
         QVERIFY(plan.rebuildSearchTexts);

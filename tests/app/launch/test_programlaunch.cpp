@@ -12,6 +12,7 @@
 #include "store/Connection.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
+#include "store/internal/ScopedConnection.h"
 #include "support/TempHome.h"
 #include "support/library/SampleLibrary.h"
 #include "support/ui/ScriptedPrompter.h"
@@ -212,13 +213,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(home.filePath("data")));
         QVERIFY2(buildSampleLibrary(home.filePath("data/Ravelo.db"), options, nullptr, &error), qPrintable(error));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other writer"));
-            db.setDatabaseName(home.filePath("data/Ravelo.db"));
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM Code_Text")));
-            db.close();
+            // Through the store's connection: the search index refuses writers without its tokenizer.
+            store::Library other;
+            QVERIFY(other.open(home.filePath("data/Ravelo.db"), store::Library::OpenMode::Worker));
+            QVERIFY(QSqlQuery(other.connection()->database()).exec(QStringLiteral("DELETE FROM Code_Text")));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("other writer"));
         ScriptedPrompter prompter;
         ProgramLaunch launch;
 

@@ -1,0 +1,453 @@
+#include "store/Categories.h"
+#include "store/Connection.h"
+#include "store/DocumentList.h"
+#include "store/Documents.h"
+#include "store/Library.h"
+#include "store/internal/CaseFold.h"
+#include "support/library/StoreFixture.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include <QtTest>
+
+using namespace store;
+
+// Body search through the index of one- and two-character terms, checked against a plain reading of the
+// search texts: every term must find exactly the documents whose folded text holds the folded term.
+class TestSearchIndex final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void bodyTerms_data();
+    void bodyTerms();
+    void everyFieldFoldsAlike_data();
+    void everyFieldFoldsAlike();
+    void followsEveryChange();
+    void buildsAnOlderLibraryInResumableSteps();
+    void writerWithoutTheTokenizerChangesNothing();
+};
+
+namespace {
+
+const ClassId kClass(1);
+const SmallClassId kSmall(1);
+
+DocumentId save(const QString& body, const QString& title = QStringLiteral("t"), const QString& keys = QString(),
+                const DocumentId& id = DocumentId())
+{
+    SaveRequest r;
+    r.classId = kClass;
+    r.smallClassId = kSmall;
+    r.title = title;
+    r.keys = keys;
+    r.body = body;
+    r.bodyChanged = true;
+    r.codeId = id;
+    const auto saved = AddCodeContent(r);
+    if (!saved) {
+        qWarning() << saved.errorText();
+        return {};
+    }
+    return saved->codeId.isNew() ? id : saved->codeId;
+}
+
+bool makeCategories()
+{
+    return AddClass(QStringLiteral("A"), QString()) && AddSmallClass(kClass, QStringLiteral("a"), QString());
+}
+
+std::set<QString> found(const QString& term, const QString& fields = QStringLiteral("c"), bool like = true)
+{
+    SearchCriteria criteria;
+    criteria.text = term;
+    criteria.inTitle = fields.contains(QLatin1Char('t'));
+    criteria.inKeys = fields.contains(QLatin1Char('k'));
+    criteria.inContent = fields.contains(QLatin1Char('c'));
+    criteria.like = like;
+    const auto page = FillFindList(criteria, 1, qint64(1) << 40);
+    std::set<QString> ids;
+    if (!page) {
+        ids.insert(QStringLiteral("error: ") + page.errorText());
+        return ids;
+    }
+    for (const CodeListRow& row : page->rows)
+        ids.insert(row.Code_ID.text());
+    return ids;
+}
+
+QString describe(const std::set<QString>& ids)
+{
+    return QStringList(ids.begin(), ids.end()).join(QLatin1Char(','));
+}
+
+// Every one- and two-character term of every search text, and a few found nowhere, give what reading the
+// texts gives. Returns the first difference.
+QString compareWithTexts()
+{
+    std::map<QString, QString> texts; // Code_ID -> folded text
+    QSqlQuery q(StoreFixture::database());
+    if (!q.exec(QStringLiteral("SELECT Code_ID, Plain_Text FROM Code_Text")))
+        return q.lastError().text();
+    while (q.next())
+        texts[q.value(0).toString()] = foldCase(q.value(1).toString());
+    std::set<QString> terms{QStringLiteral("zq"), QStringLiteral("ẞ"), QStringLiteral("x\"")};
+    for (const auto& [id, text] : texts) {
+        const QList<uint> points = text.toUcs4();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            for (qsizetype n = 1; n <= 2 && i + n <= points.size(); ++n) {
+                const QString term = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + i), n);
+                if (!term.trimmed().isEmpty() &&
+                    !std::any_of(term.begin(), term.end(), [](QChar c) { return isControl(c.unicode()); }))
+                    terms.insert(term);
+            }
+        }
+    }
+    for (const QString& term : terms) {
+        std::set<QString> expected;
+        for (const auto& [id, text] : texts) {
+            if (text.contains(term))
+                expected.insert(id);
+        }
+        // Upper case where there is one: the term folds as the texts do.
+        const std::set<QString> hits = found(term.toUpper().size() == term.size() ? term.toUpper() : term);
+        if (hits != expected)
+            return QStringLiteral("%1: found %2, expected %3").arg(term, describe(hits), describe(expected));
+    }
+    return {};
+}
+
+qint64 unindexed()
+{
+    return StoreFixture::count(QStringLiteral(
+        "SELECT count(*) FROM Code_Text, Code_Text_Short_Build WHERE Text_ID > Done AND Text_ID <= Last"));
+}
+
+} // namespace
+
+void TestSearchIndex::cleanup()
+{
+    MainConnection::close();
+}
+
+void TestSearchIndex::bodyTerms_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("hit");
+    const QString chinese = QStringLiteral("资料管理数据库");
+    QTest::newRow("chinese, 1 character") << chinese << "管" << true;
+    QTest::newRow("chinese, 2 characters") << chinese << "理数" << true;
+    QTest::newRow("chinese, 3 characters") << chinese << "理数据" << true;
+    QTest::newRow("chinese, 2 characters apart") << chinese << "资管" << false;
+    QTest::newRow("chinese, 2 characters reversed") << chinese << "料资" << false;
+    QTest::newRow("chinese, at the very start") << chinese << "资料" << true;
+    QTest::newRow("chinese, at the very end") << chinese << "库" << true;
+    QTest::newRow("chinese, text of exactly the term, 1") << "数"
+                                                          << "数" << true;
+    QTest::newRow("chinese, text of exactly the term, 2") << "数据"
+                                                          << "数据" << true;
+    QTest::newRow("latin, 1 character") << "archive letter"
+                                        << "v" << true;
+    QTest::newRow("latin, 2 characters over a blank") << "archive letter"
+                                                      << "e l" << true;
+    QTest::newRow("latin, 2 characters with a blank") << "archive letter"
+                                                      << " l" << true;
+    QTest::newRow("latin, 3 characters") << "archive letter"
+                                         << "ive" << true;
+    QTest::newRow("latin, at the very start") << "letter"
+                                              << "le" << true;
+    QTest::newRow("latin, at the very end") << "letter"
+                                            << "er" << true;
+    QTest::newRow("latin, text of exactly the term") << "ab"
+                                                     << "ab" << true;
+    QTest::newRow("latin, longer than the text") << "a"
+                                                 << "ab" << false;
+    // A paragraph break stands between two characters as it does inside a longer term.
+    const QString paragraphs = QStringLiteral("{\\rtf1\\ansi ab\\par cd\\par}");
+    QTest::newRow("paragraph break, 2 characters") << paragraphs << "bc" << false;
+    QTest::newRow("paragraph break, 3 characters") << paragraphs << "bcd" << false;
+    QTest::newRow("paragraph break, before it") << paragraphs << "ab" << true;
+    QTest::newRow("paragraph break, after it") << paragraphs << "cd" << true;
+    QTest::newRow("line break in plain text") << "数\n据"
+                                              << "数据" << false;
+    QTest::newRow("mixed case latin") << "Letter"
+                                      << "lE" << true;
+    QTest::newRow("mixed case, 1 character") << "Letter"
+                                             << "L" << true;
+    QTest::newRow("case beyond A-Z, 1") << "Ärger"
+                                        << "ä" << true;
+    QTest::newRow("case beyond A-Z, 2") << "ärger"
+                                        << "ÄR" << true;
+    QTest::newRow("case beyond A-Z, 3") << "ärger"
+                                        << "ÄRG" << true;
+    QTest::newRow("greek") << "ΣΟΦΙΑ"
+                           << "σο" << true;
+    QTest::newRow("cyrillic") << "дом"
+                              << "ДО" << true;
+    QTest::newRow("outside the basic plane, 1") << "a𠀀b"
+                                                << "𠀀" << true;
+    QTest::newRow("outside the basic plane, 2") << "a𠀀b"
+                                                << "𠀀b" << true;
+    QTest::newRow("quote") << "say \"hi\""
+                           << "\"h" << true;
+    QTest::newRow("operator words are text") << "or and"
+                                             << "OR" << true;
+    QTest::newRow("absent") << "abc"
+                            << "ac" << false;
+}
+
+void TestSearchIndex::bodyTerms()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, term);
+    QFETCH(bool, hit);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    const DocumentId id = save(body);
+    QVERIFY(!id.isNew());
+    QVERIFY(!save(QStringLiteral("zzz")).isNew());
+    const std::set<QString> expected = hit ? std::set<QString>{id.text()} : std::set<QString>{};
+    QCOMPARE(describe(found(term)), describe(expected));
+    // While the index is being built the texts are read instead, with the same answer.
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Text_Short_Build SELECT 0, max(Text_ID) FROM Code_Text")));
+    QCOMPARE(describe(found(term)), describe(expected));
+}
+
+void TestSearchIndex::everyFieldFoldsAlike_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("like");
+    QTest::addColumn<QStringList>("titles"); // the same in every field
+    QTest::newRow("1 character") << "Ä" << true << QStringList{"Ärger im Amt", "ärger"};
+    QTest::newRow("2 characters") << "äR" << true << QStringList{"Ärger im Amt", "ärger"};
+    QTest::newRow("3 characters") << "ÄRG" << true << QStringList{"Ärger im Amt", "ärger"};
+    QTest::newRow("long") << "ÄRGER IM AMT" << true << QStringList{"Ärger im Amt"};
+    QTest::newRow("without the umlaut") << "ar" << true << QStringList{"ARGER"};
+    QTest::newRow("exact") << "ÄRGER" << false << QStringList{"ärger"};
+}
+
+void TestSearchIndex::everyFieldFoldsAlike()
+{
+    QFETCH(QString, term);
+    QFETCH(bool, like);
+    QFETCH(QStringList, titles);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    std::map<QString, QString> idOf;
+    for (const QString& text :
+         {QStringLiteral("Ärger im Amt"), QStringLiteral("ärger"), QStringLiteral("ARGER"), QStringLiteral("ΣΟΦΙΑ")}) {
+        const DocumentId id = save(text, text, text);
+        QVERIFY(!id.isNew());
+        idOf[text] = id.text();
+    }
+    std::set<QString> expected;
+    for (const QString& title : titles)
+        expected.insert(idOf[title]);
+    for (const QString& field : {QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("c")})
+        QVERIFY2(found(term, field, like) == expected,
+                 qPrintable(field + QLatin1String(": ") + describe(found(term, field, like))));
+}
+
+void TestSearchIndex::followsEveryChange()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    QVERIFY(AddSmallClass(kClass, QStringLiteral("b"), QString()));
+    QVERIFY(AddClass(QStringLiteral("B"), QString()));
+    QVERIFY(AddSmallClass(ClassId(2), QStringLiteral("a"), QString()));
+    const DocumentId a = save(QStringLiteral("alpha 数据"));
+    const DocumentId b = save(QStringLiteral("Beta 文档"));
+    QCOMPARE(describe(found(QStringLiteral("数"))), a.text());
+    QCOMPARE(compareWithTexts(), QString());
+
+    // A body edited after it was indexed.
+    QCOMPARE(save(QStringLiteral("Gamma 文档"), QStringLiteral("t"), QString(), a), a);
+    QCOMPARE(describe(found(QStringLiteral("数"))), QString());
+    QCOMPARE(describe(found(QStringLiteral("AL"))), QString());
+    QCOMPARE(describe(found(QStringLiteral("文"))), describe({a.text(), b.text()}));
+    QCOMPARE(compareWithTexts(), QString());
+
+    // A title edited alone leaves the body's entries.
+    SaveRequest titleOnly;
+    titleOnly.classId = kClass;
+    titleOnly.smallClassId = kSmall;
+    titleOnly.codeId = b;
+    titleOnly.title = QStringLiteral("renamed");
+    QVERIFY(AddCodeContent(titleOnly));
+    QCOMPARE(describe(found(QStringLiteral("bE"))), b.text());
+
+    QVERIFY(DelCode(b));
+    QCOMPARE(describe(found(QStringLiteral("文"))), a.text());
+
+    // A small class deleted with its documents leaves their entries behind, unused.
+    SaveRequest inB;
+    inB.classId = kClass;
+    inB.smallClassId = SmallClassId(2);
+    inB.title = QStringLiteral("in b");
+    inB.body = QStringLiteral("文学 delta");
+    inB.bodyChanged = true;
+    QVERIFY(AddCodeContent(inB));
+    QVERIFY(AddCodeContent(inB));
+    QCOMPARE(found(QStringLiteral("文")).size(), size_t(3));
+    QVERIFY(DelSmallClass(SmallClassId(2)));
+    QCOMPARE(describe(found(QStringLiteral("文"))), a.text());
+    QCOMPARE(describe(found(QStringLiteral("de"))), QString());
+    const DocumentId c = save(QStringLiteral("delta"));
+    QCOMPARE(describe(found(QStringLiteral("de"))), c.text());
+    QCOMPARE(compareWithTexts(), QString());
+
+    // Merged into the same-named small class of another big class: found there.
+    const auto moved = StoreFixture::library().moveSmallClass(kSmall, ClassId(2));
+    QVERIFY(moved && moved->merged);
+    SearchCriteria inTarget;
+    inTarget.text = QStringLiteral("文");
+    inTarget.inTitle = false;
+    inTarget.inContent = true;
+    inTarget.classId = ClassId(2);
+    QCOMPARE(FillFindList(inTarget, 1, 46)->recordNum, 1);
+    QCOMPARE(compareWithTexts(), QString());
+
+    // A compact copy drops the entries left behind and keeps the index right.
+    const auto copy = StoreFixture::library().writeCompactCopy();
+    QVERIFY2(copy, qPrintable(copy.errorText()));
+    MainConnection::close();
+    QVERIFY(MainConnection::open(copy.value()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    QCOMPARE(unindexed(), 0);
+    QCOMPARE(compareWithTexts(), QString());
+    QCOMPARE(describe(found(QStringLiteral("ga"))), a.text());
+}
+
+void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    // More documents than two batches of the build, with a few words between them.
+    const QStringList words{QStringLiteral("资料"),  QStringLiteral("Letter"), QStringLiteral("数据库"),
+                            QStringLiteral("ärger"), QStringLiteral("river"),  QStringLiteral("文档")};
+    {
+        auto transaction = StoreFixture::library().transaction();
+        QVERIFY(transaction);
+        for (int i = 0; i < 1100; ++i) {
+            CodeInfo code;
+            code.Code_ID = DocumentId(QStringLiteral("2020%1").arg(i, 10, 10, QLatin1Char('0')));
+            code.Class_ID = kClass;
+            code.SmallClass_ID = kSmall;
+            code.Code_Title = QStringLiteral("doc");
+            code.Code_Content = words[i % words.size()] + QLatin1Char(' ') + words[(i / 6) % words.size()];
+            QVERIFY(StoreFixture::library().insertCodeRow(code));
+        }
+        QVERIFY(transaction->commit());
+    }
+    // As a file from before the short-term index has it.
+    for (const char* sql :
+         {"DROP TRIGGER Code_Text_Short_ai", "DROP TRIGGER Code_Text_Short_ad", "DROP TRIGGER Code_Text_Short_au",
+          "DROP TABLE Code_Text_Short", "DROP TABLE Code_Text_Short_Build"})
+        QVERIFY(fixture.exec(QLatin1String(sql)));
+    MainConnection::close();
+    QVERIFY(MainConnection::open(fixture.path()));
+    Library& library = StoreFixture::library();
+    QCOMPARE(unindexed(), 1100);
+    QCOMPARE(library.searchTextsComplete().value(), false);
+    QCOMPARE(compareWithTexts(), QString()); // read from the texts meanwhile
+    SearchCriteria shortTerm;
+    shortTerm.text = QStringLiteral("数据");
+    shortTerm.inContent = true;
+    SearchCriteria longTerm = shortTerm;
+    longTerm.text = QStringLiteral("数据库");
+    SearchCriteria exact = longTerm;
+    exact.like = false;
+    QCOMPARE(library.searchReadsEveryBody(shortTerm).value(), true);
+    QCOMPARE(library.searchReadsEveryBody(longTerm).value(), false);
+
+    // Cancelled in its second batch: the first stays done.
+    class CancelAt final : public base::Progress
+    {
+    public:
+        bool step(qint64, qint64) override { return ++steps < 700; }
+        qint64 steps = 0;
+    } cancel;
+    QCOMPARE(library.rebuildSearchTexts(cancel).kind(), StoreErrorKind::Cancelled);
+    QVERIFY(!library.inTransaction());
+    QCOMPARE(unindexed(), 600);
+    QCOMPARE(compareWithTexts(), QString());
+
+    // Edits and deletions on both sides of where it stopped.
+    const auto edit = [](const char* id, const char* body) {
+        return save(QString::fromUtf8(body), QStringLiteral("doc"), QString(), DocumentId(QLatin1String(id)));
+    };
+    QVERIFY(!edit("20200000000003", "edited 新词").isNew());
+    QVERIFY(!edit("20200000001003", "edited later 旧词").isNew());
+    QVERIFY(DelCode(DocumentId(QStringLiteral("20200000000004"))));
+    QVERIFY(DelCode(DocumentId(QStringLiteral("20200000001004"))));
+    QCOMPARE(unindexed(), 598);
+    QCOMPARE(compareWithTexts(), QString());
+
+    // Going on after the program was closed: the rest, with its progress, after a text another writer left
+    // out.
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
+                                        "Code_Content) VALUES ('20210000000000', 'late', 1, 1, 'late 晚')")));
+    MainConnection::close();
+    QVERIFY(MainConnection::open(fixture.path()));
+    class Recorder final : public base::Progress
+    {
+    public:
+        bool step(qint64 done, qint64 total) override
+        {
+            ordered = ordered && done >= last && done <= total;
+            last = done;
+            lastTotal = total;
+            return true;
+        }
+        qint64 last = 0;
+        qint64 lastTotal = -1;
+        bool ordered = true;
+    } recorder;
+    QVERIFY(library.rebuildSearchTexts(recorder));
+    QVERIFY(recorder.ordered);
+    QCOMPARE(recorder.lastTotal, 601); // the missing text, then shadow ids, the two deleted ones among them
+    QCOMPARE(recorder.last, 601);
+    QCOMPARE(unindexed(), 0);
+    QCOMPARE(library.searchTextsComplete().value(), true);
+    QCOMPARE(compareWithTexts(), QString());
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Text_Short (Code_Text_Short) VALUES ('integrity-check')")));
+    QCOMPARE(library.searchReadsEveryBody(shortTerm).value(), false);
+    QCOMPARE(library.searchReadsEveryBody(exact).value(), true);
+}
+
+void TestSearchIndex::writerWithoutTheTokenizerChangesNothing()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    const DocumentId a = save(QStringLiteral("alpha"));
+    const QString before = StoreFixture::dump();
+    {
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(fixture.path());
+        QVERIFY(plain.open());
+        QSqlQuery q(plain);
+        QVERIFY(!q.exec(QStringLiteral("UPDATE Code_Info SET Code_Content = 'other'")));
+        QVERIFY2(q.lastError().text().contains(QLatin1String("tokenizer")), qPrintable(q.lastError().text()));
+        QVERIFY(!q.exec(QStringLiteral("DELETE FROM Code_Info")));
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES ('x', 'y')")));
+        q.finish();
+        plain.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    QCOMPARE(StoreFixture::dump(), before);
+    QCOMPARE(describe(found(QStringLiteral("ph"))), a.text());
+}
+
+QTEST_APPLESS_MAIN(TestSearchIndex)
+#include "test_searchindex.moc"
