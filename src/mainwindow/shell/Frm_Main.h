@@ -1,9 +1,12 @@
 #pragma once
 
+#include "documents/attachments/AttachmentHost.h"
+#include "documents/editor/EditorHost.h"
+#include "documents/editor/core/OpenDocument.h"
+#include "documents/export/ExportTarget.h"
 #include "mainwindow/core/CommandStates.h"
 #include "mainwindow/core/CommandTable.h"
 #include "mainwindow/core/MainLayout.h"
-#include "mainwindow/core/OpenDocument.h"
 #include "mainwindow/shell/PaneStandIns.h"
 
 #include <QMainWindow>
@@ -19,10 +22,17 @@ class ConfigInfo;
 namespace store {
 class Library;
 }
+namespace documents {
+class EditorPane;
+class FraFile;
+class StoreDocumentRepository;
+class WordCountPanel;
+} // namespace documents
 
 namespace mainwindow {
 
 class CommandToolbar;
+class DocumentExportCommand;
 class MainMenus;
 class RibbonPort;
 class ShellCommands;
@@ -33,7 +43,7 @@ class TrayIcon;
 // and above them the ribbon or the classic menus with the floating command toolbar. It places its panes by
 // the layout arithmetic, runs every command of every surface through one command table, and keeps the window
 // options. Panes of other parts of the program come in through their own interfaces.
-class Frm_Main final : public QMainWindow
+class Frm_Main final : public QMainWindow, private documents::EditorHost, private documents::AttachmentHost
 {
     Q_OBJECT
 
@@ -86,9 +96,30 @@ public:
     // The window state to come back to from the tray: normal or maximised.
     Qt::WindowState lastState() const { return m_lastState; }
 
+    // The document list's way into the open document (the list and the tree call these).
+    // Opens the document of a list row in the editor; asks nothing, since the editor covers the list while a
+    // document is open. False when it cannot be read (nothing changed then).
+    bool openDocumentById(const QString& codeId);
+    // A click on a list row: that document is the one the delete command takes.
+    void documentRowSelected(const QString& codeId);
+    // Before the list is filled for another category: asks about unsaved changes; false keeps everything.
+    // True: the changes are given up, no document is open and the editor has slid out.
+    bool leaveOpenDocument();
+    // The editor slides out of sight (its stored mark goes with it); the list shows again.
+    void slideDocumentFrameOut();
+    // True while a save refills the list: the refill leaves the editor where it is.
+    bool isSaveRefreshing() const { return m_setAct; }
+    // ActEdit: a document has been opened or started since the last category listing.
+    bool actEdit() const { return m_actEdit; }
+    void setActEdit(bool actEdit) { m_actEdit = actEdit; }
+
     CommandTable& commands() { return m_commands; }
     CommandStates& commandStates() { return m_states; }
-    OpenDocument& openDocument() { return m_document; }
+    documents::OpenDocument& openDocument();
+    documents::EditorPane& editorPane() { return *m_editor; }
+    documents::FraFile& attachmentPanel() { return *m_files; }
+    documents::WordCountPanel& wordCountPanel() { return *m_wordCount; }
+    DocumentExportCommand& documentExport() { return *m_export; }
     MainMenus& menus() { return *m_menus; }
     RibbonPort& ribbon() { return *m_ribbon; }
     CommandToolbar& commandToolbar() { return *m_toolbar; }
@@ -132,8 +163,6 @@ private:
     void restoreSearchHistory();
     void splitterWEMoved(QPoint position);
     void splitterWEReleased(QPoint position);
-    void splitterNSMoved(QPoint position);
-    void splitterNSReleased(QPoint position);
     void setTopmost(bool topmost);
     // The close checks every way out passes: the unsaved-changes question, then the exit question unless
     // `askExit` is false. Nothing is written before both are answered.
@@ -141,10 +170,34 @@ private:
     // What follows them: the search history written, the other windows closed, the tray icon removed.
     void unload();
 
+    // The document frame, the attachment panel and the word-count panel (FrmMainDocument.cpp).
+    void createDocumentPanes();
+    void bindDocumentCommands();
+    void newDocument();
+    void showDocumentFrame();
+    void refillDocumentList();
+    void applyNodeCaptions(const QList<documents::NodeCaption>& captions);
+
+    // documents::EditorHost
+    void documentSaved(const QString& codeId, const QList<documents::NodeCaption>& captions) override;
+    void documentDeleted(const QString& codeId, int listRow, const QList<documents::NodeCaption>& captions) override;
+    void editorClosed() override;
+    void documentCommandsChanged(const documents::DocumentCommandStates& states) override;
+    void caretMoved(int line, int column) override;
+    void lineCountChanged(int lines) override;
+    int listRowCount() const override;
+    std::optional<documents::ListRow> selectedListRow() const override;
+    int listRowOf(const QString& codeId) const override;
+    void viewModeChanged(int mode) override;
+    void horizontalRulerChanged(bool visible) override;
+
+    // documents::AttachmentHost
+    QString attachmentCodeId() const override;
+    bool attachmentsAllowed() const override;
+
     Services m_services;
     CommandStates m_states;
     CommandTable m_commands{m_states};
-    OpenDocument m_document;
     MainGeometry m_geometry;
     QWidget* m_client;
     PaneStandIns m_panes;
@@ -154,7 +207,11 @@ private:
     TrayIcon* m_tray;
     ShellCommands* m_shell;
     SplitterHandle* m_splitterWE;
-    SplitterHandle* m_splitterNS;
+    std::unique_ptr<documents::StoreDocumentRepository> m_documents;
+    documents::EditorPane* m_editor = nullptr; // Fra_Code_Content
+    documents::FraFile* m_files = nullptr;
+    documents::WordCountPanel* m_wordCount = nullptr; // Pic_Count
+    std::unique_ptr<DocumentExportCommand> m_export;
     QWidget* m_line0;
     QWidget* m_line1;
     QTimer* m_timerUp;
@@ -165,6 +222,8 @@ private:
     int m_leftPaneWidth = 0; // what mnuLeftTool remembers
     bool m_loaded = false;
     bool m_closing = false; // the close checks have passed: let the close through
+    bool m_setAct = false;  // SetAct: a save is refilling the list
+    bool m_actEdit = false; // ActEdit
 };
 
 } // namespace mainwindow

@@ -60,27 +60,6 @@ QFrame* createPageInfo(QWidget* client)
     return frame;
 }
 
-QGroupBox* createDocumentFrame(QWidget* client)
-{
-    auto* frame = named(new QGroupBox(client), "Fra_Code_Content");
-    named(new QTextEdit(frame), "Txt_Content");
-    named(new QWidget(frame), "HRuler");
-    named(new QWidget(frame), "VRuler");
-    auto* lock = named(new QLabel(frame), "Image_lock");
-    lock->setToolTip(QStringLiteral("文档已设为只读状态.."));
-    lock->hide();
-    auto* attachments = named(new QGroupBox(frame), "FraFile");
-    auto* files = named(new QTreeWidget(attachments), "LVF");
-    files->setColumnCount(7);
-    for (const char* name : {"CMD_File_Open", "CMD_File_Add", "CMD_File_Del", "CMD_File_Export"})
-        named(new QPushButton(attachments), name);
-    named(new QLabel(QStringLiteral("×"), attachments), "Lab_Close_File");
-    for (const char* name : {"Cmd_Update", "Cmd_Del", "Cmd_Addit"})
-        named(new QPushButton(frame), name)->hide();
-    frame->hide();
-    return frame;
-}
-
 } // namespace
 
 PaneStandIns createPaneStandIns(QWidget* client)
@@ -98,16 +77,12 @@ PaneStandIns createPaneStandIns(QWidget* client)
     panes.list->header()->resizeSection(0, 130);
     panes.list->header()->resizeSection(1, 200);
     panes.list->header()->resizeSection(2, 230);
-    panes.documentFrame = createDocumentFrame(client);
 
     panes.findPanel = named(new QFrame(client), "Pic_Find");
     auto* keys = named(new controls::U_ComboBox(panes.findPanel), "Cob_FindKeys");
     keys->setEcho(false);
     panes.findPanel->setEnabled(false);
     panes.findPanel->hide();
-    panes.countPanel = named(new QFrame(client), "Pic_Count");
-    panes.countPanel->setEnabled(false);
-    panes.countPanel->hide();
     return panes;
 }
 

@@ -14,17 +14,15 @@ class QWidget;
 namespace mainwindow {
 
 // Plain widgets with the object names of the panes that other parts of the program build (the category tree,
-// the document list with its paging bar, the document frame with the editor and the attachment list, the
-// quick-find and word-count panels), holding their places in the window until the real panes are put in.
+// the document list with its paging bar, the quick-find panel), holding their places in the window until the
+// real panes are put in.
 // They offer no commands of their own.
 struct PaneStandIns
 {
-    QTreeWidget* tree = nullptr;        // Trv_Code_Class
-    QTreeWidget* list = nullptr;        // Lsv_Code_Info
-    QGroupBox* documentFrame = nullptr; // Fra_Code_Content, hidden
-    QFrame* pageInfo = nullptr;         // Fra_PageInfo
-    QFrame* findPanel = nullptr;        // Pic_Find, hidden, with the keyword combo Cob_FindKeys
-    QFrame* countPanel = nullptr;       // Pic_Count, hidden
+    QTreeWidget* tree = nullptr; // Trv_Code_Class
+    QTreeWidget* list = nullptr; // Lsv_Code_Info
+    QFrame* pageInfo = nullptr;  // Fra_PageInfo
+    QFrame* findPanel = nullptr; // Pic_Find, hidden, with the keyword combo Cob_FindKeys
 };
 
 PaneStandIns createPaneStandIns(QWidget* client);

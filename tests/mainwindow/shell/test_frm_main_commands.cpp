@@ -197,10 +197,10 @@ void TestFrmMainCommands::unconnectedCommandsAreDisabledEverywhere()
 {
     MainWindowFixture f;
     Frm_Main& window = f.load();
-    // The editor, the category commands and the quick find are not connected here.
-    for (const char* item : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find", "Mnu_Export_Htm", "style_black"})
+    // The category commands and the quick find are not connected here; the exports wait for a document.
+    for (const char* item : {"Mnu_Node_BigAdd", "Mnu_S_Find", "Mnu_Export_Htm", "style_black"})
         QVERIFY2(!window.menus().item(QString::fromLatin1(item))->isEnabled(), item);
-    for (const char* id : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find", "Style_Black", "Classic"})
+    for (const char* id : {"Mnu_Node_BigAdd", "Mnu_S_Find", "Style_Black", "Classic"})
         QVERIFY2(!f.ribbon->button(QString::fromLatin1(id)), id);
     QVERIFY(!f.ribbon->topButton(QStringLiteral("Find")));
     QVERIFY(!window.commandToolbar().button(QStringLiteral("Find"))->isEnabled());
@@ -277,7 +277,7 @@ void TestFrmMainCommands::statesByNodeKind()
     fillTreeStandIn(tree, sampleNodes(), QString());
     if (actEdit) {
         window.commandStates().documentOpened();
-        window.openDocument().actEdit = true;
+        window.setActEdit(true);
     }
     tree->setCurrentItem(key.isEmpty() ? nullptr : findNode(tree, key));
     window.ShowCommand();
