@@ -182,6 +182,8 @@ bool Frm_Main::leaveOpenDocument()
     m_actEdit = false;
     m_setAct = false;
     slideDocumentFrameOut();
+    m_states.documentClosed();
+    commandStatesChanged();
     return true;
 }
 
