@@ -3,17 +3,34 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace app {
 
-void fitLabelToWidth(QLabel* label, int width)
+namespace {
+
+// Chinese text is drawn with a fallback font whose lines are taller than the label's own font says.
+int lineHeight(const QFont& font, const QString& text)
 {
+    const QFontMetrics metrics(font);
+    return std::max(metrics.height(), metrics.boundingRect(text).height());
+}
+
+} // namespace
+
+void fitLabelToWidth(QLabel* label, int width, int height)
+{
+    const QString text = label->text();
     QFont font = label->font();
     font.setPointSizeF(8);
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > width && font.pointSizeF() > 6)
+    const auto tooLarge = [&] {
+        return QFontMetrics(font).horizontalAdvance(text) > width || (height > 0 && lineHeight(font, text) > height);
+    };
+    while (tooLarge() && font.pointSizeF() > 6)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->resize(width, QFontMetrics(font).height());
+    label->resize(width, lineHeight(font, text));
 }
 
 } // namespace app

@@ -29,7 +29,8 @@ inline QColor bgrColor(unsigned int value)
 
 // Texts come from the string table in either language and the fonts differ from the ones the forms were
 // drawn with: a label keeps its place and width and, where its text would run into the next element, takes
-// a smaller font (8 pt down to 6 pt), its text at the top as its neighbours'.
-void fitLabelToWidth(QLabel* label, int width);
+// a smaller font (8 pt down to 6 pt), its text at the top as its neighbours'. A `height` above 0 is the room
+// down to the element below.
+void fitLabelToWidth(QLabel* label, int width, int height = 0);
 
 } // namespace app

@@ -154,10 +154,13 @@ void Frm_About::Load_Lang()
 void Frm_About::fitTexts()
 {
     const int right = width() - base::twipsToPixels(45);
-    fitLabelToWidth(m_lblCaption, m_lblClose->x() - m_lblCaption->x());
-    fitLabelToWidth(m_lblCopyright, m_imgEmail->x() - m_lblCopyright->x());
-    fitLabelToWidth(m_lblState1, m_lblVer->x() - m_lblState1->x());
-    fitLabelToWidth(m_lblVer, right - m_lblVer->x());
+    const int band = base::twipsToPixels(345);
+    const int separator = base::twipsToPixels(2370);
+    const int dots = m_picture1->y();
+    fitLabelToWidth(m_lblCaption, m_lblClose->x() - m_lblCaption->x(), band - m_lblCaption->y());
+    fitLabelToWidth(m_lblCopyright, m_imgEmail->x() - m_lblCopyright->x(), separator - m_lblCopyright->y());
+    fitLabelToWidth(m_lblState1, m_lblVer->x() - m_lblState1->x(), dots - m_lblState1->y());
+    fitLabelToWidth(m_lblVer, right - m_lblVer->x(), dots - m_lblVer->y());
 }
 
 void Frm_About::showCentred()

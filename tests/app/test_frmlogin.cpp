@@ -1,4 +1,4 @@
-#include "app/LoginRule.h"
+#include "app/core/LoginRule.h"
 #include "app/core/LanguageStrings.h"
 #include "app/core/PasswordHash.h"
 #include "app/frmLogin.h"

@@ -8,6 +8,7 @@ namespace app {
 enum ErrorNumber : qint32 {
     Err_InvalidArgument = 5,
     Err_Overflow = 6,
+    Err_Internal = 51, // an exception that reached the top
     Err_FileNotFound = 53,
     Err_FileAccess = 75,
 };

@@ -82,6 +82,7 @@ private:
         if (m_report.errorLogged)
             return;
         m_report.errorLogged = true;
+        m_report.problem = description;
         WriteErrorLog(kLocation, description, Err_FileAccess);
     }
 

@@ -19,6 +19,7 @@ struct ConfigReport
     QStringList repairedKeys;     // keys written back with their default, in the order of the tests
     QStringList failedKeys;       // repairs that could not be written; their defaults are used for this run
     bool errorLogged = false;     // at most one log entry per call for a failure
+    QString problem;              // that entry's description: what the user is told once a window is up
 };
 
 // Reads Config.ini (writing the first-run file when it is missing), repairs invalid keys one at a time in a

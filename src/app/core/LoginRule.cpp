@@ -1,4 +1,4 @@
-#include "app/LoginRule.h"
+#include "app/core/LoginRule.h"
 
 #include <cmath>
 

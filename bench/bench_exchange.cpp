@@ -1,0 +1,218 @@
+#include "Bench.h"
+
+#include "exchange/engine/Export.h"
+#include "exchange/engine/Merge.h"
+#include "store/Connection.h"
+#include "store/JobRunner.h"
+#include "store/Jobs.h"
+#include "store/Library.h"
+#include "support/library/SampleLibrary.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+qint64 scaled(double size, qint64 full, qint64 least)
+{
+    return std::max<qint64>(least, qint64(full * size));
+}
+
+SampleLibraryOptions currentOptions(double size)
+{
+    SampleLibraryOptions options;
+    options.documents = scaled(size, 100000, 200);
+    options.bigClasses = int(scaled(size, 50, 2));
+    options.smallClassesPerBig = 10;
+    options.attachments = scaled(size, 10000, 20);
+    options.seed = 20240601;
+    return options;
+}
+
+// The library merged in: a tenth of the size, its categories partly the same, its documents all new.
+SampleLibraryOptions sourceOptions(double size)
+{
+    SampleLibraryOptions options;
+    options.documents = scaled(size, 10000, 20);
+    options.bigClasses = int(scaled(size, 20, 2));
+    options.smallClassesPerBig = 12;
+    options.attachments = scaled(size, 1000, 2);
+    options.seed = 20240602;
+    return options;
+}
+
+// Built once per size in the work folder and kept; `adjust` runs on a finished build.
+bool prepare(const QString& path, const SampleLibraryOptions& options, const QStringList& adjust)
+{
+    const QString done = path + QStringLiteral(".done");
+    if (QFile::exists(done)) {
+        reportLine(QStringLiteral("using the library built earlier: ") + path);
+        return true;
+    }
+    QFile::remove(path);
+    QElapsedTimer timer;
+    timer.start();
+    SampleLibraryInfo info;
+    QString error;
+    if (!buildSampleLibrary(path, options, &info, &error)) {
+        reportLine(QStringLiteral("library build failed: ") + error);
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-adjust"));
+        db.setDatabaseName(path);
+        bool adjusted = db.open();
+        for (const QString& statement : adjust) {
+            QSqlQuery q(db);
+            adjusted = adjusted && q.exec(statement);
+        }
+        db.close();
+        if (!adjusted) {
+            reportLine(QStringLiteral("library adjustment failed"));
+            return false;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-adjust"));
+    QFile marker(done);
+    marker.open(QIODevice::WriteOnly);
+    reportLine(QStringLiteral("built %1 documents, %2 attachments in %3 s (%4 MB)")
+                   .arg(info.documents)
+                   .arg(info.attachments)
+                   .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                   .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0));
+    return true;
+}
+
+struct Watched
+{
+    double seconds = 0;
+    double longestStallMs = 0;
+    store::StoreStatus result;
+};
+
+// Runs the job as the import dialog does: on a JobRunner while this thread's event loop turns, with a
+// 10 ms timer measuring the longest time the window would have been frozen.
+Watched runWatched(const QString& path, store::LongJob job)
+{
+    Watched figures;
+    store::JobRunner runner;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QElapsedTimer sinceTick;
+    const auto measure = [&] {
+        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    };
+    QObject::connect(&tick, &QTimer::timeout, measure);
+    QObject::connect(&runner, &store::JobRunner::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer whole;
+    whole.start();
+    sinceTick.start();
+    tick.start();
+    if (!runner.start(path, std::move(job))) {
+        figures.result = store::storeError(store::StoreErrorKind::InvalidArgument, QStringLiteral("not started"));
+        return figures;
+    }
+    loop.exec();
+    measure();
+    figures.seconds = whole.elapsed() / 1000.0;
+    figures.result = runner.result();
+    return figures;
+}
+
+int runExchangeSuite(const BenchOptions& bench)
+{
+    const SampleLibraryOptions current = currentOptions(bench.size);
+    const SampleLibraryOptions source = sourceOptions(bench.size);
+    const QString currentBase =
+        QDir(bench.workDir).filePath(QStringLiteral("exchange-current-%1.db").arg(current.documents));
+    const QString sourcePath =
+        QDir(bench.workDir).filePath(QStringLiteral("exchange-source-%1.db").arg(source.documents));
+    // Sample libraries number their documents from the same second: the source's move ten years on, so
+    // that every one of them is new to the open database.
+    const QStringList laterIds{
+        QStringLiteral("UPDATE tab_file SET code_id = '2030' || substr(code_id, 5) WHERE code_id <> ''"),
+        QStringLiteral("UPDATE Code_Info SET Code_ID = '2030' || substr(Code_ID, 5)"),
+        QStringLiteral("UPDATE Class_Info SET Class_Name = 'Other ' || Class_Name WHERE Class_ID % 2 = 0")};
+    if (!prepare(currentBase, current, {}) || !prepare(sourcePath, source, laterIds))
+        return 1;
+    const QString currentPath = QDir(bench.workDir).filePath(QStringLiteral("exchange-run.db"));
+    QFile::remove(currentPath);
+    if (!QFile::copy(currentBase, currentPath)) {
+        reportLine(QStringLiteral("cannot copy the library"));
+        return 1;
+    }
+    int missed = 0;
+
+    // The program holds its own connection on the file, as it does while the dialog merges.
+    if (auto opened = store::MainConnection::open(currentPath); !opened) {
+        reportLine(QStringLiteral("open failed: ") + opened.errorText());
+        return 1;
+    }
+    exchange::MergeOptions options;
+    options.sourcePath = sourcePath;
+    auto outcome = std::make_shared<exchange::MergeOutcome>();
+    qint64 lines = 0;
+    exchange::MergeEvents events;
+    events.line = [&lines](const QString&) { ++lines; };
+    const Watched merged = runWatched(currentPath, exchange::mergeJob(options, events, outcome));
+    const bool ok = merged.result.ok() && outcome->result && outcome->result->ok();
+    const exchange::MergeSummary summary = ok ? outcome->result->value() : exchange::MergeSummary();
+    reportLine(QStringLiteral("  merged %1 documents, %2 attachment rows, %3 big and %4 small classes added%5")
+                   .arg(summary.documentsCopied)
+                   .arg(summary.attachmentsCopied)
+                   .arg(summary.classesAdded)
+                   .arg(summary.smallClassesAdded)
+                   .arg(ok ? QString() : QStringLiteral(", FAILED: ") + merged.result.errorText()));
+    missed += !ok || summary.documentsCopied != source.documents;
+    missed += !reportMs(QStringLiteral("merge %1 documents into %2").arg(source.documents).arg(current.documents),
+                        merged.seconds * 1000, 5000);
+    missed += !reportMs(QStringLiteral("longest event-loop stall, merge"), merged.longestStallMs, 100);
+    // The merge leaves the body search texts of its copies to the rebuild that follows it.
+    const Watched rebuilt = runWatched(currentPath, store::rebuildSearchTextsJob());
+    reportLine(QStringLiteral("%1: %2 ms (no goal)%3")
+                   .arg(QStringLiteral("search texts of the merged documents, after"), -48)
+                   .arg(rebuilt.seconds * 1000, 0, 'f', 0)
+                   .arg(rebuilt.result ? QString() : QStringLiteral(", FAILED: ") + rebuilt.result.errorText()));
+    missed += !rebuilt.result.ok();
+
+    // Export of every category of the merged-in library's size class: a figure without a goal.
+    exchange::ExportOptions exportOptions;
+    store::Library& library = store::MainConnection::library();
+    const store::CategoryTree tree = library.getClassInfo(store::CategoryTreeOptions());
+    for (const store::CategoryNode& node : tree.nodes) {
+        if (node.kind == store::NodeKind::BigClass && node.name.startsWith(QLatin1String("Other ")))
+            exportOptions.selection.classes << node.classId;
+        else if (node.kind == store::NodeKind::SmallClass && exportOptions.selection.classes.contains(node.classId))
+            exportOptions.selection.smallClasses << node.smallClassId;
+    }
+    exportOptions.targetPath = QDir(bench.workDir).filePath(QStringLiteral("exchange-export.db"));
+    QFile::remove(exportOptions.targetPath);
+    auto exported = std::make_shared<exchange::ExportOutcome>();
+    const Watched exportRun = runWatched(currentPath, exchange::exportJob(exportOptions, {}, exported));
+    reportLine(QStringLiteral("%1: %2 ms (no goal), %3 MB written%4")
+                   .arg(QStringLiteral("export of %1 big classes").arg(exportOptions.selection.classes.size()), -48)
+                   .arg(exportRun.seconds * 1000, 0, 'f', 0)
+                   .arg(QFileInfo(exportOptions.targetPath).size() / 1048576.0, 0, 'f', 0)
+                   .arg(exportRun.result ? QString() : QStringLiteral(", FAILED: ") + exportRun.result.errorText()));
+    missed += !exportRun.result.ok();
+    missed += !reportMs(QStringLiteral("longest event-loop stall, export"), exportRun.longestStallMs, 100);
+
+    store::MainConnection::close();
+    QFile::remove(exportOptions.targetPath);
+    QFile::remove(currentPath);
+    return missed;
+}
+
+BenchRegistration registration(QStringLiteral("exchange"), runExchangeSuite);
+
+} // namespace

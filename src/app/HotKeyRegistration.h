@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/core/ConfigHost.h"
+
+namespace hotkey {
+class GlobalHotKey;
+}
+
+namespace app {
+
+// The settings' hot key on the program's one global key: the key registered before is dropped first.
+HotKeyOutcome registerSettingsHotKey(hotkey::GlobalHotKey& hotKey, int shiftIndex, int key);
+
+} // namespace app

@@ -1,0 +1,124 @@
+#include "app/ProgramStart.h"
+
+#include "app/DefaultIcons.h"
+#include "app/FatalError.h"
+#include "app/Frm_About.h"
+#include "app/Frm_Config.h"
+#include "app/core/ErrorLog.h"
+#include "app/core/Helpers.h"
+#include "app/core/LanguageStrings.h"
+#include "app/frmLogin.h"
+#include "controls/Prompter.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <exception>
+
+namespace app {
+
+ProgramStart::ProgramStart(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+}
+
+ProgramStart::~ProgramStart()
+{
+    closeSplash();
+    delete m_login;
+    delete m_settings;
+}
+
+std::optional<int> ProgramStart::run()
+{
+    try {
+        m_plan = RunStartup(m_services.settings, m_services.databaseSteps, m_services.store, *this);
+        switch (m_plan.next) {
+        case StartupNext::MainWindow: showMainWindow(); break;
+        case StartupNext::Login: showLogin(); break;
+        case StartupNext::SettingsDialog: showSettingsDialog(); break;
+        case StartupNext::Fatal: break;
+        }
+    } catch (const std::exception& error) {
+        m_plan.next = StartupNext::Fatal;
+        m_plan.failure = {Err_Internal, QString::fromLocal8Bit(error.what())};
+    }
+    if (m_plan.next != StartupNext::Fatal) {
+        reportSettingsProblem();
+        return std::nullopt;
+    }
+    // The splash stays on top of everything: it goes before the box.
+    closeSplash();
+    showFatalError(m_plan.failure);
+    return RaveloApplication::FatalExitCode;
+}
+
+void ProgramStart::reportSettingsProblem()
+{
+    // The run goes on with the defaults in memory and the file as it was; the user learns why changes to the
+    // settings will not be kept.
+    if (m_plan.config.problem.isEmpty())
+        return;
+    QWidget* shown = m_mainWindow ? m_mainWindow->widget() : nullptr;
+    if (!shown)
+        shown = m_login ? static_cast<QWidget*>(m_login) : static_cast<QWidget*>(m_settings);
+    controls::msgBox(shown, fatalErrorText({Err_FileAccess, m_plan.config.problem}), controls::MsgButtons::Ok,
+                     controls::MsgIcon::Information, AppTitle);
+}
+
+void ProgramStart::showSplash()
+{
+    m_splash = new Frm_About;
+    m_splash->showSplash();
+    QCoreApplication::processEvents();
+}
+
+RuntimeFilesStatus ProgramStart::writeRuntimeFiles()
+{
+    const auto written = WriteDefaultIcons(GetAppPath() + QStringLiteral("data/ico"));
+    if (!written)
+        return RuntimeFilesStatus::fail(StartupError::RuntimeFiles, written.errorText());
+    return {};
+}
+
+void ProgramStart::closeSplash()
+{
+    if (m_splash)
+        m_splash->close();
+}
+
+void ProgramStart::showMainWindow()
+{
+    m_mainWindow = m_services.makeMainWindow(m_plan);
+    Show_Main(*m_mainWindow);
+    closeSplash();
+    if (m_services.mainWindowShown)
+        m_services.mainWindowShown(*m_mainWindow, m_plan);
+}
+
+void ProgramStart::showLogin()
+{
+    m_login = new frmLogin(m_plan.userName, m_plan.storedPassword);
+    m_login->setAttribute(Qt::WA_DeleteOnClose);
+    // The main window is up before the login closes; Cancel or the close box end the program.
+    connect(m_login, &frmLogin::passwordAccepted, this, &ProgramStart::showMainWindow);
+    connect(
+        m_login, &QDialog::rejected, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    m_login->show();
+    closeSplash();
+}
+
+void ProgramStart::showSettingsDialog()
+{
+    m_settings = new Frm_Config({m_services.settings, m_noMainWindow, m_services.databaseSteps, /*store*/ nullptr});
+    m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    m_settings->show();
+    closeSplash();
+    controls::msgBox(m_settings, LS(Str::Msg_DataBaseInvalid), controls::MsgButtons::Ok, controls::MsgIcon::Question,
+                     AppTitle);
+    if (m_settings)
+        m_settings->selectDataBasePath();
+}
+
+} // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/Frm_About.h"
+#include "app/Frm_Config.h"
+#include "app/ShowMain.h"
+#include "app/core/ConfigHost.h"
+#include "app/core/Startup.h"
+#include "app/frmLogin.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace app {
+
+// Runs the start and brings up its first window: the main window, the login, or (with an unusable database)
+// the message and the settings dialog. The splash closes only once the next window is shown, since the
+// program ends when its last window closes.
+class ProgramStart final : public QObject, private StartupHooks
+{
+    Q_OBJECT
+
+public:
+    using MainWindowMaker = std::function<std::unique_ptr<StartupMainWindow>(const StartupPlan& plan)>;
+
+    struct Services
+    {
+        ConfigInfo& settings;
+        DatabaseSteps& databaseSteps;
+        StartupStore& store;
+        MainWindowMaker makeMainWindow;
+        // After the main window is up: the long jobs that were left for it (the search-text rebuild).
+        std::function<void(StartupMainWindow& window, const StartupPlan& plan)> mainWindowShown;
+    };
+
+    explicit ProgramStart(Services services, QObject* parent = nullptr);
+    ~ProgramStart() override;
+
+    // Runs the start before the event loop. An exit code when the start has ended the program; nothing when
+    // a window is up and the event loop is to run.
+    std::optional<int> run();
+
+    const StartupPlan& plan() const { return m_plan; }
+    Frm_About* splash() const { return m_splash; }
+    frmLogin* login() const { return m_login; }
+    Frm_Config* settingsDialog() const { return m_settings; }
+    StartupMainWindow* mainWindow() const { return m_mainWindow.get(); }
+
+private:
+    void showSplash() override;
+    RuntimeFilesStatus writeRuntimeFiles() override;
+    void closeSplash();
+    void showMainWindow();
+    void showLogin();
+    void showSettingsDialog();
+    void reportSettingsProblem();
+
+    Services m_services;
+    StartupPlan m_plan;
+    QPointer<Frm_About> m_splash;
+    QPointer<frmLogin> m_login;
+    QPointer<Frm_Config> m_settings;
+    std::unique_ptr<StartupMainWindow> m_mainWindow;
+    NoConfigHost m_noMainWindow; // the settings dialog of the start has no main window to change
+};
+
+} // namespace app

@@ -1,0 +1,135 @@
+#include "app/core/Startup.h"
+
+#include "app/core/ConfigInfo.h"
+#include "app/core/ErrorLog.h"
+#include "app/core/Helpers.h"
+#include "app/core/LanguageStrings.h"
+#include "app/core/LoginRule.h"
+#include "platform/base/FileNames.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace app {
+
+namespace {
+
+const QString kIconLocation = QStringLiteral("Main\\ExtractClassIcons");
+
+// A stored name as the log may show it: control characters would break the entry or the terminal.
+QString printable(const QString& name)
+{
+    QString shown;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+StartupPlan fatal(StartupPlan plan, qint32 number, const QString& description)
+{
+    plan.next = StartupNext::Fatal;
+    plan.failure = {number, description};
+    return plan;
+}
+
+qint32 storeErrorNumber(const base::Failure<StartupStoreError>& error)
+{
+    return error.code != 0 ? error.code : Err_FileAccess;
+}
+
+} // namespace
+
+IconExtraction ExtractClassIcons(StartupStore& store, const QString& icoFolder)
+{
+    IconExtraction done;
+    const auto stop = [&done](const QString& failure, qint32 number) {
+        done.failure = failure;
+        WriteErrorLog(kIconLocation, failure, number);
+        return done;
+    };
+    if (!QDir().mkpath(icoFolder))
+        return stop(QStringLiteral("The icon folder could not be created: ") + icoFolder, Err_FileAccess);
+
+    const StartupStoreResult<QList<StoredIcon>> icons = store.storedIcons();
+    if (!icons) {
+        if (icons.kind() != StartupStoreError::MissingColumn)
+            return stop(icons.errorText(), storeErrorNumber(icons.error()));
+        // An older file: the icons come back from the next start on.
+        const StartupStoreStatus upgraded = store.upgradeFileTable();
+        done.upgraded = upgraded.ok();
+        if (!upgraded)
+            return stop(upgraded.errorText(), storeErrorNumber(upgraded.error()));
+        return done;
+    }
+
+    const QDir folder(icoFolder);
+    for (const StoredIcon& icon : icons.value()) {
+        if (!base::isBareFileName(icon.fileName)) {
+            done.refused << icon.fileName;
+            WriteErrorLog(kIconLocation,
+                          QStringLiteral("A stored icon was skipped: its name is not a plain file name: ") +
+                              printable(icon.fileName),
+                          Err_InvalidArgument);
+            continue;
+        }
+        QSaveFile file(folder.filePath(icon.fileName));
+        if (!file.open(QIODevice::WriteOnly) || file.write(icon.contents) != icon.contents.size() || !file.commit())
+            return stop(file.fileName() + QStringLiteral(": ") + file.errorString(), Err_FileAccess);
+        done.written << icon.fileName;
+    }
+    return done;
+}
+
+StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, StartupStore& store, StartupHooks& hooks)
+{
+    StartupPlan plan;
+    plan.config = GetConfigInfo(databaseSteps, config);
+    TraceStep(QStringLiteral("GetConfigInfo"));
+    LoadLanguage(config.get(config::CurLanguage));
+    TraceStep(QStringLiteral("LoadLanguage"));
+
+    hooks.showSplash();
+
+    if (const RuntimeFilesStatus written = hooks.writeRuntimeFiles(); !written)
+        return fatal(std::move(plan), written.error().code != 0 ? written.error().code : Err_FileAccess,
+                     written.errorText());
+    TraceStep(QStringLiteral("Load_Runtime_File"));
+
+    if (!config.DataBaseOk()) {
+        plan.next = StartupNext::SettingsDialog;
+        return plan;
+    }
+
+    const QString path = config.get(config::DataBaseName);
+    if (const StartupStoreStatus opened = store.open(path); !opened)
+        return fatal(std::move(plan), storeErrorNumber(opened.error()),
+                     path + QStringLiteral(": ") + opened.errorText());
+
+    plan.icons = ExtractClassIcons(store, GetAppPath() + QStringLiteral("data/ico"));
+
+    const StartupStoreResult<std::optional<OwnerRow>> owner = store.readOwnerRow();
+    if (!owner)
+        return fatal(std::move(plan), storeErrorNumber(owner.error()), owner.errorText());
+
+    const StartupStoreResult<bool> complete = store.searchTextsComplete();
+    // A file whose state cannot be read gets the rebuild too: it fills only what is missing.
+    plan.rebuildSearchTexts = !complete.valueOr(false);
+
+    plan.next = StartupNext::MainWindow;
+    if (!owner.value())
+        return plan;
+    const OwnerRow& row = *owner.value();
+    plan.userName = row.userName;
+    plan.rootIcon = row.rootIcon;
+    if (LoginRequired(row.tempAdd, row.tempShow)) {
+        plan.next = StartupNext::Login;
+        plan.storedPassword = *row.tempAdd;
+    }
+    return plan;
+}
+
+} // namespace app

@@ -1,0 +1,81 @@
+#include "app/core/StoreStartup.h"
+
+#include "store/Library.h"
+#include "store/StartupRows.h"
+
+namespace app {
+
+namespace {
+
+base::Failure<StartupStoreError> startupError(const store::StoreError& error,
+                                              StartupStoreError kind = StartupStoreError::Failed)
+{
+    if (error.kind == store::StoreErrorKind::MissingColumn)
+        kind = StartupStoreError::MissingColumn;
+    return {kind, error.text, error.code};
+}
+
+} // namespace
+
+StoreStartup::StoreStartup(store::Library& library)
+    : m_library(library)
+{
+}
+
+StartupStoreStatus StoreStartup::open(const QString& path)
+{
+    if (const store::StoreStatus opened = m_library.open(path); !opened)
+        return startupError(opened.error(), StartupStoreError::OpenFailed);
+    return {};
+}
+
+bool StoreStartup::isOpen() const
+{
+    return m_library.isOpen();
+}
+
+StartupStoreResult<QList<StoredIcon>> StoreStartup::storedIcons()
+{
+    const store::StoreResult<QList<store::StoredIcon>> rows = store::readStoredIcons(m_library);
+    if (!rows)
+        return startupError(rows.error());
+    QList<StoredIcon> icons;
+    for (const store::StoredIcon& row : rows.value())
+        icons.append({row.file_name, row.file_cont});
+    return icons;
+}
+
+StartupStoreStatus StoreStartup::upgradeFileTable()
+{
+    if (const store::StoreStatus upgraded = m_library.upgradeFileTable(); !upgraded)
+        return startupError(upgraded.error());
+    return {};
+}
+
+StartupStoreResult<std::optional<OwnerRow>> StoreStartup::readOwnerRow()
+{
+    const store::StoreResult<std::optional<store::OwnerRow>> row = store::readOwnerRow(m_library);
+    if (!row)
+        return startupError(row.error());
+    if (!row.value())
+        return std::optional<OwnerRow>();
+    const store::OwnerRow& owner = *row.value();
+    return std::optional<OwnerRow>(OwnerRow{owner.temp_name, owner.temp_txt, owner.temp_show, owner.temp_add});
+}
+
+StartupStoreStatus StoreStartup::updateLogin(const std::optional<QString>& tempAdd, const QString& tempShow)
+{
+    if (const store::StoreStatus updated = store::updateOwnerLogin(m_library, tempAdd, tempShow); !updated)
+        return startupError(updated.error());
+    return {};
+}
+
+StartupStoreResult<bool> StoreStartup::searchTextsComplete()
+{
+    const store::StoreResult<bool> complete = m_library.searchTextsComplete();
+    if (!complete)
+        return startupError(complete.error());
+    return complete.value();
+}
+
+} // namespace app

@@ -1,0 +1,59 @@
+#include "app/launch/ProgramLaunch.h"
+
+#include "app/FatalError.h"
+#include "app/Frm_Config.h"
+#include "app/ProgramStart.h"
+#include "app/SearchTextRebuild.h"
+#include "app/launch/MainWindowHost.h"
+#include "mainwindow/shell/Frm_Main.h"
+#include "store/Connection.h"
+
+namespace app {
+
+ProgramLaunch::ProgramLaunch()
+    : m_library(store::MainConnection::library())
+{
+    m_start = std::make_unique<ProgramStart>(ProgramStart::Services{
+        m_settings, m_databaseSteps, m_library,
+        [this](const StartupPlan& plan) {
+            auto window = std::make_unique<mainwindow::Frm_Main>(mainwindow::Frm_Main::Services{
+                m_settings, &store::MainConnection::library(), plan.userName, plan.rootIcon});
+            auto host = std::make_unique<MainWindowHost>(std::move(window));
+            MainWindowHost* shown = host.get();
+            shown->window().setSettingsDialog([this, shown](QWidget* owner) { showSettingsDialog(*shown, owner); });
+            m_mainWindow = shown;
+            return host;
+        },
+        [](StartupMainWindow& window, const StartupPlan& plan) {
+            if (plan.rebuildSearchTexts)
+                startSearchTextRebuild(window.widget(), store::MainConnection::path());
+        }});
+}
+
+ProgramLaunch::~ProgramLaunch()
+{
+    // The windows go before the library they read.
+    m_start.reset();
+    store::MainConnection::close();
+}
+
+std::optional<int> ProgramLaunch::start()
+{
+    return m_start->run();
+}
+
+void ProgramLaunch::showSettingsDialog(MainWindowHost& host, QWidget* owner)
+{
+    Frm_Config dialog({m_settings, host, m_databaseSteps, &m_library}, owner);
+    dialog.exec();
+}
+
+int runProgram(RaveloApplication& application)
+{
+    ProgramLaunch launch;
+    if (const std::optional<int> ended = launch.start())
+        return *ended;
+    return application.exec();
+}
+
+} // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/core/ConfigInfo.h"
+#include "app/core/StoreDatabaseSteps.h"
+#include "app/core/StoreStartup.h"
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace app {
+
+class MainWindowHost;
+class ProgramStart;
+class RaveloApplication;
+
+// The program's one start path: the settings of the run, the program's library and the start-up sequence,
+// whose main window is Frm_Main with the settings dialog handed to it. The library is closed when it ends.
+class ProgramLaunch final
+{
+public:
+    ProgramLaunch();
+    ~ProgramLaunch();
+    ProgramLaunch(const ProgramLaunch&) = delete;
+    ProgramLaunch& operator=(const ProgramLaunch&) = delete;
+
+    // Runs the start before the event loop: an exit code when it ended the program, nothing when a window
+    // is up.
+    std::optional<int> start();
+
+    ProgramStart& programStart() { return *m_start; }
+    // Once Show_Main has run.
+    MainWindowHost* mainWindow() const { return m_mainWindow; }
+    ConfigInfo& settings() { return m_settings; }
+
+private:
+    void showSettingsDialog(MainWindowHost& host, QWidget* owner);
+
+    ConfigInfo m_settings;
+    StoreDatabaseSteps m_databaseSteps;
+    StoreStartup m_library;
+    std::unique_ptr<ProgramStart> m_start;
+    MainWindowHost* m_mainWindow = nullptr;
+};
+
+// main(): the start, then the event loop; the exit code of whichever ends the program.
+int runProgram(RaveloApplication& application);
+
+} // namespace app

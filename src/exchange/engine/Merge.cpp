@@ -1,0 +1,312 @@
+#include "exchange/engine/Merge.h"
+
+#include "exchange/engine/CategoryIcons.h"
+#include "store/CopyRows.h"
+#include "store/Library.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace exchange {
+
+namespace {
+
+// The four lines the import has always shown while it prepared its comparison of the categories.
+void compareTableLines(const MergeTexts& texts, const MergeEvents& events)
+{
+    events.line(texts.Msg_OpeningDataBase);
+    events.line(texts.Msg_CreatingClassTable);
+    events.line(texts.Msg_CreatingSmallClassTable);
+    events.line(texts.Msg_TableCreated);
+}
+
+// The descriptive columns always arrive as text, an absent value as an empty one.
+QString presentText(const QString& text)
+{
+    return text.isNull() ? QString::fromLatin1("", 0) : text;
+}
+
+class Merger
+{
+public:
+    Merger(store::Library& current, store::Library& source, const MergeOptions& options, const MergeEvents& events,
+           base::Progress& progress)
+        : m_current(current)
+        , m_source(source)
+        , m_options(options)
+        , m_texts(options.texts)
+        , m_events(events)
+        , m_progress(progress)
+    {
+    }
+
+    ExchangeResult<MergeSummary> run();
+
+private:
+    ExchangeStatus step();
+    ExchangeStatus addMissingClasses();
+    ExchangeStatus addMissingSmallClasses();
+    ExchangeStatus testSource();
+    ExchangeStatus copyDocuments();
+    ExchangeStatus copyAttachments();
+
+    store::Library& m_current;
+    store::Library& m_source;
+    const MergeOptions& m_options;
+    const MergeTexts& m_texts;
+    const MergeEvents& m_events;
+    base::Progress& m_progress;
+
+    QList<store::ClassInfo> m_sourceClasses;
+    QList<store::SmallClassInfo> m_sourceSmallClasses;
+    QHash<store::ClassId, store::ClassId> m_classMap;
+    QHash<store::SmallClassId, store::SmallClassId> m_smallClassMap;
+    std::optional<store::RowWriter> m_writer;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+    MergeSummary m_summary;
+};
+
+ExchangeStatus Merger::step()
+{
+    if (!m_progress.step(++m_done, m_total))
+        return exchangeError(ExchangeErrorKind::Cancelled, QStringLiteral("Cancelled"));
+    return {};
+}
+
+ExchangeResult<MergeSummary> Merger::run()
+{
+    auto classes = store::readClassRows(m_source);
+    if (!classes)
+        return fromStore(classes.error());
+    m_sourceClasses = classes.value();
+    auto smallClasses = store::readSmallClassRows(m_source);
+    if (!smallClasses)
+        return fromStore(smallClasses.error());
+    m_sourceSmallClasses = smallClasses.value();
+    auto documents = store::countDocumentRows(m_source);
+    if (!documents)
+        return fromStore(documents.error());
+    auto files = store::countFileRows(m_source);
+    if (!files)
+        return fromStore(files.error());
+    m_total = m_sourceClasses.size() * 2 + documents.value() + files.value();
+    if (!m_progress.step(0, m_total))
+        return exchangeError(ExchangeErrorKind::Cancelled, QStringLiteral("Cancelled"));
+
+    auto transaction = m_current.transaction();
+    if (!transaction)
+        return fromStore(transaction.error());
+    m_writer.emplace(m_current);
+    compareTableLines(m_texts, m_events);
+    if (auto added = addMissingClasses(); !added)
+        return added.error();
+    compareTableLines(m_texts, m_events);
+    if (auto added = addMissingSmallClasses(); !added)
+        return added.error();
+    if (auto tested = testSource(); !tested)
+        return tested.error();
+    if (auto copied = copyDocuments(); !copied)
+        return copied.error();
+    if (auto copied = copyAttachments(); !copied)
+        return copied.error();
+    if (auto committed = transaction->commit(); !committed)
+        return fromStore(committed.error());
+    return m_summary;
+}
+
+ExchangeStatus Merger::addMissingClasses()
+{
+    bool announced = false;
+    for (const store::ClassInfo& sourceClass : std::as_const(m_sourceClasses)) {
+        auto found = m_current.lookupClass(sourceClass.Class_Name);
+        if (!found)
+            return fromStore(found.error());
+        if (found.value()) {
+            m_classMap.insert(sourceClass.Class_ID, *found.value());
+        } else {
+            if (!announced) {
+                m_events.line(m_texts.Msg_AddingNewClasses);
+                announced = true;
+            }
+            auto added = m_current.addClass(
+                sourceClass.Class_Name,
+                iconForAddedCategory(m_options.iconFolder, sourceClass.Icon_Name, m_options.classIcon));
+            if (!added)
+                return fromStore(added.error());
+            m_classMap.insert(sourceClass.Class_ID, added->Class_ID);
+            ++m_summary.classesAdded;
+            m_events.line(m_texts.Msg_NewClassArrow + sourceClass.Class_Name);
+        }
+        if (auto stepped = step(); !stepped)
+            return stepped;
+    }
+    return {};
+}
+
+ExchangeStatus Merger::addMissingSmallClasses()
+{
+    // Every source big class has its match now; each one in turn receives the small classes it lacks.
+    for (const store::ClassInfo& sourceClass : std::as_const(m_sourceClasses)) {
+        const store::ClassId target = m_classMap.value(sourceClass.Class_ID);
+        bool announced = false;
+        for (const store::SmallClassInfo& sourceSmall : std::as_const(m_sourceSmallClasses)) {
+            if (sourceSmall.Class_ID != sourceClass.Class_ID)
+                continue;
+            auto found = m_current.lookupSmallClass(sourceSmall.SmallClass_Name, target);
+            if (!found)
+                return fromStore(found.error());
+            if (found.value()) {
+                m_smallClassMap.insert(sourceSmall.SmallClass_ID, *found.value());
+                continue;
+            }
+            if (!announced) {
+                m_events.line(m_texts.Msg_AddingNewSmallClasses);
+                announced = true;
+            }
+            auto added = m_current.addSmallClass(
+                target, sourceSmall.SmallClass_Name,
+                iconForAddedCategory(m_options.iconFolder, sourceSmall.Icon_Name, m_options.smallClassIcon));
+            if (!added)
+                return fromStore(added.error());
+            m_smallClassMap.insert(sourceSmall.SmallClass_ID, added->SmallClass_ID);
+            ++m_summary.smallClassesAdded;
+            m_events.line(m_texts.Msg_NewSmallClassArrow + sourceSmall.SmallClass_Name);
+        }
+        if (auto stepped = step(); !stepped)
+            return stepped;
+    }
+    return {};
+}
+
+ExchangeStatus Merger::testSource()
+{
+    m_events.line(QString());
+    m_events.line(m_texts.Msg_ImportOpening);
+    const store::DataBaseTestResult tested = store::TestDataBaseReport(m_options.sourcePath);
+    for (const QString& line : store::DataBaseTestReportLines(tested, m_texts.test))
+        m_events.line(line);
+    if (tested.kind == store::DataBase_Own)
+        return {};
+    if (tested.kind == store::DataBase_Article)
+        return exchangeError(ExchangeErrorKind::ForeignSchema, foreignSchemaText());
+    // The import has always added these three lines after the test's own, with the error already cleared.
+    m_events.line(m_texts.test.Msg_ErrorOccurs);
+    m_events.line(m_texts.test.Msg_ErrorNumber + QStringLiteral("0"));
+    m_events.line(m_texts.test.Msg_ErrorDescription);
+    return exchangeError(ExchangeErrorKind::SourceInvalid, tested.error.text, tested.error.code);
+}
+
+ExchangeStatus Merger::copyDocuments()
+{
+    m_events.line(m_texts.Msg_ImportBegin);
+    QHash<store::SmallClassId, qint64> tally;
+    auto walked = store::forEachDocumentRow(m_source, [&](const store::CodeInfo& row) -> store::StoreStatus {
+        auto exists = m_writer->documentExists(row.Code_ID);
+        if (!exists)
+            return exists.error();
+        if (!exists.value()) {
+            store::CodeInfo copy = row;
+            // Categories without a match keep the source's id, as they always have.
+            copy.Class_ID = m_classMap.value(row.Class_ID, row.Class_ID);
+            copy.SmallClass_ID = m_smallClassMap.value(row.SmallClass_ID, row.SmallClass_ID);
+            copy.Code_Promulgator = presentText(row.Code_Promulgator);
+            copy.Code_Provenance = presentText(row.Code_Provenance);
+            copy.Code_Author = presentText(row.Code_Author);
+            copy.Code_Keys = presentText(row.Code_Keys);
+            // The search texts of the copies are left to the rebuild that follows a merge.
+            if (auto inserted = m_writer->insertDocument(copy); !inserted)
+                return inserted;
+            ++tally[copy.SmallClass_ID];
+            ++m_summary.documentsCopied;
+            if (m_events.documentsCopied)
+                m_events.documentsCopied(m_summary.documentsCopied);
+        }
+        if (!m_progress.step(++m_done, m_total))
+            return store::storeError(store::StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
+        return {};
+    });
+    if (!walked)
+        return fromStore(walked.error());
+    m_events.line(m_texts.Msg_ImportAllDone);
+    // A small class the open database does not have is not counted; the update then changes no row.
+    for (auto it = tally.cbegin(); it != tally.cend(); ++it) {
+        if (auto counted = store::addToCodeNum(m_current, it.key(), it.value()); !counted)
+            return fromStore(counted.error());
+    }
+    return {};
+}
+
+ExchangeStatus Merger::copyAttachments()
+{
+    // Every row takes part, whatever its document: attachments of documents that were there already are
+    // added when missing, and stored icons and links travel like the others.
+    auto walked =
+        store::forEachFileRow(m_source, store::FileRowScope::All, [&](const store::FileRow& row) -> store::StoreStatus {
+            auto exists = m_writer->fileExists(row);
+            if (!exists)
+                return exists.error();
+            if (!exists.value()) {
+                if (auto inserted = m_writer->insertFile(row); !inserted)
+                    return inserted;
+                ++m_summary.attachmentsCopied;
+            }
+            if (!m_progress.step(++m_done, m_total))
+                return store::storeError(store::StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
+            return {};
+        });
+    if (!walked)
+        return fromStore(walked.error());
+    return {};
+}
+
+} // namespace
+
+QString foreignSchemaText()
+{
+    return QStringLiteral("The file keeps its documents in the older article layout: it can be tested and "
+                          "compared, but not imported.");
+}
+
+bool isSameDatabaseFile(const QString& a, const QString& b)
+{
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
+}
+
+ExchangeResult<MergeSummary> mergeLibrary(store::Library& current, const MergeOptions& options,
+                                          const MergeEvents& events, base::Progress& progress)
+{
+    if (isSameDatabaseFile(current.path(), options.sourcePath))
+        return exchangeError(ExchangeErrorKind::SourceIsCurrent,
+                             QStringLiteral("The file is the open database: %1").arg(options.sourcePath));
+    // Refused before anything is read or written: the merge only knows files of its own schema.
+    if (store::TestDataBase(options.sourcePath) == store::DataBase_Article)
+        return exchangeError(ExchangeErrorKind::ForeignSchema, foreignSchemaText());
+    store::Library source;
+    if (auto opened = source.open(options.sourcePath, store::Library::OpenMode::ReadOnly); !opened)
+        return fromStore(opened.error());
+    MergeEvents safeEvents = events;
+    if (!safeEvents.line)
+        safeEvents.line = [](const QString&) {};
+    Merger merger(current, source, options, safeEvents, progress);
+    return merger.run();
+}
+
+store::LongJob mergeJob(MergeOptions options, MergeEvents events, std::shared_ptr<MergeOutcome> outcome)
+{
+    store::LongJob job;
+    job.run = [options = std::move(options), events = std::move(events),
+               outcome = std::move(outcome)](store::Library& library, base::Progress& progress) -> store::StoreStatus {
+        auto merged = mergeLibrary(library, options, events, progress);
+        outcome->result = merged;
+        if (merged)
+            return {};
+        const auto kind = merged.kind() == ExchangeErrorKind::Cancelled ? store::StoreErrorKind::Cancelled
+                                                                        : store::StoreErrorKind::InvalidArgument;
+        return store::storeError(kind, merged.errorText(), merged.error().code);
+    };
+    return job;
+}
+
+} // namespace exchange

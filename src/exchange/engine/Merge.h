@@ -1,0 +1,89 @@
+#pragma once
+
+#include "exchange/engine/ExchangeError.h"
+#include "platform/base/Progress.h"
+#include "store/DataBaseTest.h"
+#include "store/JobRunner.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace store {
+class Library;
+}
+
+namespace exchange {
+
+// The lines of the merge report, from the string table; English by default.
+struct MergeTexts
+{
+    QString Msg_OpeningDataBase = QStringLiteral("opening databse....");
+    QString Msg_CreatingClassTable = QStringLiteral("Creating bigclass...");
+    QString Msg_CreatingSmallClassTable = QStringLiteral("Creating smallclass...");
+    QString Msg_TableCreated = QStringLiteral("Creation table is done");
+    QString Msg_AddingNewClasses = QStringLiteral("add new class to org db...");
+    QString Msg_NewClassArrow = QStringLiteral("new class-> ");
+    QString Msg_AddingNewSmallClasses = QStringLiteral("add new subclass to org db...");
+    QString Msg_NewSmallClassArrow = QStringLiteral("new subclass");
+    QString Msg_ImportOpening = QStringLiteral("database is opening...");
+    QString Msg_ImportBegin = QStringLiteral("begin to inport data..");
+    QString Msg_ImportAllDone = QStringLiteral("inport all data is done.");
+    store::DataBaseTestTexts test; // the source's test report, and the three error lines
+};
+
+struct MergeOptions
+{
+    QString sourcePath;
+    // data/ico/ under the program folder. An added category keeps the source's icon name when that file is
+    // here, else it gets the default, so that the tree can still show it.
+    QString iconFolder;
+    QString classIcon = QStringLiteral("book.ico");
+    QString smallClassIcon = QStringLiteral("note.ico");
+    MergeTexts texts;
+};
+
+// Called from the thread the merge runs on.
+struct MergeEvents
+{
+    std::function<void(const QString& line)> line;      // one more line of the report
+    std::function<void(qint64 copied)> documentsCopied; // documents copied so far in this run
+};
+
+struct MergeSummary
+{
+    qint64 classesAdded = 0;
+    qint64 smallClassesAdded = 0;
+    qint64 documentsCopied = 0;
+    qint64 attachmentsCopied = 0;
+};
+
+// Why a source of the foreign `article` layout is refused for import.
+QString foreignSchemaText();
+
+// True when both paths name the same existing file (links and relative parts resolved).
+bool isSameDatabaseFile(const QString& a, const QString& b);
+
+// Merges the library file at `options.sourcePath` into `current`: big classes matched by name (letter case
+// as the catalogue compares it) and the missing ones added, small classes matched under their big class
+// and the missing ones added, the documents `current` lacks (by Code_ID) copied into the matching
+// categories with their counts, and the attachment rows it lacks copied whole. All of it is one
+// transaction on `current`: a failure or a cancel leaves `current` exactly as it was. The source is opened
+// read-only and never written. The report lines come in the order the import dialog has always shown.
+// The copied documents' search texts are left out (writing them row by row would make a large merge
+// several times slower): run the store's search-text rebuild afterwards, as after opening a file that lacks
+// them; until then body searches answer IndexBuilding.
+ExchangeResult<MergeSummary> mergeLibrary(store::Library& current, const MergeOptions& options,
+                                          const MergeEvents& events,
+                                          base::Progress& progress = base::NoProgress::instance());
+
+// What a merge job leaves for the window once the runner reports it finished.
+struct MergeOutcome
+{
+    std::optional<ExchangeResult<MergeSummary>> result; // none when the job never ran (the file did not open)
+};
+
+// The merge as a long job on the current database's file.
+store::LongJob mergeJob(MergeOptions options, MergeEvents events, std::shared_ptr<MergeOutcome> outcome);
+
+} // namespace exchange

@@ -1,0 +1,238 @@
+#include "app/Frm_About.h"
+#include "app/Frm_Config.h"
+#include "app/ProgramStart.h"
+#include "app/core/LanguageStrings.h"
+#include "app/frmLogin.h"
+#include "app/launch/MainWindowHost.h"
+#include "app/launch/ProgramLaunch.h"
+#include "controls/OskaButton.h"
+#include "controls/U_TextBox.h"
+#include "mainwindow/core/Commands.h"
+#include "mainwindow/shell/Frm_Main.h"
+#include "store/Connection.h"
+#include "store/JobRunner.h"
+#include "store/Library.h"
+#include "support/TempHome.h"
+#include "support/library/SampleLibrary.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace app;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+mainwindow::Frm_Main* shownMainWindow(ProgramLaunch& launch)
+{
+    return launch.mainWindow() ? &launch.mainWindow()->window() : nullptr;
+}
+
+// Runs the settings command of the main window and, once its dialog is up, `drive` on it.
+void withSettingsDialog(mainwindow::Frm_Main& window, const std::function<void(Frm_Config&)>& drive)
+{
+    bool driven = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<Frm_Config*>();
+        QVERIFY(dialog && dialog->isVisible() && dialog->isModal());
+        drive(*dialog);
+        driven = true;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QVERIFY(window.commands().run(mainwindow::Command::Settings));
+    QVERIFY(driven);
+}
+
+void clickApply(Frm_Config& dialog)
+{
+    QTest::mouseClick(dialog.findChild<controls::OskaButton*>("Cmd_Apply"), Qt::LeftButton);
+}
+
+} // namespace
+
+// The start over the real main window and library: what main() runs.
+class TestProgramLaunch final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { LoadLanguage(QStringLiteral("ENGLISH")); }
+
+    void firstStartShowsTheMainWindowInTheChosenLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("perPage");
+        QTest::newRow("English") << QByteArray("English") << "Data Explorer"
+                                 << "Perpage46Num.";
+        QTest::newRow("Chinese") << QByteArray("GB2312") << QStringLiteral("文档管理器") << QStringLiteral("每页46条");
+    }
+
+    void firstStartShowsTheMainWindowInTheChosenLanguage()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, caption);
+        QFETCH(QString, perPage);
+        TempHome home;
+        // The string table follows the file's language before any window reads a caption.
+        LoadLanguage(language == "English" ? QStringLiteral("GB2312") : QStringLiteral("ENGLISH"));
+        writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=" + language + "\n");
+        ScriptedPrompter prompter;
+        ProgramLaunch launch;
+
+        QCOMPARE(launch.start(), std::nullopt);
+
+        mainwindow::Frm_Main* window = shownMainWindow(launch);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        QVERIFY2(window->windowTitle().contains(caption), qPrintable(window->windowTitle()));
+        QCOMPARE(window->findChild<QLabel*>("Lbl_EveryPage")->text(), perPage);
+        auto* tree = window->findChild<QTreeWidget*>("Trv_Code_Class");
+        QVERIFY(tree->topLevelItemCount() == 1);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Ravelo"));
+        QVERIFY(!launch.programStart().splash() || !launch.programStart().splash()->isVisible());
+        QVERIFY(!launch.programStart().login());
+        QVERIFY(prompter.messages().isEmpty());
+        QVERIFY(store::MainConnection::isOpen());
+    }
+
+    void settingsFromTheMainWindowChangeIt()
+    {
+        TempHome home;
+        ScriptedPrompter prompter;
+        ProgramLaunch launch;
+        QVERIFY(!launch.start());
+        mainwindow::Frm_Main& window = *shownMainWindow(launch);
+
+        prompter.answer(controls::MsgAnswer::Ok);
+        withSettingsDialog(window, [&](Frm_Config& dialog) {
+            QCOMPARE(dialog.parentWidget(), &window);
+            auto* pageSize = dialog.findChild<controls::U_TextBox*>("Txt_Max_Record");
+            pageSize->setText("20");
+            clickApply(dialog);
+            QVERIFY(!dialog.isVisible());
+        });
+
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().at(0).text, LS(Str::Msg_SettingsSaved));
+        QCOMPARE(window.findChild<QLabel*>("Lbl_EveryPage")->text(), QStringLiteral("Perpage20Num."));
+        QCOMPARE(window.findChild<QTextEdit*>("Txt_Content")->palette().color(QPalette::Base),
+                 QColor(0xeb, 0xe3, 0xc7));
+        QVERIFY(readText(home.filePath("Config.ini")).contains("MAX_RECORD=20"));
+        QCOMPARE(launch.settings().get(config::MaxRecord), 20);
+    }
+
+    void passwordSetInTheSettingsIsAskedAtTheNextStart()
+    {
+        TempHome home;
+        ScriptedPrompter prompter;
+        {
+            ProgramLaunch launch;
+            QVERIFY(!launch.start());
+            prompter.answer(controls::MsgAnswer::Ok);
+            withSettingsDialog(*shownMainWindow(launch), [](Frm_Config& dialog) {
+                dialog.findChild<QCheckBox*>("Chk_login")->setChecked(true);
+                QTest::keyClicks(dialog.findChild<QLineEdit*>("Txt_Log_SN"), "it's me");
+                clickApply(dialog);
+            });
+            QCOMPARE(prompter.messages().constLast().text, LS(Str::Msg_SettingsSaved));
+        }
+        QVERIFY(!store::MainConnection::isOpen());
+
+        ProgramLaunch launch;
+        QVERIFY(!launch.start());
+        frmLogin* login = launch.programStart().login();
+        QVERIFY(login && login->isVisible());
+        QVERIFY(!launch.mainWindow());
+        QCOMPARE(login->findChild<QLineEdit*>("txtUserName")->text(), QStringLiteral("Ravelo"));
+
+        auto* password = login->findChild<QLineEdit*>("txtPassword");
+        QTest::keyClicks(password, "it's me");
+        QTest::keyClick(password, Qt::Key_Return);
+        mainwindow::Frm_Main* window = shownMainWindow(launch);
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        QTRY_VERIFY(!launch.programStart().login());
+    }
+
+    void unusableDatabaseLeadsToTheSettingsOnly()
+    {
+        TempHome home;
+        writeText(home.filePath("data/notes.db"), "plain text, not a library");
+        writeText(home.filePath("Config.ini"), "[DataBase]\nCH_PATH=1\nDATABASE_NAME=\\data\\notes.db\n");
+        ScriptedPrompter prompter;
+        prompter.answer(controls::MsgAnswer::Ok);
+        ProgramLaunch launch;
+
+        QCOMPARE(launch.start(), std::nullopt);
+
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().at(0).text, LS(Str::Msg_DataBaseInvalid));
+        Frm_Config* settings = launch.programStart().settingsDialog();
+        QVERIFY(settings && settings->isVisible());
+        auto* path = settings->findChild<QLineEdit*>("Txt_NowDataBase");
+        QCOMPARE(path->text(), QStringLiteral("\\data\\notes.db"));
+        QCOMPARE(path->selectedText(), path->text());
+        QVERIFY(!launch.mainWindow());
+        QVERIFY(!store::MainConnection::isOpen());
+    }
+
+    void missingSearchTextsAreRebuiltBehindTheMainWindow()
+    {
+        TempHome home;
+        SampleLibraryOptions options;
+        options.documents = 40;
+        options.attachments = 0;
+        QString error;
+        QVERIFY(QDir().mkpath(home.filePath("data")));
+        QVERIFY2(buildSampleLibrary(home.filePath("data/Ravelo.db"), options, nullptr, &error), qPrintable(error));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other writer"));
+            db.setDatabaseName(home.filePath("data/Ravelo.db"));
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM Code_Text")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other writer"));
+        ScriptedPrompter prompter;
+        ProgramLaunch launch;
+
+        QVERIFY(!launch.start());
+
+        mainwindow::Frm_Main* window = shownMainWindow(launch);
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->findChild<QTreeWidget*>("Lsv_Code_Info")->topLevelItemCount(), 40);
+        QVERIFY(window->findChild<store::JobRunner*>());
+        QTRY_VERIFY_WITH_TIMEOUT(store::MainConnection::library().searchTextsComplete().valueOr(false), 30000);
+        QTRY_VERIFY(!window->findChild<store::JobRunner*>());
+        QVERIFY(prompter.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestProgramLaunch)
+#include "test_programlaunch.moc"

@@ -1,0 +1,430 @@
+#include "app/Frm_Config.h"
+#include "app/core/ConfigInfo.h"
+#include "app/core/LanguageStrings.h"
+#include "app/core/PasswordHash.h"
+#include "app/core/Settings.h"
+#include "controls/OskaButton.h"
+#include "controls/U_TextBox.h"
+#include "platform/download/BuildInfo.h"
+#include "platform/ini/IniFile.h"
+#include "support/TempHome.h"
+#include "support/app/FakeDatabaseSteps.h"
+#include "support/app/FakeStartupStore.h"
+#include "support/ui/FakeDialogProvider.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace app;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(path.left(path.lastIndexOf('/')));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+class RecordingHost final : public ConfigHost
+{
+public:
+    void setEditorBackColour(const QColor& colour) override { calls << "editor " + colour.name(); }
+    void SetTreeBackColour(const QColor& colour) override { calls << "tree " + colour.name(); }
+    void setListPic(const QString& fileName) override { calls << "picture " + fileName; }
+    void setPageSizeCaption(const QString& caption) override { calls << "page " + caption; }
+    HotKeyOutcome registerHotKey(int shiftIndex, int key) override
+    {
+        calls << QStringLiteral("hotkey %1 %2").arg(shiftIndex).arg(key);
+        return hotKey;
+    }
+    void refillCategoryTree() override { calls << "tree refilled"; }
+    void ownerChanged(const QString& userName, const QString&) override { calls << "owner " + userName; }
+
+    HotKeyOutcome hotKey = HotKeyOutcome::Registered;
+    QStringList calls;
+};
+
+} // namespace
+
+// Receives the download page the upgrade button opens.
+class UrlCatcher final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class TestFrmConfig final : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A program folder after a first start, a settings object, the owner row and the dialog over them.
+    struct Fixture
+    {
+        TempHome home;
+        ConfigInfo config;
+        FakeDatabaseSteps tester;
+        FakeStartupStore store;
+        RecordingHost host;
+        ScriptedPrompter prompter;
+        FakeDialogProvider dialogs;
+        std::unique_ptr<Frm_Config> dialog;
+
+        explicit Fixture(bool storeOpen = true)
+        {
+            GetConfigInfo(tester, config);
+            if (storeOpen)
+                static_cast<void>(store.open(config.get(config::DataBaseName)));
+            store.calls.clear();
+            dialog = std::make_unique<Frm_Config>(Frm_Config::Services{config, host, tester, &store});
+            dialog->show();
+        }
+        template <typename T> T* child(const char* name) const
+        {
+            T* found = dialog->findChild<T*>(QLatin1String(name));
+            if (!found)
+                qWarning("no control %s", name);
+            return found;
+        }
+        void click(const char* name) const { QTest::mouseClick(child<controls::OskaButton>(name), Qt::LeftButton); }
+        void doubleClick(const char* name) const { QTest::mouseDClick(child<QLabel>(name), Qt::LeftButton); }
+        QString ini(const QString& section, const QString& key) const
+        {
+            return ini::IniFile::load(config.iniPath()).value().value(section, key);
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(LoadLanguage(QStringLiteral("ENGLISH"))); }
+    void cleanup() { LoadLanguage(QStringLiteral("ENGLISH")); }
+
+    void everyControlIsThereWithItsCaptions_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("apply");
+        QTest::newRow("English") << "ENGLISH"
+                                 << "Setting"
+                                 << "Apply";
+        QTest::newRow("Chinese") << "GB2312" << QStringLiteral("软件设置") << QStringLiteral("应用");
+    }
+
+    void everyControlIsThereWithItsCaptions()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, apply);
+        LoadLanguage(language);
+        Fixture f;
+        QCOMPARE(f.dialog->windowTitle(), title);
+        QCOMPARE(f.child<controls::OskaButton>("Cmd_Apply")->Caption(), apply);
+        for (const char* name : {"Fra_PageInfo",
+                                 "Label1_0",
+                                 "Txt_Max_Record",
+                                 "Lab_key_qty",
+                                 "Txt_KeysNum",
+                                 "Fra_database",
+                                 "Chk_Path",
+                                 "Lab_now_db",
+                                 "Txt_NowDataBase",
+                                 "Cmd_BrowseDateBase",
+                                 "Lab_out_db",
+                                 "Txt_ExportName",
+                                 "CMD_Bak",
+                                 "Fra_all",
+                                 "Lab_Col_Frm",
+                                 "Txt_Col_Frm",
+                                 "Lab_Col_Cont",
+                                 "Txt_Col_Cont",
+                                 "Lab_list_show",
+                                 "Lab_list",
+                                 "Lab_Col_List",
+                                 "Txt_Col_List",
+                                 "Fra_pwd",
+                                 "Chk_login",
+                                 "Lab_Log_SN",
+                                 "Txt_Log_SN",
+                                 "Fra_update",
+                                 "Lab_update_info",
+                                 "Comb_Update",
+                                 "Cmd_Update",
+                                 "Fra_HotKey",
+                                 "Lab_hotkey",
+                                 "Comb_Shift",
+                                 "Label1_1",
+                                 "Comb_Key",
+                                 "Cmd_Default",
+                                 "Cmd_Apply",
+                                 "Cmd_Cancel",
+                                 "CmDg"})
+            QVERIFY2(f.dialog->findChild<QWidget*>(QLatin1String(name)), name);
+        // The update periods come from the string table, the first-run "d" shows daily.
+        auto* period = f.child<QComboBox>("Comb_Update");
+        QCOMPARE(period->count(), 4);
+        QCOMPARE(period->currentText(), LS(Str::Str_UpdateDaily));
+        QCOMPARE(f.child<QComboBox>("Comb_Key")->currentText(), QStringLiteral("I"));
+        QCOMPARE(f.child<QComboBox>("Comb_Shift")->currentText(), QStringLiteral("Alt"));
+        // Nothing is clipped: every control fits inside the dialog.
+        for (QWidget* control : f.dialog->findChildren<QWidget*>()) {
+            if (!control->isVisible() || control->objectName().isEmpty())
+                continue;
+            const QRect inDialog(control->mapTo(f.dialog.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(f.dialog->rect().contains(inDialog), qPrintable(control->objectName()));
+            if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+                QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->objectName()));
+        }
+    }
+
+    void passwordStartsEmptyAndEditableOnlyWithLogin()
+    {
+        Fixture f;
+        f.store.owner->tempAdd = QStringLiteral("$argon2id$stored");
+        f.store.owner->tempShow = QStringLiteral("1");
+        Frm_Config dialog({f.config, f.host, f.tester, &f.store});
+        auto* password = dialog.findChild<QLineEdit*>("Txt_Log_SN");
+        auto* login = dialog.findChild<QCheckBox*>("Chk_login");
+        QVERIFY(login->isChecked());
+        QVERIFY(password->text().isEmpty());
+        QVERIFY(!password->isReadOnly());
+        login->click();
+        QVERIFY(password->isReadOnly());
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->maxLength(), 15);
+    }
+
+    void relativePathCheckBox()
+    {
+        Fixture f;
+        auto* path = f.child<QCheckBox>("Chk_Path");
+        auto* database = f.child<QLineEdit>("Txt_NowDataBase");
+        QVERIFY(path->isChecked());
+        QCOMPARE(database->text(), QStringLiteral("\\data\\Ravelo.db"));
+        path->click();
+        QCOMPARE(database->text(), f.home.filePath("data/Ravelo.db"));
+        path->click();
+        QCOMPARE(database->text(), QStringLiteral("\\data\\Ravelo.db"));
+    }
+
+    void fileButtons_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in the program folder") << true << "data/other.db"
+                                               << "\\data\\other.db";
+        QTest::newRow("elsewhere keeps its full path") << true << "/srv/library.db"
+                                                       << "/srv/library.db";
+        QTest::newRow("full paths wanted") << false << "data/other.db"
+                                           << "<home>data/other.db";
+        QTest::newRow("cancelled") << true << ""
+                                   << "\\data\\Ravelo.db";
+    }
+
+    void fileButtons()
+    {
+        QFETCH(bool, relative);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        Fixture f;
+        if (!relative)
+            f.child<QCheckBox>("Chk_Path")->click();
+        if (chosen.isEmpty())
+            f.dialogs.answerFiles(std::nullopt);
+        else
+            f.dialogs.answerFiles(QStringList{chosen.startsWith('/') ? chosen : f.home.filePath(chosen)});
+        f.click("Cmd_BrowseDateBase");
+        if (!relative && chosen.isEmpty())
+            return;
+        shown.replace("<home>", f.home.path());
+        QCOMPARE(f.child<QLineEdit>("Txt_NowDataBase")->text(), shown);
+        QCOMPARE(f.dialogs.fileRequests.constLast().title, LS(Str::Dlg_SelectDataBase));
+    }
+
+    void colourLabels()
+    {
+        Fixture f;
+        auto colourOf = [&f] { return f.child<QLabel>("Txt_Col_Frm")->palette().color(QPalette::Window); };
+        const QColor before = colourOf();
+        f.dialogs.answerColor(std::nullopt);
+        f.doubleClick("Txt_Col_Frm");
+        QCOMPARE(colourOf(), before);
+        // The dialog is offered the label's colour to start from.
+        QCOMPARE(f.dialogs.customColors.constLast().value(0), before);
+        f.dialogs.answerColor(QColor(Qt::darkCyan));
+        f.doubleClick("Txt_Col_Frm");
+        QCOMPARE(colourOf(), QColor(Qt::darkCyan));
+        // A single click does nothing.
+        QTest::mouseClick(f.child<QLabel>("Txt_Col_Frm"), Qt::LeftButton);
+        QCOMPARE(f.dialogs.customColors.size(), 2);
+    }
+
+    void listPicture()
+    {
+        Fixture f;
+        auto* label = f.child<QLabel>("Lab_list");
+        const QString outside = f.home.filePath("pictures/back.jpg");
+        writeBytes(outside, "new picture");
+        writeBytes(f.home.filePath("data/img/back.jpg"), "old picture");
+        f.dialogs.answerFiles(QStringList{outside});
+        f.doubleClick("Lab_list");
+        QCOMPARE(label->text(), QStringLiteral("back.jpg"));
+        QCOMPARE(readBytes(f.home.filePath("data/img/back.jpg")), QByteArray("new picture"));
+        QCOMPARE(f.dialogs.fileRequests.constLast().title, LS(Str::Dlg_SelectPicture));
+
+        // A picture chosen from data/img itself stays there, whole.
+        writeBytes(f.home.filePath("data/img/kept.jpg"), "kept picture");
+        f.dialogs.answerFiles(QStringList{f.home.filePath("data/img/kept.jpg")});
+        f.doubleClick("Lab_list");
+        QCOMPARE(label->text(), QStringLiteral("kept.jpg"));
+        QCOMPARE(readBytes(f.home.filePath("data/img/kept.jpg")), QByteArray("kept picture"));
+
+        f.dialogs.answerFiles(std::nullopt);
+        f.doubleClick("Lab_list");
+        QCOMPARE(label->text(), QStringLiteral("kept.jpg"));
+    }
+
+    void refusedApplyKeepsTheDialogAndTheFile()
+    {
+        Fixture f;
+        const QByteArray before = readBytes(f.config.iniPath());
+        f.child<controls::U_TextBox>("Txt_Max_Record")->setText(QString());
+        f.click("Cmd_Apply");
+        QCOMPARE(f.prompter.messages().size(), 1);
+        QCOMPARE(f.prompter.messages().at(0).text, LS(Str::Msg_RecordNumberEmpty));
+        QCOMPARE(f.prompter.messages().at(0).icon, controls::MsgIcon::Information);
+        QCOMPARE(f.prompter.messages().at(0).title, QStringLiteral("Ravelo"));
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.dialog->focusWidget(), f.child<controls::U_TextBox>("Txt_Max_Record")->focusProxy());
+        QCOMPARE(readBytes(f.config.iniPath()), before);
+        QVERIFY(f.host.calls.isEmpty());
+        QVERIFY(!f.store.calls.contains("updateLogin"));
+    }
+
+    void applyWritesAppliesAndCloses()
+    {
+        Fixture f;
+        f.child<controls::U_TextBox>("Txt_Max_Record")->setText("20");
+        f.child<QComboBox>("Comb_Shift")->setCurrentIndex(2);
+        f.child<QComboBox>("Comb_Key")->setCurrentText("Q");
+        f.child<QComboBox>("Comb_Update")->setCurrentIndex(0);
+        f.child<QCheckBox>("Chk_login")->click();
+        QTest::keyClicks(f.child<QLineEdit>("Txt_Log_SN"), "it's me");
+        f.click("Cmd_Apply");
+
+        QCOMPARE(f.prompter.messages().size(), 1);
+        QCOMPARE(f.prompter.messages().at(0).text, LS(Str::Msg_SettingsSaved));
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!f.dialog->isVisible());
+        QCOMPARE(f.ini("Page", "MAX_RECORD"), QStringLiteral("20"));
+        QCOMPARE(f.ini("RegKey", "Shift"), QStringLiteral("2"));
+        QCOMPARE(f.ini("RegKey", "Key"), QStringLiteral("81"));
+        QCOMPARE(f.ini("Page", "COB_UPDATE"), QString());
+        QCOMPARE(f.config.get(config::MaxRecord), 20);
+        QCOMPARE(f.host.calls, QStringList({"editor #ebe3c7", "tree #ffffff", "picture ", "hotkey 2 81",
+                                            "tree refilled", "page Perpage20Num.", "owner Ravelo"}));
+        QCOMPARE(f.store.owner->tempShow, std::optional<QString>("1"));
+        QVERIFY(PasswordHash::verify(f.store.owner->tempAdd.value_or(QString()), "it's me"));
+        // The typed password does not stay in the box.
+        QVERIFY(f.child<QLineEdit>("Txt_Log_SN")->text().isEmpty());
+    }
+
+    void loginWithoutPasswordKeepsTheDialogOpen()
+    {
+        Fixture f;
+        f.child<controls::U_TextBox>("Txt_Max_Record")->setText("30");
+        f.child<QCheckBox>("Chk_login")->click();
+        f.click("Cmd_Apply");
+        QCOMPARE(f.prompter.messages().size(), 1);
+        QCOMPARE(f.prompter.messages().at(0).text, LS(Str::Msg_PasswordEmpty));
+        QVERIFY(f.dialog->isVisible());
+        QCOMPARE(f.dialog->focusWidget(), f.child<QLineEdit>("Txt_Log_SN"));
+        // The settings themselves are saved and applied; the owner row is not touched.
+        QCOMPARE(f.ini("Page", "MAX_RECORD"), QStringLiteral("30"));
+        QVERIFY(f.host.calls.contains("page Perpage30Num."));
+        QVERIFY(!f.store.calls.contains("updateLogin"));
+        QVERIFY(!f.store.owner->tempAdd);
+    }
+
+    void refusedHotKeyIsReported()
+    {
+        Fixture f;
+        f.host.hotKey = HotKeyOutcome::Refused;
+        f.child<QComboBox>("Comb_Shift")->setCurrentIndex(3);
+        f.child<QComboBox>("Comb_Key")->setCurrentText("K");
+        f.click("Cmd_Apply");
+        QCOMPARE(f.prompter.messages().size(), 2);
+        QVERIFY(f.prompter.messages().at(0).text.contains("Ctrl+Alt+K"));
+        QCOMPARE(f.prompter.messages().at(1).text, LS(Str::Msg_SettingsSaved));
+        QVERIFY(readBytes(f.home.filePath("data/ErrorLog.log")).contains("Ctrl+Alt+K"));
+    }
+
+    void withoutADatabaseThePasswordFrameIsOff()
+    {
+        Fixture f(false);
+        QVERIFY(!f.child<QGroupBox>("Fra_pwd")->isEnabled());
+        f.click("Cmd_Apply");
+        QCOMPARE(f.prompter.messages().constLast().text, LS(Str::Msg_SettingsSaved));
+        QVERIFY(f.store.calls.isEmpty());
+    }
+
+    void defaultsThenCloseChangeNothing()
+    {
+        Fixture f;
+        const QByteArray before = readBytes(f.config.iniPath());
+        f.child<controls::U_TextBox>("Txt_Max_Record")->setText("5");
+        f.click("Cmd_Default");
+        QCOMPARE(f.child<controls::U_TextBox>("Txt_Max_Record")->Text(), QStringLiteral("46"));
+        QCOMPARE(f.child<QComboBox>("Comb_Key")->currentIndex(), 0);
+        QCOMPARE(f.child<QComboBox>("Comb_Shift")->currentIndex(), 0);
+        QCOMPARE(f.child<QComboBox>("Comb_Update")->currentText(), LS(Str::Str_UpdateDaily));
+        f.click("Cmd_Cancel");
+        QVERIFY(!f.dialog->isVisible());
+        QCOMPARE(readBytes(f.config.iniPath()), before);
+        QVERIFY(f.host.calls.isEmpty());
+    }
+
+    void upgradeOpensTheDownloadPage()
+    {
+        Fixture f;
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        f.prompter.answer(controls::MsgAnswer::No);
+        f.click("Cmd_Update");
+        QVERIFY(catcher.opened.isEmpty());
+
+        f.config.hold(ConfigId::CobUpdateDate, "2001-01-01 00:00:00");
+        f.prompter.answer(controls::MsgAnswer::Yes);
+        f.click("Cmd_Update");
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(catcher.opened.size(), 1);
+        QCOMPARE(catcher.opened.at(0), download::downloadPageUrl(download::updateSite()));
+        QCOMPARE(f.prompter.messages().at(1).text, LS(Str::Msg_ConfirmUpgrade));
+        QVERIFY(f.ini("Page", "COB_UPDATE_DATE") != "2001-01-01 00:00:00");
+        // The program goes on.
+        QVERIFY(f.dialog->isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmConfig)
+#include "test_frm_config.moc"

@@ -1,0 +1,255 @@
+#include "app/FatalError.h"
+#include "app/Frm_About.h"
+#include "app/Frm_Config.h"
+#include "app/ProgramStart.h"
+#include "app/core/ConfigInfo.h"
+#include "app/core/LanguageStrings.h"
+#include "app/core/PasswordHash.h"
+#include "app/frmLogin.h"
+#include "controls/OskaButton.h"
+#include "support/TempHome.h"
+#include "support/app/FakeDatabaseSteps.h"
+#include "support/app/FakeStartupStore.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QtTest>
+#include <sodium.h>
+
+using namespace app;
+
+namespace {
+
+// The main window as Show_Main drives it, with the order of the calls.
+class RecordingMainWindow final : public QMainWindow, public StartupMainWindow
+{
+public:
+    explicit RecordingMainWindow(QStringList& calls)
+        : m_calls(calls)
+    {
+        setObjectName("Frm_Main");
+    }
+    QWidget* widget() override { return this; }
+    void Form_Load() override
+    {
+        m_calls << "Form_Load";
+        show();
+    }
+    void LoadFonts(const FontLists& fonts) override
+    {
+        m_calls << QStringLiteral("LoadFonts %1 hidden %2").arg(fonts.sizes.size()).arg(isHidden());
+    }
+    void ShowCodeInfoToList() override { m_calls << QStringLiteral("ShowCodeInfoToList hidden %1").arg(isHidden()); }
+
+private:
+    QStringList& m_calls;
+};
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(path.left(path.lastIndexOf('/')));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+} // namespace
+
+class TestProgramStart final : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        TempHome home;
+        ConfigInfo config;
+        FakeDatabaseSteps steps;
+        FakeStartupStore store;
+        ScriptedPrompter prompter;
+        QStringList calls; // of the main window
+        int mainWindows = 0;
+        std::unique_ptr<ProgramStart> start;
+
+        Fixture() { restart(); }
+        // A new start in the same program folder.
+        void restart()
+        {
+            start.reset();
+            start = std::make_unique<ProgramStart>(
+                ProgramStart::Services{config, steps, store,
+                                       [this](const StartupPlan&) {
+                                           ++mainWindows;
+                                           return std::make_unique<RecordingMainWindow>(calls);
+                                       },
+                                       [this](StartupMainWindow&, const StartupPlan& plan) {
+                                           calls << QStringLiteral("shown, rebuild %1").arg(plan.rebuildSearchTexts);
+                                       }});
+        }
+        QWidget* mainWindow() const { return start->mainWindow() ? start->mainWindow()->widget() : nullptr; }
+    };
+
+    QString m_hash; // "s3cret", cheaply
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_hash = PasswordHash::hash("s3cret", crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN).value_or("");
+        QVERIFY(!m_hash.isEmpty());
+    }
+
+    void firstStartInAnEmptyFolder()
+    {
+        Fixture f;
+        QVERIFY(QDir(f.home.path()).isEmpty());
+
+        QCOMPARE(f.start->run(), std::nullopt);
+
+        for (const char* file :
+             {"Config.ini", "data/Ravelo.db", "data/ico/Home.ico", "data/ico/book.ico", "data/ico/note.ico"})
+            QVERIFY2(QFileInfo::exists(f.home.filePath(file)), file);
+        QVERIFY(QFileInfo(f.home.filePath("data/img")).isDir());
+        QCOMPARE(f.mainWindows, 1);
+        QCOMPARE(f.calls, QStringList({"Form_Load", "LoadFonts 68 hidden 1", "ShowCodeInfoToList hidden 1",
+                                       "shown, rebuild 0"}));
+        QWidget* main = f.mainWindow();
+        QVERIFY(main->isVisible());
+        QVERIFY(main->windowState() & Qt::WindowMaximized);
+        QCOMPARE(main->normalGeometry().size().isEmpty() ? main->size() : main->normalGeometry().size(),
+                 QSize(533, 467));
+        // The splash was up during the start and is gone once the main window shows.
+        QVERIFY(f.start->splash() == nullptr || !f.start->splash()->isVisible());
+        QVERIFY(f.prompter.messages().isEmpty());
+    }
+
+    void everyFilePresentWritesNoIcon()
+    {
+        Fixture f;
+        QVERIFY(!f.start->run());
+        // A damaged icon is left as it is at the next start.
+        writeBytes(f.home.filePath("data/ico/book.ico"), "damaged");
+        const QDateTime written = QFileInfo(f.home.filePath("data/ico/note.ico")).lastModified();
+        const QByteArray config = readBytes(f.home.filePath("Config.ini"));
+        f.restart();
+        QVERIFY(!f.start->run());
+        QCOMPARE(f.mainWindows, 2);
+        QCOMPARE(readBytes(f.home.filePath("data/ico/book.ico")), QByteArray("damaged"));
+        QCOMPARE(QFileInfo(f.home.filePath("data/ico/note.ico")).lastModified(), written);
+        QCOMPARE(readBytes(f.home.filePath("Config.ini")), config);
+    }
+
+    void loginRightWrongCancel()
+    {
+        Fixture f;
+        f.store.owner->tempAdd = m_hash;
+        f.store.owner->tempShow = "1";
+        QVERIFY(!f.start->run());
+        frmLogin* login = f.start->login();
+        QVERIFY(login && login->isVisible());
+        QVERIFY(!f.start->splash() || !f.start->splash()->isVisible());
+        QCOMPARE(f.mainWindows, 0);
+        QCOMPARE(login->findChild<QLineEdit*>("txtUserName")->text(), QStringLiteral("Ravelo"));
+
+        auto* password = login->findChild<QLineEdit*>("txtPassword");
+        QTest::keyClicks(password, "S3cret");
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        QCOMPARE(f.prompter.messages().at(0).text, LS(Str::Msg_InvalidPassword));
+        QCOMPARE(f.mainWindows, 0);
+        QVERIFY(login->isVisible());
+
+        password->setText("s3cret");
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(f.mainWindows, 1);
+        QVERIFY(f.mainWindow()->isVisible());
+        QTRY_VERIFY(!f.start->login());
+    }
+
+    void loginCancelledNeverShowsTheMainWindow()
+    {
+        Fixture f;
+        f.store.owner->tempAdd = m_hash;
+        f.store.owner->tempShow = "1";
+        QVERIFY(!f.start->run());
+        QPointer<frmLogin> login = f.start->login();
+        QTest::mouseClick(login->findChild<controls::OskaButton*>("cmdCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!login);
+        QCOMPARE(f.mainWindows, 0);
+    }
+
+    void unusableDatabaseShowsTheMessageThenTheSettings()
+    {
+        Fixture f;
+        f.steps.kind = store::DataBase_Invalid;
+        QVERIFY(!f.start->run());
+        QCOMPARE(f.prompter.messages().size(), 1);
+        QCOMPARE(f.prompter.messages().at(0).text, LS(Str::Msg_DataBaseInvalid));
+        QCOMPARE(f.prompter.messages().at(0).icon, controls::MsgIcon::Question);
+        Frm_Config* settings = f.start->settingsDialog();
+        QVERIFY(settings && settings->isVisible());
+        auto* path = settings->findChild<QLineEdit*>("Txt_NowDataBase");
+        QCOMPARE(path->selectedText(), path->text());
+        QVERIFY(!path->text().isEmpty());
+        QCOMPARE(f.mainWindows, 0);
+        QVERIFY(f.store.calls.isEmpty());
+        // The runtime files were written all the same.
+        QVERIFY(QFileInfo::exists(f.home.filePath("data/ico/Home.ico")));
+        QVERIFY(!f.start->splash() || !f.start->splash()->isVisible());
+    }
+
+    void anErrorThatEndsTheStart()
+    {
+        Fixture f;
+        f.store.failOwner = true;
+        QCOMPARE(f.start->run(), std::optional<int>(RaveloApplication::FatalExitCode));
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const controls::MsgRequest& box = f.prompter.messages().at(0);
+        QCOMPARE(box.icon, controls::MsgIcon::Critical);
+        QVERIFY(box.text.contains(LS(Str::Msg_ErrorNumber) + "1"));
+        QVERIFY(box.text.contains("no such table: test"));
+        QCOMPARE(f.mainWindows, 0);
+        QVERIFY(!f.start->splash() || !f.start->splash()->isVisible());
+    }
+
+    void unreadableSettingsFileIsKeptAndReported()
+    {
+        Fixture f;
+        QByteArray garbage(3000, '\0');
+        for (int i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 37 + 11) % 256);
+        writeBytes(f.home.filePath("Config.ini"), garbage);
+
+        QVERIFY(!f.start->run());
+
+        QCOMPARE(f.mainWindows, 1);
+        QVERIFY(f.mainWindow()->isVisible());
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const controls::MsgRequest& box = f.prompter.messages().at(0);
+        QCOMPARE(box.icon, controls::MsgIcon::Information);
+        QVERIFY2(box.text.contains("Config.ini could not be read"), qPrintable(box.text));
+        QCOMPARE(readBytes(f.home.filePath("Config.ini")), garbage);
+        // The run goes on with the defaults.
+        QCOMPARE(f.config.get(config::MaxRecord), 46);
+    }
+
+    void missingSearchTextsRebuildOnceTheWindowIsUp()
+    {
+        Fixture f;
+        f.store.searchTexts = false;
+        QVERIFY(!f.start->run());
+        QCOMPARE(f.calls.constLast(), QStringLiteral("shown, rebuild 1"));
+    }
+};
+
+QTEST_MAIN(TestProgramStart)
+#include "test_programstart.moc"

@@ -1,0 +1,370 @@
+#include "app/core/LanguageStrings.h"
+#include "support/ui/FakeDialogProvider.h"
+#include "controls/LongJobDialog.h"
+#include "controls/OskaButton.h"
+#include "exchange/dialogs/Frm_DataBaseAddIn.h"
+#include "exchange/fixtures/ExchangeLibraries.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace exchange;
+using app::LS;
+
+namespace {
+
+// An open database and a source of the same owner in a temporary folder, and the dialog over them.
+struct Scene
+{
+    QTemporaryDir dir;
+    QString current = dir.filePath(QStringLiteral("Ravelo.db"));
+    QString source = dir.filePath(QStringLiteral("other.db"));
+    ExchangeContext context;
+    ImportDialogState state;
+
+    bool build(const QStringList& sourceLines, const QStringList& currentLines = {"Home/Plans"})
+    {
+        QString error;
+        if (!buildLibrary(current, currentLines, &error) || !buildLibrary(source, sourceLines, &error)) {
+            qWarning() << error;
+            return false;
+        }
+        context.dataBaseName = current;
+        context.iconFolder = dir.filePath(QStringLiteral("ico"));
+        return true;
+    }
+};
+
+template <typename T> T* child(QWidget& dialog, const char* name)
+{
+    return dialog.findChild<T*>(QLatin1String(name));
+}
+
+controls::OskaButton* button(QWidget& dialog, const char* name)
+{
+    return child<controls::OskaButton>(dialog, name);
+}
+
+void click(controls::OskaButton* button)
+{
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QStringList lines(QWidget& dialog)
+{
+    QStringList result;
+    auto* list = child<QListWidget>(dialog, "Lst_State");
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+QStringList texts(QTreeWidget* tree)
+{
+    QStringList result;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+        result << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return result;
+}
+
+// Types a path into the box, as the browse button would put it there.
+void choose(Frm_DataBaseAddIn& dialog, FakeDialogProvider& files, const QString& path)
+{
+    files.answerFiles(QStringList{path});
+    click(button(dialog, "Cmd_Browse"));
+}
+
+} // namespace
+
+class TestFrmDataBaseAddIn final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(app::LoadLanguage(QStringLiteral("ENGLISH"))); }
+    void captionsInBothLanguages_data();
+    void captionsInBothLanguages();
+    void browseRefusesTheOpenDatabase();
+    void test_data();
+    void test();
+    void aNewPathNeedsANewTest();
+    void compareShowsBothTrees();
+    void importRunsAsOneJob();
+    void failedImportSaysWhatFailed_data();
+    void failedImportSaysWhatFailed();
+    void cancelledImportChangesNothing();
+};
+
+void TestFrmDataBaseAddIn::captionsInBothLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "ENGLISH";
+    QTest::newRow("Chinese") << "GB2312";
+}
+
+void TestFrmDataBaseAddIn::captionsInBothLanguages()
+{
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    Scene scene;
+    QVERIFY(scene.build({}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    QCOMPARE(dialog.windowTitle(), LS(Str::Cap_Frm_DataBaseAddIn));
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Aim")->title(), LS(Str::Cap_Frm_DataBaseAddIn_Fra_Aim));
+    QCOMPARE(child<QLabel>(dialog, "Lab_to")->text(), LS(Str::Cap_Frm_DataBaseAddIn_Lab_to));
+    QCOMPARE(child<QLabel>(dialog, "Lab_count")->text(), LS(Str::Cap_Frm_DataBaseAddIn_Lab_count));
+    QCOMPARE(button(dialog, "Cmd_Browse")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Browse));
+    QCOMPARE(button(dialog, "Cmd_Compare")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Compare));
+    QCOMPARE(button(dialog, "Cmd_Test")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Test));
+    QCOMPARE(button(dialog, "Cmd_AddIn")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
+    QCOMPARE(button(dialog, "Cmd_Cancel")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Cancel));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("0"));
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), QStringLiteral("查看类别比较"));
+    QVERIFY(!button(dialog, "Cmd_Compare")->isEnabled());
+    QVERIFY(!button(dialog, "Cmd_Test")->isEnabled());
+    QVERIFY(!button(dialog, "Cmd_AddIn")->isEnabled());
+    QVERIFY(child<QGroupBox>(dialog, "Fra_Compare")->isHidden());
+    // A switch while the window is open takes the other language's captions.
+    QVERIFY(
+        app::LoadLanguage(language == QLatin1String("ENGLISH") ? QStringLiteral("GB2312") : QStringLiteral("ENGLISH")));
+    QCOMPARE(button(dialog, "Cmd_AddIn")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
+}
+
+void TestFrmDataBaseAddIn::browseRefusesTheOpenDatabase()
+{
+    Scene scene;
+    QVERIFY(scene.build({}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    auto* path = child<QLineEdit>(dialog, "Txt_AimDataBase");
+
+    // The same file under another spelling of its path.
+    choose(dialog, files, scene.dir.path() + QStringLiteral("/./Ravelo.db"));
+    QCOMPARE(prompter.messages().size(), 1);
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_SourceIsCurrent));
+    QCOMPARE(path->text(), QString());
+    QVERIFY(!button(dialog, "Cmd_Test")->isEnabled());
+
+    choose(dialog, files, scene.source);
+    QCOMPARE(path->text(), scene.source);
+    QVERIFY(button(dialog, "Cmd_Test")->isEnabled());
+    QVERIFY(button(dialog, "Cmd_Compare")->isEnabled());
+    QVERIFY(!button(dialog, "Cmd_AddIn")->isEnabled());
+
+    files.answerFiles(std::nullopt); // cancelled: nothing changes
+    click(button(dialog, "Cmd_Browse"));
+    QCOMPARE(path->text(), scene.source);
+    QCOMPARE(prompter.messages().size(), 1);
+}
+
+void TestFrmDataBaseAddIn::test_data()
+{
+    QTest::addColumn<QStringList>("sourceSetup");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("importVisible");
+    QTest::addColumn<bool>("importEnabled");
+    QTest::newRow("own library passes") << QStringList() << QStringList{"Msg_TestPassed"} << true << true;
+    QTest::newRow("another owner") << QStringList{"UPDATE test SET temp_name = 'Someone else'"}
+                                   << QStringList{"Msg_OwnerCheckFailed"} << false << false;
+    QTest::newRow("no owner row at all") << QStringList{"DROP TABLE test"}
+                                         << QStringList{"Error occurs :", "Msg_OwnerCheckFailed"} << false << false;
+    QTest::newRow("fails the database test")
+        << QStringList{"DROP TABLE Code_Info"} << QStringList{"Msg_TestFailed"} << true << false;
+}
+
+void TestFrmDataBaseAddIn::test()
+{
+    QFETCH(QStringList, sourceSetup);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, importVisible);
+    QFETCH(bool, importEnabled);
+    Scene scene;
+    QVERIFY(scene.build({"Work/Notes", "doc s1 Work/Notes"}));
+    QVERIFY(execOn(scene.source, sourceSetup));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+
+    QCOMPARE(prompter.messages().size(), boxes.size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QString expected = boxes[i].startsWith(QLatin1String("Msg_")) ? app::LSByName(boxes[i]) : boxes[i];
+        QVERIFY2(prompter.messages()[i].text.startsWith(expected), qPrintable(prompter.messages()[i].text));
+    }
+    QCOMPARE(button(dialog, "Cmd_AddIn")->isVisible(), importVisible);
+    QCOMPARE(button(dialog, "Cmd_AddIn")->isEnabled(), importEnabled);
+    if (importVisible)
+        QCOMPARE(lines(dialog).value(1), LS(Str::Msg_TestingDataBase));
+}
+
+void TestFrmDataBaseAddIn::aNewPathNeedsANewTest()
+{
+    Scene scene;
+    QVERIFY(scene.build({"Work/Notes"}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+    QVERIFY(button(dialog, "Cmd_AddIn")->isEnabled());
+    QTest::keyClicks(child<QLineEdit>(dialog, "Txt_AimDataBase"), QStringLiteral("x"));
+    QVERIFY(!button(dialog, "Cmd_AddIn")->isEnabled());
+}
+
+void TestFrmDataBaseAddIn::compareShowsBothTrees()
+{
+    Scene scene;
+    QVERIFY(scene.build({"Novels/Crime", "Novels/Poems", "Letters"}, {"Home/Plans"}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Compare"));
+    auto* frame = child<QGroupBox>(dialog, "Fra_Compare");
+    QVERIFY(frame->isVisible());
+    QCOMPARE(texts(child<QTreeWidget>(dialog, "Trv_NowClass")),
+             (QStringList{LS(Str::Str_OriginalDataBase), "  [01]Home", "    [01]Plans"}));
+    QCOMPARE(
+        texts(child<QTreeWidget>(dialog, "Trv_UpdateClass")),
+        (QStringList{LS(Str::Str_UpdateDataBase), "  [01]Novels", "    [01]Crime", "    [02]Poems", "  [02]Letters"}));
+    QCOMPARE(scene.state.OwnSchema, 1);
+    QVERIFY(prompter.messages().isEmpty());
+    // The red cross closes the comparison.
+    QTest::mouseClick(child<QLabel>(dialog, "Lbl_Close"), Qt::LeftButton);
+    QVERIFY(!frame->isVisible());
+}
+
+void TestFrmDataBaseAddIn::importRunsAsOneJob()
+{
+    Scene scene;
+    QVERIFY(scene.build({"Work/Notes", "doc s1 Work/Notes", "doc s2 Work/Notes", "file s1 a.txt"}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    QSignalSpy imported(&dialog, &Frm_DataBaseAddIn::imported);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+    const QStringList tested = lines(dialog);
+    click(button(dialog, "Cmd_AddIn"));
+
+    QVERIFY(dialog.isImporting());
+    for (const char* name : {"Cmd_Browse", "Cmd_Compare", "Cmd_Test", "Cmd_AddIn", "Cmd_Cancel"})
+        QVERIFY2(!button(dialog, name)->isEnabled(), name);
+    QVERIFY(!child<QLineEdit>(dialog, "Txt_AimDataBase")->isEnabled());
+    // Neither the close box nor Escape ends the window half way.
+    QVERIFY(!dialog.close());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QTRY_VERIFY(!dialog.isImporting());
+
+    QCOMPARE(imported.count(), 1);
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportRecordsDone));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("2"));
+    const QStringList all = lines(dialog);
+    QCOMPARE(all.mid(0, tested.size()), tested);
+    QCOMPARE(all.value(tested.size()), LS(Str::Msg_OpeningDataBase));
+    QVERIFY(all.contains(LS(Str::Msg_NewClassArrow) + QStringLiteral("Work")));
+    QCOMPARE(all.last(), LS(Str::Msg_ImportAllDone));
+    QCOMPARE(describeLibrary(scene.current), (QStringList{"C Home", "C Work", "D s1 Work/Notes", "D s2 Work/Notes",
+                                                          "F s1|a.txt|0", "S Home/Plans 0", "S Work/Notes 2"}));
+    QVERIFY(button(dialog, "Cmd_AddIn")->isEnabled());
+    QVERIFY(dialog.close());
+}
+
+void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
+{
+    QTest::addColumn<QStringList>("currentSetup");
+    QTest::addColumn<QStringList>("sourceSetup");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("errorLines");
+    QTest::newRow("a row the open database refuses")
+        << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tab_file BEGIN SELECT RAISE(ABORT, 'forced "
+                       "failure'); END"}
+        << QStringList() << "Error Occurs:forced failure" << true;
+    QTest::newRow("a source of the article layout")
+        << QStringList()
+        << QStringList{"CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
+                       "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)",
+                       "CREATE TABLE Aclass (classid INTEGER, class TEXT)",
+                       "CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)"}
+        << QString(QStringLiteral("Error Occurs:") + foreignSchemaText()) << true;
+}
+
+void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
+{
+    QFETCH(QStringList, currentSetup);
+    QFETCH(QStringList, sourceSetup);
+    QFETCH(QString, box);
+    QFETCH(bool, errorLines);
+    Scene scene;
+    QVERIFY(scene.build({"Work/Notes", "doc s1 Work/Notes", "file s1 a.txt"}));
+    QVERIFY(execOn(scene.current, currentSetup));
+    QVERIFY(execOn(scene.source, sourceSetup));
+    const QString before = dumpLibrary(scene.current);
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    QSignalSpy imported(&dialog, &Frm_DataBaseAddIn::imported);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY(!dialog.isImporting());
+
+    QCOMPARE(imported.count(), 0);
+    QCOMPARE(prompter.messages().last().text, box);
+    QCOMPARE(prompter.messages().last().icon, controls::MsgIcon::Critical);
+    if (errorLines)
+        QCOMPARE(lines(dialog).value(lines(dialog).size() - 3), LS(Str::Msg_ErrorOccurs));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("0"));
+    QCOMPARE(dumpLibrary(scene.current), before);
+}
+
+void TestFrmDataBaseAddIn::cancelledImportChangesNothing()
+{
+    Scene scene;
+    QStringList source{"Work/Notes"};
+    for (int i = 0; i < 400; ++i)
+        source << QStringLiteral("doc s%1 Work/Notes").arg(i);
+    QVERIFY(scene.build(source));
+    const QString before = dumpLibrary(scene.current);
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    QSignalSpy imported(&dialog, &Frm_DataBaseAddIn::imported);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+    const int boxes = prompter.messages().size();
+    click(button(dialog, "Cmd_AddIn"));
+    auto* progress = dialog.findChild<controls::LongJobDialog*>();
+    QVERIFY(progress);
+    Q_EMIT progress->canceled();
+    QTRY_VERIFY(!dialog.isImporting());
+    QCOMPARE(imported.count(), 0);
+    QCOMPARE(prompter.messages().size(), boxes); // the user asked for it: no box
+    QCOMPARE(dumpLibrary(scene.current), before);
+}
+
+QTEST_MAIN(TestFrmDataBaseAddIn)
+#include "test_frm_databaseaddin.moc"

@@ -1,0 +1,254 @@
+#include "app/core/LanguageStrings.h"
+#include "support/ui/FakeDialogProvider.h"
+#include "controls/LongJobDialog.h"
+#include "controls/OskaButton.h"
+#include "exchange/dialogs/Frm_DataExport.h"
+#include "exchange/fixtures/ExchangeLibraries.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace exchange;
+using app::LS;
+
+namespace {
+
+struct Scene
+{
+    QTemporaryDir dir;
+    QString current = dir.filePath(QStringLiteral("Ravelo.db"));
+    ExchangeContext context;
+
+    explicit Scene(const QStringList& lines)
+    {
+        QString error;
+        if (!buildLibrary(current, lines, &error))
+            qWarning() << error;
+        context.dataBaseName = current;
+        context.exportName = dir.filePath(QStringLiteral("Ravelo_bak.db"));
+        context.userName = QStringLiteral("Ann");
+        context.rootIcon = QStringLiteral("Home.ico");
+        context.iconFolder = dir.filePath(QStringLiteral("ico"));
+    }
+};
+
+// Big classes A and B whose small classes interleave by name: a and c under A, b under B.
+const QStringList kInterleaved{"A/a", "A/c", "B/b", "doc d1 A/a", "doc d2 B/b"};
+
+template <typename T> T* child(QWidget& dialog, const char* name)
+{
+    return dialog.findChild<T*>(QLatin1String(name));
+}
+
+void click(controls::OskaButton* button)
+{
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QTreeWidgetItem* node(QWidget& dialog, const QString& text)
+{
+    const auto found = child<QTreeWidget>(dialog, "Trv_Export")->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+// The texts of the ticked nodes, in tree order.
+QStringList ticked(QWidget& dialog)
+{
+    QStringList result;
+    auto* tree = child<QTreeWidget>(dialog, "Trv_Export");
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->checkState(0) == Qt::Checked)
+            result << (*it)->text(0);
+    }
+    return result;
+}
+
+// Ticks or unticks a node as a click on its box does.
+void setTick(QWidget& dialog, const QString& text, bool tick)
+{
+    QTreeWidgetItem* item = node(dialog, text);
+    QVERIFY2(item, qPrintable(text));
+    item->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList lines(QWidget& dialog)
+{
+    QStringList result;
+    auto* list = child<QListWidget>(dialog, "Lst_State");
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+} // namespace
+
+class TestFrmDataExport final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(app::LoadLanguage(QStringLiteral("ENGLISH"))); }
+    void captionsAndTree_data();
+    void captionsAndTree();
+    void tickPropagation_data();
+    void tickPropagation();
+    void browseKeepsTheConfiguredName();
+    void refusedSelections_data();
+    void refusedSelections();
+    void exportRunsAsOneJob();
+};
+
+void TestFrmDataExport::captionsAndTree_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "ENGLISH";
+    QTest::newRow("Chinese") << "GB2312";
+}
+
+void TestFrmDataExport::captionsAndTree()
+{
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    Scene scene(kInterleaved);
+    Frm_DataExport dialog(scene.context);
+    QCOMPARE(dialog.windowTitle(), LS(Str::Cap_Frm_DataExport));
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Export")->toolTip(),
+             LS(Str::Str_CurrentFileName) + scene.context.exportName + LS(Str::Str_ChangeInSettings));
+    QVERIFY(child<QGroupBox>(dialog, "Fra_Export")->title().startsWith(LS(Str::Str_CurrentFileName)));
+    QCOMPARE(child<QLabel>(dialog, "Lab_save_dic")->text(), LS(Str::Cap_Frm_DataExport_Lab_save_dic));
+    QCOMPARE(child<QLabel>(dialog, "Lab_out_num")->text(), LS(Str::Cap_Frm_DataExport_Lab_out_num));
+    QCOMPARE(child<controls::OskaButton>(dialog, "Cmd_Browse")->Caption(), LS(Str::Cap_Frm_DataExport_Cmd_Browse));
+    QCOMPARE(child<controls::OskaButton>(dialog, "Cmd_Export")->Caption(), LS(Str::Cap_Frm_DataExport_Cmd_Export));
+    QCOMPARE(child<controls::OskaButton>(dialog, "Cmd_Cancel")->Caption(), LS(Str::Cap_Frm_DataExport_Cmd_Cancel));
+    QCOMPARE(child<QLineEdit>(dialog, "Txt_ExportPath")->text(), scene.context.exportName);
+    QCOMPARE(child<QLabel>(dialog, "Lbl_ExportNum")->text(), QStringLiteral("0"));
+
+    auto* tree = child<QTreeWidget>(dialog, "Trv_Export");
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("Ann"));
+    QCOMPARE(root->childCount(), 2);
+    QCOMPARE(root->child(0)->text(0), QStringLiteral("A"));
+    QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral("a[1]"));
+    QCOMPARE(root->child(0)->child(1)->text(0), QStringLiteral("c[0]"));
+    QCOMPARE(root->child(1)->child(0)->text(0), QStringLiteral("b[1]"));
+    QVERIFY(root->child(0)->isExpanded());
+    QCOMPARE(ticked(dialog), QStringList());
+}
+
+void TestFrmDataExport::tickPropagation_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "+text" ticks, "-text" unticks, in turn
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"Ann", "A", "a[1]", "c[0]", "B", "b[1]"};
+    QTest::newRow("the root ticks every node") << QStringList{"+Ann"} << all;
+    QTest::newRow("and unticks every node") << QStringList{"+Ann", "-Ann"} << QStringList();
+    QTest::newRow("a big class ticks its own small classes only")
+        << QStringList{"+A"} << QStringList{"Ann", "A", "a[1]", "c[0]"};
+    QTest::newRow("one small class ticks its big class, not its siblings")
+        << QStringList{"+c[0]"} << QStringList{"Ann", "A", "c[0]"};
+    QTest::newRow("unticking one of two leaves the big class")
+        << QStringList{"+A", "-a[1]"} << QStringList{"Ann", "A", "c[0]"};
+    QTest::newRow("unticking the last unticks the big class and the root")
+        << QStringList{"+A", "-a[1]", "-c[0]"} << QStringList();
+    QTest::newRow("the root stays while another big class is ticked")
+        << QStringList{"+A", "+b[1]", "-A"} << QStringList{"Ann", "B", "b[1]"};
+}
+
+void TestFrmDataExport::tickPropagation()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    Scene scene(kInterleaved);
+    Frm_DataExport dialog(scene.context);
+    for (const QString& step : steps)
+        setTick(dialog, step.mid(1), step.startsWith(QLatin1Char('+')));
+    QCOMPARE(ticked(dialog), expected);
+}
+
+void TestFrmDataExport::browseKeepsTheConfiguredName()
+{
+    Scene scene(kInterleaved);
+    Frm_DataExport dialog(scene.context);
+    dialog.show();
+    FakeDialogProvider files;
+    auto* path = child<QLineEdit>(dialog, "Txt_ExportPath");
+    files.answerFiles(QStringList{QStringLiteral("/media/stick")});
+    click(child<controls::OskaButton>(dialog, "Cmd_Browse"));
+    QCOMPARE(path->text(), QStringLiteral("/media/stick/Ravelo_bak.db"));
+    QCOMPARE(files.fileRequests.last().mode, controls::FileDialogMode::Folder);
+    QCOMPARE(files.fileRequests.last().title, LS(Str::Dlg_SelectExportFolder));
+    files.answerFiles(std::nullopt);
+    click(child<controls::OskaButton>(dialog, "Cmd_Browse"));
+    QCOMPARE(path->text(), QStringLiteral("/media/stick/Ravelo_bak.db"));
+}
+
+void TestFrmDataExport::refusedSelections_data()
+{
+    QTest::addColumn<QStringList>("library");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("nothing ticked") << kInterleaved << QStringList() << LS(Str::Msg_SelectClass);
+    QTest::newRow("only the root of an empty library")
+        << QStringList() << QStringList{"Ann"} << LS(Str::Msg_SelectClass);
+    QTest::newRow("only an empty big class") << QStringList{"Lonely", "A/a"} << QStringList{"Lonely"}
+                                             << QString(LS(Str::Msg_ExportError) + "No small class is ticked");
+}
+
+void TestFrmDataExport::refusedSelections()
+{
+    QFETCH(QStringList, library);
+    QFETCH(QStringList, ticks);
+    QFETCH(QString, box);
+    Scene scene(library);
+    Frm_DataExport dialog(scene.context);
+    dialog.show();
+    ScriptedPrompter prompter;
+    for (const QString& text : ticks)
+        setTick(dialog, text, true);
+    const QStringList folder = folderListing(scene.dir.path());
+    click(child<controls::OskaButton>(dialog, "Cmd_Export"));
+    QVERIFY(!dialog.isExporting());
+    QCOMPARE(prompter.messages().size(), 1);
+    QCOMPARE(prompter.messages().last().text, box);
+    QCOMPARE(folderListing(scene.dir.path()), folder);
+}
+
+void TestFrmDataExport::exportRunsAsOneJob()
+{
+    Scene scene(kInterleaved);
+    QFile taken(scene.context.exportName);
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    Frm_DataExport dialog(scene.context);
+    dialog.show();
+    ScriptedPrompter prompter;
+    setTick(dialog, QStringLiteral("A"), true);
+    click(child<controls::OskaButton>(dialog, "Cmd_Export"));
+    QVERIFY(dialog.isExporting());
+    QVERIFY(!child<controls::OskaButton>(dialog, "Cmd_Export")->isEnabled());
+    QVERIFY(!child<QTreeWidget>(dialog, "Trv_Export")->isEnabled());
+    QVERIFY(!dialog.close());
+    QTRY_VERIFY(!dialog.isExporting());
+
+    const QString written = scene.dir.filePath(QStringLiteral("Ravelo_bak0.db"));
+    QCOMPARE(prompter.messages().size(), 1);
+    QCOMPARE(prompter.messages().last().text,
+             LS(Str::Msg_ExportAllDone) + QStringLiteral("\r\n") + LS(Str::Msg_FileSavedAt) + written);
+    QCOMPARE(lines(dialog).value(2), written);
+    QCOMPARE(describeLibrary(written), (QStringList{"C A", "D d1 A/a", "S A/a 1", "S A/c 0"}));
+    // After a run the count shows the last phase's: the one user row (the library stores no icons).
+    QCOMPARE(child<QLabel>(dialog, "Lbl_ExportNum")->text(), QStringLiteral("1"));
+    QVERIFY(dialog.close());
+}
+
+QTEST_MAIN(TestFrmDataExport)
+#include "test_frm_dataexport.moc"

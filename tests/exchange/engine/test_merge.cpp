@@ -1,0 +1,382 @@
+#include "exchange/engine/Merge.h"
+#include "exchange/fixtures/ExchangeLibraries.h"
+#include "store/Library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace exchange;
+
+namespace {
+
+// Runs a block as the nobody user where the tests run as root, so that file permissions hold.
+class AsUnprivilegedUser
+{
+public:
+    AsUnprivilegedUser()
+        : m_switched(geteuid() == 0 && seteuid(65534) == 0)
+    {
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (m_switched && seteuid(0) != 0)
+            qFatal("could not return to the original user");
+    }
+
+private:
+    bool m_switched;
+};
+
+// Stops the job at its n-th step.
+class CancelAt final : public base::Progress
+{
+public:
+    explicit CancelAt(qint64 step)
+        : m_step(step)
+    {
+    }
+    bool step(qint64, qint64) override { return ++m_calls < m_step; }
+    qint64 calls() const { return m_calls; }
+
+private:
+    qint64 m_step;
+    qint64 m_calls = 0;
+};
+
+// A source and an open database side by side, each in a folder of its own.
+struct Pair
+{
+    QTemporaryDir dir;
+    QString sourceFolder = dir.filePath(QStringLiteral("source"));
+    QString currentFolder = dir.filePath(QStringLiteral("current"));
+    QString source = sourceFolder + QStringLiteral("/other.db");
+    QString current = currentFolder + QStringLiteral("/Ravelo.db");
+    QString icons = dir.filePath(QStringLiteral("ico"));
+
+    bool build(const QStringList& sourceLines, const QStringList& currentLines)
+    {
+        QString error;
+        const bool built = QDir().mkpath(sourceFolder) && QDir().mkpath(currentFolder) && QDir().mkpath(icons) &&
+                           buildLibrary(source, sourceLines, &error) && buildLibrary(current, currentLines, &error);
+        if (!built)
+            qWarning() << error;
+        return built;
+    }
+};
+
+struct Run
+{
+    ExchangeResult<MergeSummary> result = MergeSummary();
+    QStringList lines;
+};
+
+Run merge(const QString& current, const MergeOptions& options, base::Progress& progress = base::NoProgress::instance())
+{
+    Run run;
+    store::Library library;
+    if (auto opened = library.open(current, store::Library::OpenMode::Worker); !opened) {
+        run.result = exchangeError(ExchangeErrorKind::Failed, opened.errorText());
+        return run;
+    }
+    MergeEvents events;
+    events.line = [&run](const QString& line) { run.lines << line; };
+    run.result = mergeLibrary(library, options, events, progress);
+    return run;
+}
+
+MergeOptions optionsFor(const Pair& pair)
+{
+    MergeOptions options;
+    options.sourcePath = pair.source;
+    options.iconFolder = pair.icons;
+    return options;
+}
+
+} // namespace
+
+class TestMerge final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void merges_data();
+    void merges();
+    void reportLines();
+    void copiesEveryColumn();
+    void addedCategoriesGetAnIconThatExists();
+    void refusedSources_data();
+    void refusedSources();
+    void cancelLeavesEverythingAsItWas_data();
+    void cancelLeavesEverythingAsItWas();
+};
+
+void TestMerge::merges_data()
+{
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<QStringList>("current");
+    QTest::addColumn<QStringList>("currentSetup"); // statements run on the open database first
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<bool>("readOnlySource");
+    QTest::addColumn<qint64>("copied"); // documents copied by the last run; -1: the run fails
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList none;
+    QTest::newRow("same names") << QStringList{"Work/Notes", "doc s1 Work/Notes"}
+                                << QStringList{"Work/Notes", "doc c1 Work/Notes"} << none << 1 << false << qint64(1)
+                                << QStringList{"C Work", "D c1 Work/Notes", "D s1 Work/Notes", "S Work/Notes 2"};
+    QTest::newRow("Work and WORK are one class")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes"} << QStringList{"WORK/notes"} << none << 1 << false
+        << qint64(1) << QStringList{"C WORK", "D s1 WORK/notes", "S WORK/notes 1"};
+    QTest::newRow("small class only under another big class")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes"} << QStringList{"Home/Notes", "Work/Plans"} << none << 1
+        << false << qint64(1)
+        << QStringList{"C Home", "C Work", "D s1 Work/Notes", "S Home/Notes 0", "S Work/Notes 1", "S Work/Plans 0"};
+    QTest::newRow("empty open database") << QStringList{"Work/Notes", "Home/Letters", "doc s1 Work/Notes",
+                                                        "doc s2 Home/Letters", "file s2 a.txt"}
+                                         << none << none << 1 << false << qint64(2)
+                                         << QStringList{"C Home",          "C Work",
+                                                        "D s1 Work/Notes", "D s2 Home/Letters",
+                                                        "F s2|a.txt|0",    "S Home/Letters 1",
+                                                        "S Work/Notes 1"};
+    QTest::newRow("empty source") << none << QStringList{"Work/Notes", "doc c1 Work/Notes"} << none << 1 << false
+                                  << qint64(0) << QStringList{"C Work", "D c1 Work/Notes", "S Work/Notes 1"};
+    QTest::newRow("swapped ids") << QStringList{"A/a", "B/b", "doc s1 A/a", "doc s2 B/b"} << QStringList{"B/b", "A/a"}
+                                 << none << 1 << false << qint64(2)
+                                 << QStringList{"C A", "C B", "D s1 A/a", "D s2 B/b", "S A/a 1", "S B/b 1"};
+    QTest::newRow("a second run copies nothing")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes", "file s1 a.txt"} << QStringList{"Home"} << none << 2 << false
+        << qint64(0) << QStringList{"C Home", "C Work", "D s1 Work/Notes", "F s1|a.txt|0", "S Work/Notes 1"};
+    QTest::newRow("apostrophes in ids and names")
+        << QStringList{"O'Brien/Bob's", "doc it's O'Brien/Bob's", "file it's a'b.txt"} << QStringList{"o'brien/Ann's"}
+        << none << 1 << false << qint64(1)
+        << QStringList{"C o'brien", "D it's o'brien/Bob's", "F it's|a'b.txt|0", "S o'brien/Ann's 0",
+                       "S o'brien/Bob's 1"};
+    QTest::newRow("Null code_id matched, not duplicated")
+        << QStringList{"file - Home.ico 3", "file - loose.txt"} << QStringList{"file - Home.ico 3"} << none << 2
+        << false << qint64(0) << QStringList{"F <null>|Home.ico|3", "F <null>|loose.txt|0"};
+    QTest::newRow("attachments of a document that was there are added")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes", "file s1 a.txt", "file s1 b.txt"}
+        << QStringList{"Work/Notes", "doc s1 Work/Notes", "file s1 a.txt"} << none << 1 << false << qint64(0)
+        << QStringList{"C Work", "D s1 Work/Notes", "F s1|a.txt|0", "F s1|b.txt|0", "S Work/Notes 1"};
+    // A document the open database refuses half way through the documents, and an attachment half way
+    // through the attachments: everything before it goes back.
+    QTest::newRow("failure forced among the documents")
+        << QStringList{"Work/Notes", "Home/Letters", "doc s1 Work/Notes", "doc s2 Home/Letters", "file s1 a.txt"}
+        << QStringList{"Home/Plans", "doc c1 Home/Plans"}
+        << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON Code_Info WHEN new.Code_ID = 's2' BEGIN "
+                       "SELECT RAISE(ABORT, 'forced failure'); END"}
+        << 1 << false << qint64(-1) << QStringList{"C Home", "D c1 Home/Plans", "S Home/Plans 1"};
+    QTest::newRow("failure forced among the attachments")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes", "file s1 a.txt", "file s1 b.txt"} << QStringList{"Home/Plans"}
+        << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tab_file WHEN new.file_name = 'b.txt' BEGIN "
+                       "SELECT RAISE(ABORT, 'forced failure'); END"}
+        << 1 << false << qint64(-1) << QStringList{"C Home", "S Home/Plans 0"};
+    QTest::newRow("read-only source") << QStringList{"Work/Notes", "doc s1 Work/Notes", "file s1 a.txt"} << none << none
+                                      << 1 << true << qint64(1)
+                                      << QStringList{"C Work", "D s1 Work/Notes", "F s1|a.txt|0", "S Work/Notes 1"};
+}
+
+void TestMerge::merges()
+{
+    QFETCH(QStringList, source);
+    QFETCH(QStringList, current);
+    QFETCH(QStringList, currentSetup);
+    QFETCH(int, runs);
+    QFETCH(bool, readOnlySource);
+    QFETCH(qint64, copied);
+    QFETCH(QStringList, expected);
+
+    Pair pair;
+    QVERIFY(pair.build(source, current));
+    QVERIFY(execOn(pair.current, currentSetup));
+    const QByteArray sourceDigest = fileDigest(pair.source);
+    const QStringList sourceFolder = folderListing(pair.sourceFolder);
+    const QString before = dumpLibrary(pair.current);
+    if (readOnlySource) {
+        // The merge runs as a user who may write the open database but neither the source nor its folder
+        // (the group stays root's, so the group's bits count as well).
+        const auto readable = QFileDevice::Permissions(0x5555);
+        QVERIFY(QFile::setPermissions(pair.dir.path(), readable | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(pair.currentFolder, QFileDevice::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(pair.current, QFileDevice::Permissions(0x6666)));
+        QVERIFY(QFile::setPermissions(pair.sourceFolder, readable));
+        QVERIFY(QFile::setPermissions(pair.source, QFileDevice::Permissions(0x4444)));
+    }
+
+    Run run;
+    for (int i = 0; i < runs; ++i) {
+        if (readOnlySource) {
+            AsUnprivilegedUser nobody;
+            run = merge(pair.current, optionsFor(pair));
+        } else {
+            run = merge(pair.current, optionsFor(pair));
+        }
+    }
+    if (copied < 0) {
+        QVERIFY(!run.result);
+        QCOMPARE(run.result.kind(), ExchangeErrorKind::Failed);
+        QVERIFY2(run.result.errorText().contains(QLatin1String("forced failure")), qPrintable(run.result.errorText()));
+        QCOMPARE(dumpLibrary(pair.current), before);
+    } else {
+        QVERIFY2(run.result, qPrintable(run.result.errorText()));
+        QCOMPARE(run.result->documentsCopied, copied);
+    }
+    QCOMPARE(describeLibrary(pair.current), expected);
+    QCOMPARE(miscountedSmallClasses(pair.current), qint64(0));
+    QCOMPARE(fileDigest(pair.source), sourceDigest);
+    QCOMPARE(folderListing(pair.sourceFolder), sourceFolder);
+}
+
+void TestMerge::reportLines()
+{
+    Pair pair;
+    QVERIFY(pair.build({"Work/Notes", "Home/Letters", "Home/Notes", "doc s1 Work/Notes", "doc s2 Home/Letters"},
+                       {"Work/Plans"}));
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+
+    const MergeTexts texts;
+    const QStringList compare{texts.Msg_OpeningDataBase, texts.Msg_CreatingClassTable,
+                              texts.Msg_CreatingSmallClassTable, texts.Msg_TableCreated};
+    QStringList expected = compare;
+    expected << texts.Msg_AddingNewClasses << texts.Msg_NewClassArrow + QStringLiteral("Home");
+    expected << compare;
+    expected << texts.Msg_AddingNewSmallClasses << texts.Msg_NewSmallClassArrow + QStringLiteral("Notes");
+    expected << texts.Msg_AddingNewSmallClasses << texts.Msg_NewSmallClassArrow + QStringLiteral("Letters")
+             << texts.Msg_NewSmallClassArrow + QStringLiteral("Notes");
+    expected << QString() << texts.Msg_ImportOpening;
+    expected << store::DataBaseTestReportLines(store::TestDataBaseReport(pair.source), texts.test);
+    expected << texts.Msg_ImportBegin << texts.Msg_ImportAllDone;
+    QCOMPARE(run.lines, expected);
+    QVERIFY(run.lines.contains(QStringLiteral("Work-Notes: 1Num.")));
+}
+
+void TestMerge::copiesEveryColumn()
+{
+    Pair pair;
+    QVERIFY(pair.build({"Work/Notes", "doc s1 Work/Notes", "file s1 link 1"}, {}));
+    QVERIFY(execOn(pair.source,
+                   {"UPDATE Code_Info SET Code_Explain = NULL, Code_Keys = NULL, Code_Author = 'Ann', "
+                    "Code_Update = '2001-02-03 04:05:06'",
+                    "UPDATE tab_file SET file_path = '<W>', file_var1 = 'one', file_var2 = 'two', file_var3 = NULL"}));
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result->attachmentsCopied, qint64(1));
+
+    QVERIFY(readValue(pair.current, "SELECT Code_Explain FROM Code_Info").isNull());
+    QCOMPARE(readValue(pair.current, "SELECT Code_Keys IS NOT NULL AND Code_Keys = '' FROM Code_Info").toInt(), 1);
+    QCOMPARE(readValue(pair.current, "SELECT Code_Author FROM Code_Info").toString(), QStringLiteral("Ann"));
+    QCOMPARE(readValue(pair.current, "SELECT Code_Update FROM Code_Info").toString(),
+             QStringLiteral("2001-02-03 04:05:06"));
+    QCOMPARE(readValue(pair.current, "SELECT Code_Content FROM Code_Info").toString(),
+             QStringLiteral("{\\rtf1 body of s1}"));
+    QCOMPARE(readValue(pair.current,
+                       "SELECT file_type || file_path || file_var1 || file_var2 || quote(file_var3) FROM tab_file")
+                 .toString(),
+             QStringLiteral("1<W>onetwoNULL"));
+    QCOMPARE(readValue(pair.current, "SELECT file_cont FROM tab_file").toByteArray(), QByteArray("contents of link"));
+    // The body's search text comes with the rebuild that follows a merge.
+    store::Library library;
+    QVERIFY(library.open(pair.current, store::Library::OpenMode::Program));
+    QCOMPARE(library.searchTextsComplete().valueOr(true), false);
+    QVERIFY(library.rebuildSearchTexts());
+    QCOMPARE(library.searchTextsComplete().valueOr(false), true);
+}
+
+void TestMerge::addedCategoriesGetAnIconThatExists()
+{
+    Pair pair;
+    QVERIFY(pair.build({"Kept/Kept", "Lost/Lost"}, {}));
+    QVERIFY(execOn(pair.source, {"UPDATE Class_Info SET Icon_Name = Class_Name || '.ico'",
+                                 "UPDATE SmallClass_Info SET Icon_Name = SmallClass_Name || '.ico'",
+                                 "UPDATE Class_Info SET Icon_Name = '../Kept.ico' WHERE Class_Name = 'Lost'"}));
+    QFile icon(pair.icons + QStringLiteral("/Kept.ico"));
+    QVERIFY(icon.open(QIODevice::WriteOnly));
+    icon.close();
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(
+        readValue(pair.current, "SELECT group_concat(Class_Name || ':' || Icon_Name, ' ') FROM Class_Info").toString(),
+        QStringLiteral("Kept:Kept.ico Lost:book.ico"));
+    QCOMPARE(
+        readValue(pair.current, "SELECT group_concat(SmallClass_Name || ':' || Icon_Name, ' ') FROM SmallClass_Info")
+            .toString(),
+        QStringLiteral("Kept:Kept.ico Lost:note.ico"));
+}
+
+void TestMerge::refusedSources_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("foreign article layout") << "article" << int(ExchangeErrorKind::ForeignSchema);
+    QTest::newRow("the open database under another path") << "self" << int(ExchangeErrorKind::SourceIsCurrent);
+    QTest::newRow("not a database") << "text" << int(ExchangeErrorKind::Failed);
+    QTest::newRow("no such file") << "missing" << int(ExchangeErrorKind::Failed);
+}
+
+void TestMerge::refusedSources()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    Pair pair;
+    QVERIFY(pair.build({"Work/Notes", "doc s1 Work/Notes"}, {"Home/Plans", "doc c1 Home/Plans"}));
+    MergeOptions options = optionsFor(pair);
+    if (kind == QLatin1String("article")) {
+        QVERIFY(execOn(pair.source,
+                       {"CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
+                        "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT, code_id TEXT)",
+                        "CREATE TABLE Aclass (classid INTEGER, class TEXT)",
+                        "CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)"}));
+    } else if (kind == QLatin1String("self")) {
+        options.sourcePath = pair.currentFolder + QStringLiteral("/../current/./Ravelo.db");
+    } else if (kind == QLatin1String("text")) {
+        QFile file(pair.source);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a database at all, just some words that fill more than a page of a header");
+        file.close();
+    } else {
+        options.sourcePath = pair.sourceFolder + QStringLiteral("/none.db");
+    }
+    const QByteArray sourceDigest = fileDigest(pair.source);
+    const QString before = dumpLibrary(pair.current);
+    const Run run = merge(pair.current, options);
+    QVERIFY(!run.result);
+    QCOMPARE(int(run.result.kind()), expected);
+    QVERIFY(!run.result.errorText().isEmpty());
+    QCOMPARE(dumpLibrary(pair.current), before);
+    QCOMPARE(fileDigest(pair.source), sourceDigest);
+    QVERIFY(!QFile::exists(pair.sourceFolder + QStringLiteral("/none.db")));
+}
+
+void TestMerge::cancelLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<qint64>("step");
+    // Steps: the start, two per big class, one per document and one per attachment row.
+    QTest::newRow("at the start") << qint64(1);
+    QTest::newRow("among the categories") << qint64(3);
+    QTest::newRow("among the documents") << qint64(7);
+    QTest::newRow("at the last attachment") << qint64(10);
+}
+
+void TestMerge::cancelLeavesEverythingAsItWas()
+{
+    QFETCH(qint64, step);
+    Pair pair;
+    QVERIFY(pair.build({"Work/Notes", "Home/Letters", "doc s1 Work/Notes", "doc s2 Work/Notes", "doc s3 Home/Letters",
+                        "file s1 a.txt", "file s3 b.txt"},
+                       {"Home/Plans", "doc c1 Home/Plans"}));
+    const QString before = dumpLibrary(pair.current);
+    CancelAt cancel(step);
+    const Run run = merge(pair.current, optionsFor(pair), cancel);
+    QVERIFY(!run.result);
+    QCOMPARE(run.result.kind(), ExchangeErrorKind::Cancelled);
+    QCOMPARE(cancel.calls(), step);
+    QCOMPARE(dumpLibrary(pair.current), before);
+}
+
+QTEST_GUILESS_MAIN(TestMerge)
+#include "test_merge.moc"
