@@ -108,6 +108,8 @@ void Frm_Main::bindDocumentCommands()
     t.bind(C::ExportDoc, exportAs(docexport::ExportFormat::Doc));
     t.bind(C::ExportChm, exportAs(docexport::ExportFormat::Chm));
 
+    t.bind(C::ImportData, [this] { showImportDialog(); });
+    t.bind(C::ExportData, [this] { showExportDialog(); });
     t.bind(C::AttachmentManager, [this] {
         documents::Frm_File_Admin dialog(this);
         dialog.exec();

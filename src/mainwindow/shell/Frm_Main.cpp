@@ -12,6 +12,7 @@
 #include "controls/U_ComboBox.h"
 #include "documents/editor/EditorPane.h"
 #include "documents/editor/StoreDocumentRepository.h"
+#include "exchange/dialogs/Frm_DataBaseAddIn.h"
 #include "mainwindow/core/Captions.h"
 #include "mainwindow/core/SearchHistory.h"
 #include "mainwindow/shell/CaptionApplier.h"

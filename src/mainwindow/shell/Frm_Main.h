@@ -10,6 +10,7 @@
 #include "mainwindow/shell/PaneStandIns.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@ class ConfigInfo;
 }
 namespace store {
 class Library;
+}
+namespace exchange {
+struct ImportDialogState;
 }
 namespace documents {
 class EditorPane;
@@ -178,6 +182,10 @@ private:
     void refillDocumentList();
     void applyNodeCaptions(const QList<documents::NodeCaption>& captions);
 
+    // The library import and export dialogs (FrmMainExchange.cpp), modeless, one of each.
+    void showImportDialog();
+    void showExportDialog();
+
     // documents::EditorHost
     void documentSaved(const QString& codeId, const QList<documents::NodeCaption>& captions) override;
     void documentDeleted(const QString& codeId, int listRow, const QList<documents::NodeCaption>& captions) override;
@@ -212,6 +220,9 @@ private:
     documents::FraFile* m_files = nullptr;
     documents::WordCountPanel* m_wordCount = nullptr; // Pic_Count
     std::unique_ptr<DocumentExportCommand> m_export;
+    std::unique_ptr<exchange::ImportDialogState> m_importState; // OwnSchema, kept for the run
+    QPointer<QDialog> m_importDialog;
+    QPointer<QDialog> m_exportDialog;
     QWidget* m_line0;
     QWidget* m_line1;
     QTimer* m_timerUp;

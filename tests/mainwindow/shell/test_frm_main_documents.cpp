@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -283,6 +284,30 @@ private Q_SLOTS:
         dialogs.answerFiles(std::nullopt);
         w.run("Mnu_Export_Mht");
         QCOMPARE(w.asked().size(), 1);
+    }
+
+    // The library import and export dialogs open modeless from the data menu, one of each however often asked.
+    void libraryDialogs_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("import") << "Mnu_D_AddIn"
+                                << "Frm_DataBaseAddIn";
+        QTest::newRow("export") << "Mnu_D_AddOut"
+                                << "Frm_DataExport";
+    }
+    void libraryDialogs()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        DocumentWindow w;
+        QVERIFY(w.open());
+        w.run(qPrintable(item));
+        w.run(qPrintable(item));
+        const QList<QDialog*> shown = w.window->findChildren<QDialog*>(dialog);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first()->isVisible());
+        QVERIFY(!shown.first()->isModal());
     }
 };
 
