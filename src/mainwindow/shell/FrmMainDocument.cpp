@@ -48,6 +48,7 @@ void Frm_Main::createDocumentPanes()
     m_editor->setAttachmentPanel(m_files);
     connect(m_files, &documents::FraFile::closeRequested, this, &Frm_Main::mnuFile_Click);
     // The frame shares the list's place and covers it while a document is open.
+    m_editor->setAutoFillBackground(true);
     m_editor->hide();
     m_editor->raise();
 

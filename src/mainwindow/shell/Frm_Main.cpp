@@ -414,7 +414,7 @@ QWidget* Frm_Main::placedWidget(Ctl control) const
     }
     const Ctl container = containerOf(control);
     // The document frame lays out its own editor, rulers and attachment panel.
-    if (container == Ctl::Fra_Code_Content || container == Ctl::FraFile)
+    if (container != control && (container == Ctl::Fra_Code_Content || container == Ctl::FraFile))
         return nullptr;
     QWidget* parent = container == control ? m_client : placedWidget(container);
     return parent ? parent->findChild<QWidget*>(controlName(control), Qt::FindDirectChildrenOnly) : nullptr;

@@ -109,6 +109,10 @@ private Q_SLOTS:
 
         const QString codeId = w.openRow(1);
         QVERIFY(w.frame()->isVisible());
+        // The frame lies over the list, in its place.
+        QCOMPARE(w.frame()->x(), w.list()->x());
+        QCOMPARE(w.frame()->width(), w.list()->width());
+        QVERIFY(w.frame()->height() > 200);
         QCOMPARE(w.child<QLineEdit>("Txt_Title")->text(), w.list()->topLevelItem(1)->text(1));
         for (const char* item : {"Mnu_Save", "Mnu_Delete", "Mnu_Print", "Mnu_Export_Htm"})
             QVERIFY2(w.enabled(item), item);
