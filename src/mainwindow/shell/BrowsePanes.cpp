@@ -131,17 +131,20 @@ void BrowsePanes::listRefilled()
 
 void BrowsePanes::documentSelected(const store::DocumentId& id)
 {
-    m_window.listRowSelected(id.text());
+    m_window.documentRowSelected(id.text());
 }
 
 void BrowsePanes::openDocument(const store::DocumentId& id)
 {
-    m_window.openListedDocument(id.text());
+    m_window.openDocumentById(id.text());
 }
 
 void BrowsePanes::ShowFra(bool show)
 {
-    m_window.ShowFra(show);
+    if (show)
+        m_window.showDocumentFrame();
+    else
+        m_window.slideDocumentFrameOut();
 }
 
 void BrowsePanes::ShowCommand(std::optional<store::NodeKind>, bool)

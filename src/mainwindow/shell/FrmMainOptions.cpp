@@ -4,6 +4,8 @@
 
 #include "app/core/ConfigInfo.h"
 #include "app/core/LanguageStrings.h"
+#include "documents/editor/ContentEdit.h"
+#include "documents/editor/EditorPane.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "mainwindow/shell/RibbonPort.h"
@@ -78,12 +80,7 @@ void Frm_Main::mnuFile_Click()
 {
     const bool shownBefore = m_menus->isChecked(QStringLiteral("mnuFile"));
     toggleAttachmentFrame(m_geometry, shownBefore);
-    if (shownBefore)
-        m_splitterNS->lower();
-    else
-        m_splitterNS->raise();
-    if (QWidget* frame = placedWidget(Ctl::FraFile))
-        frame->setVisible(!shownBefore);
+    m_editor->setAttachmentPanelVisible(!shownBefore);
     m_menus->setChecked(QStringLiteral("mnuFile"), !shownBefore);
     noteWrite(m_services.settings.set(app::config::MFile, !shownBefore), "M_FILE");
     applyGeometry();
@@ -92,8 +89,7 @@ void Frm_Main::mnuFile_Click()
 void Frm_Main::Mnu_VRuler_Click()
 {
     const bool shownBefore = m_menus->isChecked(QStringLiteral("Mnu_VRuler"));
-    if (QWidget* ruler = placedWidget(Ctl::VRuler))
-        ruler->setVisible(!shownBefore);
+    m_editor->setVerticalRulerVisible(!shownBefore);
     m_menus->setChecked(QStringLiteral("Mnu_VRuler"), !shownBefore);
     noteWrite(m_services.settings.set(app::config::VRulerSetting, !shownBefore), "V_RULER");
 }
@@ -116,17 +112,10 @@ void Frm_Main::Mnu_S_Tool_Click(int index)
         break;
     case 1: setWindowOpacity(checked ? 1.0 : TransparentOpacity); break;
     case 2:
-        if (auto* editor = qobject_cast<QTextEdit*>(placedWidget(Ctl::Txt_Content)))
-            editor->setLineWrapMode(checked ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+        m_editor->editor()->setLineWrapMode(checked ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
         noteWrite(m_services.settings.set(app::config::MAuto, !checked), "M_AUTO");
         break;
-    case 3:
-        m_document.locked = !m_document.locked;
-        if (auto* editor = qobject_cast<QTextEdit*>(placedWidget(Ctl::Txt_Content)))
-            editor->setReadOnly(m_document.locked);
-        if (QWidget* lock = m_panes.documentFrame->findChild<QWidget*>(QStringLiteral("Image_lock")))
-            lock->setVisible(m_document.locked);
-        break;
+    case 3: m_editor->setLocked(!m_editor->isLocked()); break;
     default: return;
     }
     m_menus->setChecked(item, !checked);

@@ -10,12 +10,16 @@
 #include "app/frm_ShowUp.h"
 #include "controls/Prompter.h"
 #include "controls/U_ComboBox.h"
+#include "documents/editor/EditorPane.h"
+#include "documents/editor/StoreDocumentRepository.h"
+#include "exchange/dialogs/Frm_DataBaseAddIn.h"
 #include "mainwindow/core/Captions.h"
 #include "mainwindow/core/SearchHistory.h"
 #include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/CaptionApplier.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/ConfigUpdateSettings.h"
+#include "mainwindow/shell/DocumentExportCommand.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "mainwindow/shell/RibbonPort.h"
 #include "mainwindow/shell/ShellCommands.h"
@@ -127,14 +131,12 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     m_panes = createPaneStandIns(m_client);
     m_splitterWE = new SplitterHandle(QStringLiteral("Pic_SizeWE"), Qt::Horizontal, m_client);
     m_splitterWE->setReference(m_client);
-    m_splitterNS = new SplitterHandle(QStringLiteral("Pic_SizeNS"), Qt::Vertical, m_panes.documentFrame);
-    m_splitterNS->setReference(m_panes.documentFrame);
     auto* closeClass = new QToolButton(m_client);
     closeClass->setObjectName(QStringLiteral("CMD_Close_Class"));
     closeClass->setText(QStringLiteral("×"));
     closeClass->setAutoRaise(true);
     connect(closeClass, &QToolButton::clicked, this, &Frm_Main::mnuLeftTool_Click);
-    m_panes.documentFrame->raise();
+    createDocumentPanes();
     m_toolbar = new CommandToolbar(m_client);
     m_line0 = makeLine(m_client, "Line1_0", QColor(128, 128, 128));
     m_line1 = makeLine(m_client, "Line1_1", Qt::white);
@@ -144,18 +146,19 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     m_tray = new TrayIcon(this);
     m_shell = new ShellCommands(this);
     m_browse = new BrowsePanes(*this, settings, m_client);
+    connect(m_browse, &BrowsePanes::categoryNamesChanged, m_editor, &documents::EditorPane::refillClasses);
 
     m_timerUp = new QTimer(this);
     m_timerUp->setObjectName(QStringLiteral("Timer_Up"));
     m_timerUp->setSingleShot(true);
     m_timerUp->setInterval(UpdateCheckDelayMs);
     m_updateSettings = std::make_unique<ConfigUpdateSettings>(m_services.settings);
-    connect(m_timerUp, &QTimer::timeout, this, [this] {
-        app::frm_ShowUp::startIfDue(*m_updateSettings, QDateTime::currentDateTime(), this);
-    });
+    connect(m_timerUp, &QTimer::timeout, this,
+            [this] { app::frm_ShowUp::startIfDue(*m_updateSettings, QDateTime::currentDateTime(), this); });
     m_timerUp->start();
 
     bindCommands();
+    bindDocumentCommands();
     connectSurfaces();
     connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &Frm_Main::Load_Lang);
     resize(px(DesignWidth), px(DesignHeight));
@@ -253,8 +256,6 @@ void Frm_Main::connectSurfaces()
     });
     connect(m_splitterWE, &SplitterHandle::moved, this, &Frm_Main::splitterWEMoved);
     connect(m_splitterWE, &SplitterHandle::released, this, &Frm_Main::splitterWEReleased);
-    connect(m_splitterNS, &SplitterHandle::moved, this, &Frm_Main::splitterNSMoved);
-    connect(m_splitterNS, &SplitterHandle::released, this, &Frm_Main::splitterNSReleased);
     connect(m_panes.tree, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_loaded)
             ShowCommand();
@@ -299,6 +300,8 @@ void Frm_Main::Form_Load()
     m_loaded = true;
 
     fillCategoryTree();
+    if (store::MainConnection::isOpen())
+        m_editor->refillClasses();
     app::TraceStep(QStringLiteral("GetClassInfo"));
     restoreSearchHistory();
 
@@ -347,7 +350,7 @@ void Frm_Main::ShowCommand()
         ++nodes;
     if (QTreeWidgetItem* current = tree->currentItem())
         selection = selectionOfKey(current->data(0, Qt::UserRole).toString());
-    m_states.byNode(selection, nodes, m_document.actEdit);
+    m_states.byNode(selection, nodes, m_actEdit);
     commandStatesChanged();
 }
 
@@ -414,10 +417,12 @@ QWidget* Frm_Main::placedWidget(Ctl control) const
     case Ctl::Line1_1: return m_line1;
     case Ctl::Fra_ToolCommand: return m_toolbar;
     case Ctl::Pic_SizeWE: return m_splitterWE;
-    case Ctl::Pic_SizeNS: return m_splitterNS;
     default: break;
     }
     const Ctl container = containerOf(control);
+    // The document frame lays out its own editor, rulers and attachment panel.
+    if (container != control && (container == Ctl::Fra_Code_Content || container == Ctl::FraFile))
+        return nullptr;
     QWidget* parent = container == control ? m_client : placedWidget(container);
     return parent ? parent->findChild<QWidget*>(controlName(control), Qt::FindDirectChildrenOnly) : nullptr;
 }
@@ -580,22 +585,6 @@ void Frm_Main::splitterWEReleased(QPoint position)
     m_panes.pageInfo->lower();
 }
 
-void Frm_Main::splitterNSMoved(QPoint position)
-{
-    const int y = base::pixelsToTwips(position.y());
-    if (!nsDragInRange(y, clientHeightTwips()))
-        return;
-    m_geometry.setTop(Ctl::Pic_SizeNS, y);
-    m_splitterNS->setGeometry(pixelRect(m_geometry[Ctl::Pic_SizeNS]));
-}
-
-void Frm_Main::splitterNSReleased(QPoint position)
-{
-    nsDragRelease(m_geometry, clientHeightTwips(), base::pixelsToTwips(position.y()));
-    applyGeometry();
-    m_splitterNS->raise();
-}
-
 void Frm_Main::setTopmost(bool topmost)
 {
     if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == topmost)
@@ -609,7 +598,7 @@ void Frm_Main::setTopmost(bool topmost)
 
 bool Frm_Main::confirmClose(bool askExit)
 {
-    if (m_document.modified &&
+    if (openDocument().modifiedMark() &&
         controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
                          appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
         return false;
@@ -645,7 +634,7 @@ void Frm_Main::unload()
 void Frm_Main::closeEvent(QCloseEvent* event)
 {
     // A long job holds the database until it has finished or put everything back.
-    if (m_shell->isJobRunning()) {
+    if (m_shell->isJobRunning() || m_export->isRunning()) {
         event->ignore();
         return;
     }
@@ -683,73 +672,41 @@ void Frm_Main::updateProgram()
 
 bool Frm_Main::mayLeaveEditedDocument()
 {
-    if (!m_document.modified)
+    documents::OpenDocument& document = openDocument();
+    if (!document.modifiedMark())
         return true;
     if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
                          appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
         return false;
-    m_document.modified = false;
+    document.setModifiedMark(false);
     return true;
 }
 
 void Frm_Main::leaveDocument()
 {
-    m_document.actEdit = false;
-    m_document.setAct = false;
-    m_document.codeId.clear();
+    m_actEdit = false;
+    m_setAct = false;
+    openDocument().setCodeId(QString());
 }
 
 void Frm_Main::listRefilled()
 {
-    m_document.editMode = OpenDocument::EditMode::Update;
-    if (QWidget* remove = m_panes.documentFrame->findChild<QWidget*>(QStringLiteral("Cmd_Del")))
+    openDocument().setEditMode(documents::EditMode::Update);
+    if (QWidget* remove = m_editor->findChild<QWidget*>(QStringLiteral("Cmd_Del")))
         remove->setEnabled(true);
     m_states.set(Command::Delete, true);
     m_states.set(Command::Print, true);
     m_states.set(Command::ExportMenu, false);
     commandStatesChanged();
-    if (!m_document.setAct)
-        ShowFra(false);
-    m_panes.documentFrame->setTitle(app::LS(Str::Str_DocNumber) + m_document.codeId);
-}
-
-void Frm_Main::listRowSelected(const QString& codeId)
-{
-    m_document.storedMark = codeId;
-    m_states.rowSelected();
-    commandStatesChanged();
-}
-
-void Frm_Main::openListedDocument(const QString& codeId)
-{
-    // Until the editor is connected the frame shows the document's number only.
-    m_panes.documentFrame->setTitle(app::LS(Str::Str_DocNumber2) + codeId);
-    m_document.storedMark = codeId;
-    m_document.codeId = codeId;
-    ShowFra(true);
-    m_states.documentOpened();
-    commandStatesChanged();
-    m_document.actEdit = true;
-}
-
-void Frm_Main::ShowFra(bool show)
-{
-    QWidget* frame = m_panes.documentFrame;
-    if (show) {
-        frame->show();
-        frame->raise();
-        frame->setEnabled(true);
-        return;
-    }
-    frame->setEnabled(false);
-    frame->hide();
-    m_document.storedMark.clear();
+    if (!m_setAct)
+        slideDocumentFrameOut();
+    m_editor->setTitle(app::LS(Str::Str_DocNumber) + openDocument().codeId());
 }
 
 void Frm_Main::newDocumentFromPopup()
 {
     m_commands.run(Command::New);
-    if (QWidget* remove = m_panes.documentFrame->findChild<QWidget*>(QStringLiteral("Cmd_Del")))
+    if (QWidget* remove = m_editor->findChild<QWidget*>(QStringLiteral("Cmd_Del")))
         remove->setEnabled(false);
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "documents/attachments/AttachmentHost.h"
+#include "documents/editor/EditorHost.h"
+#include "documents/editor/core/OpenDocument.h"
+#include "documents/export/ExportTarget.h"
 #include "mainwindow/core/CommandStates.h"
 #include "mainwindow/core/CommandTable.h"
 #include "mainwindow/core/MainLayout.h"
-#include "mainwindow/core/OpenDocument.h"
 #include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/PaneStandIns.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -20,11 +24,21 @@ class ConfigInfo;
 namespace store {
 class Library;
 }
+namespace exchange {
+struct ImportDialogState;
+}
+namespace documents {
+class EditorPane;
+class FraFile;
+class StoreDocumentRepository;
+class WordCountPanel;
+} // namespace documents
 
 namespace mainwindow {
 
 class BrowsePanes;
 class CommandToolbar;
+class DocumentExportCommand;
 class MainMenus;
 class RibbonPort;
 class ShellCommands;
@@ -35,7 +49,7 @@ class TrayIcon;
 // and above them the ribbon or the classic menus with the floating command toolbar. It places its panes by
 // the layout arithmetic, runs every command of every surface through one command table, and keeps the window
 // options. Panes of other parts of the program come in through their own interfaces.
-class Frm_Main final : public QMainWindow
+class Frm_Main final : public QMainWindow, private documents::EditorHost, private documents::AttachmentHost
 {
     Q_OBJECT
 
@@ -88,9 +102,30 @@ public:
     // The window state to come back to from the tray: normal or maximised.
     Qt::WindowState lastState() const { return m_lastState; }
 
+    // The document list's way into the open document (the list and the tree call these).
+    // Opens the document of a list row in the editor; asks nothing, since the editor covers the list while a
+    // document is open. False when it cannot be read (nothing changed then).
+    bool openDocumentById(const QString& codeId);
+    // A click on a list row: that document is the one the delete command takes.
+    void documentRowSelected(const QString& codeId);
+    // Before the list is filled for another category: asks about unsaved changes; false keeps everything.
+    // True: the changes are given up, no document is open and the editor has slid out.
+    bool leaveOpenDocument();
+    // The editor slides out of sight (its stored mark goes with it); the list shows again.
+    void slideDocumentFrameOut();
+    // True while a save refills the list: the refill leaves the editor where it is.
+    bool isSaveRefreshing() const { return m_setAct; }
+    // ActEdit: a document has been opened or started since the last category listing.
+    bool actEdit() const { return m_actEdit; }
+    void setActEdit(bool actEdit) { m_actEdit = actEdit; }
+
     CommandTable& commands() { return m_commands; }
     CommandStates& commandStates() { return m_states; }
-    OpenDocument& openDocument() { return m_document; }
+    documents::OpenDocument& openDocument();
+    documents::EditorPane& editorPane() { return *m_editor; }
+    documents::FraFile& attachmentPanel() { return *m_files; }
+    documents::WordCountPanel& wordCountPanel() { return *m_wordCount; }
+    DocumentExportCommand& documentExport() { return *m_export; }
     MainMenus& menus() { return *m_menus; }
     RibbonPort& ribbon() { return *m_ribbon; }
     CommandToolbar& commandToolbar() { return *m_toolbar; }
@@ -102,21 +137,17 @@ public:
 
     // The category tree, the document list, the paging bar and the quick-find panel.
     BrowsePanes& browse() { return *m_browse; }
-    // What browsing does to the open document; the editor takes these over once it is connected.
+    // What browsing does to the open document.
     // Before an edited document is left: `Msg_UnsavedContinue`; Yes drops the changes, No keeps everything.
     bool mayLeaveEditedDocument();
     // A tree node opened: no document open, nothing to refresh.
     void leaveDocument();
     // After every refill of the list: the list's command states, the frame slid out unless a save refills.
     void listRefilled();
-    // A click on a list row.
-    void listRowSelected(const QString& codeId);
-    // A double click or Enter on a list row: the document opens in the editor, which slides over the list.
-    void openListedDocument(const QString& codeId);
-    // `ShowFra` on the document frame: slid in over the list, or out (which clears `StoredMark`).
-    void ShowFra(bool show);
     // "New" of the tree's popup menu: the new-document command, the frame's delete button off.
     void newDocumentFromPopup();
+    // The document frame slides in over the list.
+    void showDocumentFrame();
 
     // The options of the View and Option menus (their handlers are in FrmMainOptions.cpp).
     void mnuCommTool_Click();
@@ -152,8 +183,6 @@ private:
     void restoreSearchHistory();
     void splitterWEMoved(QPoint position);
     void splitterWEReleased(QPoint position);
-    void splitterNSMoved(QPoint position);
-    void splitterNSReleased(QPoint position);
     void setTopmost(bool topmost);
     // The close checks every way out passes: the unsaved-changes question, then the exit question unless
     // `askExit` is false. Nothing is written before both are answered.
@@ -161,12 +190,39 @@ private:
     // What follows them: the search history written, the other windows closed, the tray icon removed.
     void unload();
 
+    // The document frame, the attachment panel and the word-count panel (FrmMainDocument.cpp).
+    void createDocumentPanes();
+    void bindDocumentCommands();
+    void newDocument();
+    void refillDocumentList();
+    void applyNodeCaptions(const QList<documents::NodeCaption>& captions);
+
+    // The library import and export dialogs (FrmMainExchange.cpp), modeless, one of each.
+    void showImportDialog();
+    void showExportDialog();
+
+    // documents::EditorHost
+    void documentSaved(const QString& codeId, const QList<documents::NodeCaption>& captions) override;
+    void documentDeleted(const QString& codeId, int listRow, const QList<documents::NodeCaption>& captions) override;
+    void editorClosed() override;
+    void documentCommandsChanged(const documents::DocumentCommandStates& states) override;
+    void caretMoved(int line, int column) override;
+    void lineCountChanged(int lines) override;
+    int listRowCount() const override;
+    std::optional<documents::ListRow> selectedListRow() const override;
+    int listRowOf(const QString& codeId) const override;
+    void viewModeChanged(int mode) override;
+    void horizontalRulerChanged(bool visible) override;
+
+    // documents::AttachmentHost
+    QString attachmentCodeId() const override;
+    bool attachmentsAllowed() const override;
+
     Services m_services;
     // Lives as long as the window: the check it starts may still be running when the timer's slot returns.
     std::unique_ptr<ConfigUpdateSettings> m_updateSettings;
     CommandStates m_states;
     CommandTable m_commands{m_states};
-    OpenDocument m_document;
     MainGeometry m_geometry;
     QWidget* m_client;
     PaneStandIns m_panes;
@@ -177,7 +233,14 @@ private:
     ShellCommands* m_shell;
     BrowsePanes* m_browse;
     SplitterHandle* m_splitterWE;
-    SplitterHandle* m_splitterNS;
+    std::unique_ptr<documents::StoreDocumentRepository> m_documents;
+    documents::EditorPane* m_editor = nullptr; // Fra_Code_Content
+    documents::FraFile* m_files = nullptr;
+    documents::WordCountPanel* m_wordCount = nullptr; // Pic_Count
+    std::unique_ptr<DocumentExportCommand> m_export;
+    std::unique_ptr<exchange::ImportDialogState> m_importState; // OwnSchema, kept for the run
+    QPointer<QDialog> m_importDialog;
+    QPointer<QDialog> m_exportDialog;
     QWidget* m_line0;
     QWidget* m_line1;
     QTimer* m_timerUp;
@@ -188,6 +251,8 @@ private:
     int m_leftPaneWidth = 0; // what mnuLeftTool remembers
     bool m_loaded = false;
     bool m_closing = false; // the close checks have passed: let the close through
+    bool m_setAct = false;  // SetAct: a save is refilling the list
+    bool m_actEdit = false; // ActEdit
 };
 
 } // namespace mainwindow

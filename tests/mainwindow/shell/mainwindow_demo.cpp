@@ -1,9 +1,13 @@
 // The main window over a small sample library in a temporary program folder, for looking at it by eye.
-//   mainwindow_demo [theme 10|0|1|2] [english|chinese] [seconds before it quits, 0: stays]
+//   mainwindow_demo [theme 10|0|1|2] [english|chinese] [seconds before it quits, 0: stays] [document]
+// With "document" the first listed document is open, with one stored attachment.
 
 #include "app/DefaultIcons.h"
 #include "app/core/ConfigInfo.h"
 #include "app/core/LanguageStrings.h"
+#include "documents/attachments/FraFile.h"
+#include "documents/attachments/core/AttachmentTexts.h"
+#include "documents/attachments/core/StoreAttachmentRepository.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
 #include "store/Library.h"
@@ -12,8 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 
 int main(int argc, char** argv)
 {
@@ -53,6 +59,18 @@ int main(int argc, char** argv)
     window.showMaximized();
     // Without a window manager nothing maximises it: take the screen.
     window.setGeometry(window.screen()->availableGeometry());
+    if (args.value(4) == QLatin1String("document")) {
+        const QString codeId = window.panes().list->topLevelItem(0)->text(0);
+        QFile notes(home.filePath(QStringLiteral("meeting-notes.txt")));
+        if (notes.open(QIODevice::WriteOnly))
+            notes.write(QByteArray(3000, 'x'));
+        notes.close();
+        (void)documents::StoreAttachmentRepository().add({codeId, QStringLiteral("meeting-notes.txt"),
+                                                          documents::fileSizeText(3000), documents::fileDateNow(),
+                                                          QString(), documents::FileTypeInternal},
+                                                         notes.fileName());
+        window.openDocumentById(codeId);
+    }
     const int seconds = args.value(3, QStringLiteral("0")).toInt();
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);

@@ -184,17 +184,17 @@ void TestFrmMainBrowse::rowsOpenAndEditedDocumentsAsk()
     const QString id = w.list().idAt(1).text();
     const QRect row = w.list().visualItemRect(w.list().topLevelItem(1));
     QTest::mouseClick(w.list().viewport(), Qt::LeftButton, {}, row.center());
-    QCOMPARE(w.window().openDocument().storedMark, id);
+    QCOMPARE(w.window().openDocument().storedMark(), id);
     QVERIFY(w.window().commandStates().isOn(Command::Delete));
     QVERIFY(!w.window().commandStates().isOn(Command::Save));
     QTest::mouseDClick(w.list().viewport(), Qt::LeftButton, {}, row.center());
     QVERIFY(frame->isVisible());
-    QCOMPARE(w.window().openDocument().codeId, id);
-    QVERIFY(w.window().openDocument().actEdit);
+    QCOMPARE(w.window().openDocument().codeId(), id);
+    QVERIFY(w.window().actEdit());
     QVERIFY(frame->title().endsWith(id));
 
     // Edited: a page link, the tree and the quick find ask first; No leaves everything as it was.
-    w.window().openDocument().modified = true;
+    w.window().openDocument().setModifiedMark(true);
     const QString listed = w.window().browse().controller() ? w.list().idAt(0).text() : QString();
     w.f.prompter.answer(controls::MsgAnswer::No);
     click(named(w.f.window.get(), QStringLiteral("Lbl_NextPage")));
@@ -206,16 +206,16 @@ void TestFrmMainBrowse::rowsOpenAndEditedDocumentsAsk()
     QCOMPARE(w.pageBox()->text(), QStringLiteral("1"));
     QCOMPARE(w.list().idAt(0).text(), listed);
     QVERIFY(frame->isVisible());
-    QCOMPARE(w.window().openDocument().codeId, id);
-    QVERIFY(w.window().openDocument().modified);
+    QCOMPARE(w.window().openDocument().codeId(), id);
+    QVERIFY(w.window().openDocument().modifiedMark());
 
     // Yes drops the changes, closes the document and lists the node.
     w.f.prompter.answer(controls::MsgAnswer::Yes);
     w.openNode(store::classNodeKey(w.info.classIds.last()));
-    QVERIFY(!w.window().openDocument().modified);
-    QVERIFY(w.window().openDocument().codeId.isEmpty());
+    QVERIFY(!w.window().openDocument().modifiedMark());
+    QVERIFY(w.window().openDocument().codeId().isEmpty());
     QVERIFY(!frame->isVisible());
-    QVERIFY(w.window().openDocument().storedMark.isEmpty());
+    QVERIFY(w.window().openDocument().storedMark().isEmpty());
     QCOMPARE(w.label("Lbl_RecordNum"), QString::number(w.info.smallClassCounts.at(2) + w.info.smallClassCounts.at(3)));
 }
 

@@ -55,7 +55,7 @@ void TestFrmMainClose::questions()
     QFETCH(bool, closed);
     MainWindowFixture f;
     Frm_Main& window = f.load();
-    window.openDocument().modified = modified;
+    window.openDocument().setModifiedMark(modified);
     for (MsgAnswer answer : answers)
         f.prompter.answer(answer);
 
@@ -68,7 +68,7 @@ void TestFrmMainClose::questions()
     }
     QCOMPARE(texts, asked);
     QCOMPARE(window.isVisible(), !closed);
-    QCOMPARE(window.openDocument().modified, modified);
+    QCOMPARE(window.openDocument().modifiedMark(), modified);
     // Nothing is written before both questions are answered Yes; then the history is.
     QCOMPARE(f.fileValue(app::ConfigId::KeysNum), closed ? QStringLiteral("10") : QString());
 }
@@ -125,7 +125,7 @@ void TestFrmMainClose::everyWayOutAsks()
     QFETCH(QString, way);
     MainWindowFixture f;
     Frm_Main& window = f.load();
-    window.openDocument().modified = true;
+    window.openDocument().setModifiedMark(true);
     f.prompter.answer(MsgAnswer::No);
     auto leave = [&] {
         if (way == QLatin1String("ribbon")) {
@@ -193,7 +193,7 @@ void TestFrmMainClose::upgrade()
     QFETCH(bool, closed);
     MainWindowFixture f;
     Frm_Main& window = f.load();
-    window.openDocument().modified = modified;
+    window.openDocument().setModifiedMark(modified);
     QList<QUrl> opened;
     window.shellCommands().setUrlOpener([&opened, pageOpens](const QUrl& url) {
         opened << url;

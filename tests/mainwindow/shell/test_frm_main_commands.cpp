@@ -198,10 +198,10 @@ void TestFrmMainCommands::unconnectedCommandsAreDisabledEverywhere()
 {
     MainWindowFixture f;
     Frm_Main& window = f.load();
-    // The editor, the category commands and the quick find are not connected here.
-    for (const char* item : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find", "Mnu_Export_Htm"})
+    // The category commands and the quick find are not connected here; the exports wait for a document.
+    for (const char* item : {"Mnu_Node_BigAdd", "Mnu_S_Find", "Mnu_Export_Htm"})
         QVERIFY2(!window.menus().item(QString::fromLatin1(item))->isEnabled(), item);
-    for (const char* id : {"mnuCopy", "Mnu_Node_BigAdd", "Mnu_S_Find"})
+    for (const char* id : {"Mnu_Node_BigAdd", "Mnu_S_Find"})
         QVERIFY2(!f.ribbon->button(QString::fromLatin1(id)), id);
     QVERIFY(!f.ribbon->topButton(QStringLiteral("Find")));
     QVERIFY(!window.commandToolbar().button(QStringLiteral("Find"))->isEnabled());
@@ -279,7 +279,7 @@ void TestFrmMainCommands::statesByNodeKind()
     tree->fill(store::CategoryTree{sampleNodes(), {}, {}, std::nullopt});
     if (actEdit) {
         window.commandStates().documentOpened();
-        window.openDocument().actEdit = true;
+        window.setActEdit(true);
     }
     tree->setCurrentItem(key.isEmpty() ? nullptr : findNode(tree, key));
     window.ShowCommand();

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "documents/editor/EditorPane.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "platform/base/Twips.h"
@@ -120,12 +121,12 @@ void TestFrmMainOptions::lineWrapAndReadOnly()
 
     // The lock, its check mark and its picture change together, with no document open too.
     click(window, "Mnu_S_Tool_3");
-    QVERIFY(window.openDocument().locked);
+    QVERIFY(window.editorPane().isLocked());
     QVERIFY(editor->isReadOnly());
     QVERIFY(checked(window, "Mnu_S_Tool_3"));
     QVERIFY(!child(window, "Image_lock")->isHidden());
     Q_EMIT f.ribbon->ButtonClick(QStringLiteral("Mnu_S_Tool3"), QString());
-    QVERIFY(!window.openDocument().locked);
+    QVERIFY(!window.editorPane().isLocked());
     QVERIFY(!editor->isReadOnly());
     QVERIFY(!checked(window, "Mnu_S_Tool_3"));
     QVERIFY(child(window, "Image_lock")->isHidden());

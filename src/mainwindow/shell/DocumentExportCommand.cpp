@@ -1,0 +1,155 @@
+#include "mainwindow/shell/DocumentExportCommand.h"
+
+#include "app/core/ErrorLog.h"
+#include "app/core/Helpers.h"
+#include "app/core/LanguageStrings.h"
+#include "controls/DialogProvider.h"
+#include "controls/FileFilter.h"
+#include "controls/LongJobDialog.h"
+#include "controls/Prompter.h"
+#include "documents/attachments/core/AttachmentRepository.h"
+#include "documents/attachments/core/AttachmentTexts.h"
+#include "mainwindow/core/Captions.h"
+
+#include <QApplication>
+#include <QTemporaryFile>
+
+namespace mainwindow {
+
+namespace {
+
+using docexport::ExportError;
+using docexport::ExportFormat;
+
+Str::Id filterOf(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Htm: return Str::Dlg_FilterHtm;
+    case ExportFormat::Mht: return Str::Dlg_FilterMht;
+    case ExportFormat::Doc: return Str::Dlg_FilterDoc;
+    case ExportFormat::Chm: return Str::Dlg_FilterChm;
+    }
+    return Str::Dlg_FilterHtm;
+}
+
+int errorNumber(ExportError error)
+{
+    switch (error) {
+    case ExportError::InvalidTarget: return app::Err_InvalidArgument;
+    case ExportError::ProgramMissing: return app::Err_FileNotFound;
+    default: return app::Err_FileAccess;
+    }
+}
+
+// The export runs on the window's thread (it reads the editor's document and the program's database) and
+// lets the window breathe at each step; the dialog is modal, so nothing is edited meanwhile.
+class DialogProgress final : public base::Progress
+{
+public:
+    explicit DialogProgress(controls::LongJobDialog& dialog)
+        : m_dialog(dialog)
+    {
+    }
+    bool step(qint64 done, qint64 total) override
+    {
+        m_dialog.setProgress(done, total);
+        QCoreApplication::processEvents();
+        return !m_dialog.cancelRequested();
+    }
+
+private:
+    controls::LongJobDialog& m_dialog;
+};
+
+// A stored attachment's contents, copied out of the database into a temporary file only when the export
+// writes it, so that a large one is never held in memory.
+std::unique_ptr<QIODevice> contentsOf(documents::AttachmentRepository& repository, qint64 fileId)
+{
+    auto file = std::make_unique<QTemporaryFile>();
+    if (!file->open() || !repository.readContents(fileId, *file) || !file->flush() || !file->seek(0))
+        return nullptr;
+    return file;
+}
+
+} // namespace
+
+DocumentExportCommand::DocumentExportCommand(QWidget* owner, documents::AttachmentRepository& attachments)
+    : m_owner(owner)
+    , m_attachments(attachments)
+{
+}
+
+void DocumentExportCommand::run(ExportFormat format, const QTextDocument& body, const QString& codeId)
+{
+    if (m_running)
+        return;
+    controls::FileDialogRequest request;
+    request.mode = controls::FileDialogMode::Save;
+    request.title = app::LS(Str::Dlg_SaveAs);
+    request.folder = app::GetAppPath();
+    request.filter = controls::toQtFileFilter(app::LS(filterOf(format)).trimmed());
+    const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(m_owner, request);
+    if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
+        return;
+    exportTo(format, body, codeId, chosen->first());
+}
+
+void DocumentExportCommand::exportTo(ExportFormat format, const QTextDocument& body, const QString& codeId,
+                                     const QString& target)
+{
+    docexport::ExportRequest request;
+    request.format = format;
+    request.target = target;
+    request.document = &body;
+    request.headers = {app::LS(Str::Str_ExportAttachNo), app::LS(Str::Str_ExportAttachName),
+                       app::LS(Str::Str_ExportAttachSize), app::LS(Str::Str_ExportAttachAdded)};
+    if (const std::optional<QString> temp = app::GetTempFolder())
+        request.workFolder = *temp;
+
+    const auto fail = [this](const QString& description, int number) {
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\Db_to_file"), description, number);
+        controls::msgBox(m_owner, description, controls::MsgButtons::Ok, controls::MsgIcon::None,
+                         QString::number(number));
+    };
+    if (!codeId.isEmpty()) {
+        const auto rows = m_attachments.rowsOf(codeId);
+        if (!rows) {
+            fail(rows.errorText(), app::Err_FileAccess);
+            return;
+        }
+        for (const documents::AttachmentRow& row : *rows) {
+            if (!row.isStoredFile())
+                continue;
+            docexport::ExportAttachment attachment;
+            attachment.name = row.file_name;
+            attachment.sizeText = row.file_size;
+            attachment.addedText = documents::fileDateText(row.file_date);
+            attachment.open = [this, id = row.file_id] { return contentsOf(m_attachments, id); };
+            request.attachments << attachment;
+        }
+    }
+
+    m_running = true;
+    controls::LongJobDialog dialog(app::LS(Str::Msg_Processing), app::LSByName(u"Cap_Frm_AddClass_Cmd_Cancel"),
+                                   m_owner);
+    DialogProgress progress(dialog);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const docexport::ExportResult<docexport::ExportOutcome> outcome =
+        docexport::DocumentExporter(m_programSearchPaths).run(request, progress);
+    QApplication::restoreOverrideCursor();
+    dialog.finish();
+    m_running = false;
+
+    if (!outcome) {
+        if (outcome.kind() != ExportError::Cancelled)
+            fail(outcome.errorText(), errorNumber(outcome.kind()));
+        return;
+    }
+    QString text = app::LS(Str::Msg_FileExported);
+    // An attachment that could not be written beside the file is said, not passed over.
+    if (!outcome->skipped.isEmpty())
+        text += QStringLiteral("\n\n") + outcome->skipped.join(QLatin1Char('\n'));
+    controls::msgBox(m_owner, text, controls::MsgButtons::Ok, controls::MsgIcon::Information, appTitle());
+}
+
+} // namespace mainwindow

@@ -1,0 +1,320 @@
+#include "MainWindowFixture.h"
+#include "documents/attachments/FraFile.h"
+#include "documents/attachments/core/StoreAttachmentRepository.h"
+#include "documents/editor/StoreDocumentRepository.h"
+#include "mainwindow/shell/MainMenus.h"
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "support/library/SampleLibrary.h"
+#include "support/ui/FakeDialogProvider.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using namespace mainwindow;
+using controls::MsgAnswer;
+
+namespace {
+
+// The window over a library of a few documents without attachments, driven through its object names.
+struct DocumentWindow : MainWindowFixture
+{
+    bool open()
+    {
+        const QString path = home.filePath(QStringLiteral("data/Ravelo.db"));
+        QDir().mkpath(home.filePath(QStringLiteral("data")));
+        SampleLibraryOptions options;
+        options.documents = 4;
+        options.attachments = 0;
+        options.bodyMinBytes = 200;
+        options.bodyMaxBytes = 400;
+        QString error;
+        if (!buildSampleLibrary(path, options, nullptr, &error) || !store::MainConnection::open(path).ok()) {
+            qWarning().noquote() << error;
+            return false;
+        }
+        settings.hold(app::ConfigId::DataBaseName, path);
+        load();
+        return true;
+    }
+
+    template <typename W = QWidget> W* child(const char* name) const
+    {
+        return window->findChild<W*>(QString::fromLatin1(name));
+    }
+    QTreeWidget* list() const { return child<QTreeWidget>("Lsv_Code_Info"); }
+    QTextEdit* body() const { return child<QTextEdit>("Txt_Content"); }
+    QWidget* frame() const { return child("Fra_Code_Content"); }
+    void run(const char* item) const { window->menus().item(QString::fromLatin1(item))->trigger(); }
+    bool enabled(const char* item) const { return window->menus().item(QString::fromLatin1(item))->isEnabled(); }
+
+    // A double click on a row of the list, as the user opens a document.
+    QString openRow(int row)
+    {
+        QTreeWidget* rows = list();
+        QTreeWidgetItem* item = rows->topLevelItem(row);
+        const QPoint at = rows->visualItemRect(item).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+        return item->text(0);
+    }
+
+    void type(const QString& text)
+    {
+        body()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(body(), text);
+    }
+
+    QStringList asked() const
+    {
+        QStringList texts;
+        for (const controls::MsgRequest& request : prompter.messages())
+            texts << request.text;
+        return texts;
+    }
+};
+
+QString storedBody(const QString& codeId)
+{
+    documents::StoreDocumentRepository repository;
+    const auto loaded = repository.load(codeId);
+    return loaded ? loaded->body : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+class TestFrmMainDocuments final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { store::MainConnection::close(); }
+
+    // Open a row, edit, save: the store has the edit, the editor stays, the commands follow the document.
+    void openEditSave()
+    {
+        DocumentWindow w;
+        QVERIFY(w.open());
+        QVERIFY(!w.enabled("Mnu_Save"));
+        QVERIFY(w.frame()->isHidden());
+
+        const QString codeId = w.openRow(1);
+        QVERIFY(w.frame()->isVisible());
+        // The frame lies over the list, in its place.
+        QCOMPARE(w.frame()->x(), w.list()->x());
+        QCOMPARE(w.frame()->width(), w.list()->width());
+        QVERIFY(w.frame()->height() > 200);
+        QCOMPARE(w.child<QLineEdit>("Txt_Title")->text(), w.list()->topLevelItem(1)->text(1));
+        for (const char* item : {"Mnu_Save", "Mnu_Delete", "Mnu_Print", "Mnu_Export_Htm"})
+            QVERIFY2(w.enabled(item), item);
+        QVERIFY(w.window->actEdit());
+        QVERIFY(!w.window->openDocument().modifiedMark());
+
+        w.type(QStringLiteral(" edited-here"));
+        QVERIFY(w.window->openDocument().modifiedMark());
+        w.run("Mnu_Save");
+        QVERIFY2(w.asked().isEmpty(), qPrintable(w.asked().join(QLatin1Char('|'))));
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        QVERIFY(storedBody(codeId).contains(QStringLiteral("edited-here")));
+        // The list was refilled under the editor, which stays open on the same document.
+        QVERIFY(w.frame()->isVisible());
+        QCOMPARE(w.window->openDocument().codeId(), codeId);
+        QCOMPARE(w.list()->topLevelItemCount(), 4);
+    }
+
+    // A new document starts in the selected category, is saved as a new row and can then take attachments.
+    void newDocumentSavedThenAttach()
+    {
+        DocumentWindow w;
+        QVERIFY(w.open());
+        FakeDialogProvider dialogs;
+        QTreeWidget* tree = w.child<QTreeWidget>("Trv_Code_Class");
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        w.window->ShowCommand();
+        w.run("Mnu_New");
+        QVERIFY(w.frame()->isVisible());
+        QVERIFY(w.window->openDocument().modifiedMark());
+        QVERIFY(w.enabled("Mnu_Save"));
+        QVERIFY(!w.enabled("Mnu_Delete"));
+        QVERIFY(!w.enabled("Mnu_Export_Htm"));
+        QCOMPARE(w.child<QComboBox>("Cob_Class")->currentText(), tree->currentItem()->text(0));
+
+        // Attachments wait for the first save.
+        QTest::mouseClick(w.child("CMD_File_Add"), Qt::LeftButton);
+        QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_SaveBeforeAttach)});
+
+        w.child<QLineEdit>("Txt_Title")->setText(QStringLiteral("Fresh"));
+        w.type(QStringLiteral("a new body"));
+        w.child<QComboBox>("Cob_SmallClass")->setCurrentIndex(1);
+        w.run("Mnu_Save");
+        QCOMPARE(w.asked().size(), 1);
+        const QString codeId = w.window->openDocument().codeId();
+        QVERIFY(!codeId.isEmpty());
+        QVERIFY(storedBody(codeId).contains(QStringLiteral("a new body")));
+        // The save refills the selected category's page, the new document on it.
+        QVERIFY(!w.list()->findItems(codeId, Qt::MatchExactly, 0).isEmpty());
+        QVERIFY(w.enabled("Mnu_Delete"));
+
+        const QString file = w.home.filePath(QStringLiteral("notes.txt"));
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("attached text");
+        notes.close();
+        dialogs.answerFiles(QStringList{file});
+        QAction* store =
+            w.child<documents::FraFile>("FraFile")->addMenu()->findChild<QAction*>(QStringLiteral("mnuFileAdd"));
+        QVERIFY(store);
+        store->trigger();
+        QTreeWidget* files = w.child<QTreeWidget>("LVF");
+        QCOMPARE(files->topLevelItemCount(), 1);
+        QCOMPARE(files->topLevelItem(0)->text(2), QStringLiteral("notes.txt"));
+        const auto rows = documents::StoreAttachmentRepository().rowsOf(codeId);
+        QVERIFY(rows && rows->size() == 1);
+    }
+
+    // Leaving an edited document asks first; No keeps the document and its edits, Yes gives them up.
+    void unsavedQuestionWhenLeaving_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("yes");
+        for (bool yes : {false, true}) {
+            const char* answer = yes ? "yes" : "no";
+            QTest::addRow("back to the list, %s", answer) << 0 << yes;
+            QTest::addRow("another category, %s", answer) << 1 << yes;
+            QTest::addRow("new document, %s", answer) << 2 << yes;
+        }
+    }
+    void unsavedQuestionWhenLeaving()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, yes);
+        DocumentWindow w;
+        QVERIFY(w.open());
+        const QString codeId = w.openRow(0);
+        const QString before = storedBody(codeId);
+        w.type(QStringLiteral("unsaved"));
+        w.prompter.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
+
+        switch (way) {
+        case 0: QTest::mouseClick(w.child("Lbl_Hide"), Qt::LeftButton); break;
+        case 1: QCOMPARE(w.window->leaveOpenDocument(), yes); break;
+        case 2: w.run("Mnu_New"); break;
+        }
+        QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_UnsavedContinue)});
+        QCOMPARE(storedBody(codeId), before);
+        if (!yes) {
+            QVERIFY(w.frame()->isVisible());
+            QVERIFY(w.window->openDocument().modifiedMark());
+            QCOMPARE(w.window->openDocument().codeId(), codeId);
+            QVERIFY(w.body()->toPlainText().contains(QStringLiteral("unsaved")));
+            return;
+        }
+        if (way == 2) {
+            // A new document takes the editor's place, itself unsaved from its first moment.
+            QVERIFY(w.frame()->isVisible());
+            QVERIFY(w.body()->toPlainText().isEmpty());
+            QVERIFY(w.window->openDocument().storedMark().isEmpty());
+            return;
+        }
+        QVERIFY(w.frame()->isHidden());
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        QVERIFY(!w.enabled("Mnu_Save"));
+        if (way == 1) {
+            QVERIFY(w.window->openDocument().codeId().isEmpty());
+            QVERIFY(!w.window->actEdit());
+        }
+    }
+
+    // Deleting the open document removes its row, closes the editor and switches its commands off.
+    void deleteTheOpenDocument()
+    {
+        DocumentWindow w;
+        QVERIFY(w.open());
+        const QString codeId = w.openRow(2);
+        w.prompter.answer(MsgAnswer::Yes);
+        w.run("Mnu_Delete");
+        QCOMPARE(w.list()->topLevelItemCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(w.list()->topLevelItem(i)->text(0) != codeId);
+        QVERIFY(w.frame()->isHidden());
+        QVERIFY(!w.enabled("Mnu_Save"));
+        QCOMPARE(storedBody(codeId), QStringLiteral("<missing>"));
+    }
+
+    // The web-page export holds the unsaved edits and the stored attachments, written beside it; the name
+    // typed without an extension gets one.
+    void exportWebPage()
+    {
+        DocumentWindow w;
+        QVERIFY(w.open());
+        FakeDialogProvider dialogs;
+        const QString codeId = w.openRow(0);
+        const QString file = w.home.filePath(QStringLiteral("beside.txt"));
+        QFile beside(file);
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        beside.write("attachment contents");
+        beside.close();
+        QVERIFY(documents::StoreAttachmentRepository().add(
+            {codeId, QStringLiteral("beside.txt"), QStringLiteral("0.02K"), QStringLiteral("2024-05-06 07:08:09"),
+             QString(), documents::FileTypeInternal},
+            file));
+        w.type(QStringLiteral(" not-saved-yet"));
+
+        const QString out = w.home.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        dialogs.answerFiles(QStringList{out + QStringLiteral("/page")});
+        w.run("Mnu_Export_Htm");
+        QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_FileExported)});
+        QFile page(out + QStringLiteral("/page.htm"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(page.readAll());
+        QVERIFY(html.contains(QStringLiteral("not-saved-yet")));
+        QVERIFY(html.contains(QStringLiteral("href=\"beside.txt\"")));
+        QFile copy(out + QStringLiteral("/beside.txt"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("attachment contents"));
+        // The export leaves the document as it was: still open, still unsaved.
+        QVERIFY(w.window->openDocument().modifiedMark());
+
+        // A cancelled dialog does nothing and says nothing.
+        dialogs.answerFiles(std::nullopt);
+        w.run("Mnu_Export_Mht");
+        QCOMPARE(w.asked().size(), 1);
+    }
+
+    // The library import and export dialogs open modeless from the data menu, one of each however often asked.
+    void libraryDialogs_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("import") << "Mnu_D_AddIn"
+                                << "Frm_DataBaseAddIn";
+        QTest::newRow("export") << "Mnu_D_AddOut"
+                                << "Frm_DataExport";
+    }
+    void libraryDialogs()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        DocumentWindow w;
+        QVERIFY(w.open());
+        w.run(qPrintable(item));
+        w.run(qPrintable(item));
+        const QList<QDialog*> shown = w.window->findChildren<QDialog*>(dialog);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first()->isVisible());
+        QVERIFY(!shown.first()->isModal());
+    }
+};
+
+QTEST_MAIN(TestFrmMainDocuments)
+#include "test_frm_main_documents.moc"
