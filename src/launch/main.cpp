@@ -1,8 +1,8 @@
 #include "app/FatalError.h"
 #include "app/core/Helpers.h"
 #include "app/core/Startup.h"
-#include "app/launch/ProgramLaunch.h"
 #include "controls/Pickers.h"
+#include "launch/ProgramLaunch.h"
 
 int main(int argc, char** argv)
 {

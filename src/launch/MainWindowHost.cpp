@@ -1,4 +1,4 @@
-#include "app/launch/MainWindowHost.h"
+#include "launch/MainWindowHost.h"
 
 #include "app/HotKeyRegistration.h"
 #include "mainwindow/shell/Frm_Main.h"

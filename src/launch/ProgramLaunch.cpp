@@ -1,10 +1,10 @@
-#include "app/launch/ProgramLaunch.h"
+#include "launch/ProgramLaunch.h"
 
 #include "app/FatalError.h"
 #include "app/Frm_Config.h"
 #include "app/ProgramStart.h"
 #include "app/SearchTextRebuild.h"
-#include "app/launch/MainWindowHost.h"
+#include "launch/MainWindowHost.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
 
