@@ -58,3 +58,8 @@ double peakMemoryMb()
     }
     return 0;
 }
+
+qint64 scaled(double size, qint64 full, qint64 least)
+{
+    return std::max<qint64>(least, qint64(full * size));
+}

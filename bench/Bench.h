@@ -28,6 +28,9 @@ struct BenchRegistration
 };
 
 // Median in milliseconds of `repeats` runs of `step`.
+// A count of the full-size library at `size`, never below `least`.
+qint64 scaled(double size, qint64 full, qint64 least);
+
 double medianMs(int repeats, const std::function<void()>& step);
 // Prints one figure with its goal ("≤ goal ms") and returns whether it was met.
 bool reportMs(const QString& what, double ms, double goalMs);

@@ -6,6 +6,7 @@
 #include "store/JobRunner.h"
 #include "store/Jobs.h"
 #include "store/Library.h"
+#include "store/internal/ScopedConnection.h"
 #include "support/library/SampleLibrary.h"
 
 #include <QDir>
@@ -13,17 +14,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
-
-qint64 scaled(double size, qint64 full, qint64 least)
-{
-    return std::max<qint64>(least, qint64(full * size));
-}
 
 SampleLibraryOptions currentOptions(double size)
 {
@@ -66,20 +61,21 @@ bool prepare(const QString& path, const SampleLibraryOptions& options, const QSt
         return false;
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-adjust"));
-        db.setDatabaseName(path);
-        bool adjusted = db.open();
+        // A store connection: the search index's tokenizer and functions are registered on it, which the
+        // index's triggers need.
+        auto connection = store::ScopedConnection::open(path, store::ScopedConnection::Access::ReadWrite);
+        bool adjusted = bool(connection);
         for (const QString& statement : adjust) {
-            QSqlQuery q(db);
-            adjusted = adjusted && q.exec(statement);
+            if (!adjusted)
+                break;
+            QSqlQuery q(connection.value()->database());
+            adjusted = q.exec(statement);
         }
-        db.close();
         if (!adjusted) {
             reportLine(QStringLiteral("library adjustment failed"));
             return false;
         }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-adjust"));
     QFile marker(done);
     marker.open(QIODevice::WriteOnly);
     reportLine(QStringLiteral("built %1 documents, %2 attachments in %3 s (%4 MB)")

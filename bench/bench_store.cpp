@@ -28,11 +28,6 @@ const QString kTerm = QStringLiteral("全文检索");
 // Planted with kTerm: the sample words hold no "q", so "q" and "qu" are rare Latin terms.
 const QString kLatinTerm = QStringLiteral("Quartz");
 
-qint64 scaled(double size, qint64 full, qint64 least)
-{
-    return std::max<qint64>(least, qint64(full * size));
-}
-
 SampleLibraryOptions libraryOptions(double size)
 {
     SampleLibraryOptions options;

@@ -33,4 +33,14 @@ inline ExchangeError fromStore(const store::StoreError& error)
     return ExchangeError{kind, error.text, error.code};
 }
 
+// The other way, for an engine run as the store's long job: a cancellation stays one.
+template <typename T> store::StoreStatus toStoreStatus(const ExchangeResult<T>& result)
+{
+    if (result)
+        return {};
+    const auto kind = result.kind() == ExchangeErrorKind::Cancelled ? store::StoreErrorKind::Cancelled
+                                                                    : store::StoreErrorKind::InvalidArgument;
+    return store::storeError(kind, result.errorText(), result.error().code);
+}
+
 } // namespace exchange

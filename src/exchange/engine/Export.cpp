@@ -299,11 +299,7 @@ store::LongJob exportJob(ExportOptions options, ExportEvents events, std::shared
                outcome = std::move(outcome)](store::Library& library, base::Progress& progress) -> store::StoreStatus {
         auto exported = ExportDataBase(library, options, events, progress);
         outcome->result = exported;
-        if (exported)
-            return {};
-        const auto kind = exported.kind() == ExchangeErrorKind::Cancelled ? store::StoreErrorKind::Cancelled
-                                                                          : store::StoreErrorKind::InvalidArgument;
-        return store::storeError(kind, exported.errorText(), exported.error().code);
+        return toStoreStatus(exported);
     };
     return job;
 }

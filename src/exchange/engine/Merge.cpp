@@ -300,11 +300,7 @@ store::LongJob mergeJob(MergeOptions options, MergeEvents events, std::shared_pt
                outcome = std::move(outcome)](store::Library& library, base::Progress& progress) -> store::StoreStatus {
         auto merged = mergeLibrary(library, options, events, progress);
         outcome->result = merged;
-        if (merged)
-            return {};
-        const auto kind = merged.kind() == ExchangeErrorKind::Cancelled ? store::StoreErrorKind::Cancelled
-                                                                        : store::StoreErrorKind::InvalidArgument;
-        return store::storeError(kind, merged.errorText(), merged.error().code);
+        return toStoreStatus(merged);
     };
     return job;
 }
