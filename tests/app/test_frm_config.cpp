@@ -337,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(f.ini("Page", "MAX_RECORD"), QStringLiteral("20"));
         QCOMPARE(f.ini("RegKey", "Shift"), QStringLiteral("2"));
         QCOMPARE(f.ini("RegKey", "Key"), QStringLiteral("81"));
-        QCOMPARE(f.ini("Page", "COB_UPDATE"), QString());
+        QCOMPARE(f.ini("Page", "COB_UPDATE"), QStringLiteral("N"));
         QCOMPARE(f.config.get(config::MaxRecord), 20);
         QCOMPARE(f.host.calls, QStringList({"editor #ebe3c7", "tree #ffffff", "picture ", "hotkey 2 81",
                                             "tree refilled", "page Perpage20Num.", "owner Ravelo"}));

@@ -54,7 +54,9 @@ QString updatePeriodLetter(int index)
     case UpdatePeriodDaily: return QStringLiteral("D");
     case UpdatePeriodWeekly: return QStringLiteral("W");
     case UpdatePeriodMonthly: return QStringLiteral("M");
-    default: return QStringLiteral(" ");
+    // A blank would be read back empty and the next start would repair it to daily; any other letter
+    // means no check to every reader of the key.
+    default: return QStringLiteral("N");
     }
 }
 

@@ -39,7 +39,7 @@ struct ConfigFormValues
 // Comb_Update's items, in their order.
 enum UpdatePeriodIndex { UpdatePeriodNever = 0, UpdatePeriodDaily, UpdatePeriodWeekly, UpdatePeriodMonthly };
 int updatePeriodIndex(const QString& cobUpdate);
-// "D", "W", "M", or one blank for no check.
+// "D", "W", "M", or "N" for no check.
 QString updatePeriodLetter(int index);
 Str::Id updatePeriodText(int index);
 

@@ -330,14 +330,19 @@ private Q_SLOTS:
         QCOMPARE(again.updatePeriod, values.updatePeriod);
     }
 
-    void noCheckIsWrittenAsOneBlank()
+    // The choice must survive the next start's repairs, which give a blank or empty period "d".
+    void noCheckSurvivesTheNextStart()
     {
         Home h;
         ConfigFormValues values = loadConfigForm(h.config, std::nullopt, h.app());
         values.updatePeriod = UpdatePeriodNever;
         QVERIFY(WriteInfoToIni(values, h.config, h.steps, QDateTime::currentDateTime(), h.app()).ok());
-        QVERIFY(readBytes(h.config.iniPath()).contains("COB_UPDATE= \n") ||
-                readBytes(h.config.iniPath()).contains("COB_UPDATE= \r\n"));
+
+        ConfigInfo restarted;
+        const ConfigReport report = GetConfigInfo(h.steps, restarted);
+        QVERIFY2(!report.repairedKeys.contains("COB_UPDATE"), qPrintable(report.repairedKeys.join(',')));
+        QCOMPARE(loadConfigForm(restarted, std::nullopt, h.app()).updatePeriod, int(UpdatePeriodNever));
+        QCOMPARE(updatePeriodIndex(iniValue(h.config.iniPath(), "Page", "COB_UPDATE")), int(UpdatePeriodNever));
     }
 
     void unwritableSettingsAreReported()
