@@ -10,11 +10,6 @@ namespace ini {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // The name of a section header line, or nothing when the line is not one.
 std::optional<QString> headerName(const QString& line)
 {
@@ -72,20 +67,65 @@ std::optional<QString> decodeWide(const QByteArray& data, QStringConverter::Enco
     return text;
 }
 
-QString decodeLine(const QByteArray& raw, bool* legacy)
+// Line ends are single ASCII bytes in UTF-8 and GB18030 alike, so the text and the bytes split the same way.
+template <typename Text, typename Unit> qsizetype lineEnd(const Text& text, qsizetype pos, Unit cr, Unit lf)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(raw);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gb("GB18030");
-    if (!gb.isValid())
-        return text;
-    *legacy = true;
-    return gb.decode(raw);
+    while (pos < text.size() && text.at(pos) != lf && text.at(pos) != cr)
+        ++pos;
+    return pos;
 }
 
 } // namespace
+
+IniFile::Kind IniFile::kindOf(const QString& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first).isSpace())
+        ++first;
+    if (first == text.size() || text.at(first) == u';')
+        return Kind::Other;
+    if (text.at(first) == u'[' && text.indexOf(QLatin1Char(']'), first) >= 0)
+        return Kind::Header;
+    return text.indexOf(QLatin1Char('='), first) > first ? Kind::Key : Kind::Other;
+}
+
+IniFile::Kind IniFile::kindOfUtf8(QByteArrayView raw)
+{
+    qsizetype first = 0;
+    while (first < raw.size() && (raw.at(first) == ' ' || (raw.at(first) >= '\t' && raw.at(first) <= '\r')))
+        ++first;
+    if (first < raw.size() && static_cast<unsigned char>(raw.at(first)) >= 0x80)
+        return kindOf(QString::fromUtf8(raw)); // other blanks count too
+    // '[', ']', ';' and '=' never occur inside a UTF-8 sequence.
+    if (first == raw.size() || raw.at(first) == ';')
+        return Kind::Other;
+    if (raw.at(first) == '[' && raw.indexOf(']', first) >= 0)
+        return Kind::Header;
+    return raw.indexOf('=', first) > first ? Kind::Key : Kind::Other;
+}
+
+QString IniFile::lineText(const Line& line) const
+{
+    if (line.text >= 0)
+        return m_texts.at(line.text);
+    return QString::fromUtf8(m_source.constData() + line.rawStart, line.rawLength);
+}
+
+QString IniFile::line(int index) const
+{
+    return lineText(m_lines.at(index));
+}
+
+QString IniFile::endingText(Ending ending)
+{
+    switch (ending) {
+    case Ending::Lf: return QStringLiteral("\n");
+    case Ending::Cr: return QStringLiteral("\r");
+    case Ending::CrLf: return QStringLiteral("\r\n");
+    case Ending::None: break;
+    }
+    return QString();
+}
 
 base::Result<IniFile, IniError> IniFile::fromBytes(const QByteArray& bytes)
 {
@@ -109,6 +149,19 @@ base::Result<IniFile, IniError> IniFile::fromBytes(const QByteArray& bytes)
         }
     }
 
+    const auto endingAt = [](const auto& text, qsizetype end, auto cr, auto lf, Ending* ending) {
+        if (end >= text.size()) {
+            *ending = Ending::None;
+            return end;
+        }
+        if (text.at(end) == cr && end + 1 < text.size() && text.at(end + 1) == lf) {
+            *ending = Ending::CrLf;
+            return end + 2;
+        }
+        *ending = text.at(end) == cr ? Ending::Cr : Ending::Lf;
+        return end + 1;
+    };
+
     if (wide) {
         // Decoding such a file as 8-bit text would garble every key, and the next save would lose them all.
         const std::optional<QString> text = decodeWide(data, *wide);
@@ -120,42 +173,44 @@ base::Result<IniFile, IniError> IniFile::fromBytes(const QByteArray& bytes)
         qsizetype pos = 0;
         while (pos < text->size()) {
             Line line;
-            qsizetype end = pos;
-            while (end < text->size() && text->at(end) != u'\n' && text->at(end) != u'\r')
-                ++end;
-            line.text = text->mid(pos, end - pos);
-            if (end < text->size()) {
-                const bool crlf = text->at(end) == u'\r' && end + 1 < text->size() && text->at(end + 1) == u'\n';
-                line.ending = crlf ? QStringLiteral("\r\n") : QString(text->at(end));
-                end += crlf ? 2 : 1;
-            }
-            line.changed = false;
+            const qsizetype end = lineEnd(*text, pos, QChar(u'\r'), QChar(u'\n'));
+            line.text = int(file.m_texts.size());
+            file.m_texts.append(text->mid(pos, end - pos));
+            line.kind = kindOf(file.m_texts.constLast());
+            pos = endingAt(*text, end, QChar(u'\r'), QChar(u'\n'), &line.ending);
             file.m_lines.append(line);
-            pos = end;
         }
     } else {
-        // GB18030 never uses CR or LF inside a character, so the bytes can be split before decoding.
+        file.m_source = data;
+        // Each line on its own, so one legacy line does not garble the others.
+        std::optional<QStringDecoder> gb;
         qsizetype pos = 0;
         while (pos < data.size()) {
             Line line;
-            qsizetype end = pos;
-            while (end < data.size() && data.at(end) != '\n' && data.at(end) != '\r')
-                ++end;
-            line.raw = data.mid(pos, end - pos);
-            if (end < data.size()) {
-                const bool crlf = data.at(end) == '\r' && end + 1 < data.size() && data.at(end + 1) == '\n';
-                line.ending = crlf ? QStringLiteral("\r\n") : QString(QLatin1Char(data.at(end)));
-                end += crlf ? 2 : 1;
+            const qsizetype end = lineEnd(data, pos, '\r', '\n');
+            const QByteArrayView raw(data.constData() + pos, end - pos);
+            line.rawStart = pos;
+            line.rawLength = int(raw.size());
+            if (raw.isValidUtf8()) {
+                line.kind = kindOfUtf8(raw);
+            } else {
+                if (!gb)
+                    gb.emplace("GB18030");
+                const QString text = gb->isValid() ? gb->decode(raw) : QString::fromUtf8(raw);
+                file.m_legacyEncoding = file.m_legacyEncoding || gb->isValid();
+                if (gb->isValid())
+                    gb->resetState();
+                line.text = int(file.m_texts.size());
+                file.m_texts.append(text);
+                line.kind = kindOf(text);
             }
-            line.text = decodeLine(line.raw, &file.m_legacyEncoding);
-            line.changed = false;
+            pos = endingAt(data, end, '\r', '\n', &line.ending);
             file.m_lines.append(line);
-            pos = end;
         }
     }
 
     for (const Line& line : std::as_const(file.m_lines)) {
-        if (line.ending == QLatin1String("\r\n")) {
+        if (line.ending == Ending::CrLf) {
             file.m_lineEnding = line.ending;
             break;
         }
@@ -178,15 +233,24 @@ QByteArray IniFile::toBytes() const
     if (m_wideEncoding) {
         QString text;
         for (const Line& line : m_lines)
-            text += line.text + line.ending;
+            text += lineText(line) + endingText(line.ending);
         QStringEncoder encoder(*m_wideEncoding,
                                m_wideBom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         return encoder.encode(text);
     }
     QByteArray bytes = m_bom;
+    bytes.reserve(m_bom.size() + m_source.size() + 64);
     for (const Line& line : m_lines) {
-        bytes += line.changed ? line.text.toUtf8() : line.raw;
-        bytes += line.ending.toLatin1();
+        if (line.rawStart >= 0)
+            bytes.append(m_source.constData() + line.rawStart, line.rawLength);
+        else
+            bytes += m_texts.at(line.text).toUtf8();
+        switch (line.ending) {
+        case Ending::Lf: bytes += '\n'; break;
+        case Ending::Cr: bytes += '\r'; break;
+        case Ending::CrLf: bytes += "\r\n"; break;
+        case Ending::None: break;
+        }
     }
     return bytes;
 }
@@ -209,27 +273,60 @@ IniResult IniFile::save(const QString& path) const
 void IniFile::replaceLine(int index, const QString& text)
 {
     Line& line = m_lines[index];
-    line.text = text;
-    line.raw.clear();
-    line.changed = true;
+    line.text = int(m_texts.size());
+    m_texts.append(text);
+    line.rawStart = -1;
+    line.kind = kindOf(text);
+    m_index.reset();
 }
 
 void IniFile::insertLine(int index, const QString& text)
 {
     // Only the last line can lack its line end; it needs one once something follows it.
-    if (index == m_lines.size() && !m_lines.isEmpty() && m_lines.last().ending.isEmpty())
+    if (index == m_lines.size() && !m_lines.isEmpty() && m_lines.last().ending == Ending::None)
         m_lines.last().ending = m_lineEnding;
     Line line;
-    line.text = text;
+    line.text = int(m_texts.size());
+    m_texts.append(text);
     line.ending = m_lineEnding;
+    line.kind = kindOf(text);
     m_lines.insert(index, line);
+    m_index.reset();
+}
+
+const IniFile::Index& IniFile::index() const
+{
+    if (m_index)
+        return *m_index;
+    Index& built = m_index.emplace();
+    QString section;
+    bool firstOfItsName = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
+        if (line.kind == Kind::Header) {
+            built.headers.append(i);
+            section = headerName(lineText(line)).value_or(QString()).toCaseFolded();
+            firstOfItsName = !built.sections.contains(section);
+            if (firstOfItsName)
+                built.sections.insert(section, i);
+        } else if (line.kind == Kind::Key && firstOfItsName) {
+            const QString trimmed = lineText(line).trimmed();
+            const QString key =
+                section + QLatin1Char('\n') + trimmed.left(trimmed.indexOf(QLatin1Char('='))).trimmed().toCaseFolded();
+            if (!built.keys.contains(key))
+                built.keys.insert(key, i);
+        }
+    }
+    return built;
 }
 
 QStringList IniFile::sectionNames() const
 {
     QStringList names;
     for (const Line& line : m_lines) {
-        if (const auto name = headerName(line.text))
+        if (line.kind != Kind::Header)
+            continue;
+        if (const auto name = headerName(lineText(line)))
             names.append(*name);
     }
     return names;
@@ -261,10 +358,7 @@ bool IniFile::hasKey(const QString& section, const QString& key) const
 
 std::optional<QString> IniFile::find(const QString& section, const QString& key) const
 {
-    const auto range = sectionRange(section);
-    if (!range)
-        return std::nullopt;
-    const int found = keyLine(range->first + 1, range->second, key);
+    const int found = keyLine(section, key);
     if (found < 0)
         return std::nullopt;
     const QString& text = line(found);
@@ -311,7 +405,7 @@ IniResult IniFile::setValue(const QString& section, const QString& key, const QS
         return IniResult::success();
     }
 
-    const int found = keyLine(range->first + 1, range->second, keyName);
+    const int found = keyLine(sectionName, keyName);
     if (found >= 0) {
         // Keep the name as the file spells it; only the value changes. A line that already reads as the value
         // stays as it is, blanks and encoding included.
@@ -323,11 +417,9 @@ IniResult IniFile::setValue(const QString& section, const QString& key, const QS
     }
 
     // After the section's last non-blank line, so blank lines between sections stay where they are.
-    int insertAt = range->first + 1;
-    for (int i = range->first + 1; i < range->second; ++i) {
-        if (!line(i).trimmed().isEmpty())
-            insertAt = i + 1;
-    }
+    int insertAt = range->second;
+    while (insertAt > range->first + 1 && line(insertAt - 1).trimmed().isEmpty())
+        --insertAt;
     insertLine(insertAt, keyName + QLatin1Char('=') + value);
     return IniResult::success();
 }
@@ -346,45 +438,35 @@ void IniFile::removeKey(const QString& section, const QString& key)
     const auto range = sectionRange(section);
     if (!range)
         return;
-    const int found = keyLine(range->first + 1, range->second, key);
-    if (found >= 0)
+    const int found = keyLine(section, key);
+    if (found >= 0) {
         m_lines.removeAt(found);
+        m_index.reset();
+    }
 }
 
 void IniFile::removeSection(const QString& section)
 {
     const auto range = sectionRange(section);
-    if (range)
+    if (range) {
         m_lines.remove(range->first, range->second - range->first);
+        m_index.reset();
+    }
 }
 
 std::optional<std::pair<int, int>> IniFile::sectionRange(const QString& section) const
 {
-    const QString wanted = section.trimmed();
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const auto name = headerName(line(i));
-        if (!name || !sameName(*name, wanted))
-            continue;
-        int end = i + 1;
-        while (end < m_lines.size() && !headerName(line(end)))
-            ++end;
-        return std::make_pair(i, end);
-    }
-    return std::nullopt;
+    const Index& found = index();
+    const auto header = found.sections.constFind(section.trimmed().toCaseFolded());
+    if (header == found.sections.constEnd())
+        return std::nullopt;
+    const auto next = std::upper_bound(found.headers.cbegin(), found.headers.cend(), *header);
+    return std::make_pair(*header, next == found.headers.cend() ? int(m_lines.size()) : *next);
 }
 
-int IniFile::keyLine(int first, int end, const QString& key) const
+int IniFile::keyLine(const QString& section, const QString& key) const
 {
-    const QString wanted = key.trimmed();
-    for (int i = first; i < end; ++i) {
-        const QString trimmed = line(i).trimmed();
-        if (trimmed.isEmpty() || isComment(trimmed))
-            continue;
-        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
-        if (eq > 0 && sameName(trimmed.left(eq).trimmed(), wanted))
-            return i;
-    }
-    return -1;
+    return index().keys.value(section.trimmed().toCaseFolded() + QLatin1Char('\n') + key.trimmed().toCaseFolded(), -1);
 }
 
 IniValueResult readIniValue(const QString& path, const QString& section, const QString& key)

@@ -3,6 +3,8 @@
 #include "platform/ini/IniResult.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringConverter>
@@ -58,26 +60,51 @@ public:
 private:
     // [header, end): the section's header line and the lines up to the next header.
     std::optional<std::pair<int, int>> sectionRange(const QString& section) const;
-    int keyLine(int first, int end, const QString& key) const;
+    // The key's line in the first section of that name, or -1.
+    int keyLine(const QString& section, const QString& key) const;
 
+    enum class Kind : unsigned char { Other, Header, Key };
+    enum class Ending : unsigned char { None, Lf, Cr, CrLf };
+
+    // A file may be large (any amount of comments), so an unchanged line of an 8-bit file is only a place in the
+    // bytes read, decoded when asked for; other lines keep their text in m_texts.
     struct Line
     {
-        QString text;
-        QByteArray raw; // the bytes read, for a line nobody changed; empty once it changes
-        QString ending; // "\r\n", "\n", "\r", or "" for a last line without one
-        bool changed = true;
+        qsizetype rawStart = -1; // the bytes read, in m_source, for a line nobody changed; -1 once it changes
+        int rawLength = 0;
+        int text = -1;                // index in m_texts; -1: the raw bytes are UTF-8
+        Ending ending = Ending::None; // None for a last line without one
+        Kind kind = Kind::Other;
     };
 
-    const QString& line(int index) const { return m_lines.at(index).text; }
+    // Where the first section of each name starts and where its keys are, so a lookup does not walk the file:
+    // a settings file can hold any amount of comments. Built when needed, dropped whenever a line changes.
+    struct Index
+    {
+        QList<int> headers;           // every header line, in order
+        QHash<QString, int> sections; // folded name -> header line of its first section
+        QHash<QString, int> keys;     // folded section '\n' folded key -> first line in that section
+    };
+
+    static Kind kindOf(const QString& text);
+    static Kind kindOfUtf8(QByteArrayView raw);
+    static QString endingText(Ending ending);
+    const Index& index() const;
+
+    QString line(int index) const;
+    QString lineText(const Line& line) const;
     void replaceLine(int index, const QString& text);
     void insertLine(int index, const QString& text);
 
+    QByteArray m_source; // the bytes read; unchanged lines are written back from it
     QList<Line> m_lines;
-    QString m_lineEnding = QStringLiteral("\n");
+    QList<QString> m_texts;
+    Ending m_lineEnding = Ending::Lf;
     QByteArray m_bom;                                         // a UTF-8 byte order mark as read, written back in front
     std::optional<QStringConverter::Encoding> m_wideEncoding; // UTF-16/32: the whole file is written in it
     bool m_wideBom = false;
     bool m_legacyEncoding = false;
+    mutable std::optional<Index> m_index;
 };
 
 // One-call forms for callers that read or write a single key.

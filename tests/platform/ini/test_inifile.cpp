@@ -60,6 +60,15 @@ private Q_SLOTS:
                                          << "Col_Cont" << false << "";
         QTest::newRow("empty file") << QByteArray() << "Page"
                                     << "LANGUAGE" << false << "";
+        const QByteArray twice = "x=0\n[Page]\nTheme=1\nTheme=2\n[else]\nKEYS=,\n[PAGE]\nTheme=3\nM_FILE=TRUE\n";
+        QTest::newRow("repeated key: the first") << twice << "Page"
+                                                 << "Theme" << true << "1";
+        QTest::newRow("repeated section: only the first counts") << twice << "page"
+                                                                 << "M_FILE" << false << "";
+        QTest::newRow("section after a repeated one") << twice << "Else"
+                                                      << "keys" << true << ",";
+        QTest::newRow("line before any section") << twice << ""
+                                                 << "x" << false << "";
         QTest::newRow("CRLF lines") << QByteArray("[Page]\r\nTheme=2\r\n") << "Page"
                                     << "Theme" << true << "2";
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[Page]\nTheme=0\n") << "Page"
@@ -335,6 +344,26 @@ private Q_SLOTS:
         const IniFile file = IniFile::fromBytes(QStringLiteral("[Page]\nLANGUAGE=中文\n").toUtf8()).value();
         QVERIFY(!file.readAsLegacyEncoding());
         QCOMPARE(file.value("Page", "LANGUAGE"), QStringLiteral("中文"));
+    }
+
+    // One file in memory through a run of changes, as the start repairs it: every read sees the writes before.
+    void readsFollowChanges()
+    {
+        IniFile file = IniFile::fromBytes("; c\n[A]\nx=1\n; c\n\n[B]\nz=3\n").value();
+        QVERIFY(file.setValue("a", "y", "2").ok());
+        QVERIFY(file.setValue("C", "w", "4").ok());
+        QCOMPARE(file.value("A", "y"), QString("2"));
+        QCOMPARE(file.value("B", "z"), QString("3"));
+        QCOMPARE(file.value("c", "W"), QString("4"));
+        file.removeKey("A", "x");
+        QVERIFY(!file.hasKey("A", "x"));
+        QCOMPARE(file.value("A", "y"), QString("2"));
+        file.removeSection("A");
+        QVERIFY(!file.hasSection("A"));
+        QCOMPARE(file.value("B", "z"), QString("3"));
+        QVERIFY(file.setValue("B", "z", "5").ok());
+        QCOMPARE(file.value("B", "z"), QString("5"));
+        QCOMPARE(file.toBytes(), QByteArray("; c\n[B]\nz=5\n[C]\nw=4\n"));
     }
 
     void removeKeyAndSection()
