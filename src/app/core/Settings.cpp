@@ -66,6 +66,15 @@ public:
             m_report.firstStart = true;
             writeFirstRunFile();
         }
+        // The file is read once and repaired in memory, then written once: its size costs one read and one
+        // write, however many keys need repair.
+        auto loaded = ini::IniFile::load(m_info.iniPath());
+        if (loaded) {
+            m_file = std::move(loaded.value());
+        } else {
+            m_unreadable = loaded.errorText();
+            logOnce(QStringLiteral("Config.ini could not be read: ") + m_unreadable);
+        }
         // Every test repairs at most once, so the passes end after at most one pass per test.
         const int maxPasses = int(testedKeys().size()) + 2;
         for (int pass = 0; pass < maxPasses; ++pass) {
@@ -73,6 +82,7 @@ public:
             if (!repairFirstFailure())
                 break;
         }
+        saveRepairs();
         return m_report;
     }
 
@@ -99,32 +109,44 @@ private:
 
     void readPass()
     {
-        auto loaded = ini::IniFile::load(m_info.iniPath());
-        if (!loaded) {
-            logOnce(QStringLiteral("Config.ini could not be read: ") + loaded.errorText());
-            loaded = ini::IniFile();
-        }
         for (const ConfigKeyRule& rule : configKeyTable()) {
             const std::optional<QString>& held = m_heldRepairs[std::size_t(rule.id)];
-            m_info.hold(rule.id, held ? *held : loaded->value(latin(rule.section), latin(rule.name)));
+            m_info.hold(rule.id, held ? *held : m_file.value(latin(rule.section), latin(rule.name)));
         }
     }
 
-    // Writes one repair; a repair that cannot be written is held in memory for this run instead.
+    // Makes one repair in memory; a file that could not be read is never written, so its repairs are held
+    // for this run instead.
     void repair(const ConfigKeyRule& rule)
     {
         m_repaired[std::size_t(rule.id)] = true;
         const QString value = rule.repair.value();
-        const ini::IniResult written =
-            ini::writeIniValue(m_info.iniPath(), latin(rule.section), latin(rule.repairName), value);
-        if (written) {
-            m_report.repairedKeys.append(latin(rule.repairName));
+        if (m_unreadable.isEmpty() && m_file.setValue(latin(rule.section), latin(rule.repairName), value)) {
+            m_pending.append(&rule);
             return;
         }
-        m_heldRepairs[std::size_t(rule.id)] = value;
+        fail(rule, m_unreadable.isEmpty() ? QStringLiteral("invalid value") : m_unreadable);
+    }
+
+    void fail(const ConfigKeyRule& rule, const QString& why)
+    {
+        m_heldRepairs[std::size_t(rule.id)] = rule.repair.value();
         m_report.failedKeys.append(latin(rule.repairName));
         logOnce(QStringLiteral("Config.ini could not be written (") + latin(rule.repairName) + QStringLiteral("): ") +
-                written.errorText());
+                why);
+    }
+
+    void saveRepairs()
+    {
+        if (m_pending.isEmpty())
+            return;
+        if (const ini::IniResult saved = m_file.save(m_info.iniPath()); !saved) {
+            for (const ConfigKeyRule* rule : std::as_const(m_pending))
+                fail(*rule, saved.errorText());
+            return;
+        }
+        for (const ConfigKeyRule* rule : std::as_const(m_pending))
+            m_report.repairedKeys.append(latin(rule->repairName));
     }
 
     bool needsRepair(const ConfigKeyRule& rule, const QString& text) const
@@ -184,6 +206,9 @@ private:
     ConfigReport m_report;
     std::array<bool, ConfigKeyCount> m_repaired{};                      // keys repaired in this call
     std::array<std::optional<QString>, ConfigKeyCount> m_heldRepairs{}; // repairs that could not be written
+    ini::IniFile m_file;                   // Config.ini as read, with the repairs made so far
+    QString m_unreadable;                  // why the file could not be read; such a file is left as it is
+    QList<const ConfigKeyRule*> m_pending; // repairs made in m_file, written when the passes end
 };
 
 } // namespace

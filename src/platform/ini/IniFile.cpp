@@ -182,6 +182,7 @@ base::Result<IniFile, IniError> IniFile::fromBytes(const QByteArray& bytes)
         }
     } else {
         file.m_source = data;
+        file.m_lines.reserve(data.count('\n') + 1);
         // Each line on its own, so one legacy line does not garble the others.
         std::optional<QStringDecoder> gb;
         qsizetype pos = 0;
@@ -276,8 +277,11 @@ void IniFile::replaceLine(int index, const QString& text)
     line.text = int(m_texts.size());
     m_texts.append(text);
     line.rawStart = -1;
-    line.kind = kindOf(text);
-    m_index.reset();
+    // A key given a new value keeps its place in the index.
+    const Kind kind = kindOf(text);
+    if (kind != line.kind)
+        m_index.reset();
+    line.kind = kind;
 }
 
 void IniFile::insertLine(int index, const QString& text)
@@ -291,7 +295,40 @@ void IniFile::insertLine(int index, const QString& text)
     line.ending = m_lineEnding;
     line.kind = kindOf(text);
     m_lines.insert(index, line);
-    m_index.reset();
+    if (m_index && line.kind != Kind::Header)
+        shiftIndex(index, text);
+    else
+        m_index.reset();
+}
+
+// A repair adds key lines one at a time; moving the places after it keeps the index without a new scan.
+void IniFile::shiftIndex(int inserted, const QString& text)
+{
+    Index& found = *m_index;
+    const auto shift = [inserted](int& line) {
+        if (line >= inserted)
+            ++line;
+    };
+    std::for_each(found.headers.begin(), found.headers.end(), shift);
+    std::for_each(found.sections.begin(), found.sections.end(), shift);
+    std::for_each(found.keys.begin(), found.keys.end(), shift);
+    if (kindOf(text) != Kind::Key)
+        return;
+    const auto after = std::upper_bound(found.headers.cbegin(), found.headers.cend(), inserted);
+    if (after == found.headers.cbegin())
+        return; // before the first section
+    const int header = *(after - 1);
+    const QString section = headerName(line(header)).value_or(QString()).toCaseFolded();
+    if (found.sections.value(section, -1) != header)
+        return;
+    const QString trimmed = text.trimmed();
+    const QString key =
+        section + QLatin1Char('\n') + trimmed.left(trimmed.indexOf(QLatin1Char('='))).trimmed().toCaseFolded();
+    const auto existing = found.keys.find(key);
+    if (existing == found.keys.end())
+        found.keys.insert(key, inserted);
+    else if (*existing > inserted)
+        *existing = inserted;
 }
 
 const IniFile::Index& IniFile::index() const

@@ -90,6 +90,7 @@ private:
     static Kind kindOfUtf8(QByteArrayView raw);
     static QString endingText(Ending ending);
     const Index& index() const;
+    void shiftIndex(int inserted, const QString& text);
 
     QString line(int index) const;
     QString lineText(const Line& line) const;

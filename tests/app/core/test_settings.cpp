@@ -152,6 +152,31 @@ private Q_SLOTS:
         QVERIFY(!file.hasSection("RegKey"));
     }
 
+    // Repairs of a file that is mostly comments land in their sections, and every comment stays where it was.
+    void commentsSurviveTheRepairs()
+    {
+        TempHome home;
+        prepareValidHome(home);
+        const QString path = home.filePath("Config.ini");
+        QByteArray notes;
+        for (int i = 0; i < 50000; ++i)
+            notes += "; note " + QByteArray::number(i) + '\n';
+        QByteArray bytes = readBytes(path);
+        bytes.replace("[DataBase]", QByteArray(notes + "[DataBase]"));
+        bytes.replace("MAX_RECORD=46\n", "");
+        bytes.replace("KEYS=,", "KEYS=");
+        writeBytes(path, QByteArray(notes + bytes));
+
+        FakeDatabaseSteps steps;
+        ConfigInfo info;
+        const ConfigReport report = GetConfigInfo(steps, info);
+        QCOMPARE(report.repairedKeys, QStringList({"KEYS", "MAX_RECORD"}));
+        QCOMPARE(info.get(config::MaxRecord), 46);
+        bytes.replace("KEYS=", "KEYS=,");
+        bytes.replace(QByteArray(notes + "[DataBase]"), QByteArray(notes + "MAX_RECORD=46\n[DataBase]"));
+        QCOMPARE(readBytes(path), QByteArray(notes + bytes));
+    }
+
     void repairs_data()
     {
         QTest::addColumn<QString>("section");
