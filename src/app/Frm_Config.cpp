@@ -372,8 +372,8 @@ void Frm_Config::browseFile(QLineEdit* box)
 void Frm_Config::chooseColour(QLabel* label)
 {
     const QColor current = background(label);
-    // The dialog offers the label's colour as its first custom colour, to start from.
-    const std::optional<QColor> chosen = controls::dialogProvider().chooseColor(this, {current});
+    // The dialog opens at the label's colour and offers it as its first custom colour too.
+    const std::optional<QColor> chosen = controls::dialogProvider().chooseColor(this, {current}, current);
     if (chosen && chosen->rgb() != current.rgb())
         setBackground(label, *chosen);
 }

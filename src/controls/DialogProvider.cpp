@@ -55,7 +55,8 @@ public:
         return FontChoice{font, Qt::black};
     }
 
-    std::optional<QColor> chooseColor(QWidget* parent, const QList<QColor>& customColors) override
+    std::optional<QColor> chooseColor(QWidget* parent, const QList<QColor>& customColors,
+                                      const QColor& initial) override
     {
         // The custom colours are shared by every colour dialog of the process: lend them for this call only.
         QList<QColor> kept;
@@ -65,6 +66,8 @@ public:
                 QColorDialog::setCustomColor(i, customColors.at(i));
         }
         QColorDialog dialog(parent);
+        if (initial.isValid())
+            dialog.setCurrentColor(initial);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         const QColor chosen = dialog.selectedColor();
         for (int i = 0; i < kept.size(); ++i)

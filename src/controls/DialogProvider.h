@@ -46,8 +46,10 @@ public:
     // Full paths, in the order the dialog gives them; a folder comes without a closing separator.
     virtual std::optional<QStringList> chooseFiles(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<FontChoice> chooseFont(QWidget* parent, const QFont& initial, const QString& title) = 0;
-    // `customColors` are the colours offered in the custom-colour panel for this call only.
-    virtual std::optional<QColor> chooseColor(QWidget* parent, const QList<QColor>& customColors) = 0;
+    // `customColors` are the colours offered in the custom-colour panel for this call only; the dialog opens at
+    // `initial` when it is valid.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QList<QColor>& customColors,
+                                              const QColor& initial = QColor()) = 0;
     // Both work on `printer` itself and change it only when confirmed.
     virtual bool pageSetup(QWidget* parent, QPrinter& printer) = 0;
     virtual bool printSetup(QWidget* parent, QPrinter& printer) = 0;

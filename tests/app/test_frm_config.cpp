@@ -262,18 +262,19 @@ private Q_SLOTS:
     void colourLabels()
     {
         Fixture f;
-        auto colourOf = [&f] { return f.child<QLabel>("Txt_Col_Frm")->palette().color(QPalette::Window); };
+        auto colourOf = [&f] { return f.child<QLabel>("Txt_Col_Cont")->palette().color(QPalette::Window); };
         const QColor before = colourOf();
         f.dialogs.answerColor(std::nullopt);
-        f.doubleClick("Txt_Col_Frm");
+        f.doubleClick("Txt_Col_Cont");
         QCOMPARE(colourOf(), before);
-        // The dialog is offered the label's colour to start from.
-        QCOMPARE(f.dialogs.customColors.constLast().value(0), before);
+        // The dialog opens at the label's colour.
+        QCOMPARE(f.dialogs.initialColors.constLast(), before);
+        QVERIFY(before != QColor(Qt::white));
         f.dialogs.answerColor(QColor(Qt::darkCyan));
-        f.doubleClick("Txt_Col_Frm");
+        f.doubleClick("Txt_Col_Cont");
         QCOMPARE(colourOf(), QColor(Qt::darkCyan));
         // A single click does nothing.
-        QTest::mouseClick(f.child<QLabel>("Txt_Col_Frm"), Qt::LeftButton);
+        QTest::mouseClick(f.child<QLabel>("Txt_Col_Cont"), Qt::LeftButton);
         QCOMPARE(f.dialogs.customColors.size(), 2);
     }
 

@@ -23,6 +23,7 @@ public:
 
     QList<controls::FileDialogRequest> fileRequests;
     QList<QList<QColor>> customColors;
+    QList<QColor> initialColors;
     QList<QFont> initialFonts;
     QList<QPrinter*> printers;
     int unanswered = 0;
@@ -47,9 +48,10 @@ public:
         return m_fonts.dequeue();
     }
 
-    std::optional<QColor> chooseColor(QWidget*, const QList<QColor>& custom) override
+    std::optional<QColor> chooseColor(QWidget*, const QList<QColor>& custom, const QColor& initial) override
     {
         customColors << custom;
+        initialColors << initial;
         if (m_colors.isEmpty()) {
             ++unanswered;
             return std::nullopt;
