@@ -30,8 +30,8 @@ namespace app {
 
 namespace {
 
-const QStringList kShiftItems{QStringLiteral("None"), QStringLiteral("Alt"), QStringLiteral("Ctrl"),
-                              QStringLiteral("Ctrl+Alt")};
+// Comb_Shift's items, in the order of the stored index.
+const Str::Id kShiftItems[] = {Str::Str_HotKeyNone, Str::Str_HotKeyAlt, Str::Str_HotKeyCtrl, Str::Str_HotKeyCtrlAlt};
 
 template <typename T> T* named(T* widget, const char* name)
 {
@@ -194,10 +194,11 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
     m_fraHotKey = frame("Fra_HotKey", this);
     m_labHotkey = named(new QLabel(m_fraHotKey), "Lab_hotkey");
     m_combShift = named(new QComboBox(m_fraHotKey), "Comb_Shift");
-    m_combShift->addItems(kShiftItems);
+    for (int i = 0; i < int(std::size(kShiftItems)); ++i)
+        m_combShift->addItem(QString()); // texts from Load_Lang
     auto* plus = named(new QLabel(QStringLiteral("+"), m_fraHotKey), "Label1_1");
     m_combKey = named(new QComboBox(m_fraHotKey), "Comb_Key");
-    m_combKey->addItem(QStringLiteral("None"), 0);
+    m_combKey->addItem(QString(), 0); // text from Load_Lang
     for (char16_t letter = u'A'; letter <= u'Z'; ++letter)
         m_combKey->addItem(QString(QChar(letter)), int(letter));
     auto* hotKeyRow = new QHBoxLayout(m_fraHotKey);
@@ -247,6 +248,7 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
         m_fraPwd->setEnabled(false);
     }
     Load_Lang();
+    connect(&LanguageStrings::instance(), &LanguageStrings::languageChanged, this, &Frm_Config::Load_Lang);
     showValues(loadConfigForm(m_services.settings, m_owner, appPath()));
     Chk_login_Click();
 
@@ -289,10 +291,16 @@ void Frm_Config::Load_Lang()
     m_cmdApply->setCaption(LS(Str::Cap_Frm_Config_Cmd_Apply));
     m_cmdCancel->setCaption(LS(Str::Cap_Frm_Config_Cmd_Cancel));
 
+    // A language switch while the dialog is open keeps the choices not yet applied.
+    const int period = m_combUpdate->count() > 0 ? m_combUpdate->currentIndex()
+                                                 : updatePeriodIndex(m_services.settings.get(config::CobUpdate));
     m_combUpdate->clear();
     for (int index : {UpdatePeriodNever, UpdatePeriodDaily, UpdatePeriodWeekly, UpdatePeriodMonthly})
         m_combUpdate->addItem(LS(updatePeriodText(index)));
-    m_combUpdate->setCurrentIndex(updatePeriodIndex(m_services.settings.get(config::CobUpdate)));
+    m_combUpdate->setCurrentIndex(period);
+    for (int i = 0; i < int(std::size(kShiftItems)); ++i)
+        m_combShift->setItemText(i, LS(kShiftItems[i]));
+    m_combKey->setItemText(0, LS(Str::Str_HotKeyNone));
     update();
 }
 

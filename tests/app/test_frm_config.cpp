@@ -194,6 +194,32 @@ private Q_SLOTS:
         }
     }
 
+    // The hot-key lists speak the interface's language, and a switch keeps what is chosen.
+    void hotKeyItemsFollowTheLanguage()
+    {
+        LoadLanguage(QStringLiteral("GB2312"));
+        Fixture f;
+        auto* shift = f.child<QComboBox>("Comb_Shift");
+        auto* key = f.child<QComboBox>("Comb_Key");
+        QCOMPARE(shift->itemText(0), QStringLiteral("无"));
+        QCOMPARE(key->itemText(0), QStringLiteral("无"));
+        shift->setCurrentIndex(3);
+        key->setCurrentIndex(0);
+        f.child<QComboBox>("Comb_Update")->setCurrentIndex(int(UpdatePeriodMonthly));
+
+        LoadLanguage(QStringLiteral("ENGLISH"));
+        QStringList shiftItems;
+        for (int i = 0; i < shift->count(); ++i)
+            shiftItems << shift->itemText(i);
+        QCOMPARE(shiftItems, QStringList({"None", "Alt", "Ctrl", "Ctrl+Alt"}));
+        QCOMPARE(key->itemText(0), QStringLiteral("None"));
+        QCOMPARE(key->itemText(1), QStringLiteral("A"));
+        QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Setting"));
+        QCOMPARE(shift->currentIndex(), 3);
+        QCOMPARE(key->currentIndex(), 0);
+        QCOMPARE(f.child<QComboBox>("Comb_Update")->currentText(), LS(Str::Str_UpdateMonthly));
+    }
+
     void passwordStartsEmptyAndEditableOnlyWithLogin()
     {
         Fixture f;

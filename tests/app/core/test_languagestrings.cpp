@@ -44,7 +44,7 @@ private Q_SLOTS:
             QVERIFY2(!result->english[i].isEmpty(), qPrintable(name));
             QVERIFY2(!result->chinese[i].isEmpty(), qPrintable(name));
         }
-        QCOMPARE(names.size(), 431);
+        QCOMPARE(names.size(), 435);
         QCOMPARE(int(Str::Cap_frmLogin_cmdCancel), 431);
     }
 
@@ -96,8 +96,8 @@ private Q_SLOTS:
                                           << "日  期:";
         QTest::newRow("430 leading blank") << Str::Cap_frmLogin_cmdOK << " OK"
                                            << "确 定";
-        QTest::newRow("431 last") << Str::Cap_frmLogin_cmdCancel << "Cancel"
-                                  << "取 消";
+        QTest::newRow("431 last original entry") << Str::Cap_frmLogin_cmdCancel << "Cancel"
+                                                 << "取 消";
     }
 
     void entries()
