@@ -91,6 +91,7 @@ enum class Kw {
     PnLvl,
     PnNumber,
     PnIndent,
+    PnStart,
     ListId,
     LevelNfc,
     // breaks and symbols
@@ -226,6 +227,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"pnucrm", Kw::PnNumber},
         {"pnlcrm", Kw::PnNumber},
         {"pnindent", Kw::PnIndent},
+        {"pnstart", Kw::PnStart},
         {"listid", Kw::ListId},
         {"levelnfc", Kw::LevelNfc},
         {"levelnfcn", Kw::LevelNfc},
@@ -311,6 +313,35 @@ int hexValue(char16_t c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+} // namespace
+
+namespace {
+
+ListNumbering numberingOf(std::string_view word)
+{
+    if (word == "pnucltr")
+        return ListNumbering::UpperLetter;
+    if (word == "pnlcltr")
+        return ListNumbering::LowerLetter;
+    if (word == "pnucrm")
+        return ListNumbering::UpperRoman;
+    if (word == "pnlcrm")
+        return ListNumbering::LowerRoman;
+    return ListNumbering::Decimal;
+}
+
+// \levelnfc: 0 decimal, 1 and 2 upper and lower roman, 3 and 4 upper and lower letters.
+ListNumbering numberingOfNfc(int nfc)
+{
+    switch (nfc) {
+    case 1: return ListNumbering::UpperRoman;
+    case 2: return ListNumbering::LowerRoman;
+    case 3: return ListNumbering::UpperLetter;
+    case 4: return ListNumbering::LowerLetter;
+    default: return ListNumbering::Decimal;
+    }
 }
 
 } // namespace
@@ -458,6 +489,9 @@ void RtfParser::closeGroup()
             ParaProps& parent = m_states[m_states.size() - 2].para;
             parent.pnKind = s.para.pnKind == ListKind::None ? ListKind::Bullet : s.para.pnKind;
             parent.pnIndent = s.para.pnIndent;
+            parent.pnLevel = s.para.pnLevel;
+            parent.pnNumbering = s.para.pnNumbering;
+            parent.pnStart = s.para.pnStart;
             m_paragraphHasProps = true;
         }
         break;
@@ -671,6 +705,9 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         setDest(Dest::Pn);
         top().para.pnKind = ListKind::None;
         top().para.pnIndent = 0;
+        top().para.pnLevel = 0;
+        top().para.pnNumbering = ListNumbering::Decimal;
+        top().para.pnStart = 1;
         break;
     case Kw::ListTable: setDest(Dest::ListTable); break;
     case Kw::ListOverrideTable: setDest(Dest::ListOverrideTable); break;
@@ -925,14 +962,28 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         m_paragraphHasProps = true;
         break;
     case Kw::PnLvlBlt:
-        if (s.dest == Dest::Pn)
+        if (s.dest == Dest::Pn) {
             para.pnKind = ListKind::Bullet;
+            para.pnLevel = 11;
+        }
         break;
     case Kw::PnLvlBody:
     case Kw::PnLvl:
     case Kw::PnNumber:
-        if (s.dest == Dest::Pn && para.pnKind != ListKind::Bullet)
+        if (s.dest != Dest::Pn)
+            break;
+        if (para.pnKind != ListKind::Bullet)
             para.pnKind = ListKind::Numbered;
+        if (kw == Kw::PnLvlBody)
+            para.pnLevel = 10;
+        else if (kw == Kw::PnLvl)
+            para.pnLevel = std::clamp(param, 1, 9);
+        else
+            para.pnNumbering = numberingOf(word);
+        break;
+    case Kw::PnStart:
+        if (s.dest == Dest::Pn)
+            para.pnStart = std::clamp(param, 0, 32767);
         break;
     case Kw::PnIndent:
         if (s.dest == Dest::Pn)
@@ -1346,14 +1397,20 @@ ParaFormat RtfParser::resolve(const ParaProps& para) const
     if (para.pnKind != ListKind::None) {
         f.list = para.pnKind;
         f.listIndentTwips = para.pnIndent;
+        f.listLevel = para.pnLevel;
+        f.listNumbering = para.pnNumbering;
+        f.listStart = para.pnStart;
     } else if (para.ls > 0) {
         f.list = ListKind::Bullet;
+        f.listId = para.ls;
+        f.listLevel = para.ilvl;
         const auto over = m_listOverrides.constFind(para.ls);
         if (over != m_listOverrides.constEnd()) {
             const auto levels = m_listLevels.constFind(*over);
             if (levels != m_listLevels.constEnd() && !levels->isEmpty()) {
                 const int nfc = levels->value(std::min<int>(para.ilvl, levels->size() - 1));
                 f.list = nfc == 23 ? ListKind::Bullet : (nfc == 255 ? ListKind::None : ListKind::Numbered);
+                f.listNumbering = numberingOfNfc(nfc);
             }
         }
     }

@@ -76,6 +76,9 @@ private:
         int right = 0;
         ListKind pnKind = ListKind::None;
         int pnIndent = 0;
+        int pnLevel = 0;
+        ListNumbering pnNumbering = ListNumbering::Decimal;
+        int pnStart = 1;
         int ls = 0;
         int ilvl = 0;
     };

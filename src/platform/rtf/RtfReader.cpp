@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/rtf/ListStart.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfParser.h"
 #include "platform/rtf/RtfPicture.h"
@@ -11,6 +12,7 @@
 #include <QTextList>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 namespace rtf {
 
@@ -112,14 +114,17 @@ private:
         case ParaFormat::Justify: f.setAlignment(Qt::AlignJustify); break;
         case ParaFormat::Left: break;
         }
-        int listIndent = 0;
+        // Qt keeps a block in its list through the block format, so the list is joined after the format is set.
+        QTextList* list = openList(para);
+        std::optional<QTextListFormat> newList;
+        if (!list && para.list != ListKind::None)
+            newList = listFormat(para);
+        const int listIndent = list ? list->format().indent() : (newList ? newList->indent() : 0);
         qreal left = pixels(para.leftTwips);
         qreal first = pixels(para.firstTwips);
-        if (para.list != ListKind::None) {
+        if (list || newList) {
             // The list's own indent travels in \pnindent; the rest of \li is the paragraph's margin.
-            const qreal step = m_document.indentWidth() > 0 ? m_document.indentWidth() : 40;
-            listIndent = static_cast<int>(std::lround(pixels(para.listIndentTwips) / step));
-            left = std::max<qreal>(0, left - listIndent * step);
+            left = std::max<qreal>(0, left - listIndent * indentStep());
             // A hanging first line is where Qt draws the marker.
             if (first < 0)
                 first = 0;
@@ -131,21 +136,52 @@ private:
         if (para.rightTwips != 0)
             f.setRightMargin(pixels(para.rightTwips));
         m_cursor.setBlockFormat(f);
+        if (list)
+            list->add(m_cursor.block());
+        else if (newList)
+            m_lists.append({keyOf(para), m_cursor.createList(*newList)});
+    }
 
+    qreal indentStep() const { return m_document.indentWidth() > 0 ? m_document.indentWidth() : 40; }
+
+    struct ListKey
+    {
+        ListKind kind;
+        int id;
+        int level;
+        ListNumbering numbering;
+        bool operator==(const ListKey&) const = default;
+    };
+
+    static ListKey keyOf(const ParaFormat& para)
+    {
+        return {para.list, para.listId, para.listLevel, para.listNumbering};
+    }
+
+    // Paragraphs in a row share a list while its kind, level and numbering stay the same, whatever their
+    // indents; a paragraph of another level in between does not end it, one outside any list does.
+    QTextList* openList(const ParaFormat& para)
+    {
         if (para.list == ListKind::None) {
-            m_list = nullptr;
-            return;
+            m_lists.clear();
+            return nullptr;
         }
-        const QTextListFormat::Style style =
-            para.list == ListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal;
-        if (m_list && m_list->format().style() == style && m_list->format().indent() == listIndent) {
-            m_list->add(m_cursor.block());
-            return;
+        const ListKey key = keyOf(para);
+        for (const auto& [open, list] : std::as_const(m_lists)) {
+            if (open == key)
+                return list;
         }
+        return nullptr;
+    }
+
+    QTextListFormat listFormat(const ParaFormat& para) const
+    {
         QTextListFormat lf;
-        lf.setStyle(style);
-        lf.setIndent(listIndent);
-        m_list = m_cursor.createList(lf);
+        lf.setStyle(para.list == ListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal);
+        lf.setIndent(static_cast<int>(std::lround(pixels(para.listIndentTwips) / indentStep())));
+        if (para.list == ListKind::Numbered && para.listStart != 1)
+            setListStart(lf, para.listStart);
+        return lf;
     }
 
 public:
@@ -156,7 +192,7 @@ private:
     QTextDocument& m_document;
     QTextCursor m_cursor;
     qint64 m_pictureBytes = 0;
-    QTextList* m_list = nullptr;
+    QList<std::pair<ListKey, QTextList*>> m_lists; // the lists of the paragraphs in a row before this one
     int m_images = 0;
     QHash<RunFormat, QTextCharFormat> m_formats;
     RunFormat m_last;

@@ -29,6 +29,7 @@ inline size_t qHash(const RunFormat& f, size_t seed = 0)
 }
 
 enum class ListKind { None, Bullet, Numbered };
+enum class ListNumbering : unsigned char { Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman };
 
 // Paragraph format in twips, as RTF states it.
 struct ParaFormat
@@ -40,6 +41,11 @@ struct ParaFormat
     int rightTwips = 0;
     ListKind list = ListKind::None;
     int listIndentTwips = 0; // share of the left indent that belongs to the list (\pnindent)
+    // Paragraphs in a row stay in one list while these match.
+    int listId = 0;    // \ls; 0 for a paragraph's own \pn group
+    int listLevel = 0; // \pnlvlN (1-9), 10 for \pnlvlbody, 11 for \pnlvlblt; \ilvl for \ls
+    ListNumbering listNumbering = ListNumbering::Decimal;
+    int listStart = 1; // \pnstart
 };
 
 // A picture as found in the stream; decoding is left to whoever needs the pixels.

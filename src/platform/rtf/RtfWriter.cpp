@@ -1,5 +1,7 @@
 #include "platform/rtf/RtfWriter.h"
 
+#include "platform/rtf/ListStart.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
@@ -276,9 +278,11 @@ private:
                 word(out, "pnindent", listIndent);
                 out.append("{\\pntxtb\\'b7}}");
             } else {
+                const int start = listStart(list->format());
                 out.append("{\\pntext ");
-                appendInt(out, list->itemNumber(block) + 1);
-                out.append(".\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1");
+                appendInt(out, start + list->itemNumber(block));
+                out.append(".\\tab}{\\*\\pn\\pnlvlbody\\pndec");
+                word(out, "pnstart", start);
                 word(out, "pnindent", listIndent);
                 out.append("{\\pntxta .}}");
             }

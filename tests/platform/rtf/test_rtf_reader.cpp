@@ -1,3 +1,4 @@
+#include "platform/rtf/ListStart.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void bullets();
     void trailingParagraph_data();
     void trailingParagraph();
+    void numberedLists_data();
+    void numberedLists();
     void pictures_data();
     void pictures();
     void skippedPicturesAreReported_data();
@@ -281,6 +284,46 @@ void TestRtfReader::trailingParagraph()
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
         found << (b.textList() != nullptr);
     QCOMPARE(found, inList);
+}
+
+// Paragraphs with their own \pn groups make one list while the level and the kind of numbering stay the same;
+// the first group's \pnstart is where the list counts from.
+void TestRtfReader::numberedLists_data()
+{
+    QTest::addColumn<QByteArray>("second"); // the second paragraph's \pn group; the first paragraph's is fixed
+    QTest::addColumn<bool>("oneList");
+    QTest::newRow("same group") << QByteArray("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5\\pnindent360{\\pntxta .}}") << true;
+    QTest::newRow("indent differs") << QByteArray("{\\*\\pn\\pnlvlbody\\pndec\\pnstart5\\pnindent720}") << true;
+    QTest::newRow("start given again") << QByteArray("{\\*\\pn\\pnlvlbody\\pndec\\pnstart9}") << true;
+    QTest::newRow("level differs") << QByteArray("{\\*\\pn\\pnlvl2\\pndec\\pnstart5\\pnindent360}") << false;
+    QTest::newRow("letters, not numbers")
+        << QByteArray("{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart5\\pnindent360}") << false;
+    QTest::newRow("bullets") << QByteArray("{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'b7}}") << false;
+}
+
+void TestRtfReader::numberedLists()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(bool, oneList);
+    const QByteArray rtf = "{\\rtf1\\ansi\\pard\\li360{\\pntext 5.\\tab}"
+                           "{\\*\\pn\\pnlvlbody\\pndec\\pnstart5\\pnindent360{\\pntxta .}}one\\par"
+                           "\\pard\\li720{\\pntext 6.\\tab}" +
+                           second + "two\\par\\pard three}";
+    QTextDocument document;
+    QVERIFY(whole(RtfReader::read(rtf, document)));
+    QCOMPARE(paragraphs(document), (QStringList{"one", "two", "three"}));
+    const QTextBlock one = document.begin();
+    const QTextBlock two = one.next();
+    QVERIFY(one.textList());
+    QVERIFY(two.textList());
+    QCOMPARE(one.textList() == two.textList(), oneList);
+    QCOMPARE(rtf::listStart(one.textList()->format()), 5);
+    QVERIFY(!two.next().textList());
+    // The second paragraph stays indented deeper, in the first one's list or in its own.
+    const auto indent = [&document](const QTextBlock& block) {
+        return block.blockFormat().leftMargin() + block.textList()->format().indent() * document.indentWidth();
+    };
+    QVERIFY2(indent(two) > indent(one), qPrintable(QStringLiteral("%1 %2").arg(indent(two)).arg(indent(one))));
 }
 
 void TestRtfReader::pictures_data()

@@ -1,3 +1,4 @@
+#include "platform/rtf/ListStart.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void paragraphFormats();
     void bulletsShareAList();
     void numberedListStartsAtOne();
+    void numberedListKeepsItsStart();
     void textAndBreaks();
     void pictureKeepsPixelsAndSize();
     void outputIsAsciiWithCodePage();
@@ -248,6 +250,29 @@ void TestRtfWriter::numberedListStartsAtOne()
     QByteArray rtf;
     QCOMPARE(roundTrip(document, &rtf), describe(document));
     QCOMPARE(rtf.count("\\pndec\\pnstart1"), 2);
+}
+
+// A list read with a start of its own is written back with it, and its markers count from there.
+void TestRtfWriter::numberedListKeepsItsStart()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    rtf::setListStart(numbers, 5);
+    cursor.createList(numbers);
+    cursor.insertText("five");
+    cursor.insertBlock();
+    cursor.insertText("six");
+    QByteArray rtf;
+    QCOMPARE(roundTrip(document, &rtf), describe(document));
+    QCOMPARE(rtf.count("\\pndec\\pnstart5"), 2);
+    QVERIFY(rtf.contains("{\\pntext 5.\\tab}"));
+    QVERIFY(rtf.contains("{\\pntext 6.\\tab}"));
+    QTextDocument back;
+    QVERIFY(whole(RtfReader::read(rtf, back)));
+    QCOMPARE(back.begin().textList(), back.begin().next().textList());
+    QCOMPARE(rtf::listStart(back.begin().textList()->format()), 5);
 }
 
 void TestRtfWriter::textAndBreaks()
