@@ -118,8 +118,12 @@ public:
     {
     }
 
+    // The attachments go first: which of them the folder takes decides the links in the document.
     Outcome run()
     {
+        if (Step written = m_attachments.write(m_target.folder(), [this] { return keepGoing(); }); !written)
+            return written.error();
+        ++m_done;
         ExportResult<Content> content = make();
         if (!content)
             return content.error();
@@ -231,7 +235,7 @@ private:
     }
 
     // Everything lands beside the target; the target itself is renamed into place last, so it is there
-    // whole or not at all.
+    // whole or not at all, and until then a failure takes back what the export put in the folder.
     Outcome deliver(const Content& content)
     {
         QSaveFile out(m_target.path());
@@ -246,15 +250,13 @@ private:
             if (Step written = writePictures(m_target.folder(), content.pictures); !written)
                 return written.error();
         }
-        if (Step written = m_attachments.write(m_target.folder(), [this] { return keepGoing(); }); !written)
-            return written.error();
-        ++m_done;
         if (!keepGoing())
             return cancelled();
         if (!out.commit())
             return Failure{ExportError::WriteFailed,
                            QStringLiteral("Cannot write %1: %2").arg(m_target.path(), out.errorString())};
         pictures.keep();
+        m_attachments.keep();
         m_progress.step(m_total, m_total);
         return ExportOutcome{m_target.path(), m_attachments.skipped()};
     }
@@ -292,7 +294,7 @@ private:
     AttachmentFiles m_attachments;
     std::unique_ptr<QTemporaryDir> m_work;
     qint64 m_done = 0;
-    // Composed, converted, attachments written, target in place.
+    // Attachments written, composed, converted, target in place.
     const qint64 m_total = 4;
 };
 
