@@ -2,8 +2,10 @@
 #include "exchange/fixtures/ExchangeLibraries.h"
 #include "store/Library.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void copiesEveryColumn();
     void cancelLeavesNoFile();
     void aNameTakenMeanwhileIsLeftAlone();
+    void aKilledExportLeavesNothingForTheNext();
 };
 
 void TestExport::exports_data()
@@ -338,6 +341,53 @@ void TestExport::aNameTakenMeanwhileIsLeftAlone()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("theirs"));
     QCOMPARE(folderListing(dir.path()), (QStringList{"Ravelo.db", "Ravelo_bak.db"}));
+}
+
+// An export killed half way leaves its work files beside the target. An export that runs meanwhile leaves
+// them alone, since their writer still lives; the first one after the kill removes them.
+void TestExport::aKilledExportLeavesNothingForTheNext()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Ravelo.db"));
+    QString error;
+    QVERIFY2(buildLibrary(source, kLibrary, &error), qPrintable(error));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/Ravelo_bak.db");
+    const QStringList keys = keysOf(source, {"Home", "Home/Letters", "Work", "Work/Notes"});
+
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/export_driver"),
+                QStringList{source, target} + keys);
+    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+    const QDeadlineTimer deadline(60000);
+    while (!child.canReadLine() && child.state() == QProcess::Running && !deadline.hasExpired())
+        child.waitForReadyRead(1000);
+    QCOMPARE(child.readLine(), QByteArray("exporting\n"));
+    const QStringList leftByTheChild = folderListing(folder);
+    QVERIFY(!leftByTheChild.isEmpty());
+
+    const Run meanwhile = exportFrom(source, target, keys);
+    QVERIFY2(meanwhile.result, qPrintable(meanwhile.result.errorText()));
+    QCOMPARE(meanwhile.result.value(), target);
+    QStringList expected = leftByTheChild;
+    expected << QStringLiteral("Ravelo_bak.db");
+    expected.sort();
+    QCOMPARE(folderListing(folder), expected);
+
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(folderListing(folder), expected);
+
+    const Run next = exportFrom(source, target, keys);
+    QVERIFY2(next.result, qPrintable(next.result.errorText()));
+    const QString written = folder + QStringLiteral("/Ravelo_bak0.db");
+    QCOMPARE(next.result.value(), written);
+    QCOMPARE(folderListing(folder), (QStringList{"Ravelo_bak.db", "Ravelo_bak0.db"}));
+    QCOMPARE(readValue(written, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(describeLibrary(written), describeLibrary(target));
+    QCOMPARE(describeLibrary(written).size(), 10);
+    checkOpensAsCurrentDatabase(written);
 }
 
 QTEST_GUILESS_MAIN(TestExport)
