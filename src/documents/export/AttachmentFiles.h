@@ -3,13 +3,13 @@
 #include "documents/export/AttachmentTable.h"
 #include "documents/export/ExportAttachment.h"
 #include "documents/export/ExportError.h"
+#include "documents/export/StagedFiles.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 namespace docexport {
 
@@ -21,9 +21,6 @@ public:
     // `reserved`: names in the target's folder that the export writes itself. An attachment whose bare
     // name is one of them, or which has no safe bare name, is listed without a link and not written.
     AttachmentFiles(QList<ExportAttachment> attachments, const QStringList& reserved);
-    ~AttachmentFiles();
-    AttachmentFiles(const AttachmentFiles&) = delete;
-    AttachmentFiles& operator=(const AttachmentFiles&) = delete;
 
     // The table rows in the attachments' order; a link is `hrefPrefix` + the percent-encoded name of the
     // file written.
@@ -39,26 +36,18 @@ public:
     // files and blocks.
     ExportResult<void> write(const QString& folder, const std::function<bool()>& keepGoing = {});
     // The export got through: the files written stay, the ones they replaced go.
-    void keep();
-    // Removes the files written and puts back the ones they replaced.
-    void undo();
+    void keep() { m_files.keep(); }
 
     static QString href(const QString& fileName);
 
 private:
-    struct Placed
-    {
-        QString path;
-        QString replaced; // where the file it replaced was put aside; "" when none
-    };
-
     ExportResult<void> writeOne(const QString& folder, int index, const std::function<bool()>& keepGoing);
     void assignNames(const QString& folder);
 
     QList<ExportAttachment> m_attachments;
     QStringList m_fileNames; // "" where not written
     QStringList m_reserved;
-    QList<Placed> m_placed;
+    StagedFiles m_files;
 };
 
 } // namespace docexport

@@ -3,10 +3,12 @@
 #include "documents/export/AttachmentFiles.h"
 #include "documents/export/HtmlWriter.h"
 #include "documents/export/MhtmlWriter.h"
+#include "documents/export/StagedFiles.h"
 #include "platform/helpc/ChmCompiler.h"
 #include "platform/helpc/HelpProject.h"
 #include "platform/office/WordConverter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +73,25 @@ Step writePictures(const QString& folder, const QList<PagePicture>& pictures)
             return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
         if (Step written = writeFile(path, picture.png); !written)
             return written;
+    }
+    return Step::success();
+}
+
+// The pictures of a web page go beside it so that a failure later takes them back.
+Step placePictures(const QString& folder, const QList<PagePicture>& pictures, StagedFiles& files)
+{
+    for (const PagePicture& picture : pictures) {
+        const QString path = QDir(folder).filePath(picture.path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
+        QBuffer png;
+        png.setData(picture.png);
+        png.open(QIODevice::ReadOnly);
+        const auto placed = files.put(path, png);
+        if (!placed)
+            return placed.error();
+        if (*placed == StagedFiles::Placed::NameRefused)
+            return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot write %1.").arg(path));
     }
     return Step::success();
 }
@@ -246,15 +267,15 @@ private:
             return copied.error();
 
         CreatedFolder pictures(QDir(m_target.folder()).filePath(m_target.picturesFolderName()));
-        if (!content.pictures.isEmpty()) {
-            if (Step written = writePictures(m_target.folder(), content.pictures); !written)
-                return written.error();
-        }
+        StagedFiles pictureFiles;
+        if (Step written = placePictures(m_target.folder(), content.pictures, pictureFiles); !written)
+            return written.error();
         if (!keepGoing())
             return cancelled();
         if (!out.commit())
             return Failure{ExportError::WriteFailed,
                            QStringLiteral("Cannot write %1: %2").arg(m_target.path(), out.errorString())};
+        pictureFiles.keep();
         pictures.keep();
         m_attachments.keep();
         m_progress.step(m_total, m_total);

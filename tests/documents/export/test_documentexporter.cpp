@@ -113,6 +113,20 @@ public:
     bool step(qint64, qint64) override { return false; }
 };
 
+// Stops once `at` steps are done.
+class CancelWhenDone final : public base::Progress
+{
+public:
+    explicit CancelWhenDone(qint64 at)
+        : m_at(at)
+    {
+    }
+    bool step(qint64 done, qint64) override { return done < m_at; }
+
+private:
+    qint64 m_at;
+};
+
 } // namespace
 
 class TestDocumentExporter : public QObject
@@ -134,6 +148,7 @@ private Q_SLOTS:
     void missingProgram();
     void unwritableTarget_data();
     void unwritableTarget();
+    void cancelAtTheEndPutsAnOlderExportBack();
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
 
@@ -519,6 +534,30 @@ void TestDocumentExporter::unwritableTarget()
     before.sort();
     QCOMPARE(entries(dir.path()), before);
     QCOMPARE(readAll(dir.filePath("notes.txt")), QByteArray("older"));
+    QVERIFY(workFolderIsClean());
+}
+
+// Over an older export of the same name, a cancel just before the page takes its place leaves the older
+// page, its pictures and its attachments as they were.
+void TestDocumentExporter::cancelAtTheEndPutsAnOlderExportBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("Report_files"));
+    for (const QString& name : {"Report.htm", "Report_files/image1.png", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older " + name.toUtf8());
+    }
+    const QStringList before = entries(dir.path());
+
+    CancelWhenDone cancel(3);
+    const auto result = DocumentExporter().run(request(ExportFormat::Htm, dir.filePath("Report")), cancel);
+    QCOMPARE(result.kind(), ExportError::Cancelled);
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(entries(dir.filePath("Report_files")), QStringList{"image1.png"});
+    for (const QString& name : {"Report.htm", "Report_files/image1.png", "notes.txt"})
+        QCOMPARE(readAll(dir.filePath(name)), "older " + name.toUtf8());
     QVERIFY(workFolderIsClean());
 }
 
