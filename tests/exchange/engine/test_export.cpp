@@ -105,6 +105,19 @@ void checkOpensAsCurrentDatabase(const QString& path)
     }
 }
 
+// Starts an export in a child process that stops half way, with its work files beside `target`.
+bool startExportToKill(QProcess& child, const QString& source, const QString& target, const QStringList& keys)
+{
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/export_driver"),
+                QStringList{source, target} + keys);
+    if (!child.waitForStarted())
+        return false;
+    const QDeadlineTimer deadline(60000);
+    while (!child.canReadLine() && child.state() == QProcess::Running && !deadline.hasExpired())
+        child.waitForReadyRead(1000);
+    return child.readLine() == "exporting\n";
+}
+
 const QStringList kLibrary{"Old/Gone",         "Work/Notes",        "Work/Empty",        "Home/Letters",
                            "Lonely",           "doc d1 Work/Notes", "doc d2 Work/Notes", "doc d3 Home/Letters",
                            "doc d4 Old/Gone",  "file d1 a.txt 0",   "file d1 link 1",    "file d4 c.txt",
@@ -124,6 +137,7 @@ private Q_SLOTS:
     void cancelLeavesNoFile();
     void aNameTakenMeanwhileIsLeftAlone();
     void aKilledExportLeavesNothingForTheNext();
+    void leftoversThatStayAreSaid();
 };
 
 void TestExport::exports_data()
@@ -357,13 +371,7 @@ void TestExport::aKilledExportLeavesNothingForTheNext()
     const QStringList keys = keysOf(source, {"Home", "Home/Letters", "Work", "Work/Notes"});
 
     QProcess child;
-    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/export_driver"),
-                QStringList{source, target} + keys);
-    QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-    const QDeadlineTimer deadline(60000);
-    while (!child.canReadLine() && child.state() == QProcess::Running && !deadline.hasExpired())
-        child.waitForReadyRead(1000);
-    QCOMPARE(child.readLine(), QByteArray("exporting\n"));
+    QVERIFY(startExportToKill(child, source, target, keys));
     const QStringList leftByTheChild = folderListing(folder);
     QVERIFY(!leftByTheChild.isEmpty());
 
@@ -388,6 +396,37 @@ void TestExport::aKilledExportLeavesNothingForTheNext()
     QCOMPARE(describeLibrary(written), describeLibrary(target));
     QCOMPARE(describeLibrary(written).size(), 10);
     checkOpensAsCurrentDatabase(written);
+}
+
+// A leftover that cannot be removed (here a folder has taken the work file's name) is said in the log,
+// and the export goes on.
+void TestExport::leftoversThatStayAreSaid()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Ravelo.db"));
+    QString error;
+    QVERIFY2(buildLibrary(source, kLibrary, &error), qPrintable(error));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/Ravelo_bak.db");
+    const QStringList keys = keysOf(source, {"Work", "Work/Notes"});
+    {
+        QProcess child;
+        QVERIFY(startExportToKill(child, source, target, keys));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+    }
+    const QStringList work = QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(work.size(), 1);
+    const QString stuck = folder + QLatin1Char('/') + work.first();
+    QVERIFY(QFile::remove(stuck));
+    QVERIFY(QDir().mkpath(stuck + QStringLiteral("/inside")));
+
+    const Run run = exportFrom(source, target, keys);
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result.value(), target);
+    QCOMPARE(run.lines.filter(stuck).size(), 1);
+    QCOMPARE(readValue(target, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestExport)
