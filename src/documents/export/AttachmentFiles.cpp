@@ -3,7 +3,8 @@
 #include "platform/base/FileNames.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 namespace docexport {
@@ -12,12 +13,28 @@ namespace {
 
 using WriteResult = ExportResult<void>;
 
-constexpr qint64 BlockSize = 1 << 16;
+constexpr int HighestNumber = 32767;
+
+bool taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The file name with `number` before its extension, or after it when it has none.
+QString numbered(const QString& name, int number)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return name + QString::number(number);
+    return name.left(dot) + QString::number(number) + name.mid(dot);
+}
 
 } // namespace
 
 AttachmentFiles::AttachmentFiles(QList<ExportAttachment> attachments, const QStringList& reserved)
     : m_attachments(std::move(attachments))
+    , m_reserved(reserved)
 {
     for (const ExportAttachment& attachment : m_attachments) {
         const QString name = base::bareFileName(attachment.name);
@@ -36,7 +53,8 @@ QList<AttachmentRow> AttachmentFiles::rows(const QString& hrefPrefix) const
     for (int i = 0; i < m_attachments.size(); ++i) {
         const ExportAttachment& attachment = m_attachments.at(i);
         const QString& fileName = m_fileNames.at(i);
-        rows.append({fileName.isEmpty() ? base::fileNameOfPath(attachment.name) : fileName,
+        const QString shown = base::bareFileName(attachment.name);
+        rows.append({shown.isEmpty() ? base::fileNameOfPath(attachment.name) : shown,
                      fileName.isEmpty() ? QString() : hrefPrefix + href(fileName), attachment.sizeText,
                      attachment.addedText});
     }
@@ -53,46 +71,69 @@ QStringList AttachmentFiles::skipped() const
     return names;
 }
 
-WriteResult AttachmentFiles::write(const QString& folder, const std::function<bool()>& keepGoing) const
+// The first attachment of a name keeps it; each later one takes the next name that neither the export
+// nor the folder holds, so no file of this export replaces another.
+void AttachmentFiles::assignNames(const QString& folder)
 {
-    for (int i = 0; i < m_attachments.size(); ++i) {
-        const QString& fileName = m_fileNames.at(i);
-        if (fileName.isEmpty())
+    QSet<QString> claimed(m_reserved.cbegin(), m_reserved.cend());
+    QList<int> repeated;
+    for (int i = 0; i < m_fileNames.size(); ++i) {
+        const QString& name = m_fileNames.at(i);
+        if (name.isEmpty())
             continue;
-        const ExportAttachment& attachment = m_attachments.at(i);
-        std::unique_ptr<QIODevice> source = attachment.open ? attachment.open() : nullptr;
-        if (!source || (!source->isOpen() && !source->open(QIODevice::ReadOnly)))
+        if (claimed.contains(name))
+            repeated.append(i);
+        else
+            claimed.insert(name);
+    }
+    for (const int i : repeated) {
+        const QString name = m_fileNames.at(i);
+        m_fileNames[i].clear();
+        for (int number = 0; number <= HighestNumber; ++number) {
+            const QString candidate = numbered(name, number);
+            if (!claimed.contains(candidate) && !taken(QDir(folder).filePath(candidate))) {
+                claimed.insert(candidate);
+                m_fileNames[i] = candidate;
+                break;
+            }
+        }
+    }
+}
+
+WriteResult AttachmentFiles::write(const QString& folder, const std::function<bool()>& keepGoing)
+{
+    assignNames(folder);
+    for (int i = 0; i < m_attachments.size(); ++i) {
+        if (m_fileNames.at(i).isEmpty())
+            continue;
+        if (WriteResult written = writeOne(folder, i, keepGoing); !written) {
+            m_files.undo();
+            return written;
+        }
+    }
+    return WriteResult::success();
+}
+
+WriteResult AttachmentFiles::writeOne(const QString& folder, int index, const std::function<bool()>& keepGoing)
+{
+    const QString fileName = m_fileNames.at(index);
+    const ExportAttachment& attachment = m_attachments.at(index);
+    std::unique_ptr<QIODevice> source = attachment.open ? attachment.open() : nullptr;
+    if (!source || (!source->isOpen() && !source->open(QIODevice::ReadOnly)))
+        return WriteResult::fail(
+            ExportError::ReadFailed,
+            QStringLiteral("The attachment %1 cannot be read%2")
+                .arg(fileName, source ? QStringLiteral(": ") + source->errorString() : QStringLiteral(".")));
+    const auto placed = m_files.put(QDir(folder).filePath(fileName), *source, keepGoing);
+    if (!placed) {
+        if (placed.kind() == ExportError::ReadFailed)
             return WriteResult::fail(
                 ExportError::ReadFailed,
-                QStringLiteral("The attachment %1 cannot be read%2")
-                    .arg(fileName, source ? QStringLiteral(": ") + source->errorString() : QStringLiteral(".")));
-
-        QSaveFile target(QDir(folder).filePath(fileName));
-        if (!target.open(QIODevice::WriteOnly))
-            return WriteResult::fail(
-                ExportError::WriteFailed,
-                QStringLiteral("Cannot write %1: %2").arg(target.fileName(), target.errorString()));
-        QByteArray block(BlockSize, Qt::Uninitialized);
-        for (;;) {
-            if (keepGoing && !keepGoing())
-                return WriteResult::fail(ExportError::Cancelled, QStringLiteral("The export was cancelled."));
-            const qint64 got = source->read(block.data(), BlockSize);
-            if (got < 0)
-                return WriteResult::fail(
-                    ExportError::ReadFailed,
-                    QStringLiteral("The attachment %1 cannot be read: %2").arg(fileName, source->errorString()));
-            if (got == 0)
-                break;
-            if (target.write(block.constData(), got) != got)
-                return WriteResult::fail(
-                    ExportError::WriteFailed,
-                    QStringLiteral("Cannot write %1: %2").arg(target.fileName(), target.errorString()));
-        }
-        if (!target.commit())
-            return WriteResult::fail(
-                ExportError::WriteFailed,
-                QStringLiteral("Cannot write %1: %2").arg(target.fileName(), target.errorString()));
+                QStringLiteral("The attachment %1 cannot be read: %2").arg(fileName, placed.errorText()));
+        return placed.error();
     }
+    if (*placed == StagedFiles::Placed::NameRefused)
+        m_fileNames[index].clear();
     return WriteResult::success();
 }
 

@@ -3,6 +3,7 @@
 #include "documents/export/AttachmentTable.h"
 #include "documents/export/ExportAttachment.h"
 #include "documents/export/ExportError.h"
+#include "documents/export/StagedFiles.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,8 @@
 
 namespace docexport {
 
-// The attachments written beside an exported file, and the table rows that link to them.
+// The attachments written beside an exported file, and the table rows that link to them. Until keep()
+// the folder can be put back as it was: on destruction it is.
 class AttachmentFiles
 {
 public:
@@ -20,21 +22,32 @@ public:
     // name is one of them, or which has no safe bare name, is listed without a link and not written.
     AttachmentFiles(QList<ExportAttachment> attachments, const QStringList& reserved);
 
-    // The table rows in the attachments' order; a link is `hrefPrefix` + the percent-encoded name.
+    // The table rows in the attachments' order; a link is `hrefPrefix` + the percent-encoded name of the
+    // file written.
     QList<AttachmentRow> rows(const QString& hrefPrefix = {}) const;
     // The stored names of the attachments that are not written.
     QStringList skipped() const;
     int count() const { return m_attachments.size(); }
 
-    // Writes each attachment into `folder` under its bare name, replacing a file of that name; of two
-    // attachments of one name the later stays. keepGoing is asked between files and blocks.
-    ExportResult<void> write(const QString& folder, const std::function<bool()>& keepGoing = {}) const;
+    // Writes each attachment into `folder` under its bare name, replacing a file of that name. A later
+    // attachment of a name already written gets the next name free in the folder (a digit before the
+    // extension). One whose name the file system refuses (too long, a folder there) is left out and
+    // listed as skipped. A failure or a cancel puts the folder back as it was. keepGoing is asked between
+    // files and blocks.
+    ExportResult<void> write(const QString& folder, const std::function<bool()>& keepGoing = {});
+    // The export got through: the files written stay, the ones they replaced go.
+    void keep() { m_files.keep(); }
 
     static QString href(const QString& fileName);
 
 private:
+    ExportResult<void> writeOne(const QString& folder, int index, const std::function<bool()>& keepGoing);
+    void assignNames(const QString& folder);
+
     QList<ExportAttachment> m_attachments;
     QStringList m_fileNames; // "" where not written
+    QStringList m_reserved;
+    StagedFiles m_files;
 };
 
 } // namespace docexport

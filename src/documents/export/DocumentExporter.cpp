@@ -3,10 +3,12 @@
 #include "documents/export/AttachmentFiles.h"
 #include "documents/export/HtmlWriter.h"
 #include "documents/export/MhtmlWriter.h"
+#include "documents/export/StagedFiles.h"
 #include "platform/helpc/ChmCompiler.h"
 #include "platform/helpc/HelpProject.h"
 #include "platform/office/WordConverter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +77,25 @@ Step writePictures(const QString& folder, const QList<PagePicture>& pictures)
     return Step::success();
 }
 
+// The pictures of a web page go beside it so that a failure later takes them back.
+Step placePictures(const QString& folder, const QList<PagePicture>& pictures, StagedFiles& files)
+{
+    for (const PagePicture& picture : pictures) {
+        const QString path = QDir(folder).filePath(picture.path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
+        QBuffer png;
+        png.setData(picture.png);
+        png.open(QIODevice::ReadOnly);
+        const auto placed = files.put(path, png);
+        if (!placed)
+            return placed.error();
+        if (*placed == StagedFiles::Placed::NameRefused)
+            return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot write %1.").arg(path));
+    }
+    return Step::success();
+}
+
 // Removes a folder this export created, unless the export got through.
 class CreatedFolder
 {
@@ -118,8 +139,12 @@ public:
     {
     }
 
+    // The attachments go first: which of them the folder takes decides the links in the document.
     Outcome run()
     {
+        if (Step written = m_attachments.write(m_target.folder(), [this] { return keepGoing(); }); !written)
+            return written.error();
+        ++m_done;
         ExportResult<Content> content = make();
         if (!content)
             return content.error();
@@ -231,7 +256,7 @@ private:
     }
 
     // Everything lands beside the target; the target itself is renamed into place last, so it is there
-    // whole or not at all.
+    // whole or not at all, and until then a failure takes back what the export put in the folder.
     Outcome deliver(const Content& content)
     {
         QSaveFile out(m_target.path());
@@ -242,19 +267,17 @@ private:
             return copied.error();
 
         CreatedFolder pictures(QDir(m_target.folder()).filePath(m_target.picturesFolderName()));
-        if (!content.pictures.isEmpty()) {
-            if (Step written = writePictures(m_target.folder(), content.pictures); !written)
-                return written.error();
-        }
-        if (Step written = m_attachments.write(m_target.folder(), [this] { return keepGoing(); }); !written)
+        StagedFiles pictureFiles;
+        if (Step written = placePictures(m_target.folder(), content.pictures, pictureFiles); !written)
             return written.error();
-        ++m_done;
         if (!keepGoing())
             return cancelled();
         if (!out.commit())
             return Failure{ExportError::WriteFailed,
                            QStringLiteral("Cannot write %1: %2").arg(m_target.path(), out.errorString())};
+        pictureFiles.keep();
         pictures.keep();
+        m_attachments.keep();
         m_progress.step(m_total, m_total);
         return ExportOutcome{m_target.path(), m_attachments.skipped()};
     }
@@ -292,7 +315,7 @@ private:
     AttachmentFiles m_attachments;
     std::unique_ptr<QTemporaryDir> m_work;
     qint64 m_done = 0;
-    // Composed, converted, attachments written, target in place.
+    // Attachments written, composed, converted, target in place.
     const qint64 m_total = 4;
 };
 

@@ -33,8 +33,9 @@ struct ExportOutcome
 };
 
 // Writes the open document to a web page, web archive, Word document or compiled help file, with the
-// table of its stored attachments, and the attachments beside the target. The target is written
-// whole or not at all; attachments written before a failure stay.
+// table of its stored attachments, and the attachments beside the target. An attachment the folder
+// cannot take under its name is listed without a link and among the skipped. The target is written
+// whole or not at all; a failed export takes back the files it wrote beside it.
 class DocumentExporter
 {
 public:

@@ -1,5 +1,7 @@
 #include "exchange/engine/Export.h"
 
+#include "exchange/engine/ExportWorkFile.h"
+
 #include "store/CopyRows.h"
 #include "store/FreeFileName.h"
 #include "store/Library.h"
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 namespace exchange {
 
@@ -23,21 +24,6 @@ QString presentText(const QString& text)
 ExchangeError cancelled()
 {
     return exchangeError(ExchangeErrorKind::Cancelled, QStringLiteral("Cancelled"));
-}
-
-// A name beside the target that no finished export has: the file is built there and renamed at the end.
-std::optional<QString> temporaryNameBeside(const QString& target)
-{
-    const QFileInfo info(target);
-    QTemporaryFile file(
-        info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX.part")));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return std::nullopt;
-    const QString name = file.fileName();
-    file.close();
-    QFile::remove(name);
-    return name;
 }
 
 class Exporter
@@ -259,11 +245,16 @@ ExchangeResult<QString> ExportDataBase(store::Library& source, const ExportOptio
         return exchangeError(ExchangeErrorKind::NoFreeName,
                              QStringLiteral("No free file name for %1").arg(options.targetPath));
     }
-    const std::optional<QString> temporary = temporaryNameBeside(*target);
+    // What an export killed half way left beside its target goes now; the user hears of it only when
+    // it stays.
+    if (const QStringList stuck = ExportWorkFile::removeLeftovers(QFileInfo(*target).absolutePath()); !stuck.isEmpty())
+        events.line(
+            QStringLiteral("Cannot remove the unfinished export files %1").arg(stuck.join(QStringLiteral(", "))));
+    const std::unique_ptr<ExportWorkFile> work = ExportWorkFile::create(*target);
     auto created =
-        temporary ? store::NewDataBase(*temporary)
-                  : store::StoreResult<QString>::fail(store::StoreErrorKind::File,
-                                                      QStringLiteral("Cannot write in the folder of %1").arg(*target));
+        work ? store::NewDataBase(work->path())
+             : store::StoreResult<QString>::fail(store::StoreErrorKind::File,
+                                                 QStringLiteral("Cannot write in the folder of %1").arg(*target));
     if (!created) {
         events.line(options.texts.Msg_CreateDataBaseFailed);
         return fromStore(created.error());
@@ -284,11 +275,8 @@ ExchangeResult<QString> ExportDataBase(store::Library& source, const ExportOptio
     }
     if (exported && !QFile::rename(building, *target))
         exported = exchangeError(ExchangeErrorKind::Failed, QStringLiteral("Cannot name the new file %1").arg(*target));
-    if (!exported) {
-        QFile::remove(building);
-        QFile::remove(building + QStringLiteral("-journal"));
-        return exported.error();
-    }
+    if (!exported)
+        return exported.error(); // the work file goes with `work`
     return *target;
 }
 

@@ -66,8 +66,9 @@ struct ExportEvents
 // `ExportDataBase`: writes the chosen categories (renumbered by the new file), the documents filed in a
 // chosen big class and a chosen small class with their attachment rows, every user row and the stored
 // category icons into a new database at the first free name derived from `options.targetPath`. The file is
-// built under a temporary name beside it and renamed only when complete; a failure or a cancel leaves no
-// file. `source` is only read. The value is the path written.
+// built under a work name beside it and renamed only when complete; a failure or a cancel leaves no
+// file, and what a killed export left is removed by the next export to that folder. `source` is only
+// read. The value is the path written.
 ExchangeResult<QString> ExportDataBase(store::Library& source, const ExportOptions& options, const ExportEvents& events,
                                        base::Progress& progress = base::NoProgress::instance());
 

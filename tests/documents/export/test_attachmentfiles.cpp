@@ -17,7 +17,12 @@ private Q_SLOTS:
     void rows_data();
     void rows();
     void writesBesideUnderBareNames();
+    void eachFileItsOwnName_data();
+    void eachFileItsOwnName();
     void unreadableAttachmentFails();
+    void failurePutsTheFolderBack_data();
+    void failurePutsTheFolderBack();
+    void keptFilesStay();
     void streamsLargeFiles();
     void cancelStops();
 
@@ -25,6 +30,10 @@ private:
     static ExportAttachment bytes(const QString& name, const QByteArray& contents)
     {
         return ExportAttachment::fromBytes(name, "0.01K", "2024-05-01 10:00:00", contents);
+    }
+    static QStringList entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
     static QByteArray read(const QString& path)
     {
@@ -94,32 +103,154 @@ void TestAttachmentFiles::writesBesideUnderBareNames()
     target.write("the page");
     target.close();
 
-    const AttachmentFiles files({bytes("a.txt", "first a"), bytes("sub\\b.txt", "new b"), bytes("a.txt", "second a"),
-                                 bytes("report.htm", "not the page"), bytes("empty.bin", {}),
-                                 bytes("../../escape.txt", "x")},
-                                {"report.htm"});
+    AttachmentFiles files({bytes("a.txt", "first a"), bytes("sub\\b.txt", "new b"), bytes("a.txt", "second a"),
+                           bytes("report.htm", "not the page"), bytes("empty.bin", {}), bytes("../../escape.txt", "x")},
+                          {"report.htm"});
     QVERIFY(files.write(dir.path()).ok());
-    QCOMPARE(read(dir.filePath("a.txt")), QByteArray("second a"));
+    files.keep();
+    QCOMPARE(read(dir.filePath("a.txt")), QByteArray("first a"));
+    QCOMPARE(read(dir.filePath("a0.txt")), QByteArray("second a"));
     QCOMPARE(read(dir.filePath("b.txt")), QByteArray("new b"));
     QCOMPARE(read(dir.filePath("report.htm")), QByteArray("the page"));
     QCOMPARE(read(dir.filePath("empty.bin")), QByteArray());
     QCOMPARE(read(dir.filePath("escape.txt")), QByteArray("x"));
     QVERIFY(!QFileInfo::exists(dir.filePath("../escape.txt")));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+    QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "a0.txt", "b.txt", "empty.bin", "escape.txt", "report.htm"}));
+}
+
+// A Linux file name holds at most 255 bytes; these are 300 in UTF-8.
+static QString tooLongName()
+{
+    return QString(100, QChar(0x6587)) + QStringLiteral(".txt");
+}
+
+void TestAttachmentFiles::eachFileItsOwnName_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("existingFiles");
+    QTest::addColumn<QStringList>("existingFolders");
+    QTest::addColumn<QStringList>("written"); // per attachment, "" for not written
+    QTest::newRow("same bare name") << QStringList{"one/dup", "two/dup"} << QStringList{} << QStringList{}
+                                    << QStringList{"dup", "dup0"};
+    QTest::newRow("digit before the extension") << QStringList{"a/x.txt", "b\\x.txt", "x.txt"} << QStringList{}
+                                                << QStringList{} << QStringList{"x.txt", "x0.txt", "x1.txt"};
+    // The first keeps its name and replaces an older file; a renamed one takes no name already in the folder.
+    QTest::newRow("next name taken in the folder") << QStringList{"one/dup", "two/dup"} << QStringList{"dup", "dup0"}
+                                                   << QStringList{} << QStringList{"dup", "dup1"};
+    QTest::newRow("next name is a later attachment's")
+        << QStringList{"dup", "a/dup", "dup0"} << QStringList{} << QStringList{} << QStringList{"dup", "dup1", "dup0"};
+    QTest::newRow("name too long") << QStringList{"first.txt", tooLongName(), "last.txt"} << QStringList{}
+                                   << QStringList{} << QStringList{"first.txt", "", "last.txt"};
+    QTest::newRow("a folder of that name") << QStringList{"first.txt", "notes.txt", "last.txt"} << QStringList{}
+                                           << QStringList{"notes.txt"} << QStringList{"first.txt", "", "last.txt"};
+}
+
+void TestAttachmentFiles::eachFileItsOwnName()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, existingFiles);
+    QFETCH(QStringList, existingFolders);
+    QFETCH(QStringList, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& name : existingFiles) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
+    }
+    for (const QString& name : existingFolders)
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    QList<ExportAttachment> attachments;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        attachments << bytes(stored.at(i), "contents " + QByteArray::number(i));
+
+    AttachmentFiles files(attachments, {});
+    const auto result = files.write(dir.path());
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    files.keep();
+    const auto rows = files.rows();
+    QStringList skipped;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        QCOMPARE(rows.at(i).href, AttachmentFiles::href(written.at(i)));
+        if (written.at(i).isEmpty())
+            skipped << stored.at(i);
+        else
+            QCOMPARE(read(dir.filePath(written.at(i))), "contents " + QByteArray::number(i));
+    }
+    QCOMPARE(files.skipped(), skipped);
+    QStringList expected = existingFiles + existingFolders;
+    for (const QString& name : written) {
+        if (!name.isEmpty() && !expected.contains(name))
+            expected << name;
+    }
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
 }
 
 void TestAttachmentFiles::unreadableAttachmentFails()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const AttachmentFiles files({ExportAttachment::fromFile("gone.txt", "1.00K", "", dir.filePath("no such file")),
-                                 {"null.txt", "", "", [] { return std::unique_ptr<QIODevice>(); }}},
-                                {});
+    AttachmentFiles files({ExportAttachment::fromFile("gone.txt", "1.00K", "", dir.filePath("no such file")),
+                           {"null.txt", "", "", [] { return std::unique_ptr<QIODevice>(); }}},
+                          {});
     const auto written = files.write(dir.path());
     QVERIFY(!written.ok());
     QCOMPARE(written.kind(), ExportError::ReadFailed);
     QVERIFY(written.errorText().contains("gone.txt"));
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestAttachmentFiles::failurePutsTheFolderBack_data()
+{
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("an attachment cannot be read") << true;
+    QTest::newRow("a later step of the export failed") << false;
+}
+
+// A failure part way leaves the folder as it was: files written are gone, files replaced are back.
+void TestAttachmentFiles::failurePutsTheFolderBack()
+{
+    QFETCH(bool, unreadable);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile older(dir.filePath("a.txt"));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older a");
+    older.close();
+    QList<ExportAttachment> attachments{bytes("a.txt", "new a"), bytes("b.txt", "new b"), bytes("c.txt", "c")};
+    if (unreadable)
+        attachments.insert(2, ExportAttachment::fromFile("gone.txt", "1.00K", "", dir.filePath("no such file")));
+    {
+        AttachmentFiles files(attachments, {});
+        const auto written = files.write(dir.path());
+        if (unreadable) {
+            QCOMPARE(written.kind(), ExportError::ReadFailed);
+        } else {
+            QVERIFY(written.ok());
+            QCOMPARE(read(dir.filePath("a.txt")), QByteArray("new a"));
+        }
+    }
+    QCOMPARE(entries(dir.path()), QStringList{"a.txt"});
+    QCOMPARE(read(dir.filePath("a.txt")), QByteArray("older a"));
+}
+
+void TestAttachmentFiles::keptFilesStay()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile older(dir.filePath("a.txt"));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("older a");
+    older.close();
+    {
+        AttachmentFiles files({bytes("a.txt", "new a"), bytes("b.txt", "new b")}, {});
+        QVERIFY(files.write(dir.path()).ok());
+        files.keep();
+    }
+    QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "b.txt"}));
+    QCOMPARE(read(dir.filePath("a.txt")), QByteArray("new a"));
+    QCOMPARE(read(dir.filePath("b.txt")), QByteArray("new b"));
 }
 
 void TestAttachmentFiles::streamsLargeFiles()
@@ -134,7 +265,7 @@ void TestAttachmentFiles::streamsLargeFiles()
     source.write(big);
     source.close();
     QVERIFY(QDir(dir.path()).mkdir("out"));
-    const AttachmentFiles files({ExportAttachment::fromFile("big.bin", "192.02K", "", source.fileName())}, {});
+    AttachmentFiles files({ExportAttachment::fromFile("big.bin", "192.02K", "", source.fileName())}, {});
     QVERIFY(files.write(dir.filePath("out")).ok());
     QCOMPARE(read(dir.filePath("out/big.bin")), big);
 }
@@ -143,7 +274,7 @@ void TestAttachmentFiles::cancelStops()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const AttachmentFiles files({bytes("a.txt", "a")}, {});
+    AttachmentFiles files({bytes("a.txt", "a")}, {});
     const auto written = files.write(dir.path(), [] { return false; });
     QCOMPARE(written.kind(), ExportError::Cancelled);
     QVERIFY(QDir(dir.path()).isEmpty());

@@ -79,6 +79,28 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The html part of a web archive, quoted-printable decoded.
+QByteArray htmlOfArchive(const QByteArray& archive)
+{
+    const qsizetype header = archive.indexOf("Content-Transfer-Encoding: quoted-printable\r\n");
+    if (header < 0)
+        return {};
+    const qsizetype start = archive.indexOf("\r\n\r\n", header) + 4;
+    const QByteArray part = archive.mid(start, archive.indexOf("\r\n--", start) - start);
+    QByteArray html;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (part.at(i) != '=') {
+            html += part.at(i);
+        } else if (part.mid(i + 1, 2) == "\r\n") {
+            i += 2;
+        } else {
+            html += char(part.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        }
+    }
+    return html;
+}
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -89,6 +111,20 @@ class CancelAtOnce final : public base::Progress
 {
 public:
     bool step(qint64, qint64) override { return false; }
+};
+
+// Stops once `at` steps are done.
+class CancelWhenDone final : public base::Progress
+{
+public:
+    explicit CancelWhenDone(qint64 at)
+        : m_at(at)
+    {
+    }
+    bool step(qint64 done, qint64) override { return done < m_at; }
+
+private:
+    qint64 m_at;
 };
 
 } // namespace
@@ -106,10 +142,13 @@ private Q_SLOTS:
     void compiledHelpOfAChineseName();
     void noAttachmentsNoTable();
     void attachmentNamedLikeTheTargetLeavesItAlone();
+    void awkwardNamesEachLinkedToItsOwnFile_data();
+    void awkwardNamesEachLinkedToItsOwnFile();
     void missingProgram_data();
     void missingProgram();
     void unwritableTarget_data();
     void unwritableTarget();
+    void cancelAtTheEndPutsAnOlderExportBack();
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
 
@@ -129,6 +168,7 @@ private:
     QString chromium(const QStringList& action, const QString& file, const QString& folder) const;
     void checkInChromium(ExportFormat format, const QString& shotName);
     void checkAttachmentsBeside(const QString& folder);
+    QStringList linksIn(ExportFormat format, const QString& target, const QString& scratch) const;
     bool workFolderIsClean() const { return entries(m_work.path()).isEmpty(); }
 
     QTextDocument m_document;
@@ -342,6 +382,89 @@ void TestDocumentExporter::attachmentNamedLikeTheTargetLeavesItAlone()
     QVERIFY(!archive.contains("attachment bytes"));
 }
 
+// The file names of the links in an exported file, in order, read back the way its format is read.
+QStringList TestDocumentExporter::linksIn(ExportFormat format, const QString& target, const QString& scratch) const
+{
+    QByteArray html;
+    QProcess process;
+    switch (format) {
+    case ExportFormat::Htm: html = readAll(target); break;
+    case ExportFormat::Mht: html = htmlOfArchive(readAll(target)); break;
+    case ExportFormat::Doc: {
+        // Converted beside the .doc, so relative links come out as written.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", scratch);
+        process.setProcessEnvironment(environment);
+        process.start(QStandardPaths::findExecutable("soffice"),
+                      {"-env:UserInstallation=" + QUrl::fromLocalFile(QDir(scratch).filePath("p")).toString(),
+                       "--headless", "--convert-to", "html", "--outdir", QFileInfo(target).path(), target});
+        process.waitForFinished(300000);
+        const QString converted = QFileInfo(target).path() + "/" + QFileInfo(target).completeBaseName() + ".html";
+        html = readAll(converted);
+        QFile::remove(converted);
+        break;
+    }
+    case ExportFormat::Chm:
+        process.start(QStandardPaths::findExecutable("extract_chmLib"), {target, QDir(scratch).filePath("out")});
+        process.waitForFinished(60000);
+        html = readAll(QDir(scratch).filePath("out/" + QFileInfo(target).completeBaseName() + ".htm"));
+        break;
+    }
+    QStringList links;
+    for (const auto& match : QRegularExpression("<a href=\"([^\"]*)\"").globalMatch(QString::fromUtf8(html)))
+        links << QUrl::fromPercentEncoding(match.captured(1).replace("&amp;", "&").toUtf8());
+    return links;
+}
+
+void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("htm") << ExportFormat::Htm << "";
+    QTest::newRow("mht") << ExportFormat::Mht << "";
+    QTest::newRow("doc") << ExportFormat::Doc << "soffice";
+    QTest::newRow("chm") << ExportFormat::Chm << "extract_chmLib";
+}
+
+// Names the file system refuses, two of one bare name and an unsafe one: the page and every attachment
+// that can be written are, each row linked to its own file.
+void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, program);
+    if (!program.isEmpty() && QStandardPaths::findExecutable(program).isEmpty())
+        QSKIP(qPrintable(program + " is not installed"));
+    if (format == ExportFormat::Chm && QStandardPaths::findExecutable("chmcmd").isEmpty())
+        QSKIP("chmcmd is not installed");
+    QTemporaryDir dir;
+    QTemporaryDir scratch;
+    QVERIFY(dir.isValid() && scratch.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("blocked.txt"));
+    // 300 bytes in UTF-8, over the 255 a Linux file name may have.
+    const QString tooLong = QString(100, QChar(0x4E2D));
+    ExportRequest r = request(format, dir.filePath("Report"), false);
+    for (const QString& name :
+         {QStringLiteral("first.txt"), tooLong, QStringLiteral("one/dup"), QStringLiteral("docs/.."),
+          QStringLiteral("two/dup"), QStringLiteral("blocked.txt"), QStringLiteral("last.txt")})
+        r.attachments << ExportAttachment::fromBytes(name, "0.01K", "2024-05-01 09:30:00", name.toUtf8());
+
+    const auto result = DocumentExporter().run(r);
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result->skipped, (QStringList{tooLong, "docs/..", "blocked.txt"}));
+    const QString page = QFileInfo(result->target).fileName();
+    QStringList expected{"blocked.txt", "dup", "dup0", "first.txt", "last.txt", page};
+    if (format == ExportFormat::Htm)
+        expected << "Report_files";
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
+    QCOMPARE(readAll(dir.filePath("first.txt")), QByteArray("first.txt"));
+    QCOMPARE(readAll(dir.filePath("dup")), QByteArray("one/dup"));
+    QCOMPARE(readAll(dir.filePath("dup0")), QByteArray("two/dup"));
+    QCOMPARE(readAll(dir.filePath("last.txt")), QByteArray("last.txt"));
+    QCOMPARE(linksIn(format, result->target, scratch.path()), (QStringList{"first.txt", "dup", "dup0", "last.txt"}));
+    QVERIFY(workFolderIsClean());
+}
+
 void TestDocumentExporter::missingProgram_data()
 {
     QTest::addColumn<ExportFormat>("format");
@@ -377,9 +500,6 @@ void TestDocumentExporter::unwritableTarget_data()
         QTest::addRow("%s under a file", tag.constData())
             << format << "file/Report" << QStringList{} << QStringList{"file"};
         QTest::addRow("%s on a folder", tag.constData()) << format << name << QStringList{name} << QStringList{};
-        // Fails after the content is made: the target, renamed into place last, is not left behind.
-        QTest::addRow("%s attachment blocked", tag.constData())
-            << format << name << QStringList{"notes.txt"} << QStringList{};
     }
     QTest::newRow("htm pictures blocked")
         << ExportFormat::Htm << "Report.htm" << QStringList{} << QStringList{"Report_files"};
@@ -399,19 +519,45 @@ void TestDocumentExporter::unwritableTarget()
     QVERIFY(dir.isValid());
     for (const QString& name : folders)
         QVERIFY(QDir(dir.path()).mkdir(name));
-    for (const QString& name : files) {
+    for (const QString& name : files + QStringList{"notes.txt"}) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older");
     }
 
     const auto result = DocumentExporter().run(request(format, dir.filePath(target)));
     QVERIFY(!result.ok());
     QCOMPARE(result.kind(), ExportError::WriteFailed);
     QVERIFY(!result.errorText().isEmpty());
-    // Attachments written before the failure may stand there; no target, temporary file or picture folder does.
-    const QStringList allowed = folders + files + QStringList{QStringLiteral("数据 表.csv"), "a&b #1.bin"};
-    for (const QString& name : entries(dir.path()))
-        QVERIFY2(allowed.contains(name), qPrintable(name));
+    // The folder is as it was: no target, attachment, temporary file or picture folder, the replaced file back.
+    QStringList before = folders + files + QStringList{"notes.txt"};
+    before.sort();
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(readAll(dir.filePath("notes.txt")), QByteArray("older"));
+    QVERIFY(workFolderIsClean());
+}
+
+// Over an older export of the same name, a cancel just before the page takes its place leaves the older
+// page, its pictures and its attachments as they were.
+void TestDocumentExporter::cancelAtTheEndPutsAnOlderExportBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("Report_files"));
+    for (const QString& name : {"Report.htm", "Report_files/image1.png", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("older " + name.toUtf8());
+    }
+    const QStringList before = entries(dir.path());
+
+    CancelWhenDone cancel(3);
+    const auto result = DocumentExporter().run(request(ExportFormat::Htm, dir.filePath("Report")), cancel);
+    QCOMPARE(result.kind(), ExportError::Cancelled);
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(entries(dir.filePath("Report_files")), QStringList{"image1.png"});
+    for (const QString& name : {"Report.htm", "Report_files/image1.png", "notes.txt"})
+        QCOMPARE(readAll(dir.filePath(name)), "older " + name.toUtf8());
     QVERIFY(workFolderIsClean());
 }
 

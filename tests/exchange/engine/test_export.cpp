@@ -2,8 +2,10 @@
 #include "exchange/fixtures/ExchangeLibraries.h"
 #include "store/Library.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +105,19 @@ void checkOpensAsCurrentDatabase(const QString& path)
     }
 }
 
+// Starts an export in a child process that stops half way, with its work files beside `target`.
+bool startExportToKill(QProcess& child, const QString& source, const QString& target, const QStringList& keys)
+{
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/export_driver"),
+                QStringList{source, target} + keys);
+    if (!child.waitForStarted())
+        return false;
+    const QDeadlineTimer deadline(60000);
+    while (!child.canReadLine() && child.state() == QProcess::Running && !deadline.hasExpired())
+        child.waitForReadyRead(1000);
+    return child.readLine() == "exporting\n";
+}
+
 const QStringList kLibrary{"Old/Gone",         "Work/Notes",        "Work/Empty",        "Home/Letters",
                            "Lonely",           "doc d1 Work/Notes", "doc d2 Work/Notes", "doc d3 Home/Letters",
                            "doc d4 Old/Gone",  "file d1 a.txt 0",   "file d1 link 1",    "file d4 c.txt",
@@ -121,6 +136,8 @@ private Q_SLOTS:
     void copiesEveryColumn();
     void cancelLeavesNoFile();
     void aNameTakenMeanwhileIsLeftAlone();
+    void aKilledExportLeavesNothingForTheNext();
+    void leftoversThatStayAreSaid();
 };
 
 void TestExport::exports_data()
@@ -338,6 +355,78 @@ void TestExport::aNameTakenMeanwhileIsLeftAlone()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("theirs"));
     QCOMPARE(folderListing(dir.path()), (QStringList{"Ravelo.db", "Ravelo_bak.db"}));
+}
+
+// An export killed half way leaves its work files beside the target. An export that runs meanwhile leaves
+// them alone, since their writer still lives; the first one after the kill removes them.
+void TestExport::aKilledExportLeavesNothingForTheNext()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Ravelo.db"));
+    QString error;
+    QVERIFY2(buildLibrary(source, kLibrary, &error), qPrintable(error));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/Ravelo_bak.db");
+    const QStringList keys = keysOf(source, {"Home", "Home/Letters", "Work", "Work/Notes"});
+
+    QProcess child;
+    QVERIFY(startExportToKill(child, source, target, keys));
+    const QStringList leftByTheChild = folderListing(folder);
+    QVERIFY(!leftByTheChild.isEmpty());
+
+    const Run meanwhile = exportFrom(source, target, keys);
+    QVERIFY2(meanwhile.result, qPrintable(meanwhile.result.errorText()));
+    QCOMPARE(meanwhile.result.value(), target);
+    QStringList expected = leftByTheChild;
+    expected << QStringLiteral("Ravelo_bak.db");
+    expected.sort();
+    QCOMPARE(folderListing(folder), expected);
+
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(folderListing(folder), expected);
+
+    const Run next = exportFrom(source, target, keys);
+    QVERIFY2(next.result, qPrintable(next.result.errorText()));
+    const QString written = folder + QStringLiteral("/Ravelo_bak0.db");
+    QCOMPARE(next.result.value(), written);
+    QCOMPARE(folderListing(folder), (QStringList{"Ravelo_bak.db", "Ravelo_bak0.db"}));
+    QCOMPARE(readValue(written, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(describeLibrary(written), describeLibrary(target));
+    QCOMPARE(describeLibrary(written).size(), 10);
+    checkOpensAsCurrentDatabase(written);
+}
+
+// A leftover that cannot be removed (here a folder has taken the work file's name) is said in the log,
+// and the export goes on.
+void TestExport::leftoversThatStayAreSaid()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("Ravelo.db"));
+    QString error;
+    QVERIFY2(buildLibrary(source, kLibrary, &error), qPrintable(error));
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/Ravelo_bak.db");
+    const QStringList keys = keysOf(source, {"Work", "Work/Notes"});
+    {
+        QProcess child;
+        QVERIFY(startExportToKill(child, source, target, keys));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+    }
+    const QStringList work = QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(work.size(), 1);
+    const QString stuck = folder + QLatin1Char('/') + work.first();
+    QVERIFY(QFile::remove(stuck));
+    QVERIFY(QDir().mkpath(stuck + QStringLiteral("/inside")));
+
+    const Run run = exportFrom(source, target, keys);
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result.value(), target);
+    QCOMPARE(run.lines.filter(stuck).size(), 1);
+    QCOMPARE(readValue(target, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestExport)
