@@ -62,7 +62,7 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
     if (mode == OpenMode::Program && hasTable(db, QStringLiteral("Code_Info"))) {
         if (auto ensured = ensureSearchSupport(db); !ensured)
             return ensured; // no handle outlives the connection, which goes with `connection`
-        if (auto ensured = ensureIdMark(db); !ensured)
+        if (auto ensured = ensureIdMark(db, clock().now()); !ensured)
             return ensured;
     }
     m_connection = std::move(connection.value());

@@ -74,6 +74,9 @@ public:
     // Inserts one complete document row with its search text, without touching counts: for the import,
     // the export and sample libraries.
     StoreStatus insertCodeRow(const CodeInfo& code);
+    // After documents were copied in whole (RowWriter): the mark of issued ids covers their ids, so that
+    // none of them is issued again once deleted.
+    StoreStatus raiseIdMarkToDocuments();
     // The id a document saved now would get.
     StoreResult<DocumentId> newCodeId();
     StoreResult<LoadedCode> loadCodeInfo(const DocumentId& codeId);
