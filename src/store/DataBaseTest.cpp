@@ -1,10 +1,12 @@
 #include "store/DataBaseTest.h"
 
 #include "store/internal/DataBaseTest.h"
+#include "store/internal/FileAccess.h"
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -106,6 +108,47 @@ DataBaseTestResult testDataBase(const QString& path, bool report, ScopedConnecti
         result.error = examined.error();
     }
     return result;
+}
+
+namespace {
+
+// How long opening waits for another program that holds the file locked.
+constexpr int kLockWaitMs = 3000;
+
+constexpr int kReadOnlyRollback = 776; // SQLITE_READONLY_ROLLBACK: a hot journal needs a writer to recover
+
+} // namespace
+
+StoreStatus checkBeforeOpening(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return storeError(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path));
+    const QString file = resolvedFile(path);
+    const QString folder = QFileInfo(file).absolutePath();
+    // SQLite must fold a left-over log into the file and then delete it, which a locked folder forbids; a
+    // reader would still write the log's index beside it.
+    if (QFileInfo::exists(file + QStringLiteral("-wal")) && !mayWrite(folder))
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("%1 was left with a write-ahead log when it was last used, and its folder "
+                                         "%2 may not be written, so the log cannot be folded in. Allow writing in "
+                                         "the folder, or copy the library to a folder you may write.")
+                              .arg(path, folder));
+    DataBaseTestResult tested = testDataBase(path, false, ScopedConnection::Access::ReadOnly, kLockWaitMs);
+    if (tested.kind == DataBase_Invalid && tested.error.code == kReadOnlyRollback)
+        tested = testDataBase(path, false, ScopedConnection::Access::ReadWrite, kLockWaitMs);
+    switch (tested.kind) {
+    case DataBase_Own: return {};
+    case DataBase_Article:
+        return storeError(StoreErrorKind::MissingTable,
+                          QStringLiteral("%1 is a library of another program (no table Code_Info)").arg(path));
+    case DataBase_Invalid: break;
+    }
+    StoreError error = tested.error;
+    if (error.kind == StoreErrorKind::Busy)
+        error.text = QStringLiteral("%1 is in use by another program (%2)").arg(path, error.text);
+    else
+        error.text = QStringLiteral("%1 cannot be used as a library: %2").arg(path, error.text);
+    return error;
 }
 
 DataBaseKind TestDataBase(const QString& path)

@@ -45,19 +45,74 @@ StoreResult<QString> readIdMark(QSqlDatabase db)
     return q.next() ? textOf(q.value(0)) : QString();
 }
 
-StoreStatus raiseIdMark(QSqlDatabase db, const QString& id)
+// How far past the clock an id still moves the mark. Ids are local time, so a file written in another time
+// zone may run a day ahead; an id further on comes from a clock set wrong. Such an id keeps its document,
+// and new ids step round it, but the mark does not follow it: every later id would be pushed past it, up
+// to the last second that 14 digits hold.
+constexpr qint64 kAheadOfClockSecs = 2 * 24 * 60 * 60;
+
+QString latestMarkableId(const QDateTime& now)
 {
-    if (!timeOfId(id).isValid())
-        return {};
+    const QString id = timeOfId(NewCodeId(now)).addSecs(kAheadOfClockSecs).toString(kIdFormat);
+    return id.size() == 14 ? id : QStringLiteral("99991231235959");
+}
+
+// The highest id of our form among the documents, up to `limit`; "" when there is none.
+StoreResult<QString> highestDocumentId(QSqlDatabase db, const QString& limit)
+{
     QSqlQuery q(db);
-    return runQuery(q, QStringLiteral("UPDATE Code_ID_Issued SET Highest_ID = ? WHERE Highest_ID < ?"), {id, id});
+    if (auto read = runQuery(q,
+                             QStringLiteral("SELECT Code_ID FROM Code_Info WHERE length(Code_ID) = 14 AND Code_ID <= ? "
+                                            "ORDER BY Code_ID DESC"),
+                             {limit});
+        !read)
+        return read.error();
+    QString highest;
+    while (highest.isEmpty() && q.next()) {
+        const QString id = textOf(q.value(0));
+        if (timeOfId(id).isValid())
+            highest = id;
+    }
+    if (auto ended = rowsEnded(q); !ended)
+        return ended.error();
+    return highest;
+}
+
+// The mark as it should stand. Earlier versions let it follow any id, so it may sit on an outlier: then
+// the ids up to the clock may have been issued, and those of the documents below the limit were.
+StoreResult<QString> currentIdMark(QSqlDatabase db, const QDateTime& now)
+{
+    const auto mark = readIdMark(db);
+    if (!mark)
+        return mark.error();
+    const QString limit = latestMarkableId(now);
+    if (mark.value() <= limit)
+        return mark.value();
+    const auto highest = highestDocumentId(db, limit);
+    if (!highest)
+        return highest.error();
+    return std::max(highest.value(), NewCodeId(now));
+}
+
+// Raises the mark to `id` (when of our form and not beyond the limit), and puts an outlying mark right.
+StoreStatus raiseIdMark(QSqlDatabase db, const QString& id, const QDateTime& now)
+{
+    const auto mark = currentIdMark(db, now);
+    if (!mark)
+        return mark.error();
+    QString wanted = mark.value();
+    if (timeOfId(id).isValid() && id <= latestMarkableId(now))
+        wanted = std::max(wanted, id);
+    QSqlQuery q(db);
+    return runQuery(q, QStringLiteral("UPDATE Code_ID_Issued SET Highest_ID = ? WHERE Highest_ID <> ?"),
+                    {wanted, wanted});
 }
 
 } // namespace
 
 StoreResult<DocumentId> nextFreeCodeId(QSqlDatabase db, const QDateTime& now)
 {
-    const auto mark = readIdMark(db);
+    const auto mark = currentIdMark(db, now);
     if (!mark)
         return mark.error();
     QDateTime when = timeOfId(NewCodeId(now));
@@ -79,23 +134,12 @@ StoreResult<DocumentId> nextFreeCodeId(QSqlDatabase db, const QDateTime& now)
     }
 }
 
-StoreStatus raiseIdMarkToDocuments(QSqlDatabase db)
+StoreStatus raiseIdMarkToDocuments(QSqlDatabase db, const QDateTime& now)
 {
-    QSqlQuery q(db);
-    if (auto read = runQuery(q, QStringLiteral("SELECT Code_ID FROM Code_Info WHERE length(Code_ID) = 14 "
-                                               "ORDER BY Code_ID DESC"));
-        !read)
-        return read;
-    QString highest;
-    while (highest.isEmpty() && q.next()) {
-        const QString id = textOf(q.value(0));
-        if (timeOfId(id).isValid())
-            highest = id;
-    }
-    if (auto ended = rowsEnded(q); !ended)
-        return ended;
-    q.finish();
-    return raiseIdMark(db, highest);
+    const auto highest = highestDocumentId(db, latestMarkableId(now));
+    if (!highest)
+        return highest.error();
+    return raiseIdMark(db, highest.value(), now);
 }
 
 StoreResult<SmallClassCaption> readSmallClassCaption(QSqlDatabase db, SmallClassId smallClassId)
@@ -123,7 +167,7 @@ StoreStatus changeCount(QSqlDatabase db, SmallClassId smallClassId, int delta)
 
 } // namespace
 
-StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code)
+StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code, const QDateTime& now)
 {
     QSqlQuery q(db);
     // Code_Update falls back to the column's default (now) when the caller has none.
@@ -146,7 +190,7 @@ StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code)
         q.addBindValue(code.Code_Update);
     if (auto inserted = execPrepared(q); !inserted)
         return inserted;
-    if (auto marked = raiseIdMark(db, code.Code_ID.text()); !marked)
+    if (auto marked = raiseIdMark(db, code.Code_ID.text(), now); !marked)
         return marked;
     return writeShadow(db, code.Code_ID.text(), code.Code_Content);
 }
@@ -156,8 +200,18 @@ StoreStatus Library::insertCodeRow(const CodeInfo& code)
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();
-    if (auto inserted = store::insertCodeRow(database(), code); !inserted)
+    if (auto inserted = store::insertCodeRow(database(), code, clock().now()); !inserted)
         return inserted;
+    return transaction->commit();
+}
+
+StoreStatus Library::raiseIdMarkToDocuments()
+{
+    auto transaction = this->transaction();
+    if (!transaction)
+        return transaction.error();
+    if (auto raised = store::raiseIdMarkToDocuments(database(), clock().now()); !raised)
+        return raised;
     return transaction->commit();
 }
 
@@ -200,7 +254,8 @@ StoreResult<SaveResult> Library::addCodeContent(const SaveRequest& request)
 
     if (!oldSmall) {
         result.inserted = true;
-        auto id = nextFreeCodeId(db, clock().now());
+        const QDateTime now = clock().now();
+        auto id = nextFreeCodeId(db, now);
         if (!id)
             return id.error();
         result.codeId = id.value();
@@ -212,7 +267,7 @@ StoreResult<SaveResult> Library::addCodeContent(const SaveRequest& request)
         // A new document saved with a clean editor keeps a Null body.
         code.Code_Content = request.bodyChanged ? request.body : QString();
         code.Code_Keys = request.keys;
-        if (auto inserted = store::insertCodeRow(db, code); !inserted)
+        if (auto inserted = store::insertCodeRow(db, code, now); !inserted)
             return inserted.error();
         if (auto counted = changeCount(db, result.smallClassId, +1); !counted)
             return counted.error();

@@ -2,6 +2,7 @@
 
 #include "store/Clock.h"
 #include "store/internal/Documents.h"
+#include "store/internal/FileAccess.h"
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
@@ -19,6 +20,22 @@ Library::~Library()
 }
 
 StoreStatus Library::open(const QString& path, OpenMode mode)
+{
+    if (auto opened = openConnection(path, mode); !opened)
+        return opened;
+    // A compaction killed half way leaves only scratch beside the file. A file opened to be read stays as it
+    // is, and so does its folder.
+    if (mode != OpenMode::ReadOnly)
+        removeCompactionScratch(path);
+    return {};
+}
+
+StoreStatus Library::reopenAfterReplacement(const QString& path)
+{
+    return openConnection(path, OpenMode::Program);
+}
+
+StoreStatus Library::openConnection(const QString& path, OpenMode mode)
 {
     close();
     const auto access =
@@ -45,7 +62,7 @@ StoreStatus Library::open(const QString& path, OpenMode mode)
     if (mode == OpenMode::Program && hasTable(db, QStringLiteral("Code_Info"))) {
         if (auto ensured = ensureSearchSupport(db); !ensured)
             return ensured; // no handle outlives the connection, which goes with `connection`
-        if (auto ensured = ensureIdMark(db); !ensured)
+        if (auto ensured = ensureIdMark(db, clock().now()); !ensured)
             return ensured;
     }
     m_connection = std::move(connection.value());

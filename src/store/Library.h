@@ -37,10 +37,14 @@ public:
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
+    // Opening for writing also removes what an interrupted compaction left beside the file.
     StoreStatus open(const QString& path, OpenMode mode = OpenMode::Program);
     void close();
     // Closes without putting the file back in rollback mode: it is about to be replaced.
     void closeForReplacement();
+    // Opens the program's connection on the compacted file just put in place; the old file, now at the
+    // copy's name, is left to removeReplacedFile.
+    StoreStatus reopenAfterReplacement(const QString& path);
     bool isOpen() const;
     QString path() const;
     // Where new document ids take their time from; not owned. The system clock by default.
@@ -70,6 +74,9 @@ public:
     // Inserts one complete document row with its search text, without touching counts: for the import,
     // the export and sample libraries.
     StoreStatus insertCodeRow(const CodeInfo& code);
+    // After documents were copied in whole (RowWriter): the mark of issued ids covers their ids, so that
+    // none of them is issued again once deleted.
+    StoreStatus raiseIdMarkToDocuments();
     // The id a document saved now would get.
     StoreResult<DocumentId> newCodeId();
     StoreResult<LoadedCode> loadCodeInfo(const DocumentId& codeId);
@@ -113,6 +120,7 @@ public:
 private:
     friend class Transaction;
 
+    StoreStatus openConnection(const QString& path, OpenMode mode);
     StoreStatus checkOpen() const;
     QSqlDatabase database() const;
     const Clock& clock() const;

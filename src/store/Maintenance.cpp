@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
+#include "store/internal/DataBaseTest.h"
 #include "store/internal/FileAccess.h"
 #include "store/internal/JobProgress.h"
 #include "store/internal/ScopedConnection.h"
@@ -312,7 +313,7 @@ StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& 
     if (isMain) {
         // Straight to the library: the file was tested when first opened, and the old one, now at the
         // copy's name, is deleted by removeReplacedFile rather than as scratch.
-        if (auto reopened = MainConnection::library().open(mainPath, Library::OpenMode::Program); !reopened)
+        if (auto reopened = MainConnection::library().reopenAfterReplacement(mainPath); !reopened)
             return reopened.error();
     }
     if (inUse)
@@ -338,6 +339,8 @@ StoreStatus CompactDataFile(const QString& path, base::Progress& progress)
     if (MainConnection::isOpen() && sameFile(MainConnection::path(), path)) {
         copy = MainConnection::library().writeCompactCopy(progress);
     } else {
+        if (auto usable = checkBeforeOpening(path); !usable)
+            return usable;
         Library other;
         if (auto opened = other.open(path, Library::OpenMode::ReadOnly); !opened)
             return opened;

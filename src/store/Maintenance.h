@@ -12,7 +12,8 @@ namespace store {
 StoreStatus CleanData(base::Progress& progress = base::NoProgress::instance());
 
 // `CompactDataFile`: writes a compact copy beside the database and puts it in place atomically. FileMissing
-// (`Msg_CompactBadPath`) when no file is at the path; on any failure or cancel the database is as it was.
+// (`Msg_CompactBadPath`) when no file is at the path; a file that is no library of ours is refused, as
+// opening refuses it; on any failure or cancel the database is as it was.
 // When the program's connection is on that file it is closed for the swap and opened again.
 StoreStatus CompactDataFile(const QString& path, base::Progress& progress = base::NoProgress::instance());
 

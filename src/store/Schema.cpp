@@ -129,7 +129,8 @@ const char* const kSearchSupport[] = {
     "WHERE NOT EXISTS (SELECT 1 FROM Code_Text_Short_Build WHERE new.Text_ID > Done AND new.Text_ID <= Last); END",
 };
 
-// The highest document id ever issued in the file (see nextFreeCodeId): one row, never lowered.
+// The highest document id issued in the file, outliers far past the clock left out (see nextFreeCodeId):
+// one row.
 const char* const kIdMark[] = {
     "CREATE TABLE Code_ID_Issued (Only INTEGER PRIMARY KEY CHECK (Only = 1), Highest_ID TEXT NOT NULL DEFAULT '')",
     "INSERT INTO Code_ID_Issued (Only) VALUES (1)",
@@ -224,14 +225,14 @@ StoreStatus ensureSearchSupport(QSqlDatabase db)
     });
 }
 
-StoreStatus ensureIdMark(QSqlDatabase db)
+StoreStatus ensureIdMark(QSqlDatabase db, const QDateTime& now)
 {
     if (hasTable(db, QStringLiteral("Code_ID_Issued")))
         return {};
     return inTransaction(db, [&]() -> StoreStatus {
         if (auto made = runAll(db, kIdMark, int(std::size(kIdMark))); !made)
             return made;
-        return raiseIdMarkToDocuments(db);
+        return raiseIdMarkToDocuments(db, now);
     });
 }
 

@@ -39,6 +39,10 @@ StoreStatus checkTypedText(TypedText kind, const QString& text)
 {
     const Rule rule = ruleOf(kind);
     const QString what = QString::fromLatin1(rule.what);
+    // Half of a surrogate pair is no character at all: SQLite would store it as part of another one.
+    if (!text.isValidUtf16())
+        return storeError(StoreErrorKind::InvalidArgument,
+                          QStringLiteral("The %1 contains a character that is not valid Unicode").arg(what));
     qsizetype characters = 0;
     for (const char32_t c : QStringView(text).toUcs4()) {
         if (isControl(c))

@@ -137,6 +137,13 @@ void TestCategories::typedTexts_data()
         row("delete", QStringLiteral("a\x7f"), invalid);
         row("next line (C1)", QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"), invalid);
         row("line separator", QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b"), invalid);
+        // Half of a surrogate pair is no character: stored, it would read back as another one.
+        const QChar high(0xD800);
+        const QChar low(0xDC00);
+        row("lone high surrogate", QStringLiteral("a") + high + QStringLiteral("b"), invalid);
+        row("lone low surrogate", QStringLiteral("a") + low + QStringLiteral("b"), invalid);
+        row("high surrogate last", QStringLiteral("a") + high, invalid);
+        row("pair in the wrong order", QStringLiteral("a") + low + high, invalid);
         row("longest", QString(limit, u'x'), ok);
         row("one too many", QString(limit + 1, u'x'), tooLong);
         // Characters, not UTF-16 units: a character outside the basic plane counts once.

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void sameSecondGetsDistinctIds();
     void deletedIdsAreNeverIssuedAgain();
     void idMarkOfAnOlderFile();
+    void outlyingIdsDoNotStopSaves_data();
+    void outlyingIdsDoNotStopSaves();
     void saveToMissingCategoryFails();
     void forcedFailureLeavesDatabaseUnchanged_data();
     void forcedFailureLeavesDatabaseUnchanged();
@@ -273,6 +275,77 @@ void TestDocuments::idMarkOfAnOlderFile()
     QVERIFY(MainConnection::open(fixture.path()));
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_ID = '20210601120500'")));
     QCOMPARE(library.newCodeId()->text(), QStringLiteral("20210601120501"));
+    library.setClock(nullptr);
+}
+
+void TestDocuments::outlyingIdsDoNotStopSaves_data()
+{
+    // A document whose id lies ahead of the clock: written by a machine in another time zone, or under a
+    // clock set wrong. The clock here reads 2021-06-01 12:00:00.
+    QTest::addColumn<QString>("how"); // "imported", "older version" (its mark followed any id), "no mark"
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("next"); // the id the next save gets
+    QTest::newRow("last second there is, imported") << "imported"
+                                                    << "99991231235959"
+                                                    << "20210601120000";
+    QTest::newRow("last second there is, mark of an older version") << "older version"
+                                                                    << "99991231235959"
+                                                                    << "20210601120001";
+    QTest::newRow("last second there is, file without a mark") << "no mark"
+                                                               << "99991231235959"
+                                                               << "20210601120000";
+    QTest::newRow("a year ahead, imported") << "imported"
+                                            << "20220601120000"
+                                            << "20210601120000";
+    // Close ahead, as from another time zone: new ids follow it, so that it is never issued again.
+    QTest::newRow("hours ahead, imported") << "imported"
+                                           << "20210601230000"
+                                           << "20210601230001";
+    QTest::newRow("hours ahead, file without a mark") << "no mark"
+                                                      << "20210601230000"
+                                                      << "20210601230001";
+}
+
+void TestDocuments::outlyingIdsDoNotStopSaves()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, id);
+    QFETCH(QString, next);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    const Categories ids = addCategories();
+    FakeClock clock(QDateTime(QDate(2021, 6, 1), QTime(12, 0, 0)));
+    Library& library = StoreFixture::library();
+    library.setClock(&clock);
+    if (how == QLatin1String("imported")) {
+        CodeInfo imported;
+        imported.Code_ID = DocumentId(id);
+        imported.Class_ID = ClassId(1);
+        imported.SmallClass_ID = ids.a;
+        imported.Code_Title = QStringLiteral("outlier");
+        QVERIFY(library.insertCodeRow(imported));
+    } else {
+        QVERIFY(fixture.exec(
+            QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title) VALUES ('%1', 1, %2, "
+                           "'outlier')")
+                .arg(id)
+                .arg(ids.a.value())));
+        QVERIFY(fixture.exec(how == QLatin1String("no mark")
+                                 ? QStringLiteral("DROP TABLE Code_ID_Issued")
+                                 : QStringLiteral("UPDATE Code_ID_Issued SET Highest_ID = '%1'").arg(id)));
+        MainConnection::close();
+        QVERIFY(MainConnection::open(fixture.path()));
+    }
+    const auto first = AddCodeContent(request(QStringLiteral("Private")));
+    QVERIFY2(first, qPrintable(first.errorText()));
+    QCOMPARE(first->codeId.text(), next);
+    // Deleting the outlier changes nothing for later ids, and its own id is never issued.
+    QVERIFY(DelCode(DocumentId(id)));
+    const auto second = AddCodeContent(request(QStringLiteral("Private")));
+    QVERIFY2(second, qPrintable(second.errorText()));
+    QVERIFY(second->codeId.text() > next);
+    QVERIFY(second->codeId.text() != id);
+    QVERIFY(QDateTime::fromString(second->codeId.text(), QStringLiteral("yyyyMMddHHmmss")).isValid());
     library.setClock(nullptr);
 }
 

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void compactOtherFileAndLeftover();
     void compactRefusesFileInUseElsewhere();
     void compactMissingFile();
+    void compactRefusesAFileThatIsNoLibrary_data();
+    void compactRefusesAFileThatIsNoLibrary();
     void compactKeepsModeAndOwner();
     void compactThroughSymbolicLink();
     void compactRefusesAFileTheUserMayNotWrite_data();
@@ -298,6 +300,51 @@ void TestMaintenance::compactMissingFile()
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+void TestMaintenance::compactRefusesAFileThatIsNoLibrary_data()
+{
+    QTest::addColumn<QString>("setup"); // SQL run on a new SQLite file; "<empty>" or "<text>" for no database
+    QTest::newRow("empty file") << "<empty>";
+    QTest::newRow("text file") << "<text>";
+    QTest::newRow("another program's database")
+        << "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('x'); DELETE FROM notes";
+    QTest::newRow("library of the older layout")
+        << "CREATE TABLE article (classid, Nclassid, title, content, dateandtime, writer, writefrom, name, Nkey); "
+           "CREATE TABLE Aclass (classid, class); CREATE TABLE ANclass (Nclassid, Nclass, ClassID, ClassNum)";
+}
+
+void TestMaintenance::compactRefusesAFileThatIsNoLibrary()
+{
+    QFETCH(QString, setup);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (setup == QLatin1String("<text>"))
+            file.write(QByteArray(5000, 'x'));
+    }
+    if (!setup.startsWith(QLatin1Char('<'))) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString& statement : setup.split(QStringLiteral("; ")))
+                QVERIFY2(q.exec(statement), qPrintable(statement));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("maker"));
+    }
+    const QByteArray before = bytesOf(path);
+    const QStringList filesBefore = filesIn(dir.path());
+    const auto compacted = CompactDataFile(path);
+    QVERIFY(!compacted);
+    QVERIFY2(compacted.errorText().contains(path), qPrintable(compacted.errorText()));
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(filesIn(dir.path()), filesBefore);
+}
+
 void TestMaintenance::compactKeepsModeAndOwner()
 {
     StoreFixture fixture;
@@ -427,19 +474,21 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
 void TestMaintenance::scratchOfAnInterruptedCompactionGoes_data()
 {
     QTest::addColumn<QStringList>("leftovers");
-    QTest::addColumn<bool>("byOpening"); // else by the next compaction
+    QTest::addColumn<QString>("by"); // what comes next: the program opens the file, a job does, or a compaction
     const QStringList all{QStringLiteral(".compact"),     QStringLiteral(".compact-journal"),
                           QStringLiteral(".compact-wal"), QStringLiteral(".compact-shm"),
                           QStringLiteral(".compact.2"),   QStringLiteral(".compact.2-journal")};
-    QTest::newRow("copy and its journal, opening") << all.mid(0, 2) << true;
-    QTest::newRow("every scratch name, opening") << all << true;
-    QTest::newRow("every scratch name, compacting") << all << false;
+    QTest::newRow("copy and its journal, opening") << all.mid(0, 2) << "program";
+    QTest::newRow("every scratch name, opening") << all << "program";
+    QTest::newRow("every scratch name, opening as a library") << all << "library";
+    QTest::newRow("every scratch name, opening for a job") << all << "job";
+    QTest::newRow("every scratch name, compacting") << all << "compaction";
 }
 
 void TestMaintenance::scratchOfAnInterruptedCompactionGoes()
 {
     QFETCH(QStringList, leftovers);
-    QFETCH(bool, byOpening);
+    QFETCH(QString, by);
     StoreFixture fixture;
     QVERIFY(fixture.ok());
     MainConnection::close();
@@ -452,8 +501,13 @@ void TestMaintenance::scratchOfAnInterruptedCompactionGoes()
     QFile other(fixture.path() + QStringLiteral(".compacted-by-hand"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
-    if (byOpening) {
+    if (by == QLatin1String("program")) {
         QVERIFY(MainConnection::open(fixture.path()));
+    } else if (by == QLatin1String("library") || by == QLatin1String("job")) {
+        Library library;
+        const auto opened = library.open(fixture.path(), by == QLatin1String("job") ? Library::OpenMode::Worker
+                                                                                    : Library::OpenMode::Program);
+        QVERIFY2(opened, qPrintable(opened.errorText()));
     } else {
         const auto compacted = CompactDataFile(fixture.path());
         QVERIFY2(compacted, qPrintable(compacted.errorText()));

@@ -26,6 +26,47 @@ QString presentText(const QString& text)
     return text.isNull() ? QString::fromLatin1("", 0) : text;
 }
 
+// A category name as the rules for names allow it: the longest name they take, no control character, not
+// blank. `shown` is the source's name with its control characters made visible, for the report.
+struct FittedName
+{
+    QString text;
+    QString shown;
+    bool changed = false;
+};
+
+constexpr qsizetype kNameCharacters = 50;
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+QString visibleControl(char32_t c)
+{
+    if (c < 0x20)
+        return QChar(char16_t(0x2400 + c));
+    if (c == 0x7f)
+        return QChar(char16_t(0x2421));
+    return QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+FittedName fitName(const QString& name, const QString& placeholder)
+{
+    FittedName fitted;
+    qsizetype characters = 0;
+    for (const char32_t c : QStringView(name).toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        fitted.shown += isControl(c) ? visibleControl(c) : character;
+        if (characters++ < kNameCharacters)
+            fitted.text += isControl(c) ? QStringLiteral(" ") : character;
+    }
+    if (fitted.text.trimmed().isEmpty())
+        fitted.text = placeholder;
+    fitted.changed = fitted.text != name;
+    return fitted;
+}
+
 class Merger
 {
 public:
@@ -119,7 +160,8 @@ ExchangeStatus Merger::addMissingClasses()
 {
     bool announced = false;
     for (const store::ClassInfo& sourceClass : std::as_const(m_sourceClasses)) {
-        auto found = m_current.lookupClass(sourceClass.Class_Name);
+        const FittedName name = fitName(sourceClass.Class_Name, m_texts.unnamedCategory);
+        auto found = m_current.lookupClass(name.text);
         if (!found)
             return fromStore(found.error());
         if (found.value()) {
@@ -130,14 +172,15 @@ ExchangeStatus Merger::addMissingClasses()
                 announced = true;
             }
             auto added = m_current.addClass(
-                sourceClass.Class_Name,
-                iconForAddedCategory(m_options.iconFolder, sourceClass.Icon_Name, m_options.classIcon));
+                name.text, iconForAddedCategory(m_options.iconFolder, sourceClass.Icon_Name, m_options.classIcon));
             if (!added)
                 return fromStore(added.error());
             m_classMap.insert(sourceClass.Class_ID, added->Class_ID);
             ++m_summary.classesAdded;
-            m_events.line(m_texts.Msg_NewClassArrow + sourceClass.Class_Name);
+            m_events.line(m_texts.Msg_NewClassArrow + name.text);
         }
+        if (name.changed)
+            m_events.line(m_texts.renamedCategory.arg(name.shown, name.text));
         if (auto stepped = step(); !stepped)
             return stepped;
     }
@@ -153,25 +196,28 @@ ExchangeStatus Merger::addMissingSmallClasses()
         for (const store::SmallClassInfo& sourceSmall : std::as_const(m_sourceSmallClasses)) {
             if (sourceSmall.Class_ID != sourceClass.Class_ID)
                 continue;
-            auto found = m_current.lookupSmallClass(sourceSmall.SmallClass_Name, target);
+            const FittedName name = fitName(sourceSmall.SmallClass_Name, m_texts.unnamedCategory);
+            auto found = m_current.lookupSmallClass(name.text, target);
             if (!found)
                 return fromStore(found.error());
             if (found.value()) {
                 m_smallClassMap.insert(sourceSmall.SmallClass_ID, *found.value());
-                continue;
+            } else {
+                if (!announced) {
+                    m_events.line(m_texts.Msg_AddingNewSmallClasses);
+                    announced = true;
+                }
+                auto added = m_current.addSmallClass(
+                    target, name.text,
+                    iconForAddedCategory(m_options.iconFolder, sourceSmall.Icon_Name, m_options.smallClassIcon));
+                if (!added)
+                    return fromStore(added.error());
+                m_smallClassMap.insert(sourceSmall.SmallClass_ID, added->SmallClass_ID);
+                ++m_summary.smallClassesAdded;
+                m_events.line(m_texts.Msg_NewSmallClassArrow + name.text);
             }
-            if (!announced) {
-                m_events.line(m_texts.Msg_AddingNewSmallClasses);
-                announced = true;
-            }
-            auto added = m_current.addSmallClass(
-                target, sourceSmall.SmallClass_Name,
-                iconForAddedCategory(m_options.iconFolder, sourceSmall.Icon_Name, m_options.smallClassIcon));
-            if (!added)
-                return fromStore(added.error());
-            m_smallClassMap.insert(sourceSmall.SmallClass_ID, added->SmallClass_ID);
-            ++m_summary.smallClassesAdded;
-            m_events.line(m_texts.Msg_NewSmallClassArrow + sourceSmall.SmallClass_Name);
+            if (name.changed)
+                m_events.line(m_texts.renamedCategory.arg(name.shown, name.text));
         }
         if (auto stepped = step(); !stepped)
             return stepped;
@@ -234,6 +280,9 @@ ExchangeStatus Merger::copyDocuments()
         if (auto counted = store::addToCodeNum(m_current, it.key(), it.value()); !counted)
             return fromStore(counted.error());
     }
+    // A copied document deleted later must not see its id issued to another one.
+    if (auto marked = m_current.raiseIdMarkToDocuments(); !marked)
+        return fromStore(marked.error());
     return {};
 }
 

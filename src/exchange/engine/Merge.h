@@ -30,6 +30,10 @@ struct MergeTexts
     QString Msg_ImportBegin = QStringLiteral("begin to inport data..");
     QString Msg_ImportAllDone = QStringLiteral("inport all data is done.");
     store::DataBaseTestTexts test; // the source's test report, and the three error lines
+    // A category name that the rules for names refuse (a control character, a blank name) comes in made
+    // fit: each control character a blank, a blank name this placeholder; the report names both forms.
+    QString unnamedCategory = QStringLiteral("(no name)");
+    QString renamedCategory = QStringLiteral("renamed: %1 -> %2");
 };
 
 struct MergeOptions
@@ -67,7 +71,9 @@ bool isSameDatabaseFile(const QString& a, const QString& b);
 // Merges the library file at `options.sourcePath` into `current`: big classes matched by name (letter case
 // as the catalogue compares it) and the missing ones added, small classes matched under their big class
 // and the missing ones added, the documents `current` lacks (by Code_ID) copied into the matching
-// categories with their counts, and the attachment rows it lacks copied whole. All of it is one
+// categories with their counts, and the attachment rows it lacks copied whole; the mark of issued document
+// ids then covers the copied ids. A category name the rules for names refuse comes in made fit (see
+// MergeTexts) rather than stopping the merge. All of it is one
 // transaction on `current`: a failure or a cancel leaves `current` exactly as it was. The source is opened
 // read-only and never written. The report lines come in the order the import dialog has always shown.
 // The copied documents' search texts are left out (writing them row by row would make a large merge

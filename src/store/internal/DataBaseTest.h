@@ -10,4 +10,9 @@ namespace store {
 DataBaseTestResult testDataBase(const QString& path, bool report, ScopedConnection::Access access,
                                 int busyTimeoutMs = -1);
 
+// The database test a library file must pass before anything may write to it (the program's connection,
+// a compaction): opening for writing would give a zero-byte file a header and rewrite the header counters
+// of a file that is not ours. The error names the file.
+StoreStatus checkBeforeOpening(const QString& path);
+
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include "store/StoreError.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -15,6 +16,6 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
 StoreStatus ensureSearchSupport(QSqlDatabase db);
 
 // Creates the mark of issued document ids where it is missing (a file written before it existed).
-StoreStatus ensureIdMark(QSqlDatabase db);
+StoreStatus ensureIdMark(QSqlDatabase db, const QDateTime& now);
 
 } // namespace store

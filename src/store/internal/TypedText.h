@@ -16,9 +16,9 @@ enum class TypedText {
     RootIconName,   // temp_txt, the root's icon
 };
 
-// Refuses control characters (line breaks included), an empty or blank name, and a text longer than its
-// column, counted in characters as SQLite counts them. Run before SQL sees the value: SQLite's own length
-// checks stop at a NUL.
+// Refuses control characters (line breaks included), halves of surrogate pairs, an empty or blank name, and a text
+// longer than its column, counted in characters as SQLite counts them. Run before SQL sees the value: SQLite's own
+// length checks stop at a NUL.
 StoreStatus checkTypedText(TypedText kind, const QString& text);
 
 } // namespace store

@@ -1,6 +1,7 @@
 #include "exchange/engine/Merge.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
 #include "store/Library.h"
+#include "support/library/FakeClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,9 @@ private Q_SLOTS:
     void refusedSources();
     void cancelLeavesEverythingAsItWas_data();
     void cancelLeavesEverythingAsItWas();
+    void namesOurRulesRefuseAreMadeFit_data();
+    void namesOurRulesRefuseAreMadeFit();
+    void mergedIdsAreNotIssuedAgain();
 };
 
 void TestMerge::merges_data()
@@ -376,6 +380,94 @@ void TestMerge::cancelLeavesEverythingAsItWas()
     QCOMPARE(run.result.kind(), ExchangeErrorKind::Cancelled);
     QCOMPARE(cancel.calls(), step);
     QCOMPARE(dumpLibrary(pair.current), before);
+}
+
+void TestMerge::namesOurRulesRefuseAreMadeFit_data()
+{
+    // Older libraries, and other writers, hold names that adding a category refuses today.
+    QTest::addColumn<QString>("rename"); // SQL run on the source
+    QTest::addColumn<QStringList>("current");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("renamed"); // the line the report gives for it
+    const MergeTexts texts;
+    const QString unnamed = texts.unnamedCategory;
+    QTest::newRow("line break in a big class")
+        << "UPDATE Class_Info SET Class_Name = 'Work' || char(13, 10) || 'Old' WHERE Class_Name = 'Work'"
+        << QStringList{}
+        << QStringList{"C Home",           "C Work  Old",        "D s1 Work  Old/Notes", "D s2 Home/Letters",
+                       "S Home/Letters 1", "S Work  Old/Notes 1"}
+        << texts.renamedCategory.arg(QStringLiteral("Work\u240D\u240AOld"), QStringLiteral("Work  Old"));
+    QTest::newRow("tab in a small class, matching one the open database has")
+        << "UPDATE SmallClass_Info SET SmallClass_Name = 'Let' || char(9) || 'ters' WHERE SmallClass_Name = 'Letters'"
+        << QStringList{"Home/Let ters"}
+        << QStringList{"C Home",        "C Work", "D s1 Work/Notes", "D s2 Home/Let ters", "S Home/Let ters 1",
+                       "S Work/Notes 1"}
+        << texts.renamedCategory.arg(QStringLiteral("Let\u2409ters"), QStringLiteral("Let ters"));
+    QTest::newRow("blank big class") << "UPDATE Class_Info SET Class_Name = '  ' WHERE Class_Name = 'Work'"
+                                     << QStringList{} << QStringList{"C " + unnamed,
+                                                                     "C Home",
+                                                                     "D s1 " + unnamed + "/Notes",
+                                                                     "D s2 Home/Letters",
+                                                                     "S " + unnamed + "/Notes 1",
+                                                                     "S Home/Letters 1"}
+                                     << texts.renamedCategory.arg(QStringLiteral("  "), unnamed);
+    QTest::newRow("empty small class")
+        << "UPDATE SmallClass_Info SET SmallClass_Name = '' WHERE SmallClass_Name = 'Notes'" << QStringList{}
+        << QStringList{"C Home",
+                       "C Work",
+                       "D s1 Work/" + unnamed,
+                       "D s2 Home/Letters",
+                       "S Home/Letters 1",
+                       "S Work/" + unnamed + " 1"}
+        << texts.renamedCategory.arg(QString(), unnamed);
+    QTest::newRow("line break only") << "UPDATE Class_Info SET Class_Name = char(10) WHERE Class_Name = 'Work'"
+                                     << QStringList{} << QStringList{"C " + unnamed,
+                                                                     "C Home",
+                                                                     "D s1 " + unnamed + "/Notes",
+                                                                     "D s2 Home/Letters",
+                                                                     "S " + unnamed + "/Notes 1",
+                                                                     "S Home/Letters 1"}
+                                     << texts.renamedCategory.arg(QStringLiteral("\u240A"), unnamed);
+}
+
+void TestMerge::namesOurRulesRefuseAreMadeFit()
+{
+    QFETCH(QString, rename);
+    QFETCH(QStringList, current);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, renamed);
+    Pair pair;
+    QVERIFY(pair.build({"Work/Notes", "Home/Letters", "doc s1 Work/Notes", "doc s2 Home/Letters"}, current));
+    QVERIFY(execOn(pair.source, {rename}));
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result->documentsCopied, qint64(2));
+    QCOMPARE(describeLibrary(pair.current), expected);
+    QCOMPARE(miscountedSmallClasses(pair.current), qint64(0));
+    QVERIFY2(run.lines.contains(renamed), qPrintable(run.lines.join(QLatin1Char('\n'))));
+    // A second run finds the categories under their new names.
+    const Run again = merge(pair.current, optionsFor(pair));
+    QVERIFY2(again.result, qPrintable(again.result.errorText()));
+    QCOMPARE(again.result->classesAdded + again.result->smallClassesAdded, qint64(0));
+    QCOMPARE(describeLibrary(pair.current), expected);
+}
+
+void TestMerge::mergedIdsAreNotIssuedAgain()
+{
+    // One source document from a machine some hours ahead, one from a clock set to the last second there is.
+    Pair pair;
+    QVERIFY(
+        pair.build({"Work/Notes", "doc 20210601150000 Work/Notes", "doc 99991231235959 Work/Notes"}, {"Work/Notes"}));
+    FakeClock clock(QDateTime(QDate(2021, 6, 1), QTime(12, 0, 0)));
+    store::Library library;
+    QVERIFY(library.open(pair.current, store::Library::OpenMode::Program));
+    library.setClock(&clock);
+    const auto merged = mergeLibrary(library, optionsFor(pair), {});
+    QVERIFY2(merged, qPrintable(merged.errorText()));
+    QCOMPARE(merged->documentsCopied, qint64(2));
+    QVERIFY(library.delCode(store::DocumentId(QStringLiteral("20210601150000"))));
+    QCOMPARE(library.newCodeId()->text(), QStringLiteral("20210601150001"));
+    library.setClock(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestMerge)

@@ -185,7 +185,7 @@ bool buildSampleLibrary(const QString& path, const SampleLibraryOptions& options
         if (plant)
             ++result.plantedDocuments;
         code.Code_Update = base.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (auto inserted = store::insertCodeRow(db, code); !inserted)
+        if (auto inserted = store::insertCodeRow(db, code, QDateTime::currentDateTime()); !inserted)
             return failWith(error, inserted.errorText());
         result.smallClassCounts[smallIndex] += 1;
         if (i == 0)
