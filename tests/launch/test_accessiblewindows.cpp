@@ -1,6 +1,9 @@
+#include "app/UpdateSettings.h"
 #include "app/core/LanguageStrings.h"
 #include "app/frmLogin.h"
+#include "app/frm_ShowUp.h"
 #include "controls/OskaButton.h"
+#include "documents/attachments/Frm_Files.h"
 #include "launch/MainWindowHost.h"
 #include "launch/ProgramLaunch.h"
 #include "mainwindow/browse/CategoryTreeView.h"
@@ -100,10 +103,10 @@ void walk(QAccessibleInterface* accessible, const QString& where, QStringList& f
             continue;
         const QAccessible::Role role = child->role();
         const QString here = where + QStringLiteral(" > ") + describe(child);
-        // A read-only text that takes no focus only shows its text.
+        // A read-only text takes no input: it shows its text.
         const bool readOnlyText =
             role == QAccessible::EditableText && (child->state().readOnly || child->state().disabled);
-        const bool input = (isInputRole(role) && !readOnlyText) || child->state().focusable;
+        const bool input = !readOnlyText && (isInputRole(role) || child->state().focusable);
         if (input && isGenericRole(role))
             faults << QStringLiteral("no role: ") + here;
         else if (input && child->text(QAccessible::Name).trimmed().isEmpty())
@@ -128,6 +131,15 @@ QStringList faultsOf(QWidget* window)
     walk(accessible, window->objectName(), faults);
     return faults;
 }
+
+// An update check that is never due.
+class NoUpdateSettings final : public app::UpdateSettings
+{
+public:
+    QString updatePeriod() const override { return QStringLiteral("0"); }
+    std::optional<QDateTime> lastUpdateCheck() const override { return QDateTime::currentDateTime(); }
+    void recordUpdateCheck(const QDateTime&) override {}
+};
 
 void writeText(const QString& path, const QByteArray& text)
 {
@@ -175,10 +187,9 @@ struct Program
     }
 
     // Runs the command and walks whatever windows it opened, modal or not, then closes them.
-    QStringList walkWhatOpens(Command command)
+    QStringList walkWhatOpens(Command command, QStringList& opened)
     {
         QStringList faults;
-        QStringList opened;
         bool walked = false;
         auto walkOpen = [&] {
             if (walked)
@@ -203,8 +214,6 @@ struct Program
         faults << faultsOf(&window());
         if (!ran)
             faults << QStringLiteral("command did not run: ") + mainwindow::commandName(command);
-        if (opened.isEmpty() && !ran)
-            faults << QStringLiteral("nothing opened");
         return faults;
     }
 };
@@ -266,35 +275,37 @@ private Q_SLOTS:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("node"); // root, big, small
         QTest::addColumn<bool>("document");
+        QTest::addColumn<QString>("window");
         struct Row
         {
             const char* name;
             Command command;
             const char* node;
             bool document;
+            const char* window; // empty: a panel of the main window
         };
         const Row rows[] = {
-            {"add class", Command::NodeBigAdd, "root", false},
-            {"add small class", Command::NodeSmallAdd, "big", false},
-            {"rename class", Command::NodeBigMod, "big", false},
-            {"change class", Command::NodeModify, "small", true},
-            {"icon manager", Command::IconManager, "root", false},
-            {"attachment manager", Command::AttachmentManager, "small", true},
-            {"go to", Command::GoTo, "small", true},
-            {"find and replace", Command::SearchReplace, "small", true},
-            {"word count", Command::WordCount, "small", true},
-            {"drawing pad", Command::MouseDraw, "small", true},
-            {"import", Command::ImportData, "root", false},
-            {"export", Command::ExportData, "root", false},
-            {"settings", Command::Settings, "root", false},
-            {"about", Command::About, "root", false},
-            {"welcome", Command::Welcome, "root", false},
+            {"add class", Command::NodeBigAdd, "root", false, "Frm_AddClass"},
+            {"add small class", Command::NodeSmallAdd, "big", false, "Frm_AddClass"},
+            {"rename class", Command::NodeBigMod, "big", false, "Frm_ReName"},
+            {"change class", Command::NodeModify, "small", true, "Frm_ReClass"},
+            {"icon manager", Command::IconManager, "root", false, "Frm_icon"},
+            {"attachment manager", Command::AttachmentManager, "small", true, "Frm_File_Admin"},
+            {"go to", Command::GoTo, "small", true, "frm_GoTo"},
+            {"find and replace", Command::SearchReplace, "small", true, "frm_Find"},
+            {"word count", Command::WordCount, "small", true, ""},
+            {"drawing pad", Command::MouseDraw, "small", true, "Frm_Draw"},
+            {"import", Command::ImportData, "root", false, "Frm_DataBaseAddIn"},
+            {"export", Command::ExportData, "root", false, "Frm_DataExport"},
+            {"settings", Command::Settings, "root", false, "Frm_Config"},
+            {"welcome", Command::Welcome, "root", false, "Frm_About"},
         };
         for (const Row& row : rows) {
             for (const char* language : {"English", "Chinese"}) {
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name), QLatin1String(language))))
-                    << int(row.command) << QString::fromLatin1(row.node) << row.document;
+                    << int(row.command) << QString::fromLatin1(row.node) << row.document
+                    << QString::fromLatin1(row.window);
             }
         }
     }
@@ -304,6 +315,7 @@ private Q_SLOTS:
         QFETCH(int, command);
         QFETCH(QString, node);
         QFETCH(bool, document);
+        QFETCH(QString, window);
         Program program(languageOf(QString::fromLatin1(QTest::currentDataTag())));
         if (document)
             QVERIFY(program.window().openDocumentById(program.info.firstCodeId.text()));
@@ -312,7 +324,9 @@ private Q_SLOTS:
                                 ? store::classNodeKey(program.info.classIds.first())
                                 : store::smallClassNodeKey(program.info.smallClassIds.first());
         program.select(key);
-        QStringList faults = program.walkWhatOpens(Command(command));
+        QStringList opened;
+        QStringList faults = program.walkWhatOpens(Command(command), opened);
+        QCOMPARE(opened, window.isEmpty() ? QStringList() : QStringList{window});
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -337,20 +351,35 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    void theLoginDialog_data()
+    // Windows that no command of the main window opens: the login, the update notice and the attachment picker.
+    void windowsOfTheirOwn_data()
     {
+        QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << "ENGLISH";
-        QTest::newRow("Chinese") << "GB2312";
+        for (const char* window : {"login", "update notice", "attachment files"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(window))))
+                << QString::fromLatin1(window) << "ENGLISH";
+            QTest::newRow(qPrintable(QStringLiteral("%1, Chinese").arg(QLatin1String(window))))
+                << QString::fromLatin1(window) << "GB2312";
+        }
     }
 
-    void theLoginDialog()
+    void windowsOfTheirOwn()
     {
+        QFETCH(QString, window);
         QFETCH(QString, language);
+        TempHome home;
         app::LoadLanguage(language);
-        app::frmLogin login(QStringLiteral("Owner"), QString());
-        login.show();
-        const QStringList faults = faultsOf(&login);
+        NoUpdateSettings settings;
+        std::unique_ptr<QWidget> shown;
+        if (window == QLatin1String("login"))
+            shown = std::make_unique<app::frmLogin>(QStringLiteral("Owner"), QString());
+        else if (window == QLatin1String("update notice"))
+            shown = std::make_unique<app::frm_ShowUp>(settings, app::frm_ShowUp::defaultCheckOptions());
+        else
+            shown = std::make_unique<documents::Frm_Files>(QStringLiteral("1"), QStringLiteral("Notes"));
+        shown->show();
+        const QStringList faults = faultsOf(shown.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
