@@ -268,10 +268,14 @@ void Frm_Config::Load_Lang()
     m_fraPageInfo->setTitle(LS(Str::Cap_Frm_Config_Fra_PageInfo));
     m_label1_0->setText(LS(Str::Cap_Frm_Config_Label1_0));
     m_labKeyQty->setText(LS(Str::Cap_Frm_Config_Lab_key_qty));
+    m_txtMaxRecord->setFieldName(LS(Str::Cap_Frm_Config_Label1_0));
+    m_txtKeysNum->setFieldName(LS(Str::Cap_Frm_Config_Lab_key_qty));
     m_fraDatabase->setTitle(LS(Str::Cap_Frm_Config_Fra_database));
     m_chkPath->setText(LS(Str::Cap_Frm_Config_Chk_Path));
     m_labNowDb->setText(LS(Str::Cap_Frm_Config_Lab_now_db));
     m_labOutDb->setText(LS(Str::Cap_Frm_Config_Lab_out_db));
+    m_labNowDb->setBuddy(m_txtNowDataBase);
+    m_labOutDb->setBuddy(m_txtExportName);
     m_fraAll->setTitle(LS(Str::Cap_Frm_Config_Fra_all));
     m_labColFrm->setText(LS(Str::Cap_Frm_Config_Lab_Col_Frm));
     m_labColCont->setText(LS(Str::Cap_Frm_Config_Lab_Col_Cont));
@@ -281,6 +285,7 @@ void Frm_Config::Load_Lang()
     m_chkLogin->setText(LS(Str::Cap_Frm_Config_Chk_login));
     m_chkLogin->setToolTip(LS(Str::Tip_Frm_Config_Chk_login));
     m_labLogSN->setText(LS(Str::Cap_Frm_Config_Lab_Log_SN));
+    m_labLogSN->setBuddy(m_txtLogSN);
     m_txtLogSN->setToolTip(LS(Str::Tip_Frm_Config_Txt_Log_SN));
     m_fraUpdate->setTitle(LS(Str::Cap_Frm_Config_Fra_update));
     m_labUpdateInfo->setText(LS(Str::Cap_Frm_Config_Lab_update_info));

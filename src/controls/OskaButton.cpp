@@ -1,8 +1,10 @@
 #include "controls/OskaButton.h"
 
+#include "controls/OskaButtonAccessible.h"
 #include "controls/OskaButtonLayout.h"
 #include "controls/OskaButtonSkin.h"
 
+#include <QAccessible>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,7 +55,25 @@ OskaButton::OskaButton(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    OskaButtonAccessible::install();
     PrintB(1);
+}
+
+void OskaButton::click()
+{
+    if (isEnabled())
+        Q_EMIT Click();
+}
+
+void OskaButton::setDown(bool down)
+{
+    if (m_down == down)
+        return;
+    m_down = down;
+    QAccessible::State changed;
+    changed.pressed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void OskaButton::setPicture(const QPixmap& picture)
@@ -74,6 +94,8 @@ void OskaButton::setCaption(const QString& caption)
     updateAccessKeys();
     updateGeometry();
     PrintB(1);
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void OskaButton::setForeColor(const QColor& colour)
@@ -233,6 +255,7 @@ void OskaButton::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         PrintB(3);
         m_leftPress = true;
+        setDown(true);
     } else {
         m_leftPress = false;
     }
@@ -256,6 +279,8 @@ void OskaButton::mouseMoveEvent(QMouseEvent* event)
 void OskaButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF twips = toTwips(event->position());
+    if (event->button() == Qt::LeftButton)
+        setDown(false);
     if (!isInside(twips)) {
         // The pointer left while the button was held: the release belongs to whatever is under it.
         m_hover = false;
@@ -281,10 +306,29 @@ void OskaButton::leaveEvent(QEvent* event)
 void OskaButton::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Q_EMIT Click();
+        click();
+        return;
+    }
+    // Space works as on any push button: down while held, the click on its release.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            setDown(true);
+            PrintB(3);
+        }
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void OskaButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && m_down) {
+        setDown(false);
+        PrintB(1);
+        click();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 } // namespace controls

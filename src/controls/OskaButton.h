@@ -38,6 +38,11 @@ public:
     QString Keys() const { return m_keys; }
     void setKeys(const QString& keys);
 
+    // Held down by the left button or the space bar.
+    bool isDown() const { return m_down; }
+    // What a click does, when the button is enabled: for the keys and assistive technology.
+    void click();
+
     void UserControl_Resize();
     // 1 normal (or disabled, by the enabled state), 2 hover, 3 pressed, 0 the disabled skin always.
     void PrintB(int state);
@@ -62,11 +67,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void DrawCaption(QPainter& painter);
     bool isInside(const QPointF& twips) const;
     void updateAccessKeys();
+    void setDown(bool down);
 
     QPixmap m_picture;
     int m_style = 0;
@@ -76,6 +83,7 @@ private:
     QImage m_face;
     bool m_hover = false;
     bool m_leftPress = false;
+    bool m_down = false;
     QList<int> m_shortcutIds;
 };
 

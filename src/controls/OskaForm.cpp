@@ -1,4 +1,6 @@
 #include "controls/OskaForm.h"
+
+#include "controls/LabelButton.h"
 #include "controls/OskaFormSkin.h"
 #include "platform/base/Twips.h"
 
@@ -29,6 +31,7 @@ QLabel* makeGlyph(QWidget* parent, const char* name, const QString& toolTip, con
     label->setCursor(hand);
     label->setMouseTracking(true);
     label->resize(16, 16);
+    markAsButton(label);
     return label;
 }
 

@@ -184,6 +184,12 @@ void U_ComboBox::setListIndex(int index)
     m_position = index;
 }
 
+void U_ComboBox::setFieldName(const QString& name)
+{
+    setAccessibleName(name);
+    m_edit->setAccessibleName(name);
+}
+
 QString U_ComboBox::Text() const
 {
     return m_edit->text();

@@ -48,6 +48,8 @@ public:
     void setListIndex(int index);
     QString Text() const;
     void setText(const QString& text);
+    // What a screen reader calls the field (its label's text): the box and the edit inside it bear it.
+    void setFieldName(const QString& name);
     bool LockedKb() const { return m_lockedKb; }
     void setLockedKb(bool locked) { m_lockedKb = locked; }
     QColor ForeColor() const;

@@ -80,6 +80,12 @@ U_TextBox::U_TextBox(QWidget* parent)
     resize(sizeHint());
 }
 
+void U_TextBox::setFieldName(const QString& name)
+{
+    setAccessibleName(name);
+    m_input->setAccessibleName(name);
+}
+
 QString U_TextBox::Text() const
 {
     return m_input->text();

@@ -45,6 +45,8 @@ public:
 
     QString Text() const;
     void setText(const QString& text); // also the box's tooltip
+    // What a screen reader calls the field (its label's text): the box and the edit inside it bear it.
+    void setFieldName(const QString& name);
     QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
     bool BorderStyle() const { return m_borderStyle; }

@@ -148,6 +148,10 @@ RibbonResult buildMainRibbon(TavoRibbon& ribbon, const FieldText& text)
     const auto textOf = [&text](const QString& field) { return field.isEmpty() ? QString() : text(field); };
     ribbon.ReSet();
     ribbon.AddCustomToolTip(text(u"Tip_Frm_Main_Ribbon"));
+    // The application button shows only the logo; it runs the suggestion command, and is named after it.
+    GlyphNames names = ribbon.glyphNames();
+    names.application = spokenText(text(u"Cap_Frm_Main_Mnu_idea"));
+    ribbon.setGlyphNames(names);
     for (const MainRibbonTab& tab : mainRibbonTabs()) {
         if (auto added = ribbon.AddTab(tab.id, textOf(tab.captionField)); !added)
             return added;

@@ -3,6 +3,7 @@
 #include "platform/base/Twips.h"
 #include "ribbon/ElementPainter.h"
 #include "ribbon/HostWindow.h"
+#include "ribbon/RibbonAccessible.h"
 #include "ribbon/RibbonDesign.h"
 #include "ribbon/RibbonTheme.h"
 #include "ribbon/TextMeasurer.h"
@@ -38,6 +39,7 @@ TavoRibbon::TavoRibbon(QWidget* parent, RibbonServices services)
     , m_pointer(m_model, m_scene, m_layout, *this)
 {
     setObjectName(QStringLiteral("Ribbon"));
+    RibbonAccessible::install();
     setMouseTracking(true);
     // Waiting work of the window (painting first) runs once per category layout of a shown ribbon. Pointer input
     // waits until the layout is done, so a click can never start a second layout inside the first.
@@ -117,12 +119,14 @@ void TavoRibbon::UpdateTop_Button(const QString& zID, bool zTrue)
         if (Element* element = m_scene.find(name, *slot))
             element->enabled = zTrue;
     }
+    partsChanged();
 }
 
 void TavoRibbon::Cats_Update()
 {
     m_layout.DrawCategories();
     update();
+    partsChanged();
 }
 
 void TavoRibbon::ReSet()
@@ -130,6 +134,7 @@ void TavoRibbon::ReSet()
     m_layout.unloadCreated();
     m_model.resetCounts();
     update();
+    partsChanged();
 }
 
 void TavoRibbon::Refresh()
@@ -138,6 +143,7 @@ void TavoRibbon::Refresh()
     m_layout.DrawTabs();
     m_layout.DrawCategories();
     update();
+    partsChanged();
 }
 
 void TavoRibbon::ReSize()
@@ -154,6 +160,7 @@ void TavoRibbon::Tab_Click(const QString& id)
 {
     m_pointer.Tab_Click(id);
     update();
+    partsChanged();
 }
 
 void TavoRibbon::setCaption(const QString& caption)
@@ -220,6 +227,32 @@ void TavoRibbon::runResizeLayout()
         resize(container->width(), height());
     m_layout.resizeLayout(base::pixelsToTwips(width()), m_showCustomMenu, m_caption);
     update();
+    partsChanged();
+}
+
+RibbonParts TavoRibbon::parts() const
+{
+    const bool maximized =
+        m_hostWindow ? m_hostWindow->state() == HostWindow::State::Maximized : window()->isMaximized();
+    return RibbonParts(m_model, m_scene, m_glyphNames, maximized);
+}
+
+void TavoRibbon::setGlyphNames(const GlyphNames& names)
+{
+    m_glyphNames = names;
+    partsChanged();
+}
+
+void TavoRibbon::pressElement(ElementRef target)
+{
+    m_pointer.click(target);
+    update();
+    partsChanged();
+}
+
+void TavoRibbon::partsChanged()
+{
+    RibbonAccessible::ribbonChanged(this);
 }
 
 HostWindow& TavoRibbon::hostWindow()
@@ -313,6 +346,7 @@ void TavoRibbon::mouseReleaseEvent(QMouseEvent* event)
     if (click)
         m_pointer.click(target);
     update();
+    partsChanged();
 }
 
 void TavoRibbon::mouseDoubleClickEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include "ribbon/RibbonError.h"
 #include "ribbon/RibbonLayout.h"
 #include "ribbon/RibbonModel.h"
+#include "ribbon/RibbonParts.h"
 #include "ribbon/RibbonPointer.h"
 
 #include <QVariant>
@@ -74,6 +75,13 @@ public:
     const RibbonModel& model() const { return m_model; }
     const ElementScene& elements() const { return m_scene; }
 
+    // What assistive technology sees and presses (RibbonAccessible).
+    RibbonParts parts() const;
+    void setGlyphNames(const GlyphNames& names);
+    const GlyphNames& glyphNames() const { return m_glyphNames; }
+    // A click on `target` as the pointer gives it.
+    void pressElement(ElementRef target);
+
 Q_SIGNALS:
     void MainMenuClick();
     void MenuClick(const QString& id, const QString& caption);
@@ -103,6 +111,8 @@ private:
 
     base::Result<QImage, RibbonError> hostPicture(int number) const;
     ElementRef targetAt(QPointF pixels) const;
+    // After every change of what is shown: the accessible parts follow.
+    void partsChanged();
 
     std::shared_ptr<const TextMeasurer> m_measurer;
     std::shared_ptr<const ThemePictureSource> m_themePictures;
@@ -119,6 +129,7 @@ private:
     bool m_buttonCenter = false;
     QVariant m_theme = QVariant::fromValue<qint16>(0);
     std::shared_ptr<const ImageList> m_imageList;
+    GlyphNames m_glyphNames;
 
     bool m_pressed = false;
     ElementRef m_captured; // the element pressed, which receives the pointer until every button is up

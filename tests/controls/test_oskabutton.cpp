@@ -1,6 +1,7 @@
 #include "controls/OskaButton.h"
 #include "controls/OskaButtonLayout.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QTest::newRow("right press keeps skin") << steps("in pressR") << "hover" << 0 << 0;
         QTest::newRow("right click") << steps("in pressR releaseR") << "normal" << 0 << 1;
         QTest::newRow("enter key") << steps("enter") << "normal" << 1 << 0;
-        QTest::newRow("space key") << steps("space") << "normal" << 0 << 0;
+        QTest::newRow("space key") << steps("space") << "normal" << 1 << 0;
         QTest::newRow("disabled while hovered") << steps("in disable") << "disabled" << 0 << 0;
         QTest::newRow("disabled ignores mouse") << steps("disable in pressL releaseL") << "disabled" << 0 << 0;
     }
@@ -370,6 +371,121 @@ private Q_SLOTS:
         m_button->setStyle(2);
         m_button->setPicture(picture);
         QCOMPARE(m_button->grab().toImage(), plain);
+    }
+
+    void isAPushButtonToAssistiveTechnology_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("caption") << "Apply"
+                                 << ""
+                                 << ""
+                                 << "Apply";
+        QTest::newRow("access key dropped") << "Save(&S)"
+                                            << ""
+                                            << ""
+                                            << "Save(S)";
+        QTest::newRow("ampersand kept") << "Tom && Jerry"
+                                        << ""
+                                        << ""
+                                        << "Tom & Jerry";
+        QTest::newRow("tooltip when no caption") << ""
+                                                 << "Browse"
+                                                 << ""
+                                                 << "Browse";
+        QTest::newRow("caption before tooltip") << "Test"
+                                                << "Test the file"
+                                                << ""
+                                                << "Test";
+        QTest::newRow("name set by the window") << "..."
+                                                << ""
+                                                << "Browse"
+                                                << "Browse";
+    }
+
+    void isAPushButtonToAssistiveTechnology()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, toolTip);
+        QFETCH(QString, accessibleName);
+        QFETCH(QString, name);
+        m_button->setCaption(caption);
+        m_button->setToolTip(toolTip);
+        m_button->setAccessibleName(accessibleName);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::PushButton);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QVERIFY(accessible->state().focusable);
+    }
+
+    void statesFollowTheButton()
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_button);
+        QVERIFY(!accessible->state().disabled);
+        QVERIFY(!accessible->state().pressed);
+        QTest::mousePress(m_button, Qt::LeftButton, {}, m_inside);
+        QVERIFY(accessible->state().pressed);
+        QTest::mouseRelease(m_button, Qt::LeftButton, {}, m_inside);
+        QVERIFY(!accessible->state().pressed);
+        m_button->setEnabled(false);
+        QVERIFY(accessible->state().disabled);
+    }
+
+    void thePressActionClicks_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("enabled") << true << 1;
+        QTest::newRow("disabled") << false << 0;
+    }
+
+    void thePressActionClicks()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(int, clicks);
+        m_button->setCaption(QStringLiteral("OK"));
+        m_button->setEnabled(enabled);
+        QSignalSpy clickSpy(m_button, &OskaButton::Click);
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(m_button)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clickSpy.count(), clicks);
+    }
+
+    void keysOfAFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("space") << int(Qt::Key_Space) << 1;
+        QTest::newRow("return") << int(Qt::Key_Return) << 1;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << 1;
+        QTest::newRow("a letter") << int(Qt::Key_A) << 0;
+    }
+
+    void keysOfAFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, clicks);
+        m_button->setFocus();
+        QVERIFY(m_button->hasFocus());
+        QSignalSpy clickSpy(m_button, &OskaButton::Click);
+        QTest::keyClick(m_button, Qt::Key(key));
+        QCOMPARE(clickSpy.count(), clicks);
+    }
+
+    void spaceClicksOnRelease()
+    {
+        m_button->setFocus();
+        QSignalSpy clickSpy(m_button, &OskaButton::Click);
+        QTest::keyPress(m_button, Qt::Key_Space);
+        QCOMPARE(clickSpy.count(), 0);
+        QVERIFY(QAccessible::queryAccessibleInterface(m_button)->state().pressed);
+        QTest::keyRelease(m_button, Qt::Key_Space);
+        QCOMPARE(clickSpy.count(), 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "controls/OskaForm.h"
 #include "controls/OskaFormSkin.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -122,6 +123,8 @@ private Q_SLOTS:
     void doubleClickOnTitle_data();
     void doubleClickOnTitle();
     void dragByTitle();
+    void glyphsArePushButtons_data();
+    void glyphsArePushButtons();
     void dragWithoutPlatformMove();
 };
 
@@ -352,6 +355,32 @@ void TestOskaForm::dragWithoutPlatformMove()
     send(title, QEvent::MouseButtonRelease, QPoint(80, 30), Qt::LeftButton, Qt::NoButton);
     send(title, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton, Qt::NoButton);
     QCOMPARE(framed.window.pos(), start + QPoint(30, 20));
+}
+
+void TestOskaForm::glyphsArePushButtons_data()
+{
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::newRow("close") << "ImgClose" << QStringLiteral("关闭") << QByteArray(SIGNAL(CloseClick()));
+    QTest::newRow("minimise") << "ImgMin" << QStringLiteral("最小化") << QByteArray(SIGNAL(MinClick()));
+    QTest::newRow("maximise") << "ImgMax" << QStringLiteral("最大化") << QByteArray(SIGNAL(MaxClick()));
+}
+
+void TestOskaForm::glyphsArePushButtons()
+{
+    QFETCH(QString, glyph);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, signal);
+    Framed framed(Qt::Window | Qt::WindowMinMaxButtonsHint);
+    QSignalSpy clicked(framed.form, signal.constData());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(framed.form->findChild<QLabel*>(glyph));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::PushButton);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QVERIFY(accessible->actionInterface());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestOskaForm)

@@ -107,6 +107,8 @@ void Frm_File_Admin::Load_Lang()
 {
     setWindowTitle(app::LS(Str::Cap_Frm_File_Admin));
     m_nameLabel->setText(app::LS(Str::Cap_Frm_File_Admin_Lab_file_name));
+    m_nameLabel->setBuddy(m_key);
+    m_list->setAccessibleName(app::LS(Str::Cap_Frm_File_Admin));
     m_find->setCaption(app::LS(Str::Cap_Frm_File_Admin_CMD_FIND));
     QStringList headers;
     for (int column = 0; column < ColumnCount; ++column)

@@ -85,6 +85,7 @@ Frm_Files::Frm_Files(const QString& codeId, const QString& documentTitle, const 
 void Frm_Files::Load_Lang()
 {
     m_all->setText(app::LS(Str::Cap_Frm_Files_Chk_all));
+    m_files->setAccessibleName(app::LS(Str::Cap_Frm_Files));
     for (int i = 0; i < 3; ++i)
         m_tools[i]->setCaption(app::LSByName(QStringLiteral("Cap_Frm_Files_Cmd_Tool_%1").arg(i)));
     update();

@@ -3,6 +3,7 @@
 #include "documents/editor/Captions.h"
 
 #include "app/core/LanguageStrings.h"
+#include "controls/LabelButton.h"
 #include "platform/base/Twips.h"
 
 #include <QLabel>
@@ -48,6 +49,7 @@ WordCountPanel::WordCountPanel(QWidget* parent)
     m_strip->setCursor(Qt::SizeAllCursor);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setAlignment(Qt::AlignCenter);
+    controls::markAsButton(m_close);
     for (QObject* watched :
          {static_cast<QObject*>(m_strip), static_cast<QObject*>(m_caption), static_cast<QObject*>(m_close)})
         watched->installEventFilter(this);
@@ -70,6 +72,7 @@ WordCountPanel::WordCountPanel(QWidget* parent)
 void WordCountPanel::Load_Lang()
 {
     applyCaptions(this, QStringLiteral("Frm_Main"));
+    m_close->setAccessibleName(app::LS(Str::Cap_Frm_Config_Cmd_Cancel));
     placeControls();
 }
 

@@ -104,6 +104,8 @@ frm_Find::frm_Find(QTextEdit* editor, QWidget* owner)
     setTabOrder(m_chkMatchCase, m_chkWholeWord);
     setTabOrder(m_chkWholeWord, m_cmdReplace);
     setTabOrder(m_cmdReplace, m_cmdReplaceAll);
+    m_lblFind->setBuddy(m_cboFind);
+    m_lblReplace->setBuddy(m_cboReplace);
     Load_Lang();
     m_cboFind->setFocus();
 }

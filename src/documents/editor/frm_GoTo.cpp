@@ -73,6 +73,7 @@ frm_GoTo::frm_GoTo(QTextEdit* editor, QWidget* owner)
 
     m_gotoLine->setChecked(true);
     choiceChanged();
+    m_labLineNum->setBuddy(m_txtGo);
     Load_Lang();
     m_gotoLine->setFocus();
 }

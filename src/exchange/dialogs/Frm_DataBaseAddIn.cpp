@@ -1,6 +1,7 @@
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
 
 #include "app/core/LanguageStrings.h"
+#include "controls/LabelButton.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "controls/Pickers.h"
@@ -143,6 +144,7 @@ Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialo
     m_lblClose->setGeometry(twipsRect(5220, 120, 300, 300));
     m_lblClose->setToolTip(QStringLiteral("关闭类别比较"));
     m_lblClose->setCursor(Qt::PointingHandCursor);
+    controls::markAsButton(m_lblClose);
     QFont closeFont(QStringLiteral("宋体"), 12, QFont::Bold);
     m_lblClose->setFont(closeFont);
     m_lblClose->setStyleSheet(QStringLiteral("color: #FF0000;"));
@@ -173,6 +175,8 @@ void Frm_DataBaseAddIn::Load_Lang()
     setWindowTitle(LS(Str::Cap_Frm_DataBaseAddIn));
     m_fraAim->setTitle(LS(Str::Cap_Frm_DataBaseAddIn_Fra_Aim));
     m_labTo->setText(LS(Str::Cap_Frm_DataBaseAddIn_Lab_to));
+    m_labTo->setBuddy(m_txtAimDataBase);
+    m_lstState->setAccessibleName(LS(Str::Cap_Frm_DataBaseAddIn_Lab_count));
     m_cmdBrowse->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Browse));
     m_labCount->setText(LS(Str::Cap_Frm_DataBaseAddIn_Lab_count));
     m_cmdCompare->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Compare));

@@ -151,6 +151,9 @@ void Frm_DataExport::Load_Lang()
     setWindowTitle(LS(Str::Cap_Frm_DataExport));
     m_labSaveDic->setText(LS(Str::Cap_Frm_DataExport_Lab_save_dic));
     m_labOutNum->setText(LS(Str::Cap_Frm_DataExport_Lab_out_num));
+    m_labSaveDic->setBuddy(m_txtExportPath);
+    m_trvExport->setAccessibleName(LS(Str::Cap_Frm_DataExport));
+    m_lstState->setAccessibleName(LS(Str::Cap_Frm_DataExport_Lab_out_num));
     m_cmdBrowse->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Browse));
     m_cmdExport->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Export));
     m_cmdCancel->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Cancel));

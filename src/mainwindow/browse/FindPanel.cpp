@@ -1,6 +1,7 @@
 #include "mainwindow/browse/FindPanel.h"
 
 #include "app/core/LanguageStrings.h"
+#include "controls/LabelButton.h"
 #include "controls/U_ComboBox.h"
 #include "mainwindow/browse/CategoryCombos.h"
 #include "mainwindow/browse/core/SearchHistory.h"
@@ -57,6 +58,7 @@ FindPanel::FindPanel(QWidget* parent)
     m_close->setText(QString::fromUtf8("×"));
     m_close->setToolTip(QString::fromUtf8("关闭查询窗口"));
     m_close->setCursor(Qt::PointingHandCursor);
+    controls::markAsButton(m_close);
     captionRow->addWidget(m_captionLabel, 1);
     captionRow->addWidget(m_close);
     outer->addWidget(m_caption);

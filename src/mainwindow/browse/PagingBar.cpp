@@ -1,6 +1,7 @@
 #include "mainwindow/browse/PagingBar.h"
 
 #include "app/core/LanguageStrings.h"
+#include "controls/LabelButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,6 +61,7 @@ PagingBar::PagingBar(QWidget* parent)
         m_links[i] = new LinkLabel(QString::fromLatin1(links[i].name), QString::fromLatin1(links[i].text), this);
         m_links[i]->setToolTip(QString::fromUtf8(links[i].tip));
         m_links[i]->setEnabled(false);
+        controls::markAsButton(m_links[i]);
         const PageLink link = links[i].link;
         connect(m_links[i], &LinkLabel::clicked, this, [this, link] { Q_EMIT linkClicked(link); });
     }

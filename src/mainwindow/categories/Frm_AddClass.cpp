@@ -64,6 +64,8 @@ void Frm_AddClass::Load_Lang()
     if (m_mode != Mode::SmallClass)
         m_frame->setTitle(app::LS(Str::Cap_Frm_AddClass_Fra_Class));
     m_label->setText(app::LS(Str::Cap_Frm_AddClass_Lab_class));
+    m_label->setBuddy(m_name);
+    m_icons->setAccessibleName(app::LS(Str::Cap_Frm_icon));
     keepBeside(m_label, m_name);
     m_ok->setCaption(app::LS(Str::Cap_Frm_AddClass_Cmd_OK));
     m_cancel->setCaption(app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));

@@ -1,7 +1,9 @@
 #include "mainwindow/categories/Frm_Menu.h"
 
 #include "mainwindow/categories/DialogGeometry.h"
+#include "mainwindow/categories/PopupMenuAccessible.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -75,6 +77,7 @@ Frm_Menu::Frm_Menu(QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("Frm_Menu"));
+    PopupMenuAccessible::install();
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -156,6 +159,15 @@ void Frm_Menu::popupAt(const QPoint& cursor, const QRect& screen)
     show();
     activateWindow();
     setFocus();
+    QAccessibleEvent opened(this, QAccessible::PopupMenuStart);
+    QAccessible::updateAccessibility(&opened);
+}
+
+void Frm_Menu::hideEvent(QHideEvent* event)
+{
+    QAccessibleEvent closed(this, QAccessible::PopupMenuEnd);
+    QAccessible::updateAccessibility(&closed);
+    QWidget::hideEvent(event);
 }
 
 void Frm_Menu::highlight(int slot)
@@ -179,6 +191,13 @@ void Frm_Menu::showHighlight()
     if (!boxSlot || !label)
         return; // a separator: the box stays where it was and no label is lit
     setTextColour(label, kLabelHighlighted);
+    // A screen reader reads the lit item as the keyboard moves.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* item = PopupMenuAccessible::itemOf(this, m_model.current())) {
+            QAccessibleEvent focus(item, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
     const QRect box = twipsRect(450 - 55, m_model.topOf(*boxSlot) - 80, base::pixelsToTwips(label->width()), 240 + 80);
     m_box->setGeometry(box);
     m_box->show();

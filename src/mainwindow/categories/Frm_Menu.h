@@ -30,6 +30,8 @@ public:
     QLabel* itemLabel(int slot) const;
     // 1875 twips, or wider where a caption needs it.
     int widthTwips() const;
+    // What a click on the item of `slot` does: a disabled item or a separator closes the menu and runs nothing.
+    void choose(int slot);
 
 Q_SIGNALS:
     void itemChosen(const QString& key);
@@ -38,10 +40,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void highlight(int slot);
-    void choose(int slot);
     void showHighlight();
 
     PopupMenuModel m_model;

@@ -77,6 +77,7 @@ void Frm_ReClass::Load_Lang()
     m_caption->setText(app::LS(Str::Cap_Frm_ReClass_Lab_caption));
     m_caption->adjustSize();
     m_newClass->setText(app::LS(Str::Cap_Frm_ReClass_Lab_newclass));
+    m_newClass->setBuddy(m_targets);
     m_newClass->adjustSize();
     placeFields();
     m_tips->setPlainText(app::LS(Str::Cap_Frm_ReClass_Txt_Tips));

@@ -74,6 +74,9 @@ void Frm_ReName::Load_Lang()
     m_frame->setTitle(app::LS(Str::Cap_Frm_ReName_Fra_NameInfo));
     m_old->setText(app::LS(Str::Cap_Frm_ReName_Lab_old));
     m_new->setText(app::LS(Str::Cap_Frm_ReName_Lab_new));
+    m_old->setBuddy(m_oldName);
+    m_new->setBuddy(m_newName);
+    m_icons->setAccessibleName(app::LS(Str::Cap_Frm_icon));
     keepBeside(m_old, m_oldName);
     keepBeside(m_new, m_newName);
     // Both boxes start where the wider caption ends.

@@ -1,0 +1,103 @@
+#include "controls/OskaButtonAccessible.h"
+
+#include "controls/OskaButton.h"
+
+#include <QKeySequence>
+
+namespace controls {
+
+namespace {
+
+QAccessibleInterface* makeInterface(const QString&, QObject* object)
+{
+    if (auto* button = qobject_cast<OskaButton*>(object))
+        return new OskaButtonAccessible(button);
+    return nullptr;
+}
+
+} // namespace
+
+QString captionWithoutAccessKeys(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&')) {
+            text += caption.at(i);
+        } else if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
+            text += caption.at(i);
+            ++i;
+        }
+    }
+    return text;
+}
+
+OskaButtonAccessible::OskaButtonAccessible(OskaButton* button)
+    : QAccessibleWidget(button, QAccessible::PushButton)
+{
+}
+
+void OskaButtonAccessible::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+OskaButton* OskaButtonAccessible::button() const
+{
+    return static_cast<OskaButton*>(widget());
+}
+
+QString OskaButtonAccessible::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name: {
+        if (!button()->accessibleName().isEmpty())
+            return button()->accessibleName();
+        const QString caption = captionWithoutAccessKeys(button()->Caption()).simplified();
+        return caption.isEmpty() ? button()->toolTip() : caption;
+    }
+    case QAccessible::Accelerator: {
+        const QKeySequence key = QKeySequence::mnemonic(button()->Caption());
+        if (!key.isEmpty())
+            return key.toString(QKeySequence::NativeText);
+        return button()->Keys().isEmpty() ? QString() : QStringLiteral("Alt+") + button()->Keys();
+    }
+    default: return QAccessibleWidget::text(t);
+    }
+}
+
+QAccessible::State OskaButtonAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.pressed = button()->isDown();
+    return state;
+}
+
+QStringList OskaButtonAccessible::actionNames() const
+{
+    return QStringList{pressAction()} << QAccessibleWidget::actionNames();
+}
+
+void OskaButtonAccessible::doAction(const QString& actionName)
+{
+    if (actionName == pressAction())
+        button()->click();
+    else
+        QAccessibleWidget::doAction(actionName);
+}
+
+QStringList OskaButtonAccessible::keyBindingsForAction(const QString& actionName) const
+{
+    if (actionName == pressAction()) {
+        const QString key = text(QAccessible::Accelerator);
+        if (!key.isEmpty())
+            return {key};
+    }
+    return QAccessibleWidget::keyBindingsForAction(actionName);
+}
+
+} // namespace controls

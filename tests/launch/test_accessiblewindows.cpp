@@ -1,0 +1,445 @@
+#include "app/UpdateSettings.h"
+#include "app/core/LanguageStrings.h"
+#include "app/frmLogin.h"
+#include "app/frm_ShowUp.h"
+#include "controls/OskaButton.h"
+#include "documents/attachments/Frm_Files.h"
+#include "launch/MainWindowHost.h"
+#include "launch/ProgramLaunch.h"
+#include "mainwindow/browse/CategoryTreeView.h"
+#include "mainwindow/categories/Frm_Menu.h"
+#include "mainwindow/core/Commands.h"
+#include "mainwindow/shell/BrowsePanes.h"
+#include "mainwindow/shell/Frm_Main.h"
+#include "store/NodeKey.h"
+#include "support/TempHome.h"
+#include "support/library/SampleLibrary.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using mainwindow::Command;
+
+namespace {
+
+// Roles of controls that take input.
+bool isInputRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::Table:
+    case QAccessible::PageTab:
+    case QAccessible::MenuItem:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::HotkeyField:
+    case QAccessible::Link: return true;
+    default: return false;
+    }
+}
+
+// Roles that say nothing of what a control does.
+bool isGenericRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::NoRole:
+    case QAccessible::Client:
+    case QAccessible::Separator:
+    case QAccessible::Pane:
+    case QAccessible::Window:
+    case QAccessible::Grouping:
+    case QAccessible::StaticText:
+    case QAccessible::Graphic: return true;
+    default: return false;
+    }
+}
+
+// Whether the control's name is only Qt's fallback, the title of the frame around it: no name of its own and no
+// label that names it.
+bool namedByFrameOnly(QAccessibleInterface* accessible)
+{
+    auto* widget = qobject_cast<QWidget*>(accessible->object());
+    if (!widget || !widget->accessibleName().isEmpty() || !widget->parentWidget())
+        return false;
+    const QList<QLabel*> labels = widget->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    return std::none_of(labels.begin(), labels.end(), [widget](QLabel* label) { return label->buddy() == widget; });
+}
+
+QString describe(QAccessibleInterface* accessible)
+{
+    QString text = QStringLiteral("%1 '%2'").arg(int(accessible->role())).arg(accessible->text(QAccessible::Name));
+    if (QObject* object = accessible->object())
+        text += QStringLiteral(" (%1 %2)")
+                    .arg(QString::fromLatin1(object->metaObject()->className()), object->objectName());
+    return text;
+}
+
+// Every shown control below `accessible` that takes input and has no telling role, no name, or only the caption
+// of the frame around it (which would not tell it from the other fields of the frame).
+void walk(QAccessibleInterface* accessible, const QString& where, QStringList& faults, const QString& frame = {})
+{
+    for (int i = 0, count = accessible->childCount(); i < count; ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        const QAccessible::Role role = child->role();
+        const QString here = where + QStringLiteral(" > ") + describe(child);
+        // A read-only text takes no input: it shows its text.
+        const bool readOnlyText =
+            role == QAccessible::EditableText && (child->state().readOnly || child->state().disabled);
+        const bool input = !readOnlyText && (isInputRole(role) || child->state().focusable);
+        if (input && isGenericRole(role))
+            faults << QStringLiteral("no role: ") + here;
+        else if (input && child->text(QAccessible::Name).trimmed().isEmpty())
+            faults << QStringLiteral("no name: ") + here;
+        else if (input && child->text(QAccessible::Name) == frame && namedByFrameOnly(child))
+            faults << QStringLiteral("named by its frame only: ") + here;
+        // The rows of lists and trees are named by their data; the closed list of a combo box is not shown.
+        if (role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table ||
+            role == QAccessible::ComboBox)
+            continue;
+        const bool isFrame = role == QAccessible::Grouping && qobject_cast<QGroupBox*>(child->object());
+        walk(child, here, faults, isFrame ? child->text(QAccessible::Name) : frame);
+    }
+}
+
+QStringList faultsOf(QWidget* window)
+{
+    QStringList faults;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+    if (!accessible)
+        return {QStringLiteral("no interface: ") + window->objectName()};
+    walk(accessible, window->objectName(), faults);
+    return faults;
+}
+
+// An update check that is never due.
+class NoUpdateSettings final : public app::UpdateSettings
+{
+public:
+    QString updatePeriod() const override { return QStringLiteral("0"); }
+    std::optional<QDateTime> lastUpdateCheck() const override { return QDateTime::currentDateTime(); }
+    void recordUpdateCheck(const QDateTime&) override {}
+};
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// The program started over a small sample library in `language` (English or GB2312).
+struct Program
+{
+    TempHome home;
+    ScriptedPrompter prompter;
+    SampleLibraryInfo info;
+    std::unique_ptr<app::ProgramLaunch> launch;
+
+    explicit Program(const QByteArray& language)
+    {
+        SampleLibraryOptions options;
+        options.documents = 12;
+        options.bigClasses = 2;
+        options.smallClassesPerBig = 2;
+        options.attachments = 2;
+        options.bodyMinBytes = 200;
+        options.bodyMaxBytes = 400;
+        QString error;
+        QDir().mkpath(home.filePath("data"));
+        if (!buildSampleLibrary(home.filePath("data/Ravelo.db"), options, &info, &error))
+            qWarning() << error;
+        writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=" + language + "\n");
+        app::LoadLanguage(QString::fromLatin1(language));
+        launch = std::make_unique<app::ProgramLaunch>();
+        (void)launch->start();
+    }
+
+    mainwindow::Frm_Main& window() { return launch->mainWindow()->window(); }
+    mainwindow::CategoryTreeView& tree() { return window().browse().tree(); }
+
+    void select(const QString& key)
+    {
+        QTreeWidgetItem* item = tree().itemForKey(key);
+        QVERIFY2(item, qPrintable(key));
+        tree().setCurrentItem(item);
+    }
+
+    // Runs the command and walks whatever windows it opened, modal or not, then closes them.
+    QStringList walkWhatOpens(Command command, QStringList& opened)
+    {
+        QStringList faults;
+        bool walked = false;
+        auto walkOpen = [&] {
+            if (walked)
+                return;
+            walked = true;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top == &window() || !top->isVisible())
+                    continue;
+                opened << top->objectName();
+                faults << faultsOf(top);
+            }
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != &window() && top->isVisible())
+                    top->close();
+            }
+        };
+        QTimer::singleShot(0, &window(), walkOpen);
+        const bool ran = window().commands().run(command);
+        QCoreApplication::processEvents();
+        walkOpen();
+        // Panels inside the main window (word count, find, drawing pad) are walked with it.
+        faults << faultsOf(&window());
+        if (!ran)
+            faults << QStringLiteral("command did not run: ") + mainwindow::commandName(command);
+        return faults;
+    }
+};
+
+QByteArray languageOf(const QString& row)
+{
+    return row.endsWith(QLatin1String("Chinese")) ? QByteArray("GB2312") : QByteArray("English");
+}
+
+} // namespace
+
+// The program as a screen reader or a UI-automation client finds it: every shown control that takes input has a
+// role and a name, in both languages, in ribbon and classic mode and in each dialog.
+class TestAccessibleWindows final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
+
+    void theMainWindow_data()
+    {
+        QTest::addColumn<bool>("ribbon");
+        for (const char* language : {"English", "Chinese"}) {
+            QTest::newRow(qPrintable(QStringLiteral("ribbon, %1").arg(QLatin1String(language)))) << true;
+            QTest::newRow(qPrintable(QStringLiteral("classic, %1").arg(QLatin1String(language)))) << false;
+        }
+    }
+
+    void theMainWindow()
+    {
+        QFETCH(bool, ribbon);
+        Program program(languageOf(QString::fromLatin1(QTest::currentDataTag())));
+        mainwindow::Frm_Main& window = program.window();
+        window.setRibbonMode(ribbon);
+        QStringList faults = faultsOf(&window);
+        // With a document open: the editor, its fields and the attachment list.
+        QVERIFY(window.openDocumentById(program.info.firstCodeId.text()));
+        QVERIFY(window.commands().run(Command::QuickFind));
+        faults << faultsOf(&window);
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void afterALanguageSwitch()
+    {
+        Program program("English");
+        QVERIFY(program.window().commands().run(Command::RibbonChinese));
+        QVERIFY(program.window().openDocumentById(program.info.firstCodeId.text()));
+        const QStringList faults = faultsOf(&program.window());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        auto* title = program.window().findChild<QLineEdit*>(QStringLiteral("Txt_Title"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name),
+                 app::LSByName(u"Cap_Frm_Main_Lbl_Caption_0"));
+    }
+
+    void eachDialog_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("node"); // root, big, small
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<QString>("window");
+        struct Row
+        {
+            const char* name;
+            Command command;
+            const char* node;
+            bool document;
+            const char* window; // empty: a panel of the main window
+        };
+        const Row rows[] = {
+            {"add class", Command::NodeBigAdd, "root", false, "Frm_AddClass"},
+            {"add small class", Command::NodeSmallAdd, "big", false, "Frm_AddClass"},
+            {"rename class", Command::NodeBigMod, "big", false, "Frm_ReName"},
+            {"change class", Command::NodeModify, "small", true, "Frm_ReClass"},
+            {"icon manager", Command::IconManager, "root", false, "Frm_icon"},
+            {"attachment manager", Command::AttachmentManager, "small", true, "Frm_File_Admin"},
+            {"go to", Command::GoTo, "small", true, "frm_GoTo"},
+            {"find and replace", Command::SearchReplace, "small", true, "frm_Find"},
+            {"word count", Command::WordCount, "small", true, ""},
+            {"drawing pad", Command::MouseDraw, "small", true, "Frm_Draw"},
+            {"import", Command::ImportData, "root", false, "Frm_DataBaseAddIn"},
+            {"export", Command::ExportData, "root", false, "Frm_DataExport"},
+            {"settings", Command::Settings, "root", false, "Frm_Config"},
+            {"welcome", Command::Welcome, "root", false, "Frm_About"},
+        };
+        for (const Row& row : rows) {
+            for (const char* language : {"English", "Chinese"}) {
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name), QLatin1String(language))))
+                    << int(row.command) << QString::fromLatin1(row.node) << row.document
+                    << QString::fromLatin1(row.window);
+            }
+        }
+    }
+
+    void eachDialog()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, node);
+        QFETCH(bool, document);
+        QFETCH(QString, window);
+        Program program(languageOf(QString::fromLatin1(QTest::currentDataTag())));
+        if (document)
+            QVERIFY(program.window().openDocumentById(program.info.firstCodeId.text()));
+        const QString key = node == QLatin1String("root") ? store::rootNodeKey()
+                            : node == QLatin1String("big")
+                                ? store::classNodeKey(program.info.classIds.first())
+                                : store::smallClassNodeKey(program.info.smallClassIds.first());
+        program.select(key);
+        QStringList opened;
+        QStringList faults = program.walkWhatOpens(Command(command), opened);
+        QCOMPARE(opened, window.isEmpty() ? QStringList() : QStringList{window});
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void theTreesPopupMenu()
+    {
+        Program program("English");
+        program.select(store::classNodeKey(program.info.classIds.first()));
+        QTreeWidget& tree = program.tree();
+        const QRect item = tree.visualItemRect(tree.currentItem());
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, item.center());
+        QTRY_VERIFY(QApplication::activePopupWidget() || program.window().findChild<mainwindow::Frm_Menu*>());
+        auto* menu = qobject_cast<mainwindow::Frm_Menu*>(QApplication::activePopupWidget());
+        if (!menu)
+            menu = program.window().findChild<mainwindow::Frm_Menu*>();
+        QVERIFY(menu && menu->isVisible());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+        QCOMPARE(accessible->role(), QAccessible::PopupMenu);
+        QVERIFY(accessible->childCount() > 0);
+        const QStringList faults = faultsOf(menu);
+        menu->close();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Windows that no command of the main window opens: the login, the update notice and the attachment picker.
+    void windowsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("language");
+        for (const char* window : {"login", "update notice", "attachment files"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(window))))
+                << QString::fromLatin1(window) << "ENGLISH";
+            QTest::newRow(qPrintable(QStringLiteral("%1, Chinese").arg(QLatin1String(window))))
+                << QString::fromLatin1(window) << "GB2312";
+        }
+    }
+
+    void windowsOfTheirOwn()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, language);
+        TempHome home;
+        app::LoadLanguage(language);
+        NoUpdateSettings settings;
+        std::unique_ptr<QWidget> shown;
+        if (window == QLatin1String("login"))
+            shown = std::make_unique<app::frmLogin>(QStringLiteral("Owner"), QString());
+        else if (window == QLatin1String("update notice"))
+            shown = std::make_unique<app::frm_ShowUp>(settings, app::frm_ShowUp::defaultCheckOptions());
+        else
+            shown = std::make_unique<documents::Frm_Files>(QStringLiteral("1"), QStringLiteral("Notes"));
+        shown->show();
+        const QStringList faults = faultsOf(shown.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void pressesThroughTheAccessibleActionsRunTheCommands()
+    {
+        Program program("English");
+        mainwindow::Frm_Main& window = program.window();
+        window.setRibbonMode(true);
+        program.select(store::rootNodeKey());
+        // A ribbon button: "New class" opens the add-class dialog; its Cancel, a skinned button, closes it.
+        QAccessibleInterface* ribbon =
+            QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(QStringLiteral("Ribbon")));
+        QVERIFY(ribbon);
+        const QString caption = app::LSByName(u"Cap_Frm_Main_Mnu_Node_BigAdd");
+        std::function<QAccessibleInterface*(QAccessibleInterface*)> find = [&](QAccessibleInterface* parent) {
+            for (int i = 0; i < parent->childCount(); ++i) {
+                QAccessibleInterface* child = parent->child(i);
+                if (child->role() == QAccessible::PushButton &&
+                    child->text(QAccessible::Name) == caption.simplified().remove(QLatin1Char('&')))
+                    return child;
+                if (QAccessibleInterface* below = find(child))
+                    return below;
+            }
+            return static_cast<QAccessibleInterface*>(nullptr);
+        };
+        // The button sits on the tab that holds it.
+        QAccessibleInterface* button = nullptr;
+        QAccessibleInterface* tabs = nullptr;
+        for (int i = 0; i < ribbon->childCount(); ++i) {
+            if (ribbon->child(i)->role() == QAccessible::PageTabList)
+                tabs = ribbon->child(i);
+        }
+        QVERIFY(tabs);
+        for (int t = 0; t < tabs->childCount() && !button; ++t) {
+            tabs->child(t)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            button = find(ribbon);
+        }
+        QVERIFY2(button, qPrintable(caption));
+
+        bool sawDialog = false;
+        bool closedByItsButton = false;
+        QTimer::singleShot(0, &window, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            sawDialog = dialog && dialog->objectName() == QLatin1String("Frm_AddClass");
+            if (!dialog)
+                return;
+            auto* cancel = dialog->findChild<controls::OskaButton*>(QStringLiteral("Cmd_Cancel"));
+            if (cancel) {
+                QAccessible::queryAccessibleInterface(cancel)->actionInterface()->doAction(
+                    QAccessibleActionInterface::pressAction());
+                closedByItsButton = !dialog->isVisible();
+            }
+            if (dialog->isVisible())
+                dialog->close();
+        });
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(sawDialog);
+        QVERIFY(closedByItsButton);
+    }
+};
+
+QTEST_MAIN(TestAccessibleWindows)
+#include "test_accessiblewindows.moc"
