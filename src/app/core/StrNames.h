@@ -438,9 +438,14 @@ enum Id : int {
     Cap_frmLogin_lblLabels_1 = 429,
     Cap_frmLogin_cmdOK = 430,
     Cap_frmLogin_cmdCancel = 431,
+    // Texts of our own, after the designed ones.
+    Msg_MergeForeignSchema = 432,
+    Msg_ImportClassMissing = 433,
+    Msg_ScreenGrabRefused = 434,
+    Msg_PrinterError = 435,
 };
 
-inline constexpr int Count = 431;
+inline constexpr int Count = 435;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -875,6 +880,10 @@ inline constexpr std::array<const char*, Count> Names = {
     "Cap_frmLogin_lblLabels_1",
     "Cap_frmLogin_cmdOK",
     "Cap_frmLogin_cmdCancel",
+    "Msg_MergeForeignSchema",
+    "Msg_ImportClassMissing",
+    "Msg_ScreenGrabRefused",
+    "Msg_PrinterError",
 };
 
 } // namespace Str
