@@ -172,7 +172,7 @@ void Frm_About::showCentred()
 
 void Frm_About::showSplash()
 {
-    m_tmrState->start();
+    m_dotsRun = true;
     showCentred();
     m_lblState1->setText(LS(Str::Msg_StatusLoading));
     fitTexts();
@@ -210,6 +210,20 @@ QUrl Frm_About::mailUrl()
     query.addQueryItem(QStringLiteral("subject"), QStringLiteral("some advice about Ravelo"));
     url.setQuery(query);
     return url;
+}
+
+void Frm_About::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_dotsRun)
+        m_tmrState->start();
+}
+
+void Frm_About::hideEvent(QHideEvent* event)
+{
+    // A hidden splash must not wake the program a hundred times a second.
+    m_tmrState->stop();
+    QWidget::hideEvent(event);
 }
 
 void Frm_About::paintEvent(QPaintEvent*)

@@ -37,6 +37,8 @@ public:
     static QUrl mailUrl();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -60,6 +62,7 @@ private:
     QWidget* m_picture1;
     QList<QLabel*> m_dots;
     int m_nextDot = 0;
+    bool m_dotsRun = false;             // the splash's dots; they move only while the window is shown
     std::optional<QPoint> m_dragOffset; // set while dragged by hand (no window manager move)
 };
 

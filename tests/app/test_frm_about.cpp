@@ -98,6 +98,11 @@ private Q_SLOTS:
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 10);
         QCOMPARE(label(QStringLiteral("Lbl_State1"))->text(), QStringLiteral("Status: read data from database...."));
+        // The dots move only while they can be seen: a hidden splash must not wake an idle program.
+        m_about->hide();
+        QVERIFY(!timer->isActive());
+        m_about->show();
+        QVERIFY(timer->isActive());
 
         auto* welcome = new Frm_About;
         welcome->showWelcome();

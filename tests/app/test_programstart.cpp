@@ -7,6 +7,7 @@
 #include "app/core/PasswordHash.h"
 #include "app/frmLogin.h"
 #include "controls/OskaButton.h"
+#include "platform/ini/IniFile.h"
 #include "support/TempHome.h"
 #include "support/app/FakeDatabaseSteps.h"
 #include "support/app/FakeStartupStore.h"
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <sodium.h>
 
@@ -127,9 +131,37 @@ private Q_SLOTS:
         QVERIFY(main->windowState() & Qt::WindowMaximized);
         QCOMPARE(main->normalGeometry().size().isEmpty() ? main->size() : main->normalGeometry().size(),
                  QSize(533, 467));
-        // The splash was up during the start and is gone once the main window shows.
+        // The splash was up during the start and is gone once the main window shows; its dots no longer tick.
         QVERIFY(f.start->splash() == nullptr || !f.start->splash()->isVisible());
+        QVERIFY(f.start->splash() == nullptr ||
+                !f.start->splash()->findChild<QTimer*>(QStringLiteral("Tmr_State"))->isActive());
         QVERIFY(f.prompter.messages().isEmpty());
+    }
+
+    // Qt's own texts (here a message box's standard buttons) start in the stored language.
+    void qtTextsFollowTheStoredLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("Chinese") << "GB2312" << QStringLiteral("确定") << QStringLiteral("取消");
+        QTest::newRow("English") << "ENGLISH"
+                                 << "OK"
+                                 << "Cancel";
+    }
+    void qtTextsFollowTheStoredLanguage()
+    {
+        QFETCH(QString, language);
+        Fixture f;
+        QCOMPARE(f.start->run(), std::nullopt);
+        QVERIFY(ini::writeIniValue(f.home.filePath("Config.ini"), QStringLiteral("Page"), QStringLiteral("LANGUAGE"),
+                                   language));
+        f.restart();
+        QCOMPARE(f.start->run(), std::nullopt);
+        QCOMPARE(LanguageStrings::instance().language(), languageFromSetting(language));
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+        QTEST(box.button(QMessageBox::Ok)->text(), "ok");
+        QTEST(box.button(QMessageBox::Cancel)->text(), "cancel");
     }
 
     void everyFilePresentWritesNoIcon()

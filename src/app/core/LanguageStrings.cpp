@@ -46,6 +46,8 @@ bool LanguageStrings::load(Language language)
     m_current = language == Language::English ? m_tables->english : m_tables->chinese;
     m_language = language;
     m_loaded = true;
+    // Before the signal, so that windows rebuilt on it get Qt's texts in the new language too.
+    m_qtTexts.follow(language);
     Q_EMIT languageChanged(language);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/Language.h"
 #include "app/core/LanguageTableFile.h"
+#include "app/core/QtTexts.h"
 #include "app/core/StrNames.h"
 
 #include <QHash>
@@ -23,8 +24,8 @@ class LanguageStrings final : public QObject
 public:
     static LanguageStrings& instance();
 
-    // Replaces all texts with those of `language` and emits languageChanged. False (table unchanged) only when
-    // the compiled-in data is damaged; the reason goes to the warning log.
+    // Replaces all texts with those of `language`, Qt's own texts included, and emits languageChanged. False
+    // (table unchanged) only when the compiled-in data is damaged; the reason goes to the warning log.
     bool load(Language language);
     bool isLoaded() const { return m_loaded; }
     Language language() const { return m_language; }
@@ -45,6 +46,7 @@ private:
     bool ensureTables();
 
     std::optional<LanguageTables> m_tables;
+    QtTexts m_qtTexts;
     std::array<QString, Str::Count> m_current;
     Language m_language = Language::Chinese;
     bool m_loaded = false;

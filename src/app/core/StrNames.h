@@ -443,9 +443,13 @@ enum Id : int {
     Str_HotKeyAlt = 433,
     Str_HotKeyCtrl = 434,
     Str_HotKeyCtrlAlt = 435,
+    Msg_MergeForeignSchema = 436,
+    Msg_ImportClassMissing = 437,
+    Msg_ScreenGrabRefused = 438,
+    Msg_PrinterError = 439,
 };
 
-inline constexpr int Count = 435;
+inline constexpr int Count = 439;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -884,6 +888,10 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_HotKeyAlt",
     "Str_HotKeyCtrl",
     "Str_HotKeyCtrlAlt",
+    "Msg_MergeForeignSchema",
+    "Msg_ImportClassMissing",
+    "Msg_ScreenGrabRefused",
+    "Msg_PrinterError",
 };
 
 } // namespace Str

@@ -56,9 +56,7 @@ QString pictureCopiedMessage(QSize size)
 
 QString screenGrabRefusedMessage()
 {
-    if (app::LanguageStrings::instance().language() == app::Language::English)
-        return QStringLiteral("This desktop does not let programs read the screen, so no picture was taken.");
-    return QStringLiteral("当前桌面不允许程序读取屏幕，未能抓图。");
+    return app::LS(Str::Msg_ScreenGrabRefused);
 }
 
 Frm_CopyScreen::Frm_CopyScreen(DesktopGrabber grabber, QWidget* parent)

@@ -248,7 +248,7 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     });
     connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &EditorPane::Load_Lang);
 
-    setTitle(app::LS(Str::Cap_Frm_Main_Fra_Code_Content));
+    showCaption();
     loadFonts();
     Load_Lang();
     Show_Editor_Status();
@@ -351,6 +351,7 @@ QAction* EditorPane::addButton(QToolBar* bar, const QString& key, const QString&
 void EditorPane::Load_Lang()
 {
     applyCaptions(this, QStringLiteral("Frm_Main"));
+    showCaption();
     placeControls();
 }
 
@@ -441,9 +442,16 @@ void EditorPane::setCommands(const DocumentCommandStates& states)
         m_host->documentCommandsChanged(states);
 }
 
-void EditorPane::updateCaption(const QString& caption)
+void EditorPane::updateCaption(Str::Id text, const QString& suffix)
 {
-    setTitle(caption);
+    m_captionText = text;
+    m_captionSuffix = suffix;
+    showCaption();
+}
+
+void EditorPane::showCaption()
+{
+    setTitle(app::LS(m_captionText) + m_captionSuffix);
 }
 
 void EditorPane::showLineCount()
@@ -671,7 +679,7 @@ bool EditorPane::openDocument(const QString& codeId)
             reportFailure(this, QStringLiteral("Mod_DataBase\\LoadCodeInfo"), opened.errorText(), opened.error().code);
         return false;
     }
-    updateCaption(app::LS(Str::Str_DocNumber2) + codeId);
+    updateCaption(Str::Str_DocNumber2, codeId);
     m_title->setText(opened->title);
     m_keys->setText(opened->keys);
     if (selectText(m_class, opened->className)) {
@@ -700,7 +708,7 @@ bool EditorPane::Add_Code(const QString& className, const QString& smallClassNam
     m_title->clear();
     m_keys->clear();
     m_document->startNew();
-    updateCaption(app::LS(Str::Str_Details));
+    updateCaption(Str::Str_Details);
 
     // The categories of the selected tree node; a name the combo lacks keeps its choice.
     if (className.isEmpty()) {
@@ -765,7 +773,7 @@ void EditorPane::Cmd_Update_Click()
         reportFailure(this, QStringLiteral("Mod_DataBase\\AddCodeContent"), saved.errorText(), saved.error().code);
         return;
     }
-    updateCaption(app::LS(Str::Str_DocNumber) + m_document->codeId());
+    updateCaption(Str::Str_DocNumber, m_document->codeId());
     m_cmdDel->setEnabled(true);
     setCommands({true, true, true, true, true});
     if (m_host)
@@ -1104,8 +1112,8 @@ void EditorPane::Mnu_Print()
         return;
     printBody(*m_editor->document(), m_editor->textCursor(), printer);
     if (printer.printerState() == QPrinter::Error)
-        reportFailure(this, QStringLiteral("Frm_Main\\Mnu_Print_Click"),
-                      QStringLiteral("The printer reported an error."), app::Err_FileAccess);
+        reportFailure(this, QStringLiteral("Frm_Main\\Mnu_Print_Click"), app::LS(Str::Msg_PrinterError),
+                      app::Err_FileAccess);
 }
 
 void EditorPane::Mnu_SaveAs()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/StrNames.h"
 #include "documents/editor/EditorHost.h"
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/OpenDocument.h"
@@ -54,6 +55,10 @@ public:
     void setWordCountPanel(WordCountPanel* panel) { m_wordCount = panel; }
 
     void Load_Lang();
+    // The pane's caption: a text of the table and what follows it (the document's number). It is kept, so
+    // that `showCaption` puts it up again in the current language after the captions by name were applied.
+    void updateCaption(Str::Id text, const QString& suffix = QString());
+    void showCaption();
     // `LoadFonts`: the font-name and font-size boxes.
     void loadFonts();
     // The big-class names (`Cob_Class`), keeping the chosen one when it is still there.
@@ -147,7 +152,6 @@ private:
     bool selectText(QComboBox* combo, const QString& text);
     DocumentFields fields() const;
     void setCommands(const DocumentCommandStates& states);
-    void updateCaption(const QString& caption);
     void showLineCount();
     bool refuseUnlessOpen();
     bool refuseIfLocked();
@@ -191,6 +195,8 @@ private:
     bool m_hRulerVisible = true;
     bool m_vRulerVisible = true;
     DocumentCommandStates m_commands;
+    Str::Id m_captionText = Str::Cap_Frm_Main_Fra_Code_Content;
+    QString m_captionSuffix;
 };
 
 } // namespace documents

@@ -311,9 +311,7 @@ void Frm_DataBaseAddIn::GetUpdateClassInfo(QTreeWidget* Trv, QTreeWidget* Trv1, 
             QTreeWidgetItem* parent = classNodes.value(info.Class_ID);
             if (!parent) {
                 if (failure) {
-                    *failure = QStringLiteral("The big class %1 of the small class %2 is missing")
-                                   .arg(info.Class_ID.value())
-                                   .arg(info.SmallClass_Name);
+                    *failure = LS(Str::Msg_ImportClassMissing).arg(info.Class_ID.value()).arg(info.SmallClass_Name);
                     return false;
                 }
                 // The open database's tree shows such a small class under its root, so that it is seen.
@@ -388,6 +386,7 @@ MergeOptions Frm_DataBaseAddIn::mergeOptions() const
     t.Msg_ImportOpening = LS(Str::Msg_ImportOpening);
     t.Msg_ImportBegin = LS(Str::Msg_ImportBegin);
     t.Msg_ImportAllDone = LS(Str::Msg_ImportAllDone);
+    t.Msg_MergeForeignSchema = LS(Str::Msg_MergeForeignSchema);
     t.test.Msg_TestingDataBase = LS(Str::Msg_TestingDataBase);
     t.test.Msg_DataBaseInfo = LS(Str::Msg_DataBaseInfo);
     t.test.Msg_RecordTotal = LS(Str::Msg_RecordTotal);

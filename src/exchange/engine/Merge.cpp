@@ -235,7 +235,7 @@ ExchangeStatus Merger::testSource()
     if (tested.kind == store::DataBase_Own)
         return {};
     if (tested.kind == store::DataBase_Article)
-        return exchangeError(ExchangeErrorKind::ForeignSchema, foreignSchemaText());
+        return exchangeError(ExchangeErrorKind::ForeignSchema, m_texts.Msg_MergeForeignSchema);
     // The import has always added these three lines after the test's own, with the error already cleared.
     m_events.line(m_texts.test.Msg_ErrorOccurs);
     m_events.line(m_texts.test.Msg_ErrorNumber + QStringLiteral("0"));
@@ -311,12 +311,6 @@ ExchangeStatus Merger::copyAttachments()
 
 } // namespace
 
-QString foreignSchemaText()
-{
-    return QStringLiteral("The file keeps its documents in the older article layout: it can be tested and "
-                          "compared, but not imported.");
-}
-
 bool isSameDatabaseFile(const QString& a, const QString& b)
 {
     const QString first = QFileInfo(a).canonicalFilePath();
@@ -331,7 +325,7 @@ ExchangeResult<MergeSummary> mergeLibrary(store::Library& current, const MergeOp
                              QStringLiteral("The file is the open database: %1").arg(options.sourcePath));
     // Refused before anything is read or written: the merge only knows files of its own schema.
     if (store::TestDataBase(options.sourcePath) == store::DataBase_Article)
-        return exchangeError(ExchangeErrorKind::ForeignSchema, foreignSchemaText());
+        return exchangeError(ExchangeErrorKind::ForeignSchema, options.texts.Msg_MergeForeignSchema);
     store::Library source;
     if (auto opened = source.open(options.sourcePath, store::Library::OpenMode::ReadOnly); !opened)
         return fromStore(opened.error());

@@ -29,6 +29,9 @@ struct MergeTexts
     QString Msg_ImportOpening = QStringLiteral("database is opening...");
     QString Msg_ImportBegin = QStringLiteral("begin to inport data..");
     QString Msg_ImportAllDone = QStringLiteral("inport all data is done.");
+    // Why a source of the foreign `article` layout is refused for import.
+    QString Msg_MergeForeignSchema = QStringLiteral("The file keeps its documents in the older article layout: it can "
+                                                    "be tested and compared, but not imported.");
     store::DataBaseTestTexts test; // the source's test report, and the three error lines
     // A category name that the rules for names refuse (a control character, a blank name) comes in made
     // fit: each control character a blank, a blank name this placeholder; the report names both forms.
@@ -61,9 +64,6 @@ struct MergeSummary
     qint64 documentsCopied = 0;
     qint64 attachmentsCopied = 0;
 };
-
-// Why a source of the foreign `article` layout is refused for import.
-QString foreignSchemaText();
 
 // True when both paths name the same existing file (links and relative parts resolved).
 bool isSameDatabaseFile(const QString& a, const QString& b);

@@ -214,6 +214,11 @@ void FindPanel::Load_Lang()
         m_mode[i]->setText(app::LSByName(QStringLiteral("Cap_Frm_Main_Chk_Mode_%1").arg(i)));
     m_like->setText(app::LS(Str::Cap_Frm_Main_Chk_Like));
     m_find->setText(app::LS(Str::Cap_Frm_Main_CMD_FIND).trimmed());
+    // The filters' first items are ours; the rest are class names.
+    if (m_class->count() > 0)
+        m_class->setItemText(0, app::LS(Str::Str_All));
+    if (m_smallClass->count() > 0)
+        m_smallClass->setItemText(0, app::LS(Str::Str_NoSubclass));
 }
 
 bool FindPanel::eventFilter(QObject* watched, QEvent* event)

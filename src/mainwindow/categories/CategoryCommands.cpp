@@ -219,7 +219,7 @@ void CategoryCommands::nodeDropped(const QString& draggedKey, const QString& tar
     m_runDialog(dialog, true);
     if (!dialog.result().moved)
         return;
-    m_operations.showMoveOnTree(dragged->smallClassId, target->classId, dialog.result());
+    m_operations.showMoveOnTree(dragged->smallClassId, dialog.result());
     controls::msgBox(m_window, app::LS(Str::Msg_ChangeDone), controls::MsgButtons::Ok, controls::MsgIcon::Information,
                      appTitle());
 }

@@ -221,6 +221,7 @@ CategoryOperations::MoveResult CategoryOperations::moveSmallClass(QWidget* paren
     }
     result.moved = true;
     result.merged = moved->merged;
+    result.target = target;
     result.into = moved->smallClassId;
     result.captions = moved->captions;
     if (!keepTree) {
@@ -231,7 +232,7 @@ CategoryOperations::MoveResult CategoryOperations::moveSmallClass(QWidget* paren
     return result;
 }
 
-void CategoryOperations::showMoveOnTree(store::SmallClassId moved, store::ClassId target, const MoveResult& result)
+void CategoryOperations::showMoveOnTree(store::SmallClassId moved, const MoveResult& result)
 {
     const QString key = store::smallClassNodeKey(moved);
     if (result.merged) {
@@ -239,7 +240,7 @@ void CategoryOperations::showMoveOnTree(store::SmallClassId moved, store::ClassI
         if (QTreeWidgetItem* joined = m_tree.itemForKey(store::smallClassNodeKey(result.into)))
             m_tree.setCurrentItem(joined);
     } else {
-        m_tree.moveNode(key, store::classNodeKey(target));
+        m_tree.moveNode(key, store::classNodeKey(result.target));
     }
     m_tree.setCaptions(result.captions);
     m_host.classNamesChanged();

@@ -71,14 +71,16 @@ public:
     {
         bool moved = false;
         bool merged = false;
+        store::ClassId target; // the big class the store moved it to
         store::SmallClassId into;
         QList<store::SmallClassCaption> captions;
     };
     MoveResult moveSmallClass(QWidget* parent, store::SmallClassId id, store::ClassId target, bool keepTree);
 
-    // The tree after a move made by a drop: the node changes its parent, or, merged, goes, and the node it
-    // joined shows its new count.
-    void showMoveOnTree(store::SmallClassId moved, store::ClassId target, const MoveResult& result);
+    // The tree after a move made by a drop: the node goes under the class the store moved it to (the one
+    // picked in the dialog, whichever node it was dropped on), or, merged, goes, and the node it joined shows
+    // its new count.
+    void showMoveOnTree(store::SmallClassId moved, const MoveResult& result);
 
 private:
     void reportError(QWidget* parent, const QString& prefix, const QString& operation, const store::StoreError& error);

@@ -26,7 +26,9 @@ Frm_icon::Frm_icon(IconManager& icons, QWidget* parent)
     m_list->setGeometry(design.rect(120, 120, 4335, 2535));
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("Image1"));
-    m_preview->setGeometry(design.rect(1560, 2760, 375, 375));
+    m_preview->setGeometry(design.rect(1560, 2400, 375, 255));
+    // It lies over the list's lower edge: clicks there still reach the list.
+    m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_add = new controls::OskaButton(this);
     m_add->setObjectName(QStringLiteral("Cmd_Add"));
     m_add->setGeometry(design.rect(3000, 2760, 735, 375));

@@ -326,6 +326,8 @@ void Frm_Main::Load_Lang()
     m_menus->applyCaptions();
     m_toolbar->applyCaptions();
     applyCaptionsByName(m_client);
+    // The editor's caption may carry the open document's number, which no caption by name knows.
+    m_editor->showCaption();
     // After the plain captions: the list's sort mark goes on the current language's header.
     m_browse->Load_Lang();
     const int maxRecord = m_services.settings.get(app::config::MaxRecord);
@@ -700,7 +702,7 @@ void Frm_Main::listRefilled()
     commandStatesChanged();
     if (!m_setAct)
         slideDocumentFrameOut();
-    m_editor->setTitle(app::LS(Str::Str_DocNumber) + openDocument().codeId());
+    m_editor->updateCaption(Str::Str_DocNumber, openDocument().codeId());
 }
 
 void Frm_Main::newDocumentFromPopup()

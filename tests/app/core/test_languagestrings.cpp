@@ -44,7 +44,8 @@ private Q_SLOTS:
             QVERIFY2(!result->english[i].isEmpty(), qPrintable(name));
             QVERIFY2(!result->chinese[i].isEmpty(), qPrintable(name));
         }
-        QCOMPARE(names.size(), 435);
+        QCOMPARE(names.size(), Str::Count);
+        // The designed texts keep their numbers; ours follow them.
         QCOMPARE(int(Str::Cap_frmLogin_cmdCancel), 431);
     }
 
@@ -96,8 +97,13 @@ private Q_SLOTS:
                                           << "日  期:";
         QTest::newRow("430 leading blank") << Str::Cap_frmLogin_cmdOK << " OK"
                                            << "确 定";
-        QTest::newRow("431 last original entry") << Str::Cap_frmLogin_cmdCancel << "Cancel"
-                                                 << "取 消";
+        QTest::newRow("431 last designed") << Str::Cap_frmLogin_cmdCancel << "Cancel"
+                                           << "取 消";
+        QTest::newRow("one of our own")
+            << Str::Msg_MergeForeignSchema
+            << "The file keeps its documents in the older article layout: it can be tested and compared, but not "
+               "imported."
+            << "该文件以旧的文章格式保存资料：可以检测和比较，但不能导入。";
     }
 
     void entries()

@@ -1,9 +1,9 @@
 #include "app/core/LanguageStrings.h"
-#include "support/ui/FakeDialogProvider.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QGroupBox>
@@ -295,27 +295,37 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
 {
     QTest::addColumn<QStringList>("currentSetup");
     QTest::addColumn<QStringList>("sourceSetup");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("errorLines");
     QTest::newRow("a row the open database refuses")
         << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tab_file BEGIN SELECT RAISE(ABORT, 'forced "
                        "failure'); END"}
-        << QStringList() << "Error Occurs:forced failure" << true;
+        << QStringList() << "ENGLISH"
+        << "Error Occurs:forced failure" << true;
+    const QStringList article{
+        "CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
+        "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)",
+        "CREATE TABLE Aclass (classid INTEGER, class TEXT)",
+        "CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)"};
     QTest::newRow("a source of the article layout")
-        << QStringList()
-        << QStringList{"CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
-                       "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)",
-                       "CREATE TABLE Aclass (classid INTEGER, class TEXT)",
-                       "CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)"}
-        << QString(QStringLiteral("Error Occurs:") + foreignSchemaText()) << true;
+        << QStringList() << article << "ENGLISH"
+        << "Error Occurs:The file keeps its documents in the older article layout: it can be tested and compared, "
+           "but not imported."
+        << true;
+    QTest::newRow("a source of the article layout, in Chinese")
+        << QStringList() << article << "GB2312"
+        << QStringLiteral("Error Occurs:该文件以旧的文章格式保存资料：可以检测和比较，但不能导入。") << true;
 }
 
 void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
 {
     QFETCH(QStringList, currentSetup);
     QFETCH(QStringList, sourceSetup);
+    QFETCH(QString, language);
     QFETCH(QString, box);
     QFETCH(bool, errorLines);
+    QVERIFY(app::LoadLanguage(language));
     Scene scene;
     QVERIFY(scene.build({"Work/Notes", "doc s1 Work/Notes", "file s1 a.txt"}));
     QVERIFY(execOn(scene.current, currentSetup));

@@ -261,18 +261,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("way"); // menu (modal, rebuilds the tree) or drop (the node follows)
         QTest::addColumn<bool>("merge");
-        QTest::newRow("menu, plain move") << "menu" << false;
-        QTest::newRow("menu, merge") << "menu" << true;
-        QTest::newRow("drop, plain move") << "drop" << false;
-        QTest::newRow("drop, merge") << "drop" << true;
+        QTest::addColumn<bool>("repick"); // a drop whose target is changed in the dialog before it applies
+        QTest::newRow("menu, plain move") << "menu" << false << false;
+        QTest::newRow("menu, merge") << "menu" << true << false;
+        QTest::newRow("drop, plain move") << "drop" << false << false;
+        QTest::newRow("drop, merge") << "drop" << true << false;
+        QTest::newRow("drop, another class picked") << "drop" << false << true;
+        QTest::newRow("drop, another class picked that merges") << "drop" << true << true;
     }
     void moves()
     {
         QFETCH(QString, way);
         QFETCH(bool, merge);
+        QFETCH(bool, repick);
         TestHome home;
         Library l = fill();
-        const store::ClassId target = merge ? l.home : testlib::addClass(QStringLiteral("Archive"));
+        const store::ClassId archive = testlib::addClass(QStringLiteral("Archive"));
+        const store::ClassId target = merge ? l.home : archive;
+        const store::ClassId droppedOn = repick ? (merge ? archive : l.home) : target;
         CategoryWindow w(home.path());
         ScriptedPrompter prompter;
         const QString moved = store::smallClassNodeKey(l.bracket);
@@ -285,7 +291,8 @@ private Q_SLOTS:
                 QCOMPARE(targets->itemText(0), QStringLiteral("Work"));
                 targets->setCurrentIndex(targets->findData(target.value()));
             } else {
-                QCOMPARE(targets->currentData().toLongLong(), target.value());
+                QCOMPARE(targets->currentData().toLongLong(), droppedOn.value());
+                targets->setCurrentIndex(targets->findData(target.value()));
             }
             click(child<QWidget>(d, "Cmd_OK"));
             QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -294,7 +301,7 @@ private Q_SLOTS:
             w.select(moved);
             w.commands.Mnu_Node_Modify();
         } else {
-            w.commands.nodeDropped(moved, store::classNodeKey(target));
+            w.commands.nodeDropped(moved, store::classNodeKey(droppedOn));
         }
         QCOMPARE(prompter.messages().size(), 1);
         QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_ChangeDone));
@@ -312,6 +319,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(w.tree().itemForKey(moved)->parent(), w.tree().itemForKey(store::classNodeKey(target)));
             QCOMPARE(w.text(moved), QStringLiteral("Notes[a][3]"));
+            // Opened, the moved class lists its documents where they now are.
+            w.browse.open(moved);
+            QCOMPARE(w.browse.rowIds().size(), 3);
             QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info WHERE SmallClass_ID = %1 AND "
                                                         "Class_ID = %2")
                                              .arg(l.bracket.value())

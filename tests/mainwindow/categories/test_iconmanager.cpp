@@ -1,6 +1,7 @@
 #include "mainwindow/categories/CategoryTestKit.h"
 
 #include "app/core/LanguageStrings.h"
+#include "mainwindow/categories/DialogGeometry.h"
 #include "mainwindow/categories/Frm_icon.h"
 #include "store/Icons.h"
 #include "support/ui/FakeDialogProvider.h"
@@ -87,6 +88,28 @@ private Q_SLOTS:
         QListWidget list;
         icons.Show_Icon(list);
         QCOMPARE(names(list), (QStringList{"book.ico", "Home.ico", "note.ico"}));
+    }
+
+    void controlsWhereDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("list") << "ListView1" << QRect(120, 120, 4335, 2535);
+        QTest::newRow("preview") << "Image1" << QRect(1560, 2400, 375, 255);
+        QTest::newRow("add") << "Cmd_Add" << QRect(3000, 2760, 735, 375);
+        QTest::newRow("delete") << "Cmd_Del" << QRect(3720, 2760, 735, 375);
+    }
+    void controlsWhereDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        TestHome home;
+        IconManager icons(StoreFixture::library(), home.iconFolder(), QStringLiteral("Home.ico"));
+        Frm_icon dialog(icons);
+        const DesignScale design(dialog);
+        auto* control = dialog.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), design.rect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 
     void addAndDelete()

@@ -1,11 +1,18 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
+#include "store/Connection.h"
+#include "support/library/SampleLibrary.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -41,13 +48,19 @@ class TestFrmMainCaptions final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
+    void cleanup()
+    {
+        store::MainConnection::close();
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+    }
     void englishCaptions();
     void switchThroughTheMenu_data();
     void switchThroughTheMenu();
     void switchThroughTheRibbon();
     void designTextsStay();
     void emptyUserName();
+    void switchReachesEveryText_data();
+    void switchReachesEveryText();
 };
 
 void TestFrmMainCaptions::englishCaptions()
@@ -172,6 +185,82 @@ void TestFrmMainCaptions::emptyUserName()
     f.window = std::make_unique<Frm_Main>(Frm_Main::Services{f.settings, nullptr, QString(), QString()});
     f.window->Load_Lang();
     QCOMPARE(f.window->windowTitle(), QStringLiteral(" -= Ravelo  Data Explorer =-"));
+}
+
+void TestFrmMainCaptions::switchReachesEveryText_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("documentNumber");
+    QTest::addColumn<QString>("allClasses");
+    QTest::addColumn<QString>("noClass");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("lookIn");
+    QTest::newRow("to Chinese") << "ENGLISH"
+                                << "mnLanguage_1" << QStringLiteral("资料编号:") << QStringLiteral("全部") << "----"
+                                << QStringLiteral("是(&Y)") << QStringLiteral("取消") << QStringLiteral("查找范围：");
+    QTest::newRow("to English") << "GB2312"
+                                << "mnLanguage_2"
+                                << "Data Number:"
+                                << "All"
+                                << "No class"
+                                << "&Yes"
+                                << "Cancel"
+                                << "Look in:";
+}
+
+// After a live switch, the texts the window built from data (the open document's number, the quick find's
+// filters) and Qt's own dialogs speak the new language.
+void TestFrmMainCaptions::switchReachesEveryText()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, item);
+    MainWindowFixture f(QStringLiteral("10"), start);
+    const QString path = f.home.filePath(QStringLiteral("data/Ravelo.db"));
+    QDir().mkpath(f.home.filePath(QStringLiteral("data")));
+    SampleLibraryOptions options;
+    options.documents = 4;
+    options.attachments = 0;
+    QString error;
+    QVERIFY2(buildSampleLibrary(path, options, nullptr, &error), qPrintable(error));
+    QVERIFY(store::MainConnection::open(path).ok());
+    f.settings.hold(app::ConfigId::DataBaseName, path);
+    Frm_Main& window = f.load();
+
+    // A document open in the editor, and the quick find with a big class chosen.
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lsv_Code_Info"));
+    QVERIFY(list->topLevelItemCount() > 0);
+    const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    const QString codeId = list->topLevelItem(0)->text(0);
+    window.menus().item(QStringLiteral("Mnu_S_Find"))->trigger();
+    auto* classes = window.findChild<QComboBox*>(QStringLiteral("Cob_FindClass"));
+    auto* smallClasses = window.findChild<QComboBox*>(QStringLiteral("Cob_FindSmallClass"));
+    classes->setCurrentIndex(1);
+    Q_EMIT classes->activated(1);
+    QVERIFY(smallClasses->count() > 1);
+
+    window.menus().item(item)->trigger();
+
+    QFETCH(QString, documentNumber);
+    QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("Fra_Code_Content"))->title(), documentNumber + codeId);
+    QTEST(classes->itemText(0), "allClasses");
+    QTEST(smallClasses->itemText(0), "noClass");
+    QCOMPARE(classes->currentIndex(), 1);
+
+    // The buttons of a message box as the prompter shows it, and a file dialog as the pickers show it.
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No, &window);
+    QTEST(box.button(QMessageBox::Yes)->text(), "yes");
+    QFileDialog files(&window);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QTEST(files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), "lookIn");
+    QFETCH(QString, cancel);
+    QStringList buttonTexts;
+    for (const QPushButton* button : files.findChildren<QPushButton*>())
+        buttonTexts << button->text();
+    QVERIFY2(buttonTexts.contains(cancel), qPrintable(buttonTexts.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestFrmMainCaptions)
