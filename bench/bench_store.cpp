@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "bench_search.h"
 
 #include "store/Categories.h"
 #include "store/CategoryTree.h"
@@ -400,6 +401,8 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(ratioMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
 
     missed += runShortTerms(body, pageSize, repeats);
+    missed += runCommonBodyTerms(pageSize, repeats);
+    missed += runControllerSearch(pageSize);
     missed += reportIndexSize(path);
 
     // Save: update of a 10 KB body, committed.
