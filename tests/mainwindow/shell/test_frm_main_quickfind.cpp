@@ -108,7 +108,8 @@ private Q_SLOTS:
         QTest::newRow("too long") << QString(1001, QLatin1Char('a')) << QStringLiteral("1000");
         QTest::newRow("tab") << QStringLiteral("abc\tdef") << QStringLiteral("tab");
         QTest::newRow("line break") << QStringLiteral("abc\ndef") << QStringLiteral("line break");
-        QTest::newRow("blank") << QStringLiteral("   ") << app::LS(Str::Msg_KeywordEmpty);
+        // An entry of the string table, read once the window has loaded its language.
+        QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("Msg_KeywordEmpty");
     }
     void refusedTextsAreExplained()
     {
@@ -119,6 +120,8 @@ private Q_SLOTS:
         const QStringList rows = w.rowIds();
         const QStringList counters = w.counters();
         QCOMPARE(rows.size(), 20);
+        if (reason.startsWith(QLatin1String("Msg_")))
+            reason = app::LSByName(reason);
 
         w.f.prompter.answer(controls::MsgAnswer::Ok);
         w.search(text, true, false);
