@@ -146,7 +146,6 @@ int runControllerSearch(qint64 pageSize)
     mainwindow::BrowseController::Settings settings;
     settings.maxRecord = int(pageSize);
     controller.setSettings(settings);
-    window.show();
     find->findChild<QCheckBox*>(QStringLiteral("Chk_Like"))->setChecked(true);
     find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_0"))->setChecked(false);
     find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_1"))->setChecked(false);

@@ -250,8 +250,10 @@ StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriter
                                         "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)"));
             values.append(foldCase(text.trimmed()));
         } else if (characters >= 3) {
-            // The trigram index answers a quoted phrase as a substring search.
-            tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
+            // The trigram index answers a quoted phrase as a substring search. Its ids become document ids
+            // through the shadows' Code_ID index, which holds both: the unary + keeps the shadow rows, a page
+            // or more of text each, from being read one by one.
+            tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
                                         "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?))"));
             values.append(ftsPhrase(text));
         } else {
@@ -276,7 +278,7 @@ StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriter
                                  ? QStringLiteral("EXISTS (SELECT 1 FROM Code_Text t WHERE t.Code_ID = "
                                                   "Code_Info.Code_ID AND t.Text_ID IN (SELECT rowid FROM "
                                                   "Code_Text_Short WHERE Code_Text_Short MATCH ?))")
-                                 : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
+                                 : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
                                                   "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH "
                                                   "?))"));
                 values.append(phrase);
