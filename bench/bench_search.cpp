@@ -90,9 +90,9 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
     store::Library& library = store::MainConnection::library();
     // Terms in most documents, where an index list is long: what the store does for a new search (every hit in
     // list order, then its first page) and for a page turn (a page of the hits it has).
-    const QString terms[] = {QStringLiteral("数据库"), QStringLiteral("ver"), QStringLiteral("计算机"),
+    const QString terms[] = {QStringLiteral("数据库"), QStringLiteral("ver"),   QStringLiteral("计算机"),
                              QStringLiteral("rive"),   QStringLiteral("river"), QStringLiteral("文"),
-                             QStringLiteral("e"),      QStringLiteral("数据"), QStringLiteral("er")};
+                             QStringLiteral("e"),      QStringLiteral("数据"),  QStringLiteral("er")};
     int missed = 0;
     for (const QString& term : terms) {
         store::SearchCriteria criteria;
@@ -108,9 +108,8 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
         const qint64 pages = (hits.size() + pageSize - 1) / pageSize;
         const double lastMs = medianMs(repeats, [&] { (void)library.hitPage(hits, pages, pageSize); });
         int turn = 0;
-        const double turnMs = medianMs(repeats, [&] {
-            (void)library.hitPage(hits, 1 + (++turn * 7) % std::max<qint64>(1, pages), pageSize);
-        });
+        const double turnMs = medianMs(
+            repeats, [&] { (void)library.hitPage(hits, 1 + (++turn * 7) % std::max<qint64>(1, pages), pageSize); });
         const std::set<QString> reference = scanHitsOf(term);
         std::set<QString> found;
         for (const store::DocumentId& id : hits)
@@ -158,8 +157,8 @@ int runControllerSearch(qint64 pageSize)
             Q_EMIT paging->linkClicked(mainwindow::PageLink::Next);
             Q_EMIT paging->linkClicked(mainwindow::PageLink::Last);
         });
-        missed += !reportMs(QStringLiteral("longest stall, body search %1 from the controller").arg(term),
-                            searchStall, 100);
+        missed +=
+            !reportMs(QStringLiteral("longest stall, body search %1 from the controller").arg(term), searchStall, 100);
         missed += !reportMs(QStringLiteral("longest stall, its page turns"), turnStall, 100);
     }
     return missed;

@@ -1,7 +1,7 @@
 #include "Bench.h"
 
-#include <QCommandLineParser>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QTemporaryDir>
 
 // ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...]

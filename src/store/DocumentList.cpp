@@ -141,8 +141,7 @@ StoreStatus checkTerm(const QString& text)
 {
     switch (searchTextFault(text)) {
     case SearchTextFault::None: return {};
-    case SearchTextFault::Blank:
-        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
+    case SearchTextFault::Blank: return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
     case SearchTextFault::TooLong:
         return storeError(StoreErrorKind::TooLong,
                           QStringLiteral("A search text may hold at most %1 characters").arg(kMaxSearchTermLength));
@@ -154,8 +153,9 @@ StoreStatus checkTerm(const QString& text)
 
 StoreError indexBuilding()
 {
-    return storeError(StoreErrorKind::IndexBuilding,
-                      QStringLiteral("Some documents lack their search texts; body searches work once they are rebuilt"));
+    return storeError(
+        StoreErrorKind::IndexBuilding,
+        QStringLiteral("Some documents lack their search texts; body searches work once they are rebuilt"));
 }
 
 } // namespace
@@ -368,8 +368,7 @@ StoreResult<CodePage> Library::hitPage(const QList<DocumentId>& hits, qint64 pag
     }
     QSqlQuery q(database());
     const QString sql = QString::fromLatin1(kPageSelect)
-                            .arg(QStringLiteral("WHERE Code_ID IN (") + marks.join(QLatin1Char(',')) +
-                                     QLatin1Char(')'),
+                            .arg(QStringLiteral("WHERE Code_ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                                  QStringLiteral("0"));
     if (auto prepared = prepareQuery(q, sql); !prepared)
         return prepared.error();

@@ -85,7 +85,8 @@ std::set<QString> found(const QString& term, const QString& fields = QStringLite
     QStringList listed;
     for (const DocumentId& id : hits.valueOr({}))
         listed << id.text();
-    if (!hits || !std::is_sorted(listed.begin(), listed.end()) || std::set<QString>(listed.begin(), listed.end()) != ids)
+    if (!hits || !std::is_sorted(listed.begin(), listed.end()) ||
+        std::set<QString>(listed.begin(), listed.end()) != ids)
         ids.insert(QStringLiteral("findHits differs: ") + listed.join(QLatin1Char(',')));
     return ids;
 }

@@ -79,7 +79,9 @@ bool BrowseController::ShowCodeInfoToList()
         setSettings(m_source());
     BusyPointer busy;
     const auto node = m_tree.selectedNode();
-    m_list.clearRows();
+    // A search keeps its page until the next one is found: its hits may need a long job the user can cancel.
+    if (!m_searchMode)
+        m_list.clearRows();
     const std::optional<qint64> page = pageFromBox(m_paging.pageBox());
     if (!page) {
         logRefillError(QStringLiteral("The page box holds no page number: \"%1\"").arg(m_paging.pageBox()),
@@ -108,6 +110,7 @@ bool BrowseController::fillPage(qint64 page)
                        app::Err_InvalidArgument);
         return false;
     }
+    m_list.clearRows();
     showPage(result, page);
     return true;
 }
@@ -152,7 +155,8 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
                     : QString::fromUtf8("部分资料缺少检索文本(重建已中止),暂时不能查询内容。现在重建检索文本吗?");
         if (controls::msgBox(m_list.window(), question, controls::MsgButtons::YesNo, controls::MsgIcon::Question,
                              QString(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
-            return store::storeError(store::StoreErrorKind::Cancelled, QStringLiteral("The search texts were not rebuilt"));
+            return store::storeError(store::StoreErrorKind::Cancelled,
+                                     QStringLiteral("The search texts were not rebuilt"));
         if (auto rebuilt = runLongJob(m_list.window(), m_library.path(), store::rebuildSearchTextsJob(),
                                       app::LS(Str::Msg_Processing));
             !rebuilt)

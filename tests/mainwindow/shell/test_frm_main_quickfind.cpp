@@ -61,10 +61,7 @@ struct FindWindow
     }
 
     QWidget* panel() { return f.window->findChild<QWidget*>(QStringLiteral("Pic_Find")); }
-    QString label(const char* name)
-    {
-        return f.window->findChild<QLabel*>(QString::fromLatin1(name))->text();
-    }
+    QString label(const char* name) { return f.window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     QStringList counters()
     {
         return {label("Lbl_RecordNum"), label("Lbl_Page"), label("Lbl_NowPage"), label("Lbl_CodeTotal")};
