@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "bench_search.h"
 
 #include "store/Categories.h"
 #include "store/CategoryTree.h"
@@ -85,6 +86,10 @@ bool prepareLibrary(const BenchOptions& bench, QString* runPath, SampleLibraryIn
 struct JobFigures
 {
     double longestStallMs = 0;
+    qint64 startLogBytes = 0;    // the write-ahead log beside the file, as the job found it
+    qint64 peakLogBytes = 0;     // and at its largest while the job ran
+    qint64 peakScratchBytes = 0; // files the job made beside the file
+
     double seconds = 0;
     qint64 progressReports = 0;
     store::StoreStatus result;
@@ -102,8 +107,18 @@ JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(10);
     QElapsedTimer sinceTick;
+    const QFileInfo file(path);
+    const QStringList present = file.dir().entryList(QDir::Files);
+    figures.startLogBytes = QFileInfo(path + QStringLiteral("-wal")).size();
     auto measure = [&] {
         figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        figures.peakLogBytes = std::max(figures.peakLogBytes, QFileInfo(path + QStringLiteral("-wal")).size());
+        qint64 scratch = 0;
+        for (const QFileInfo& entry : file.dir().entryInfoList(QDir::Files)) {
+            if (!present.contains(entry.fileName()))
+                scratch += entry.size();
+        }
+        figures.peakScratchBytes = std::max(figures.peakScratchBytes, scratch);
         sinceTick.restart();
     };
     QObject::connect(&tick, &QTimer::timeout, measure);
@@ -135,7 +150,15 @@ int reportJob(const QString& what, const JobFigures& figures)
                    .arg(figures.progressReports)
                    .arg(figures.result ? QString() : QStringLiteral(", FAILED: ") + figures.result.errorText()));
     const bool met = reportMs(QStringLiteral("longest event-loop stall, %1").arg(what), figures.longestStallMs, 100);
-    return (met && figures.result.ok()) ? 0 : 1;
+    // The log is reused from its start at each checkpoint but keeps its size on disk: a job that commits in
+    // steps keeps it small; one that finds it large already is not the one that grew it.
+    const bool logMet = figures.peakLogBytes <= 64 * 1048576 || figures.peakLogBytes <= figures.startLogBytes;
+    reportLine(QStringLiteral("%1: %2 MB, %3 MB when it started (goal <= 64 MB) %4")
+                   .arg(QStringLiteral("largest log during the job"), -48)
+                   .arg(figures.peakLogBytes / 1048576.0, 0, 'f', 1)
+                   .arg(figures.startLogBytes / 1048576.0, 0, 'f', 1)
+                   .arg(logMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+    return (met && logMet && figures.result.ok()) ? 0 : 1;
 }
 
 // The hits of a body term as the scan over the plain texts found them before the short-term index, kept as
@@ -278,7 +301,10 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     reportLine(QStringLiteral("%1: %2 ms (no goal)")
                    .arg(QStringLiteral("longest event-loop stall, no job running"), -48)
                    .arg(idle.longestStallMs, 0, 'f', 2));
-    missed += reportJob(QStringLiteral("search-text rebuild"), runWatched(path, store::rebuildSearchTextsJob()));
+    const JobFigures rebuilt = runWatched(path, store::rebuildSearchTextsJob());
+    missed += reportJob(QStringLiteral("search-text rebuild"), rebuilt);
+    missed += !reportMs(QStringLiteral("search texts and both indexes rebuilt, %1 documents").arg(documents),
+                        rebuilt.seconds * 1000, 90000);
     const bool complete = library.searchTextsComplete().valueOr(false);
     reportLine(QStringLiteral("  search texts complete after the rebuild: %1").arg(complete ? "yes" : "NO"));
     missed += !complete;
@@ -291,7 +317,15 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     missed += reportJob(QStringLiteral("delete a big class of %1 documents").arg(before - after), deleted);
 
     const qint64 sizeBefore = QFileInfo(path).size();
-    missed += reportJob(QStringLiteral("compaction"), runWatched(path, store::compactionJob(path)));
+    const JobFigures compacted = runWatched(path, store::compactionJob(path));
+    missed += reportJob(QStringLiteral("compaction"), compacted);
+    const bool scratchMet = compacted.peakScratchBytes <= sizeBefore;
+    reportLine(QStringLiteral("%1: %2 MB, %3 copies of the file (goal <= 1) %4")
+                   .arg(QStringLiteral("compaction's scratch beside the file"), -48)
+                   .arg(compacted.peakScratchBytes / 1048576.0, 0, 'f', 0)
+                   .arg(sizeBefore > 0 ? double(compacted.peakScratchBytes) / double(sizeBefore) : 0, 0, 'f', 2)
+                   .arg(scratchMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+    missed += !scratchMet;
     reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction")
                    .arg(sizeBefore / 1048576.0, 0, 'f', 0)
                    .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0));
@@ -307,6 +341,24 @@ int runStoreSuite(const BenchOptions& bench)
     const SampleLibraryOptions options = libraryOptions(bench.size);
     int missed = 0;
     const int repeats = bench.repeats;
+
+    // The first open of a file just copied, as a user does after copying a library in.
+    {
+        const QString copy = path + QStringLiteral(".copy.db");
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+        QElapsedTimer timer;
+        timer.start();
+        const bool opened = store::MainConnection::open(copy).ok();
+        store::GetClassInfo(store::CategoryTreeOptions());
+        const double ms = timer.nsecsElapsed() / 1e6;
+        store::MainConnection::close();
+        QFile::remove(copy);
+        missed += !reportMs(QStringLiteral("first open + tree of a freshly copied file%1")
+                                .arg(opened ? QString() : QStringLiteral(" FAILED")),
+                            ms, 200);
+        missed += !opened;
+    }
 
     // Open and load the category tree.
     store::CategoryTree tree;
@@ -400,6 +452,8 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(ratioMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
 
     missed += runShortTerms(body, pageSize, repeats);
+    missed += runCommonBodyTerms(pageSize, repeats);
+    missed += runControllerSearch(pageSize);
     missed += reportIndexSize(path);
 
     // Save: update of a 10 KB body, committed.

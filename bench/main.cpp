@@ -1,14 +1,14 @@
 #include "Bench.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 // ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...]
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the browsing controller is measured with its widgets
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("size"), QStringLiteral("Scale of the generated data (1 = full)."),

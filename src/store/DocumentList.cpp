@@ -4,12 +4,14 @@
 #include "store/Library.h"
 #include "store/internal/CaseFold.h"
 #include "store/internal/JobProgress.h"
+#include "store/internal/SearchFunctions.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <sqlite3.h>
 
 namespace store {
 
@@ -29,6 +31,19 @@ void bindAll(QSqlQuery& q, const QVariantList& values)
 {
     for (const QVariant& value : values)
         q.addBindValue(value);
+}
+
+// A row of kPageSelect.
+CodeListRow rowOf(const QSqlQuery& q)
+{
+    CodeListRow row;
+    row.Code_ID = DocumentId(textOf(q.value(0)));
+    row.Code_Title = textOf(q.value(1));
+    row.Class_ID = ClassId(q.value(2).toLongLong());
+    row.SmallClass_ID = SmallClassId(q.value(3).toLongLong());
+    row.Code_Keys = textOf(q.value(4));
+    row.categoryText = textOf(q.value(5)) + QStringLiteral(" - ") + textOf(q.value(6));
+    return row;
 }
 
 StoreResult<qint64> countRows(QSqlDatabase db, const QString& where, const QVariantList& values)
@@ -92,16 +107,9 @@ StoreResult<CodePage> listPage(QSqlDatabase db, const QString& where, const QVar
     if (auto listed = execPrepared(q); !listed)
         return listed.error();
     while (q.next()) {
-        CodeListRow row;
-        row.Code_ID = DocumentId(textOf(q.value(0)));
-        row.Code_Title = textOf(q.value(1));
-        row.Class_ID = ClassId(q.value(2).toLongLong());
-        row.SmallClass_ID = SmallClassId(q.value(3).toLongLong());
-        row.Code_Keys = textOf(q.value(4));
-        row.categoryText = textOf(q.value(5)) + QStringLiteral(" - ") + textOf(q.value(6));
         if (!total)
             total = q.value(7).toLongLong();
-        result.rows.append(row);
+        result.rows.append(rowOf(q));
     }
     if (auto ended = rowsEnded(q); !ended)
         return ended.error();
@@ -129,29 +137,42 @@ QString ftsPhrase(const QString& text)
     return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-StoreStatus checkTerm(const QString& text, qsizetype characters)
+StoreStatus checkTerm(const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
-    if (characters > kMaxSearchTermLength)
+    switch (searchTextFault(text)) {
+    case SearchTextFault::None: return {};
+    case SearchTextFault::Blank: return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
+    case SearchTextFault::TooLong:
         return storeError(StoreErrorKind::TooLong,
                           QStringLiteral("A search text may hold at most %1 characters").arg(kMaxSearchTermLength));
-    for (const char32_t c : text.toUcs4()) {
-        if (isControl(c))
-            return storeError(StoreErrorKind::InvalidArgument,
-                              QStringLiteral("A search text may not hold line breaks, tabs or other control "
-                                             "characters"));
+    case SearchTextFault::ControlCharacter: break;
     }
-    return {};
+    return storeError(StoreErrorKind::InvalidArgument,
+                      QStringLiteral("A search text may not hold line breaks, tabs or other control characters"));
 }
 
 StoreError indexBuilding()
 {
-    return storeError(StoreErrorKind::IndexBuilding,
-                      QStringLiteral("The search index is being built; body searches work when it is done"));
+    return storeError(
+        StoreErrorKind::IndexBuilding,
+        QStringLiteral("Some documents lack their search texts; body searches work once they are rebuilt"));
 }
 
 } // namespace
+
+SearchTextFault searchTextFault(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return SearchTextFault::Blank;
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() > kMaxSearchTermLength)
+        return SearchTextFault::TooLong;
+    for (const char32_t c : characters) {
+        if (isControl(c))
+            return SearchTextFault::ControlCharacter;
+    }
+    return SearchTextFault::None;
+}
 
 void computePages(qint64 count, qint64 pageSize, CodePage* page)
 {
@@ -181,19 +202,26 @@ StoreResult<CodePage> Library::fillCodeList(const ListScope& scope, qint64 page,
                     false);
 }
 
-StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
-                                            base::Progress& progress)
+namespace {
+
+// The condition of a search on Code_Info, its values bound in order.
+struct SearchCondition
 {
-    if (auto open = checkOpen(); !open)
-        return open.error();
-    const QString text = criteria.text;
-    const qsizetype characters = text.toUcs4().size();
-    if (auto valid = checkTerm(text, characters); !valid)
-        return valid.error();
-    QSqlDatabase db = database();
-    QStringList tests;
+    QString where;
     QVariantList values;
-    bool scansBodies = false;
+    bool scansBodies = false; // it reads every body: its count comes from the same pass
+};
+
+StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriteria& criteria)
+{
+    const QString text = criteria.text;
+    if (auto valid = checkTerm(text); !valid)
+        return valid.error();
+    const qsizetype characters = text.toUcs4().size();
+    QStringList tests;
+    SearchCondition condition;
+    QVariantList& values = condition.values;
+    bool& scansBodies = condition.scansBodies;
     const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);
     // Every field and every term length folds case alike (CaseFold.h).
     auto addTextColumn = [&](const char* column) {
@@ -222,8 +250,10 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
                                         "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)"));
             values.append(foldCase(text.trimmed()));
         } else if (characters >= 3) {
-            // The trigram index answers a quoted phrase as a substring search.
-            tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
+            // The trigram index answers a quoted phrase as a substring search. Its ids become document ids
+            // through the shadows' Code_ID index, which holds both: the unary + keeps the shadow rows, a page
+            // or more of text each, from being read one by one.
+            tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
                                         "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?))"));
             values.append(ftsPhrase(text));
         } else {
@@ -248,7 +278,7 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
                                  ? QStringLiteral("EXISTS (SELECT 1 FROM Code_Text t WHERE t.Code_ID = "
                                                   "Code_Info.Code_ID AND t.Text_ID IN (SELECT rowid FROM "
                                                   "Code_Text_Short WHERE Code_Text_Short MATCH ?))")
-                                 : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE t.Text_ID IN "
+                                 : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
                                                   "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH "
                                                   "?))"));
                 values.append(phrase);
@@ -264,14 +294,110 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
         where += QStringLiteral(" AND SmallClass_ID = ?");
         values.append(criteria.smallClassId->value());
     }
+    condition.where = where;
+    return condition;
+}
+
+} // namespace
+
+StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                            base::Progress& progress)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    QSqlDatabase db = database();
+    auto condition = searchCondition(db, criteria);
+    if (!condition)
+        return condition.error();
     // A scan of every body can take long: the caller's progress may stop it.
     JobProgress job(db, progress);
     if (!job.step(0, 0))
         return JobProgress::cancelledError();
-    auto listed = listPage(db, where, values, page, pageSize, false, scansBodies);
+    auto listed = listPage(db, condition->where, condition->values, page, pageSize, false, condition->scansBodies);
     if (!listed)
         return job.why(listed.error());
     return listed;
+}
+
+StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria, base::Progress& progress)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    QSqlDatabase db = database();
+    auto condition = searchCondition(db, criteria);
+    if (!condition)
+        return condition.error();
+    JobProgress job(db, progress);
+    if (!job.step(0, 0))
+        return JobProgress::cancelledError();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (auto prepared = prepareQuery(q, QStringLiteral("SELECT Code_ID FROM Code_Info ") + condition->where +
+                                            QStringLiteral(" ORDER BY Code_ID"));
+        !prepared)
+        return prepared.error();
+    bindAll(q, condition->values);
+    if (auto listed = execPrepared(q); !listed)
+        return job.why(listed.error());
+    QList<DocumentId> hits;
+    while (q.next())
+        hits.append(DocumentId(textOf(q.value(0))));
+    if (auto ended = rowsEnded(q); !ended)
+        return job.why(ended.error());
+    return hits;
+}
+
+StoreResult<CodePage> Library::hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    if (pageSize < 1)
+        return badPageSize(pageSize);
+    CodePage result;
+    result.page = page;
+    computePages(hits.size(), pageSize, &result);
+    const std::optional<qint64> firstRow = firstRowOf(page, pageSize);
+    if (!firstRow || *firstRow >= hits.size())
+        return result;
+    const qsizetype count = qsizetype(std::min<qint64>(pageSize, hits.size() - *firstRow));
+    QStringList marks;
+    QVariantList values;
+    for (qsizetype i = 0; i < count; ++i) {
+        marks << QStringLiteral("?");
+        values << hits.at(qsizetype(*firstRow) + i).text();
+    }
+    QSqlQuery q(database());
+    const QString sql = QString::fromLatin1(kPageSelect)
+                            .arg(QStringLiteral("WHERE Code_ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                 QStringLiteral("0"));
+    if (auto prepared = prepareQuery(q, sql); !prepared)
+        return prepared.error();
+    bindAll(q, values);
+    q.addBindValue(pageSize);
+    q.addBindValue(0);
+    if (auto listed = execPrepared(q); !listed)
+        return listed.error();
+    while (q.next())
+        result.rows.append(rowOf(q));
+    if (auto ended = rowsEnded(q); !ended)
+        return ended.error();
+    return result;
+}
+
+StoreResult<SearchStamp> Library::searchStamp()
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    QSqlQuery q(database());
+    if (auto asked = runQuery(q, QStringLiteral("PRAGMA data_version")); !asked)
+        return asked.error();
+    if (!q.next())
+        return sqlError(q.lastError());
+    SearchStamp stamp;
+    stamp.othersVersion = q.value(0).toLongLong();
+    sqlite3* handle = sqliteHandle(database());
+    stamp.ownChanges = handle ? sqlite3_total_changes64(handle) : -1;
+    return stamp;
 }
 
 StoreResult<bool> Library::searchReadsEveryBody(const SearchCriteria& criteria)

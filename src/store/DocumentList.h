@@ -61,7 +61,22 @@ struct SearchCriteria
     bool like = true;                         // true: contains the text; false: equals it
     std::optional<ClassId> classId;           // none: any big class
     std::optional<SmallClassId> smallClassId; // none: any small class
+    bool operator==(const SearchCriteria&) const = default;
 };
+
+// What tells whether a search's hits still hold on one connection: the commits of other connections and this
+// connection's own changes. Equal stamps mean that nothing was written in between.
+struct SearchStamp
+{
+    qint64 othersVersion = -1;
+    qint64 ownChanges = -1;
+    bool operator==(const SearchStamp&) const = default;
+};
+
+// Why the store refuses a search text: blank, longer than kMaxSearchTermLength, or holding a line break, tab
+// or other control character.
+enum class SearchTextFault { None, Blank, TooLong, ControlCharacter };
+SearchTextFault searchTextFault(const QString& text);
 
 // The figures of a listing of `count` rows: pages rounded up; the page box is enabled from more than half
 // a page on. A page size below 1 is refused by the callers below.

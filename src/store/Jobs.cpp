@@ -55,6 +55,20 @@ LongJob delSmallClassJob(SmallClassId id)
     return {[id](Library& library, base::Progress& progress) { return library.delSmallClass(id, progress); }, {}, {}};
 }
 
+LongJob findHitsJob(const SearchCriteria& criteria, std::shared_ptr<QList<DocumentId>> hits)
+{
+    return {[=](Library& library, base::Progress& progress) -> StoreStatus {
+                auto found = library.findHits(criteria, progress);
+                if (!found)
+                    return found.error();
+                if (hits)
+                    *hits = std::move(found.value());
+                return {};
+            },
+            {},
+            {}};
+}
+
 LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize, std::shared_ptr<CodePage> found)
 {
     return {[=](Library& library, base::Progress& progress) -> StoreStatus {

@@ -20,6 +20,8 @@ LongJob compactionJob(const QString& path);
 LongJob cleanDataJob();
 LongJob delClassJob(ClassId id, std::shared_ptr<QList<SmallClassCaption>> changed = {});
 LongJob delSmallClassJob(SmallClassId id);
+// Every hit of a search (Library::findHits), for the searches that read the bodies.
+LongJob findHitsJob(const SearchCriteria& criteria, std::shared_ptr<QList<DocumentId>> hits);
 // A search, for the one that reads every body (a body term of one or two characters).
 LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize, std::shared_ptr<CodePage> found);
 

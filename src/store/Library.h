@@ -96,6 +96,14 @@ public:
     StoreResult<CodePage> fillCodeList(const ListScope& scope, qint64 page, qint64 pageSize);
     StoreResult<CodePage> fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
                                        base::Progress& progress = base::NoProgress::instance());
+    // Every hit of a search, in list order (Code_ID), for paging through them without searching again; the
+    // same refusals as fillFindList. Body searches may read much and take `progress`.
+    StoreResult<QList<DocumentId>> findHits(const SearchCriteria& criteria,
+                                            base::Progress& progress = base::NoProgress::instance());
+    // Page `page` (from 1) of hits found by findHits, with the figures of the whole list.
+    StoreResult<CodePage> hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize);
+    // Hits found while this stamp held still hold while it does.
+    StoreResult<SearchStamp> searchStamp();
     // Whether fillFindList reads every body for these criteria (an exact body, or a body term of one or two
     // characters while the short-term index is being built), so that a window runs it as a long job.
     StoreResult<bool> searchReadsEveryBody(const SearchCriteria& criteria);

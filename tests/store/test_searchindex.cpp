@@ -4,6 +4,7 @@
 #include "store/Documents.h"
 #include "store/Library.h"
 #include "store/internal/CaseFold.h"
+#include "store/internal/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
 #include <QSqlError>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void followsEveryChange();
     void buildsAnOlderLibraryInResumableSteps();
     void writerWithoutTheTokenizerChangesNothing();
+    void hitsArePagedUntilAWrite();
 };
 
 namespace {
@@ -78,6 +80,14 @@ std::set<QString> found(const QString& term, const QString& fields = QStringLite
     }
     for (const CodeListRow& row : page->rows)
         ids.insert(row.Code_ID.text());
+    // The hit list that pages are cut from holds the same documents, in list order.
+    const auto hits = MainConnection::library().findHits(criteria);
+    QStringList listed;
+    for (const DocumentId& id : hits.valueOr({}))
+        listed << id.text();
+    if (!hits || !std::is_sorted(listed.begin(), listed.end()) ||
+        std::set<QString>(listed.begin(), listed.end()) != ids)
+        ids.insert(QStringLiteral("findHits differs: ") + listed.join(QLatin1Char(',')));
     return ids;
 }
 
@@ -447,6 +457,52 @@ void TestSearchIndex::writerWithoutTheTokenizerChangesNothing()
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
     QCOMPARE(StoreFixture::dump(), before);
     QCOMPARE(describe(found(QStringLiteral("ph"))), a.text());
+}
+
+void TestSearchIndex::hitsArePagedUntilAWrite()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    Library& library = MainConnection::library();
+    QStringList ids;
+    for (int i = 0; i < 5; ++i)
+        ids << save(QStringLiteral("quartz %1").arg(i)).text();
+    QVERIFY(!save(QStringLiteral("granite")).isNew());
+    SearchCriteria criteria;
+    criteria.text = QStringLiteral("quartz");
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    const auto before = library.searchStamp();
+    QVERIFY(before);
+    const auto hits = library.findHits(criteria);
+    QVERIFY(hits);
+    QCOMPARE(hits->size(), 5);
+
+    const auto second = library.hitPage(hits.value(), 2, 2);
+    QVERIFY(second);
+    QCOMPARE(second->recordNum, 5);
+    QCOMPARE(second->pageCount, 3);
+    QCOMPARE(second->rows.size(), 2);
+    QCOMPARE(second->rows.at(0).Code_ID.text(), ids.at(2));
+    QCOMPARE(second->rows.at(1).Code_ID.text(), ids.at(3));
+    QCOMPARE(second->rows.at(0).categoryText, QStringLiteral("A - a"));
+    QCOMPARE(library.hitPage(hits.value(), 3, 2)->rows.size(), 1);
+    QVERIFY(library.hitPage(hits.value(), 4, 2)->rows.isEmpty());
+    QCOMPARE(library.hitPage(hits.value(), 4, 2)->recordNum, 5);
+
+    // Reading keeps the stamp; a save by this connection or a commit by another one changes it.
+    QCOMPARE(library.searchStamp().value(), before.value());
+    QVERIFY(!save(QStringLiteral("quartz again")).isNew());
+    const auto afterSave = library.searchStamp();
+    QVERIFY(!(afterSave.value() == before.value()));
+    {
+        auto other = ScopedConnection::open(fixture.path(), ScopedConnection::Access::ReadWrite);
+        QVERIFY(other);
+        QSqlQuery q(other.value()->database());
+        QVERIFY(q.exec(QStringLiteral("UPDATE Code_Info SET Code_Title = 'x' WHERE Code_ID = '%1'").arg(ids.at(0))));
+    }
+    QVERIFY(!(library.searchStamp().value() == afterSave.value()));
 }
 
 QTEST_APPLESS_MAIN(TestSearchIndex)

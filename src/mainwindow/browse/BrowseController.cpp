@@ -79,7 +79,9 @@ bool BrowseController::ShowCodeInfoToList()
         setSettings(m_source());
     BusyPointer busy;
     const auto node = m_tree.selectedNode();
-    m_list.clearRows();
+    // A search keeps its page until the next one is found: its hits may need a long job the user can cancel.
+    if (!m_searchMode)
+        m_list.clearRows();
     const std::optional<qint64> page = pageFromBox(m_paging.pageBox());
     if (!page) {
         logRefillError(QStringLiteral("The page box holds no page number: \"%1\"").arg(m_paging.pageBox()),
@@ -96,63 +98,106 @@ bool BrowseController::ShowCodeInfoToList()
 
 bool BrowseController::fillPage(qint64 page)
 {
-    const auto node = m_tree.selectedNode();
-    store::StoreResult<store::CodePage> filled = store::CodePage{};
-    if (m_searchMode) {
-        // A search that reads every body runs as a long job; one the indexes answer runs here.
-        if (m_library.searchReadsEveryBody(m_criteria).valueOr(true)) {
-            auto found = std::make_shared<store::CodePage>();
-            auto ran = runLongJob(m_list.window(), m_library.path(),
-                                  store::findListJob(m_criteria, page, m_settings.maxRecord, found),
-                                  app::LS(Str::Msg_Processing));
-            filled =
-                ran ? store::StoreResult<store::CodePage>(*found) : store::StoreResult<store::CodePage>(ran.error());
-        } else {
-            filled = m_library.fillFindList(m_criteria, page, m_settings.maxRecord);
-        }
-    } else {
-        store::ListScope scope = store::ListScope::all();
-        if (node && node->kind == store::NodeKind::BigClass)
-            scope = store::ListScope::bigClass(node->classId);
-        else if (node && node->kind == store::NodeKind::SmallClass)
-            scope = store::ListScope::smallClass(node->classId, node->smallClassId);
-        filled = m_library.fillCodeList(scope, page, m_settings.maxRecord);
-    }
+    const store::StoreResult<store::CodePage> filled = fetchPage(page);
     if (!filled) {
-        logRefillError(filled.errorText(), filled.error().code);
+        if (filled.kind() != store::StoreErrorKind::Cancelled)
+            logRefillError(filled.errorText(), filled.error().code);
         return false;
     }
     const store::CodePage& result = filled.value();
+    if (!m_searchMode && result.recordNum > 0 && !listRowColour(m_settings.colList)) {
+        logRefillError(QStringLiteral("Col_List is not a colour: \"%1\"").arg(m_settings.colList),
+                       app::Err_InvalidArgument);
+        return false;
+    }
+    m_list.clearRows();
+    showPage(result, page);
+    return true;
+}
+
+store::StoreResult<store::CodePage> BrowseController::fetchPage(qint64 page)
+{
+    if (m_searchMode) {
+        if (!m_criteria.inContent)
+            return m_library.fillFindList(m_criteria, page, m_settings.maxRecord);
+        // Body searches may read much: their hits are found once, off the window's thread, and every page
+        // is a slice of them.
+        auto hits = bodyHits();
+        if (!hits)
+            return hits.error();
+        return m_library.hitPage(*hits.value(), page, m_settings.maxRecord);
+    }
+    const auto node = m_tree.selectedNode();
+    store::ListScope scope = store::ListScope::all();
+    if (node && node->kind == store::NodeKind::BigClass)
+        scope = store::ListScope::bigClass(node->classId);
+    else if (node && node->kind == store::NodeKind::SmallClass)
+        scope = store::ListScope::smallClass(node->classId, node->smallClassId);
+    return m_library.fillCodeList(scope, page, m_settings.maxRecord);
+}
+
+store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
+{
+    auto stamp = m_library.searchStamp();
+    if (!stamp)
+        return stamp.error();
+    if (m_hits && m_hits->criteria == m_criteria && m_hits->stamp == stamp.value())
+        return &m_hits->ids;
+    m_hits.reset();
+    auto complete = m_library.searchTextsComplete();
+    if (!complete)
+        return complete.error();
+    if (!complete.value()) {
+        const bool english = app::LanguageStrings::instance().language() == app::Language::English;
+        const QString question =
+            english ? QStringLiteral("Some documents lack their search texts (their rebuild was stopped), so a "
+                                     "search of the contents cannot answer yet. Rebuild the search texts now?")
+                    : QString::fromUtf8("部分资料缺少检索文本(重建已中止),暂时不能查询内容。现在重建检索文本吗?");
+        if (controls::msgBox(m_list.window(), question, controls::MsgButtons::YesNo, controls::MsgIcon::Question,
+                             QString(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+            return store::storeError(store::StoreErrorKind::Cancelled,
+                                     QStringLiteral("The search texts were not rebuilt"));
+        if (auto rebuilt = runLongJob(m_list.window(), m_library.path(), store::rebuildSearchTextsJob(),
+                                      app::LS(Str::Msg_Processing));
+            !rebuilt)
+            return rebuilt.error();
+        stamp = m_library.searchStamp();
+        if (!stamp)
+            return stamp.error();
+    }
+    auto found = std::make_shared<QList<store::DocumentId>>();
+    if (auto ran = runLongJob(m_list.window(), m_library.path(), store::findHitsJob(m_criteria, found),
+                              app::LS(Str::Msg_Processing));
+        !ran)
+        return ran.error();
+    m_hits = Hits{m_criteria, stamp.value(), std::move(*found)};
+    return &m_hits->ids;
+}
+
+void BrowseController::showPage(const store::CodePage& result, qint64 page)
+{
     if (result.codeTotal)
         m_paging.setCodeTotal(*result.codeTotal);
     if (result.recordNum == 0) {
         m_paging.setCounts(0, 0, 0);
         m_paging.setPageBoxEnabled(false);
         m_paging.disableLinks();
-        return true;
+        return;
     }
     const qint64 pages = pageCount(result.recordNum, m_settings.maxRecord);
     m_paging.setCounts(result.recordNum, pages, 0);
     m_paging.setPageBoxEnabled(pageBoxEnabled(result.recordNum, m_settings.maxRecord));
     if (!result.rows.isEmpty()) {
-        if (m_searchMode) {
+        if (m_searchMode)
             m_list.showRows(result.rows, DocumentListView::Colouring::Search, QColor());
-        } else {
-            const std::optional<QColor> colour = listRowColour(m_settings.colList);
-            if (!colour) {
-                logRefillError(QStringLiteral("Col_List is not a colour: \"%1\"").arg(m_settings.colList),
-                               app::Err_InvalidArgument);
-                return false;
-            }
-            m_list.showRows(result.rows, DocumentListView::Colouring::Category, *colour);
-        }
+        else
+            m_list.showRows(result.rows, DocumentListView::Colouring::Category, *listRowColour(m_settings.colList));
     }
     m_paging.setCounts(result.recordNum, pages, result.rows.size());
     // `CodePageInfo`: the links, then the box, whose correction brings a page beyond the end back.
     const PageLinks links = codePageInfo(page, pages);
     m_paging.setLinks(links);
     m_paging.setPageBox(links.pageBox);
-    return true;
 }
 
 void BrowseController::logRefillError(const QString& text, int code)
@@ -217,6 +262,28 @@ void BrowseController::fillSmallClassFilter(std::optional<store::ClassId> classI
     m_find.setSmallClasses(smallClasses);
 }
 
+bool BrowseController::explainRefusal(const QString& text)
+{
+    const bool english = app::LanguageStrings::instance().language() == app::Language::English;
+    QString reason;
+    switch (store::searchTextFault(text)) {
+    case store::SearchTextFault::None: return false;
+    case store::SearchTextFault::Blank: reason = app::LS(Str::Msg_KeywordEmpty); break;
+    case store::SearchTextFault::TooLong:
+        reason = english ? QStringLiteral("A search text may hold at most %1 characters.")
+                         : QString::fromUtf8("查询条件最多只能有 %1 个字符。");
+        reason = reason.arg(store::kMaxSearchTermLength);
+        break;
+    case store::SearchTextFault::ControlCharacter:
+        reason = english ? QStringLiteral("A search text may not hold line breaks, tabs or other control characters.")
+                         : QString::fromUtf8("查询条件不能包含换行符、制表符或其他控制字符。");
+        break;
+    }
+    controls::msgBox(m_find.window(), reason, controls::MsgButtons::Ok, controls::MsgIcon::Information);
+    m_find.focusKeys();
+    return true;
+}
+
 void BrowseController::runSearch()
 {
     if (m_source)
@@ -231,6 +298,8 @@ void BrowseController::runSearch()
     case FindRequest::Outcome::NothingLeft: m_find.setText(QString()); return;
     case FindRequest::Outcome::Search: break;
     }
+    if (explainRefusal(request.text))
+        return;
     m_find.setText(request.text);
     if (request.tickTitle)
         m_find.tickTitle();
@@ -238,12 +307,22 @@ void BrowseController::runSearch()
         return;
     {
         BusyPointer busy;
+        // The list and its figures stay as they were until the search has its answer.
+        const bool wasSearching = m_searchMode;
+        const store::SearchCriteria previous = m_criteria;
         m_criteria = request.criteria;
         m_searchMode = true;
+        const store::StoreResult<store::CodePage> found = fetchPage(1);
+        if (!found) {
+            m_searchMode = wasSearching;
+            m_criteria = previous;
+            if (found.kind() != store::StoreErrorKind::Cancelled)
+                logRefillError(found.errorText(), found.error().code);
+            return;
+        }
         m_list.clearRows();
         m_paging.disableLinks();
-        if (!fillPage(1))
-            m_list.clearRows();
+        showPage(found.value(), 1);
         m_host.ShowFra(false);
     }
     m_find.addToHistory(request.text, m_settings.keysNum);

@@ -64,6 +64,13 @@ private:
     void pageEntered();
     void fillSmallClassFilter(std::optional<store::ClassId> classId);
     bool fillPage(qint64 page);
+    // The page of the listing or search the controller is in, from the store; nothing on screen changes.
+    store::StoreResult<store::CodePage> fetchPage(qint64 page);
+    void showPage(const store::CodePage& result, qint64 page);
+    // The hits of the current body search: those found before while nothing was written since, else found
+    // anew off the window's thread. A library lacking search texts asks first to rebuild them.
+    store::StoreResult<const QList<store::DocumentId>*> bodyHits();
+    bool explainRefusal(const QString& text);
     void logRefillError(const QString& text, int code);
 
     store::Library& m_library;
@@ -77,6 +84,13 @@ private:
     bool m_searchMode = false;
     store::SearchCriteria m_criteria;
     QString m_listedKey;
+    struct Hits
+    {
+        store::SearchCriteria criteria;
+        store::SearchStamp stamp;
+        QList<store::DocumentId> ids;
+    };
+    std::optional<Hits> m_hits;
 };
 
 } // namespace mainwindow

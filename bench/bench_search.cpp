@@ -1,0 +1,165 @@
+#include "bench_search.h"
+
+#include "Bench.h"
+
+#include "controls/U_ComboBox.h"
+#include "mainwindow/browse/BrowseController.h"
+#include "mainwindow/browse/BrowseHost.h"
+#include "mainwindow/browse/CategoryTreeView.h"
+#include "mainwindow/browse/DocumentListView.h"
+#include "mainwindow/browse/FindPanel.h"
+#include "mainwindow/browse/PagingBar.h"
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "support/library/StoreFixture.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+#include <set>
+
+namespace {
+
+// The hits of a body term as a plain scan over the search texts finds them, the reference every search must
+// equal.
+std::set<QString> scanHitsOf(const QString& term)
+{
+    QString pattern = term;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    QSqlQuery q(StoreFixture::database());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT Code_ID FROM Code_Text WHERE Plain_Text LIKE ? ESCAPE '\\'"));
+    q.addBindValue(QString(QLatin1Char('%') + pattern + QLatin1Char('%')));
+    std::set<QString> hits;
+    if (q.exec()) {
+        while (q.next())
+            hits.insert(q.value(0).toString());
+    }
+    return hits;
+}
+
+class QuietHost final : public mainwindow::BrowseHost
+{
+public:
+    bool mayDropUnsavedChanges() override { return true; }
+    void leaveDocument() override {}
+    void listRefilled() override {}
+    void documentSelected(const store::DocumentId&) override {}
+    void openDocument(const store::DocumentId&) override {}
+    void ShowFra(bool) override {}
+    void ShowCommand(std::optional<store::NodeKind>, bool) override {}
+};
+
+// Runs `step` with this thread's event loop turning under a 10 ms timer; the longest gap between ticks is the
+// longest time the window would have been frozen.
+double longestStallMs(const std::function<void()>& step)
+{
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    auto measure = [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    };
+    QObject::connect(&tick, &QTimer::timeout, measure);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        step();
+        loop.quit();
+    });
+    sinceTick.start();
+    tick.start();
+    loop.exec();
+    measure();
+    return longest;
+}
+
+} // namespace
+
+int runCommonBodyTerms(qint64 pageSize, int repeats)
+{
+    store::Library& library = store::MainConnection::library();
+    // Terms in most documents, where an index list is long: what the store does for a new search (every hit in
+    // list order, then its first page) and for a page turn (a page of the hits it has).
+    const QString terms[] = {QStringLiteral("数据库"), QStringLiteral("ver"),   QStringLiteral("计算机"),
+                             QStringLiteral("rive"),   QStringLiteral("river"), QStringLiteral("文"),
+                             QStringLiteral("e"),      QStringLiteral("数据"),  QStringLiteral("er")};
+    int missed = 0;
+    for (const QString& term : terms) {
+        store::SearchCriteria criteria;
+        criteria.text = term;
+        criteria.inTitle = false;
+        criteria.inContent = true;
+        QList<store::DocumentId> hits;
+        const double firstMs = medianMs(repeats, [&] {
+            auto found = library.findHits(criteria);
+            hits = found ? found.value() : QList<store::DocumentId>();
+            (void)library.hitPage(hits, 1, pageSize);
+        });
+        const qint64 pages = (hits.size() + pageSize - 1) / pageSize;
+        const double lastMs = medianMs(repeats, [&] { (void)library.hitPage(hits, pages, pageSize); });
+        int turn = 0;
+        const double turnMs = medianMs(
+            repeats, [&] { (void)library.hitPage(hits, 1 + (++turn * 7) % std::max<qint64>(1, pages), pageSize); });
+        const std::set<QString> reference = scanHitsOf(term);
+        std::set<QString> found;
+        for (const store::DocumentId& id : hits)
+            found.insert(id.text());
+        const bool equal = found == reference;
+        const QString what = QStringLiteral("body search %1 (%2 hits)").arg(term).arg(hits.size());
+        missed += !reportMs(what + QStringLiteral(": first page with counts"), firstMs, 100);
+        missed += !reportMs(what + QStringLiteral(": last page"), lastMs, 100);
+        missed += !reportMs(what + QStringLiteral(": a page turn"), turnMs, 100);
+        reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits)")
+                       .arg(equal ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM"))
+                       .arg(reference.size()));
+        missed += !equal;
+    }
+    return missed;
+}
+
+int runControllerSearch(qint64 pageSize)
+{
+    // The browsing panes and their controller, as the main window holds them.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* tree = new mainwindow::CategoryTreeView(&window);
+    auto* list = new mainwindow::DocumentListView(&window);
+    auto* paging = new mainwindow::PagingBar(&window);
+    auto* find = new mainwindow::FindPanel(&window);
+    column->addWidget(tree);
+    column->addWidget(list);
+    column->addWidget(paging);
+    column->addWidget(find);
+    QuietHost host;
+    mainwindow::BrowseController controller(store::MainConnection::library(), host, *tree, *list, *paging, *find);
+    mainwindow::BrowseController::Settings settings;
+    settings.maxRecord = int(pageSize);
+    controller.setSettings(settings);
+    find->findChild<QCheckBox*>(QStringLiteral("Chk_Like"))->setChecked(true);
+    find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_0"))->setChecked(false);
+    find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_1"))->setChecked(false);
+    find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_2"))->setChecked(true);
+    int missed = 0;
+    for (const QString term : {QStringLiteral("river"), QStringLiteral("数据库"), QStringLiteral("e")}) {
+        find->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))->setText(term);
+        const double searchStall = longestStallMs([&] { controller.runSearch(); });
+        const double turnStall = longestStallMs([&] {
+            Q_EMIT paging->linkClicked(mainwindow::PageLink::Next);
+            Q_EMIT paging->linkClicked(mainwindow::PageLink::Last);
+        });
+        missed +=
+            !reportMs(QStringLiteral("longest stall, body search %1 from the controller").arg(term), searchStall, 100);
+        missed += !reportMs(QStringLiteral("longest stall, its page turns"), turnStall, 100);
+    }
+    return missed;
+}

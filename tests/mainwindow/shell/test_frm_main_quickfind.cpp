@@ -1,0 +1,162 @@
+#include "MainWindowFixture.h"
+#include "app/DefaultIcons.h"
+#include "controls/U_ComboBox.h"
+#include "mainwindow/browse/DocumentListView.h"
+#include "mainwindow/shell/BrowsePanes.h"
+#include "mainwindow/shell/MainMenus.h"
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "support/library/SampleLibrary.h"
+#include "support/library/StoreFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mainwindow;
+
+namespace {
+
+const QString kPlanted = QStringLiteral("Zircon");
+
+// The main window over a sample library of 60 documents, every second one holding kPlanted in its body, with
+// pages of 20 and the quick-find panel open.
+struct FindWindow
+{
+    MainWindowFixture f;
+    SampleLibraryInfo info;
+    QString failure;
+
+    FindWindow()
+    {
+        QDir().mkpath(f.home.filePath(QStringLiteral("data/ico")));
+        (void)app::WriteDefaultIcons(f.home.filePath(QStringLiteral("data/ico")));
+        const QString path = f.home.filePath(QStringLiteral("data/Ravelo.db"));
+        SampleLibraryOptions options;
+        options.documents = 60;
+        options.bigClasses = 2;
+        options.smallClassesPerBig = 2;
+        options.largeClassDocuments = 45;
+        options.attachments = 0;
+        options.bodyMinBytes = 200;
+        options.bodyMaxBytes = 400;
+        options.plantedTerm = kPlanted;
+        options.plantEvery = 2;
+        if (!buildSampleLibrary(path, options, &info, &failure))
+            return;
+        if (!store::MainConnection::open(path).ok()) {
+            failure = QStringLiteral("cannot open the sample library");
+            return;
+        }
+        f.settings.hold(app::ConfigId::DataBaseName, path);
+        f.settings.hold(app::ConfigId::MaxRecord, QStringLiteral("20"));
+        f.window = std::make_unique<Frm_Main>(Frm_Main::Services{f.settings, &store::MainConnection::library(),
+                                                                 QStringLiteral("Owner"), QStringLiteral("Home.ico")});
+        f.window->findChild<QTimer*>(QStringLiteral("Timer_Up"))->stop();
+        f.window->Form_Load();
+        f.window->menus().item(QStringLiteral("Mnu_S_Find"))->trigger();
+    }
+
+    QWidget* panel() { return f.window->findChild<QWidget*>(QStringLiteral("Pic_Find")); }
+    QString label(const char* name) { return f.window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QStringList counters()
+    {
+        return {label("Lbl_RecordNum"), label("Lbl_Page"), label("Lbl_NowPage"), label("Lbl_CodeTotal")};
+    }
+    QStringList rowIds()
+    {
+        QStringList ids;
+        DocumentListView& list = f.window->browse().list();
+        for (int i = 0; i < list.rowCount(); ++i)
+            ids << list.idAt(i).text();
+        return ids;
+    }
+    // Types `text` into the keyword combo with the given fields ticked and presses Cmd_Find.
+    void search(const QString& text, bool title, bool content)
+    {
+        panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Like"))->setChecked(true);
+        panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_0"))->setChecked(title);
+        panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_1"))->setChecked(false);
+        panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_2"))->setChecked(content);
+        panel()->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))->setText(text);
+        auto* find = panel()->findChild<QWidget*>(QStringLiteral("Cmd_Find"));
+        QTest::mouseClick(find, Qt::LeftButton, {}, find->rect().center());
+    }
+    qint64 plantedCount() { return info.plantedDocuments; }
+};
+
+} // namespace
+
+// The quick find tells why it cannot search, and leaves what the list shows as it was.
+class TestFrmMainQuickFind final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { store::MainConnection::close(); }
+
+    void refusedTextsAreExplained_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too long") << QString(1001, QLatin1Char('a')) << QStringLiteral("1000");
+        QTest::newRow("tab") << QStringLiteral("abc\tdef") << QStringLiteral("tab");
+        QTest::newRow("line break") << QStringLiteral("abc\ndef") << QStringLiteral("line break");
+        // An entry of the string table, read once the window has loaded its language.
+        QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("Msg_KeywordEmpty");
+    }
+    void refusedTextsAreExplained()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        FindWindow w;
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        const QStringList rows = w.rowIds();
+        const QStringList counters = w.counters();
+        QCOMPARE(rows.size(), 20);
+        if (reason.startsWith(QLatin1String("Msg_")))
+            reason = app::LSByName(reason);
+
+        w.f.prompter.answer(controls::MsgAnswer::Ok);
+        w.search(text, true, false);
+        QCOMPARE(w.f.prompter.messages().size(), 1);
+        QVERIFY2(w.f.prompter.messages().first().text.contains(reason, Qt::CaseInsensitive),
+                 qPrintable(w.f.prompter.messages().first().text));
+        QCOMPARE(w.rowIds(), rows);
+        QCOMPARE(w.counters(), counters);
+    }
+
+    // A library whose search texts are missing (their rebuild was cancelled): a body search asks to build
+    // them. No leaves the list as it was; Yes builds them and shows the hits.
+    void bodySearchWithoutSearchTexts()
+    {
+        FindWindow w;
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Code_Text WHERE Text_ID % 2 = 0")));
+        QVERIFY(!store::MainConnection::library().searchTextsComplete().value());
+        const QStringList rows = w.rowIds();
+        const QStringList counters = w.counters();
+
+        w.f.prompter.answer(controls::MsgAnswer::No);
+        w.search(kPlanted, false, true);
+        QCOMPARE(w.f.prompter.messages().size(), 1);
+        QCOMPARE(w.f.prompter.messages().first().buttons, controls::MsgButtons::YesNo);
+        QCOMPARE(w.f.prompter.unanswered(), 0);
+        QCOMPARE(w.rowIds(), rows);
+        QCOMPARE(w.counters(), counters);
+
+        w.f.prompter.answer(controls::MsgAnswer::Yes);
+        w.search(kPlanted, false, true);
+        QCOMPARE(w.f.prompter.messages().size(), 2);
+        QCOMPARE(w.f.prompter.unanswered(), 0);
+        QVERIFY(store::MainConnection::library().searchTextsComplete().value());
+        QCOMPARE(w.label("Lbl_RecordNum"), QString::number(w.plantedCount()));
+        QCOMPARE(w.rowIds().size(), 20);
+    }
+};
+
+QTEST_MAIN(TestFrmMainQuickFind)
+#include "test_frm_main_quickfind.moc"
