@@ -438,9 +438,10 @@ enum Id : int {
     Cap_frmLogin_lblLabels_1 = 429,
     Cap_frmLogin_cmdOK = 430,
     Cap_frmLogin_cmdCancel = 431,
+    Msg_JobCancelled = 432,
 };
 
-inline constexpr int Count = 431;
+inline constexpr int Count = 432;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -875,6 +876,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Cap_frmLogin_lblLabels_1",
     "Cap_frmLogin_cmdOK",
     "Cap_frmLogin_cmdCancel",
+    "Msg_JobCancelled",
 };
 
 } // namespace Str

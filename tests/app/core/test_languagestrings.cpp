@@ -44,8 +44,8 @@ private Q_SLOTS:
             QVERIFY2(!result->english[i].isEmpty(), qPrintable(name));
             QVERIFY2(!result->chinese[i].isEmpty(), qPrintable(name));
         }
-        QCOMPARE(names.size(), 431);
-        QCOMPARE(int(Str::Cap_frmLogin_cmdCancel), 431);
+        QCOMPARE(names.size(), 432);
+        QCOMPARE(int(Str::Msg_JobCancelled), 432);
     }
 
     void entries_data()
@@ -96,8 +96,8 @@ private Q_SLOTS:
                                           << "日  期:";
         QTest::newRow("430 leading blank") << Str::Cap_frmLogin_cmdOK << " OK"
                                            << "确 定";
-        QTest::newRow("431 last") << Str::Cap_frmLogin_cmdCancel << "Cancel"
-                                  << "取 消";
+        QTest::newRow("431") << Str::Cap_frmLogin_cmdCancel << "Cancel"
+                             << "取 消";
     }
 
     void entries()
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QTest::newRow("wrong name") << QByteArray("\tMsg_InvalidPassword\t") << QByteArray("\tMsg_BadPassword\t");
         QTest::newRow("empty text") << QByteArray("\tEnglish\t") << QByteArray("\t\t");
         QTest::newRow("field missing") << QByteArray("\tData Explorer\t") << QByteArray("\t");
-        QTest::newRow("entry repeated") << QByteArray("\n431\t") << QByteArray("\n430\t");
+        QTest::newRow("entry repeated") << QByteArray("\n432\t") << QByteArray("\n431\t");
         QTest::newRow("bad escape") << QByteArray("\\sOK") << QByteArray("\\qOK");
     }
 
@@ -266,7 +266,7 @@ private Q_SLOTS:
 
     void extraEntryRefused()
     {
-        const QByteArray data = resourceData() + "432\tStr_Extra\tx\ty\n";
+        const QByteArray data = resourceData() + "433\tStr_Extra\tx\ty\n";
         QVERIFY(!LanguageTableFile::parse(data).ok());
     }
 

@@ -1,9 +1,9 @@
 #include "app/core/LanguageStrings.h"
-#include "support/ui/FakeDialogProvider.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QGroupBox>
@@ -362,7 +362,9 @@ void TestFrmDataBaseAddIn::cancelledImportChangesNothing()
     Q_EMIT progress->canceled();
     QTRY_VERIFY(!dialog.isImporting());
     QCOMPARE(imported.count(), 0);
-    QCOMPARE(prompter.messages().size(), boxes); // the user asked for it: no box
+    // The user asked for it: one word that it stopped and changed nothing.
+    QCOMPARE(prompter.messages().size(), boxes + 1);
+    QCOMPARE(prompter.messages().constLast().text, LS(Str::Msg_JobCancelled));
     QCOMPARE(dumpLibrary(scene.current), before);
 }
 
