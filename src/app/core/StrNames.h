@@ -449,7 +449,11 @@ enum Id : int {
     Msg_PrinterError = 439,
 };
 
-inline constexpr int Count = 439;
+inline constexpr int Count = 440;
+    Msg_JobCancelled = 440,
+};
+
+inline constexpr int Count = 440;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -892,6 +896,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_ImportClassMissing",
     "Msg_ScreenGrabRefused",
     "Msg_PrinterError",
+    "Msg_JobCancelled",
 };
 
 } // namespace Str

@@ -700,8 +700,9 @@ bool EditorPane::openDocument(const QString& codeId)
 bool EditorPane::Add_Code(const QString& className, const QString& smallClassName)
 {
     if (m_document->modifiedMark()) {
+        // No is the default: Enter keeps the edits.
         if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
-                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
             return false;
         m_document->setModifiedMark(false);
     }
@@ -808,8 +809,9 @@ void EditorPane::Cmd_Del_Click()
 void EditorPane::Lbl_Hide_Click()
 {
     if (m_document->modifiedMark()) {
+        // No is the default: Enter keeps the edits.
         if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
-                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
             return;
     }
     m_document->returnToList();

@@ -462,8 +462,11 @@ void Frm_DataBaseAddIn::importFinished()
     m_lblSucceedRecord->setText(m_countBefore);
     m_cmdAddIn->setEnabled(true);
     const ExchangeError failure = result ? result->error() : fromStore(m_runner->result().error());
-    if (failure.kind == ExchangeErrorKind::Cancelled)
+    if (failure.kind == ExchangeErrorKind::Cancelled) {
+        controls::msgBox(this, LS(Str::Msg_JobCancelled), controls::MsgButtons::Ok, controls::MsgIcon::Information,
+                         m_context.appTitle);
         return;
+    }
     if (failure.kind == ExchangeErrorKind::SourceInvalid) {
         controls::msgBox(this, LS(Str::Msg_ImportFailed), controls::MsgButtons::Ok, controls::MsgIcon::Question);
         return;

@@ -97,8 +97,7 @@ void CategoryCommands::Mnu_Node_BigDel()
     const auto node = m_operations.tree().selectedNode();
     if (!node || node->kind != store::NodeKind::BigClass)
         return;
-    if (m_operations.DelClass(m_window, node->classId, node->name))
-        m_operations.list().clearRows();
+    m_operations.DelClass(m_window, node->classId, node->name);
 }
 
 void CategoryCommands::Mnu_Node_SmallAdd()
@@ -135,8 +134,7 @@ void CategoryCommands::Mnu_Node_SmallDel()
         return;
     const auto parent = m_operations.tree().parentNode(node->key);
     const QString className = parent ? parent->name : QString();
-    if (m_operations.DelSmallClass(m_window, node->smallClassId, className, node->name))
-        m_operations.list().clearRows();
+    m_operations.DelSmallClass(m_window, node->smallClassId, className, node->name);
 }
 
 void CategoryCommands::moveSelected()

@@ -17,6 +17,9 @@ public:
     virtual void classNamesChanged() = 0;
     // `ShowFra` on the document frame; a deleted category slides it out.
     virtual void ShowFra(bool show) = 0;
+    // Before a delete that slides the document frame out: true when nothing unsaved is in the editor or the
+    // user agreed to drop it (`Msg_UnsavedContinue`). Asks only; the edits go when the frame slides out.
+    virtual bool mayCloseEditedDocument() = 0;
     // `ShowCommand` for the selected node's kind (none: no node selected).
     virtual void ShowCommand(std::optional<store::NodeKind> kind, bool hasCategories) = 0;
     // The popup's "New": `Add_Code`, then the document's delete button off.

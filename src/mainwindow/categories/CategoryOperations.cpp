@@ -161,6 +161,8 @@ void CategoryOperations::afterDelete(bool deleted, const QString& removedKey)
         if (next)
             m_tree.setCurrentItem(next);
         m_host.classNamesChanged();
+        // The listed rows may have gone with the category; none is left for the delete command to take.
+        m_list.clearRows();
         m_host.ShowFra(false);
     }
     const auto node = m_tree.selectedNode();
@@ -169,6 +171,11 @@ void CategoryOperations::afterDelete(bool deleted, const QString& removedKey)
 
 bool CategoryOperations::DelClass(QWidget* parent, store::ClassId id, const QString& name)
 {
+    // The delete slides the editor out: its unsaved edits are asked about first.
+    if (!m_host.mayCloseEditedDocument()) {
+        afterDelete(false, {});
+        return false;
+    }
     const auto answer = controls::msgBox(parent, deleteClassQuestion(name), controls::MsgButtons::YesNo,
                                          controls::MsgIcon::Question, appTitle(), controls::MsgAnswer::No);
     if (answer != controls::MsgAnswer::Yes) {
@@ -179,7 +186,9 @@ bool CategoryOperations::DelClass(QWidget* parent, store::ClassId id, const QStr
     auto deleted = runLongJob(parent, m_library.path(), store::delClassJob(id, changed),
                               app::LS(Str::Msg_Processing) + QLatin1Char(' ') + name);
     if (!deleted) {
-        if (deleted.kind() != store::StoreErrorKind::Cancelled)
+        if (deleted.kind() == store::StoreErrorKind::Cancelled)
+            information(parent, app::LS(Str::Msg_JobCancelled));
+        else
             reportError(parent, QStringLiteral("Error:"), QStringLiteral("DelClass"), deleted.error());
         afterDelete(false, {});
         return false;
@@ -192,6 +201,10 @@ bool CategoryOperations::DelClass(QWidget* parent, store::ClassId id, const QStr
 bool CategoryOperations::DelSmallClass(QWidget* parent, store::SmallClassId id, const QString& className,
                                        const QString& name)
 {
+    if (!m_host.mayCloseEditedDocument()) {
+        afterDelete(false, {});
+        return false;
+    }
     const auto answer = controls::msgBox(parent, deleteSmallClassQuestion(className, name), controls::MsgButtons::YesNo,
                                          controls::MsgIcon::Question, appTitle(), controls::MsgAnswer::No);
     if (answer != controls::MsgAnswer::Yes) {
@@ -201,7 +214,9 @@ bool CategoryOperations::DelSmallClass(QWidget* parent, store::SmallClassId id, 
     auto deleted = runLongJob(parent, m_library.path(), store::delSmallClassJob(id),
                               app::LS(Str::Msg_Processing) + QLatin1Char(' ') + className + QLatin1Char('-') + name);
     if (!deleted) {
-        if (deleted.kind() != store::StoreErrorKind::Cancelled)
+        if (deleted.kind() == store::StoreErrorKind::Cancelled)
+            information(parent, app::LS(Str::Msg_JobCancelled));
+        else
             reportError(parent, QStringLiteral("Error:"), QStringLiteral("DelSmallClass"), deleted.error());
         afterDelete(false, {});
         return false;

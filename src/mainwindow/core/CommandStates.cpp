@@ -43,8 +43,9 @@ void CommandStates::byNode(NodeSelection selection, int treeNodeCount, bool actE
     const bool small = selection == NodeSelection::SmallClass;
     const bool node = selection != NodeSelection::None;
     set(C::NodeBigAdd, true);
-    set(C::NodeBigMod, big || small);
-    set(C::NodeBigDel, big || small);
+    // The big-class commands act on a selected big class only.
+    set(C::NodeBigMod, big);
+    set(C::NodeBigDel, big);
     set(C::NodeSmallAdd, big);
     set(C::NodeSmallMod, small);
     set(C::NodeSmallDel, small);

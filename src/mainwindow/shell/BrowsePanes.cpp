@@ -153,6 +153,11 @@ void BrowsePanes::ShowCommand(std::optional<store::NodeKind>, bool)
     m_window.ShowCommand();
 }
 
+bool BrowsePanes::mayCloseEditedDocument()
+{
+    return m_window.askDropChanges();
+}
+
 void BrowsePanes::classNamesChanged()
 {
     Q_EMIT categoryNamesChanged();

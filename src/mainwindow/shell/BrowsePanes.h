@@ -71,6 +71,7 @@ public:
     void ShowCommand(std::optional<store::NodeKind> kind, bool hasCategories) override;
 
     // CategoryHost
+    bool mayCloseEditedDocument() override;
     void classNamesChanged() override;
     void newDocumentFromPopup() override;
     void showSettingsDialog() override;

@@ -104,6 +104,8 @@ void Frm_Main::bindDocumentCommands()
     t.bind(C::ExportMht, exportAs(docexport::ExportFormat::Mht));
     t.bind(C::ExportDoc, exportAs(docexport::ExportFormat::Doc));
     t.bind(C::ExportChm, exportAs(docexport::ExportFormat::Chm));
+    // Offered with the other exports and, as designed, without anything behind it.
+    t.bind(C::ExportExe, [] {});
 
     t.bind(C::ImportData, [this] { showImportDialog(); });
     t.bind(C::ExportData, [this] { showExportDialog(); });
@@ -145,6 +147,8 @@ void Frm_Main::newDocument()
     const QString className = classes.classIndex ? classNames.value(*classes.classIndex) : QString();
     if (!m_editor->Add_Code(className, classes.smallClassName))
         return;
+    // A new document has no row yet: nothing may take it for the one opened before.
+    openDocument().setCodeId(QString());
     m_browse->paging().setPageBox(QStringLiteral("1"));
     m_files->clear();
     showDocumentFrame();
@@ -170,18 +174,10 @@ void Frm_Main::documentRowSelected(const QString& codeId)
 
 bool Frm_Main::leaveOpenDocument()
 {
-    documents::OpenDocument& document = m_editor->document();
-    if (document.modifiedMark() &&
-        controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
-                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+    if (!askDropChanges())
         return false;
-    document.returnToList();
-    document.setCodeId(QString());
-    m_actEdit = false;
     m_setAct = false;
     slideDocumentFrameOut();
-    m_states.documentClosed();
-    commandStatesChanged();
     return true;
 }
 
@@ -197,7 +193,18 @@ void Frm_Main::showDocumentFrame()
 void Frm_Main::slideDocumentFrameOut()
 {
     m_editor->hide();
-    m_editor->frameHidden();
+    documents::OpenDocument& document = m_editor->document();
+    document.returnToList();
+    document.setCodeId(QString());
+    m_editor->setDocumentOpen(false);
+    m_actEdit = false;
+    for (const char* label : {"Lbl_row", "Lbl_col", "Lbl_sum"}) {
+        if (auto* shown = m_panes.pageInfo->findChild<QLabel*>(QString::fromLatin1(label)))
+            shown->clear();
+    }
+    m_states.documentClosed();
+    m_states.set(Command::Delete, m_panes.list->currentItem() != nullptr);
+    commandStatesChanged();
 }
 
 void Frm_Main::refillDocumentList()
@@ -231,6 +238,8 @@ void Frm_Main::documentDeleted(const QString&, int listRow, const QList<document
 {
     if (listRow > 0)
         delete m_panes.list->takeTopLevelItem(listRow - 1);
+    // The row that moves up into its place was never chosen.
+    m_panes.list->setCurrentItem(nullptr);
     applyNodeCaptions(captions);
     slideDocumentFrameOut();
 }

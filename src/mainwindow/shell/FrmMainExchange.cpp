@@ -49,7 +49,11 @@ void Frm_Main::showImportDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The merged categories show at once; the copied documents get their search texts behind the window.
     connect(dialog, &exchange::Frm_DataBaseAddIn::imported, this, [this] {
+        // The refill would slide the editor out: edits are asked about first, and kept they stay in the editor
+        // over the new listing, as after a save.
+        m_setAct = !askDropChanges();
         fillCategoryTree();
+        m_setAct = false;
         m_editor->refillClasses();
         ShowCommand();
         app::startSearchTextRebuild(this, databasePath());

@@ -600,9 +600,7 @@ void Frm_Main::setTopmost(bool topmost)
 
 bool Frm_Main::confirmClose(bool askExit)
 {
-    if (openDocument().modifiedMark() &&
-        controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
-                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+    if (!askDropChanges())
         return false;
     if (askExit &&
         controls::msgBox(this, app::LS(Str::Msg_ConfirmExit), controls::MsgButtons::YesNo, controls::MsgIcon::Question,
@@ -672,15 +670,18 @@ void Frm_Main::updateProgram()
     close();
 }
 
+bool Frm_Main::askDropChanges()
+{
+    return !openDocument().modifiedMark() ||
+           controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
+                            controls::MsgIcon::None, appTitle(), controls::MsgAnswer::No) == controls::MsgAnswer::Yes;
+}
+
 bool Frm_Main::mayLeaveEditedDocument()
 {
-    documents::OpenDocument& document = openDocument();
-    if (!document.modifiedMark())
-        return true;
-    if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo, controls::MsgIcon::None,
-                         appTitle(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
+    if (!askDropChanges())
         return false;
-    document.setModifiedMark(false);
+    openDocument().setModifiedMark(false);
     return true;
 }
 
@@ -693,13 +694,8 @@ void Frm_Main::leaveDocument()
 
 void Frm_Main::listRefilled()
 {
-    openDocument().setEditMode(documents::EditMode::Update);
-    if (QWidget* remove = m_editor->findChild<QWidget*>(QStringLiteral("Cmd_Del")))
-        remove->setEnabled(true);
-    m_states.set(Command::Delete, true);
-    m_states.set(Command::Print, true);
-    m_states.set(Command::ExportMenu, false);
-    commandStatesChanged();
+    // A save refills under the editor, which keeps its saved document and that document's commands. Any other
+    // refill shows the list: the document in the editor goes with the frame, so no later command can reach it.
     if (!m_setAct)
         slideDocumentFrameOut();
     m_editor->updateCaption(Str::Str_DocNumber, openDocument().codeId());

@@ -111,7 +111,9 @@ public:
     // Before the list is filled for another category: asks about unsaved changes; false keeps everything.
     // True: the changes are given up, no document is open and the editor has slid out.
     bool leaveOpenDocument();
-    // The editor slides out of sight (its stored mark goes with it); the list shows again.
+    // The editor slides out of sight and takes its document with it: no open id, no stored mark, no changes,
+    // the document commands off (delete stays for a row still selected in the list), the caret labels empty.
+    // The list shows again.
     void slideDocumentFrameOut();
     // True while a save refills the list: the refill leaves the editor where it is.
     bool isSaveRefreshing() const { return m_setAct; }
@@ -140,9 +142,12 @@ public:
     // What browsing does to the open document.
     // Before an edited document is left: `Msg_UnsavedContinue`; Yes drops the changes, No keeps everything.
     bool mayLeaveEditedDocument();
+    // The same question without dropping anything yet: true when nothing is unsaved or the user said Yes.
+    // No is the default answer, so Enter keeps the edits.
+    bool askDropChanges();
     // A tree node opened: no document open, nothing to refresh.
     void leaveDocument();
-    // After every refill of the list: the list's command states, the frame slid out unless a save refills.
+    // After every refill of the list: the frame slid out with its document, unless a save refills under it.
     void listRefilled();
     // "New" of the tree's popup menu: the new-document command, the frame's delete button off.
     void newDocumentFromPopup();

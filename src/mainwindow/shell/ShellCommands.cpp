@@ -113,7 +113,10 @@ void ShellCommands::runJob(const QString& databasePath, const QString& caption, 
             done(QString());
         else if (result.kind() == store::StoreErrorKind::FileMissing)
             done(QStringLiteral("missing"));
-        else if (result.kind() != store::StoreErrorKind::Cancelled)
+        else if (result.kind() == store::StoreErrorKind::Cancelled)
+            controls::msgBox(m_owner, app::LS(Str::Msg_JobCancelled), controls::MsgButtons::Ok,
+                             controls::MsgIcon::Information, appTitle());
+        else
             // A failed job left the database as it was; say why instead of reporting success.
             controls::msgBox(m_owner, QStringLiteral("Error:") + result.errorText(), controls::MsgButtons::Ok,
                              controls::MsgIcon::Information, appTitle());

@@ -254,7 +254,7 @@ private Q_SLOTS:
         QTest::newRow("wrong name") << QByteArray("\tMsg_InvalidPassword\t") << QByteArray("\tMsg_BadPassword\t");
         QTest::newRow("empty text") << QByteArray("\tEnglish\t") << QByteArray("\t\t");
         QTest::newRow("field missing") << QByteArray("\tData Explorer\t") << QByteArray("\t");
-        QTest::newRow("entry repeated") << QByteArray("\n431\t") << QByteArray("\n430\t");
+        QTest::newRow("entry repeated") << QByteArray("\n432\t") << QByteArray("\n431\t");
         QTest::newRow("bad escape") << QByteArray("\\sOK") << QByteArray("\\qOK");
     }
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
 
     void extraEntryRefused()
     {
-        const QByteArray data = resourceData() + "432\tStr_Extra\tx\ty\n";
+        const QByteArray data = resourceData() + "433\tStr_Extra\tx\ty\n";
         QVERIFY(!LanguageTableFile::parse(data).ok());
     }
 

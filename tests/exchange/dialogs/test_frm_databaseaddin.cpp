@@ -372,7 +372,9 @@ void TestFrmDataBaseAddIn::cancelledImportChangesNothing()
     Q_EMIT progress->canceled();
     QTRY_VERIFY(!dialog.isImporting());
     QCOMPARE(imported.count(), 0);
-    QCOMPARE(prompter.messages().size(), boxes); // the user asked for it: no box
+    // The user asked for it: one word that it stopped and changed nothing.
+    QCOMPARE(prompter.messages().size(), boxes + 1);
+    QCOMPARE(prompter.messages().constLast().text, LS(Str::Msg_JobCancelled));
     QCOMPARE(dumpLibrary(scene.current), before);
 }
 

@@ -45,6 +45,13 @@ public:
             unsaved = false;
         return answerDrop;
     }
+    bool mayCloseEditedDocument() override
+    {
+        if (!unsaved)
+            return true;
+        ++dropQuestions;
+        return answerDrop;
+    }
     void leaveDocument() override { calls << QStringLiteral("leave"); }
     void listRefilled() override { calls << QStringLiteral("refilled"); }
     void documentSelected(const store::DocumentId& id) override { selected = id; }

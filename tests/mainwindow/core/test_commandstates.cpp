@@ -13,7 +13,7 @@ const QList<Command> Columns = {C::NodeBigAdd,   C::NodeBigMod,   C::NodeBigDel,
                                 C::NodeSmallMod, C::NodeSmallDel, C::NodeModify, C::New,
                                 C::Save,         C::SaveAs,       C::Delete,     C::Print};
 
-// "1110111 1 0000": the category commands, New, then Save, Save As, Delete and Print.
+// "1000111 1 0000": the category commands, New, then Save, Save As, Delete and Print.
 QString statesOf(const CommandStates& states)
 {
     QString text;
@@ -78,11 +78,11 @@ void TestCommandStates::byNodeAndEditState_data()
     QTest::newRow("root alone") << root << 1 << false << listing << "1000000 0 0000";
     QTest::newRow("root with classes") << root << 5 << false << listing << "1000000 1 0000";
     QTest::newRow("big class") << big << 5 << false << listing << "1111000 1 0000";
-    QTest::newRow("small class") << small << 5 << false << listing << "1110111 1 0000";
+    QTest::newRow("small class") << small << 5 << false << listing << "1000111 1 0000";
     // While a document is open only the category commands follow the node.
-    QTest::newRow("small class, document open") << small << 5 << true << open << "1110111 1 1111";
+    QTest::newRow("small class, document open") << small << 5 << true << open << "1000111 1 1111";
     QTest::newRow("big class, document open") << big << 5 << true << open << "1111000 1 1111";
-    QTest::newRow("small class, new document") << small << 5 << true << created << "1110111 1 1100";
+    QTest::newRow("small class, new document") << small << 5 << true << created << "1000111 1 1100";
     // The root's rule for New holds whatever the edit state.
     QTest::newRow("root alone, document open") << root << 1 << true << open << "1000000 0 1111";
     QTest::newRow("root, new document") << root << 3 << true << created << "1000000 1 1100";
@@ -116,22 +116,22 @@ void TestCommandStates::documentPhases()
     states.byNode(NodeSelection::SmallClass, 5, false);
 
     states.rowSelected();
-    QCOMPARE(statesOf(states), QStringLiteral("1110111 1 0010"));
+    QCOMPARE(statesOf(states), QStringLiteral("1000111 1 0010"));
     QVERIFY(!states.documentOpen());
 
     states.documentOpened();
-    QCOMPARE(statesOf(states), QStringLiteral("1110111 1 1111"));
+    QCOMPARE(statesOf(states), QStringLiteral("1000111 1 1111"));
     QVERIFY(states.isOn(C::ExportMenu));
     QVERIFY(states.isOn(C::ExportHtm));
     QVERIFY(states.documentOpen());
 
     states.newDocument();
-    QCOMPARE(statesOf(states), QStringLiteral("1110111 1 1100"));
+    QCOMPARE(statesOf(states), QStringLiteral("1000111 1 1100"));
     QVERIFY(!states.isOn(C::ExportMenu));
     QVERIFY(!states.isOn(C::ExportExe));
 
     states.documentClosed();
-    QCOMPARE(statesOf(states), QStringLiteral("1110111 1 0000"));
+    QCOMPARE(statesOf(states), QStringLiteral("1000111 1 0000"));
     QVERIFY(!states.documentOpen());
 }
 

@@ -257,7 +257,8 @@ void TestFrmMainCommands::statesByNodeKind_data()
                                << QStringList{"Mnu_Node_SmallMod", "Mnu_Node_Modify", "Mnu_Save", "Mnu_Print"};
     QTest::newRow("small class") << "SmallClass_2" << false
                                  << QStringList{"Mnu_Node_SmallMod", "Mnu_Node_SmallDel", "Mnu_Node_Modify"}
-                                 << QStringList{"Mnu_Node_SmallAdd", "Mnu_Save", "Mnu_Delete"};
+                                 << QStringList{"Mnu_Node_SmallAdd", "Mnu_Node_BigMod", "Mnu_Node_BigDel", "Mnu_Save",
+                                                "Mnu_Delete"};
     QTest::newRow("small class, document open")
         << "SmallClass_2" << true << QStringList{"Mnu_Node_Modify", "Mnu_Save", "Mnu_Print"}
         << QStringList{"Mnu_Node_SmallAdd"};

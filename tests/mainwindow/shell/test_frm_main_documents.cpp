@@ -291,6 +291,25 @@ private Q_SLOTS:
         QCOMPARE(w.asked().size(), 1);
     }
 
+    // The program-file export is offered with a document, on the menu and the ribbon, and changes nothing.
+    void programFileExportDoesNothing()
+    {
+        DocumentWindow w;
+        QVERIFY(w.open());
+        FakeDialogProvider dialogs;
+        QVERIFY(!w.enabled("Mnu_Export_Exe"));
+        const QString codeId = w.openRow(0);
+        QVERIFY(w.enabled("Mnu_Export_Exe"));
+        QVERIFY(w.ribbon->button(QStringLiteral("Mnu_Export_Exe")));
+        const QString before = storedBody(codeId);
+        w.run("Mnu_Export_Exe");
+        QVERIFY(w.asked().isEmpty());
+        QVERIFY(dialogs.fileRequests.isEmpty());
+        QVERIFY(w.frame()->isVisible());
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        QCOMPARE(storedBody(codeId), before);
+    }
+
     // The library import and export dialogs open modeless from the data menu, one of each however often asked.
     void libraryDialogs_data()
     {

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "controls/LongJobDialog.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "mainwindow/shell/ShellCommands.h"
 #include "store/Connection.h"
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void jobsOnTheLibrary_data();
     void jobsOnTheLibrary();
     void compactionOfAMissingFile();
+    void cancelledCompactionSaysSo();
 };
 
 void TestFrmMainJobs::jobsOnTheLibrary_data()
@@ -78,6 +80,36 @@ void TestFrmMainJobs::compactionOfAMissingFile()
     QCOMPARE(f.prompter.messages().size(), 1);
     QCOMPARE(f.prompter.messages().constFirst().text,
              QStringLiteral("Please correct database name or path ,try again..\n"));
+}
+
+// Cancel in the progress dialog: the library is as it was, and the window says so.
+void TestFrmMainJobs::cancelledCompactionSaysSo()
+{
+    MainWindowFixture f;
+    const QString path = f.home.filePath(QStringLiteral("data/Ravelo.db"));
+    QVERIFY(QDir().mkpath(f.home.filePath(QStringLiteral("data"))));
+    SampleLibraryOptions options;
+    options.documents = 2000; // large enough that the copy is still being written when Cancel arrives
+    options.attachments = 0;
+    QString error;
+    QVERIFY2(buildSampleLibrary(path, options, nullptr, &error), qPrintable(error));
+    QVERIFY(store::MainConnection::open(path).ok());
+    f.settings.hold(app::ConfigId::DataBaseName, path);
+    Frm_Main& window = f.load();
+    const QStringList files = QDir(f.home.filePath(QStringLiteral("data"))).entryList(QDir::Files);
+
+    QSignalSpy finished(&window.shellCommands(), &ShellCommands::jobFinished);
+    window.menus().item(QStringLiteral("mnuComp"))->trigger();
+    auto* progress = window.findChild<controls::LongJobDialog*>();
+    QVERIFY(progress);
+    Q_EMIT progress->canceled();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(f.prompter.messages().size(), 1);
+    QCOMPARE(f.prompter.messages().constFirst().text, app::LS(Str::Msg_JobCancelled));
+    QVERIFY(store::MainConnection::isOpen());
+    QCOMPARE(store::MainConnection::library().fillCodeList(store::ListScope::all(), 1, 46).value().recordNum, 2000);
+    // No half-written copy is left beside the library.
+    QCOMPARE(QDir(f.home.filePath(QStringLiteral("data"))).entryList(QDir::Files), files);
 }
 
 QTEST_MAIN(TestFrmMainJobs)
