@@ -413,7 +413,8 @@ void FraFile::openStoredFile(const AttachmentRow& chosen)
         copies.declined(*copy);
         return;
     }
-    const auto replaced = m_service.storeCopyBack(copies.find(*copy).value_or(ExtractedCopy{*copy, *row}));
+    const auto replaced =
+        m_service.storeCopyBack(copies.find(*copy).value_or(ExtractedCopy{*copy, *row, 0, std::nullopt}));
     if (!replaced) {
         // The edits stay in the copy, which the program then leaves alone.
         copies.keep(*copy);

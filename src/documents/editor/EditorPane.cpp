@@ -538,7 +538,6 @@ void EditorPane::resizeEvent(QResizeEvent* event)
 void EditorPane::placeControls()
 {
     const int w = width();
-    const int h = height();
     const int left = twipsToPixels(HideStripWidth) + 3;
     const int row1 = fontMetrics().height() + 4;
     const int row2 = row1 + RowHeight + 2;
