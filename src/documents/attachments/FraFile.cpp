@@ -2,9 +2,11 @@
 
 #include "documents/attachments/AttachmentHost.h"
 #include "documents/attachments/AttachmentMessages.h"
+#include "documents/attachments/EditedCopies.h"
 #include "documents/attachments/KindColumn.h"
 #include "documents/attachments/core/AttachmentTexts.h"
 #include "documents/attachments/core/ChangeCheck.h"
+#include "documents/attachments/core/ExtractedCopies.h"
 #include "documents/attachments/core/FileOpener.h"
 
 #include "app/core/LanguageStrings.h"
@@ -370,16 +372,20 @@ void FraFile::CMD_File_Open_Click()
             return;
         }
         if (!m_environment.opener->open(*url))
-            reportAttachmentFailure(this, location("CMD_File_Open_Click"),
-                                    {AttachmentError::NoProgram, url->toDisplayString()});
+            showNoProgram(this, row.file_name);
         return;
     }
     openStoredFile(row);
 }
 
-void FraFile::openStoredFile(const AttachmentRow& row)
+void FraFile::openStoredFile(const AttachmentRow& chosen)
 {
-    const auto copy = m_service.extractForOpening(row);
+    const std::optional<AttachmentRow> row = settleCopyBeforeOpening(this, m_service, chosen);
+    if (!row)
+        return;
+    if (row->file_id != chosen.file_id)
+        ShowFileInfo();
+    const auto copy = m_service.extractForOpening(*row);
     if (!copy) {
         reportAttachmentFailure(this, location("CMD_File_Open_Click"), copy.error());
         return;
@@ -387,8 +393,8 @@ void FraFile::openStoredFile(const AttachmentRow& row)
     const auto outcome = editAndCompare(*copy, *m_environment.opener);
     if (!outcome) {
         if (outcome.kind() == AttachmentError::NoProgram) {
-            // Fixed text in both languages; there is no open-with dialog to offer after it.
-            showAttachmentInfo(this, QStringLiteral("打开出错，不能自动保存。"));
+            // There is no open-with dialog to offer after it.
+            showNoProgram(this, row->file_name);
             return;
         }
         reportAttachmentFailure(this, location("CMD_File_Open_Click"), outcome.error());
@@ -401,11 +407,17 @@ void FraFile::openStoredFile(const AttachmentRow& row)
                                 {AttachmentError::MissingFile, QStringLiteral("The copy was removed: ") + *copy});
         return;
     }
+    ExtractedCopies& copies = ExtractedCopies::instance();
     if (controls::msgBox(this, app::LS(Str::Msg_FileChangedUpdate), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::Question, AppTitle) != controls::MsgAnswer::Yes)
+                         controls::MsgIcon::Question, AppTitle) != controls::MsgAnswer::Yes) {
+        copies.declined(*copy);
         return;
-    const auto replaced = m_service.replaceFromCopy(row, m_host.attachmentCodeId(), *copy);
+    }
+    const auto replaced =
+        m_service.storeCopyBack(copies.find(*copy).value_or(ExtractedCopy{*copy, *row, 0, std::nullopt}));
     if (!replaced) {
+        // The edits stay in the copy, which the program then leaves alone.
+        copies.keep(*copy);
         reportAttachmentFailure(this, location("CMD_File_Open_Click"), replaced.error());
         return;
     }

@@ -1,6 +1,7 @@
 #include "documents/attachments/Frm_File_Admin.h"
 
 #include "documents/attachments/AttachmentMessages.h"
+#include "documents/attachments/EditedCopies.h"
 #include "documents/attachments/KindColumn.h"
 #include "documents/attachments/core/AttachmentRepository.h"
 #include "documents/attachments/core/AttachmentTexts.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace documents {
@@ -99,6 +101,7 @@ Frm_File_Admin::Frm_File_Admin(const AttachmentEnvironment& environment, QWidget
         m_list->setColumnWidth(column, base::twipsToPixels(ColumnTwips[column]));
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int logical) { LV_ColumnClick(logical + 1); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { LV_DblClick(); });
+    m_key->setFocus(Qt::OtherFocusReason);
 
     Load_Lang();
 }
@@ -124,6 +127,14 @@ void Frm_File_Admin::Load_Lang()
         m_list->headerItem()->setTextAlignment(column, rightAligned(column) ? Qt::AlignRight | Qt::AlignVCenter
                                                                             : Qt::AlignLeft | Qt::AlignVCenter);
     update();
+}
+
+void Frm_File_Admin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The keyboard comes to the search box even without a window manager to hand it over, so that Escape closes
+    // the dialog. Asked once the window stands on the screen.
+    QTimer::singleShot(0, this, [this] { activateWindow(); });
 }
 
 void Frm_File_Admin::CMD_FIND_Click()
@@ -188,7 +199,11 @@ void Frm_File_Admin::LV_DblClick()
 
     QUrl url;
     if (row.isStoredFile()) {
-        const auto copy = m_service.extractForOpening(row);
+        // An edited copy in the way is offered for storing first; then the row as it is stored now opens.
+        const std::optional<AttachmentRow> current = settleCopyBeforeOpening(this, m_service, row);
+        if (!current)
+            return;
+        const auto copy = m_service.extractForOpening(*current);
         if (!copy) {
             showAttachmentInfo(this, app::LS(Str::Msg_OpenFileFailed));
             return;
@@ -203,7 +218,7 @@ void Frm_File_Admin::LV_DblClick()
         url = *target;
     }
     if (!m_environment.opener->open(url))
-        showAttachmentInfo(this, app::LS(Str::Msg_OpenFileFailed));
+        showNoProgram(this, row.file_name);
 }
 
 } // namespace documents

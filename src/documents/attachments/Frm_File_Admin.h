@@ -35,6 +35,9 @@ public:
     void LV_ColumnClick(int column);
     void LV_DblClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     AttachmentEnvironment m_environment;
     AttachmentService m_service;

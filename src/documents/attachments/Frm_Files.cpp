@@ -1,6 +1,7 @@
 #include "documents/attachments/Frm_Files.h"
 
 #include "documents/attachments/AttachmentMessages.h"
+#include "documents/attachments/EditedCopies.h"
 #include "documents/attachments/core/AttachmentRepository.h"
 #include "documents/attachments/core/FileOpener.h"
 
@@ -156,14 +157,24 @@ void Frm_Files::ViewAttachment()
     const qint64 fileId = chosen->data(FileIdRole).toLongLong();
     m_status->setText(StatusTag + app::LS(Str::Msg_OpeningFile));
     const auto row = m_service.repository().row(fileId);
-    const auto copy = row ? m_service.extractForOpening(*row) : AttachmentResult<QString>(row.error());
+    if (!row) {
+        showAttachmentInfo(this, app::LS(Str::Msg_OpenFileFailed));
+        return;
+    }
+    // An edited copy in the way is offered for storing first.
+    const std::optional<AttachmentRow> current = settleCopyBeforeOpening(this, m_service, *row);
+    if (!current)
+        return;
+    if (current->file_id != row->file_id)
+        S_list_File(m_codeId);
+    const auto copy = m_service.extractForOpening(*current);
     if (!copy) {
         showAttachmentInfo(this, app::LS(Str::Msg_OpenFileFailed));
         return;
     }
     m_status->setText(StatusTag + app::LS(Str::Msg_OpenFileDone));
     if (!m_environment.opener->open(QUrl::fromLocalFile(*copy)))
-        showAttachmentInfo(this, app::LS(Str::Msg_OpenFileFailed));
+        showNoProgram(this, current->file_name);
 }
 
 void Frm_Files::Chk_all_Click()

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -80,6 +81,8 @@ Frm_Draw::Frm_Draw(QWidget* parent)
     connect(m_paste, &QPushButton::clicked, this, &Frm_Draw::loadFromClipboard);
     connect(m_copy, &QPushButton::clicked, this, &Frm_Draw::copyToClipboard);
     connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &Frm_Draw::Load_Lang);
+    // The pad may run without a window manager's frame: the keyboard closes it too.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     setPenColor(palette().color(QPalette::WindowText));
     m_pad->setGeometry(PadRect);
@@ -180,6 +183,8 @@ void Frm_Draw::showEvent(QShowEvent* event)
             move(screen->availableGeometry().center() - rect().center());
     }
     QWidget::showEvent(event);
+    // Without a window manager nothing gives the new pad the keyboard.
+    activateWindow();
 }
 
 bool Frm_Draw::eventFilter(QObject* watched, QEvent* event)

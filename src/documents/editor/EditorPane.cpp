@@ -55,21 +55,8 @@ namespace {
 using base::pixelsToTwips;
 using base::twipsToPixels;
 
-// The design places of the frame, in twips: the editor's top and left never change.
-constexpr int EditorTop = 1440;
-constexpr int EditorLeft = 240;
-constexpr int EditorMargin = 250;
-constexpr int EditorBottomGap = 80;
+// The design places of the title and tool rows, in twips: the horizontal ruler's top ends the hide strip.
 constexpr int RulerTop = 1245;
-constexpr int RulerHeight = 195;
-constexpr int VRulerLeft = 45;
-constexpr int VRulerWidth = 180;
-constexpr int SplitterInset = 1000;
-constexpr int SplitterShorter = 1300;
-constexpr int SplitterHeight = 50;
-constexpr int SplitterGap = 50;
-constexpr int MinimumEditorTop = 1400;
-constexpr int MinimumAttachmentHeight = 300;
 constexpr int HideStripWidth = 225;
 constexpr int RowHeight = 22; // pixels, the title row
 constexpr int ToolRowHeight = 26;
@@ -168,6 +155,10 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
 
     m_title->setMaxLength(50);
     m_keys->setMaxLength(100);
+    // These keep the window's design texts in both languages.
+    m_title->setToolTip(QStringLiteral("内容标题，50个字符以内（25个汉字）"));
+    m_keys->setToolTip(QStringLiteral("查找时用的关键字，多个时中间以空格分开，100个字符以内（50个汉字）"));
+    m_lock->setToolTip(QStringLiteral("文档已设为只读状态.."));
     m_vRuler->setOrientation(1);
     // The rulers are 13 and 12 pixels thick by design: their figures need a small face to fit.
     QFont rulerFont = font();
@@ -555,7 +546,6 @@ void EditorPane::resizeEvent(QResizeEvent* event)
 void EditorPane::placeControls()
 {
     const int w = width();
-    const int h = height();
     const int left = twipsToPixels(HideStripWidth) + 3;
     const int row1 = fontMetrics().height() + 4;
     const int row2 = row1 + RowHeight + 2;
@@ -601,34 +591,12 @@ void EditorPane::placeControls()
 
     m_hide->setGeometry(0, row1, twipsToPixels(HideStripWidth), twipsToPixels(RulerTop) - row1);
 
-    // The editor, its rulers and the attachment frame, by the design's arithmetic.
-    const int hTwips = pixelsToTwips(h);
-    const int wTwips = pixelsToTwips(w);
-    const bool attachment = m_attachment && m_attachmentVisible;
-    const int editorHeight = std::max(0, hTwips - EditorTop - (attachment ? m_attachmentHeight : 0) - EditorBottomGap);
-    const int editorWidth = std::max(0, wTwips - EditorMargin);
-    m_editor->setGeometry(twipsToPixels(EditorLeft), twipsToPixels(EditorTop), twipsToPixels(editorWidth),
-                          twipsToPixels(editorHeight));
-    m_hRuler->setGeometry(twipsToPixels(EditorLeft), twipsToPixels(RulerTop), twipsToPixels(editorWidth),
-                          twipsToPixels(RulerHeight));
-    m_vRuler->setGeometry(twipsToPixels(VRulerLeft), twipsToPixels(EditorTop), twipsToPixels(VRulerWidth),
-                          twipsToPixels(editorHeight));
     m_hRuler->setVisible(m_hRulerVisible);
     m_vRuler->setVisible(m_vRulerVisible);
-    if (m_attachment) {
-        const int top = EditorTop + editorHeight;
-        m_attachment->setGeometry(twipsToPixels(EditorLeft), twipsToPixels(top), twipsToPixels(editorWidth),
-                                  twipsToPixels(m_attachmentHeight));
-        m_splitter->setGeometry(twipsToPixels(EditorLeft + SplitterInset), twipsToPixels(top),
-                                twipsToPixels(std::max(0, editorWidth - SplitterShorter)),
-                                twipsToPixels(SplitterHeight));
-        m_splitter->setVisible(attachment);
+    const bool attachment = m_attachment && m_attachmentVisible;
+    m_splitter->setVisible(attachment);
+    if (attachment)
         m_splitter->raise();
-    } else {
-        m_splitter->hide();
-    }
-    m_cmdUpdate->setGeometry(0, std::max(0, h - 25 - 7), 80, 25);
-    m_cmdDel->setGeometry(0, std::max(0, h - 57), 80, 25);
 }
 
 bool EditorPane::eventFilter(QObject* watched, QEvent* event)
@@ -638,25 +606,26 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_splitter) {
+        const auto paneY = [this](QEvent* e) {
+            return m_splitter->mapTo(this, static_cast<QMouseEvent*>(e)->position().toPoint()).y();
+        };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            m_draggingSplitter = true;
+            m_draggingSplitter = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
             m_splitter->raise();
             return true;
-        case QEvent::MouseButtonRelease: {
+        case QEvent::MouseMove:
+            if (!m_draggingSplitter)
+                return false;
+            Q_EMIT attachmentSplitterMoved(paneY(event));
+            return true;
+        case QEvent::MouseButtonRelease:
             if (!m_draggingSplitter)
                 return false;
             m_draggingSplitter = false;
-            // Where the attachment frame is to start, measured in the frame.
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const int y = pixelsToTwips(m_splitter->mapTo(this, mouse->position().toPoint()).y());
-            const int attachmentHeight = pixelsToTwips(height()) - EditorBottomGap - (y - SplitterGap);
-            if (y > MinimumEditorTop + SplitterGap && attachmentHeight >= MinimumAttachmentHeight) {
-                m_attachmentHeight = attachmentHeight;
-                placeControls();
-            }
+            Q_EMIT attachmentSplitterReleased(paneY(event));
+            m_splitter->raise();
             return true;
-        }
         default: break;
         }
     }

@@ -46,7 +46,9 @@ public:
     OpenDocument& document() { return *m_document; }
     ContentEdit* editor() const { return m_editor; }
 
-    // The attachment frame goes below the editor, with the splitter `Pic_SizeNS` between them.
+    // The attachment frame goes below the editor, with the splitter `Pic_SizeNS` between them. The editor, its
+    // rulers, the attachment frame, the splitter and the two hidden buttons are placed by whoever holds the
+    // pane, from the window's layout; the pane places its title and tool rows.
     void setAttachmentPanel(QWidget* panel);
     // `mnuFile`: the attachment frame shown or hidden; the editor takes the room.
     void setAttachmentPanelVisible(bool visible);
@@ -139,6 +141,12 @@ public Q_SLOTS:
     void Select_Img();
     void Select_Undo();
 
+Q_SIGNALS:
+    // The splitter `Pic_SizeNS` dragged with the left button and let go; `y` is the pointer's distance from
+    // the pane's top in pixels.
+    void attachmentSplitterMoved(int y);
+    void attachmentSplitterReleased(int y);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,7 +197,6 @@ private:
     QPointer<frm_Find> m_find;
 
     bool m_attachmentVisible = true;
-    int m_attachmentHeight = 1335; // twips; the splitter changes it
     bool m_draggingSplitter = false;
     int m_viewMode = 1;
     bool m_hRulerVisible = true;

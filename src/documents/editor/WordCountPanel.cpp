@@ -6,6 +6,8 @@
 #include "controls/LabelButton.h"
 #include "platform/base/Twips.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -50,6 +52,12 @@ WordCountPanel::WordCountPanel(QWidget* parent)
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setAlignment(Qt::AlignCenter);
     controls::markAsButton(m_close);
+    // These keep the window's design texts in both languages.
+    m_strip->setToolTip(QStringLiteral("双击可缩小/放大统计窗口"));
+    m_caption->setToolTip(QStringLiteral("双击可缩小/放大查询窗口"));
+    m_close->setToolTip(QStringLiteral("关闭统计窗口"));
+    // The panel takes the keyboard when it shows, so that Escape closes it.
+    setFocusPolicy(Qt::ClickFocus);
     for (QObject* watched :
          {static_cast<QObject*>(m_strip), static_cast<QObject*>(m_caption), static_cast<QObject*>(m_close)})
         watched->installEventFilter(this);
@@ -66,6 +74,9 @@ WordCountPanel::WordCountPanel(QWidget* parent)
 
     hide();
     setEnabled(false);
+    // The captions change length with the language: the panel measures them again at each switch.
+    connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this,
+            &WordCountPanel::Load_Lang);
     Load_Lang();
 }
 
@@ -112,7 +123,13 @@ void WordCountPanel::showCounts(const WordCounts& counts)
         m_values.at(i)->setText(QString::number(figures[i]));
     setEnabled(true);
     show();
+    // Shown, the captions have the font and style they are measured in.
+    placeControls();
     raise();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != this && !isAncestorOf(focus))
+        m_focusBefore = focus;
+    setFocus(Qt::OtherFocusReason);
 }
 
 QStringList WordCountPanel::figures() const
@@ -136,8 +153,20 @@ void WordCountPanel::fold()
 
 void WordCountPanel::closePanel()
 {
+    const bool hadFocus = hasFocus();
     setEnabled(false);
     hide();
+    if (hadFocus && m_focusBefore)
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+}
+
+void WordCountPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closePanel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool WordCountPanel::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include "documents/editor/core/WordCount.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -10,8 +11,8 @@ class QLabel;
 namespace documents {
 
 // The floating word-count panel `Pic_Count` of the main window: seven figures under a caption strip that
-// moves the panel when dragged, folds it to the strip on a double click and closes it with "×". The main
-// window places it; hidden and disabled until the first count.
+// moves the panel when dragged, folds it to the strip on a double click and closes it with "×" or Escape. It
+// sizes itself to its captions; the main window only moves it. Hidden and disabled until the first count.
 class WordCountPanel final : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void placeControls();
@@ -46,6 +48,7 @@ private:
     QList<QLabel*> m_values;
     int m_fullHeight = 0;
     QPoint m_dragOffset;
+    QPointer<QWidget> m_focusBefore; // where the keyboard goes back to when the panel closes
     bool m_dragging = false;
 };
 

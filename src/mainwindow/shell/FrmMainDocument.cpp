@@ -7,6 +7,7 @@
 #include "app/core/Settings.h"
 #include "controls/Prompter.h"
 #include "documents/attachments/AttachmentEnvironment.h"
+#include "documents/attachments/EditedCopies.h"
 #include "documents/attachments/FraFile.h"
 #include "documents/attachments/Frm_File_Admin.h"
 #include "documents/editor/ContentEdit.h"
@@ -34,11 +35,9 @@ namespace {
 
 using base::twipsToPixels;
 
-// The word-count panel's place and size in the window's design.
+// The word-count panel's place in the window's design.
 constexpr int CountLeft = 1080;
 constexpr int CountTop = 3600;
-constexpr int CountWidth = 4095;
-constexpr int CountHeight = 2295;
 
 } // namespace
 
@@ -54,10 +53,12 @@ void Frm_Main::createDocumentPanes()
     m_editor->hide();
     m_editor->raise();
 
+    // The panel sizes itself to its captions in the current language; the window only places it.
     m_wordCount = new documents::WordCountPanel(m_client);
-    m_wordCount->setGeometry(twipsToPixels(CountLeft), twipsToPixels(CountTop), twipsToPixels(CountWidth),
-                             twipsToPixels(CountHeight));
+    m_wordCount->move(twipsToPixels(CountLeft), twipsToPixels(CountTop));
     m_editor->setWordCountPanel(m_wordCount);
+    connect(m_editor, &documents::EditorPane::attachmentSplitterMoved, this, &Frm_Main::splitterNSMoved);
+    connect(m_editor, &documents::EditorPane::attachmentSplitterReleased, this, &Frm_Main::splitterNSReleased);
 
     m_export = std::make_unique<DocumentExportCommand>(this, *documents::defaultAttachmentEnvironment().repository);
 }
@@ -205,6 +206,28 @@ void Frm_Main::slideDocumentFrameOut()
     m_states.documentClosed();
     m_states.set(Command::Delete, m_panes.list->currentItem() != nullptr);
     commandStatesChanged();
+}
+
+void Frm_Main::splitterNSMoved(int y)
+{
+    const int at = base::pixelsToTwips(y);
+    if (!nsDragInRange(at, clientHeightTwips()))
+        return;
+    m_geometry.setTop(Ctl::Pic_SizeNS, at);
+    applyGeometry();
+}
+
+void Frm_Main::splitterNSReleased(int y)
+{
+    nsDragRelease(m_geometry, clientHeightTwips(), base::pixelsToTwips(y));
+    applyGeometry();
+}
+
+void Frm_Main::settleAttachmentCopies()
+{
+    const documents::AttachmentEnvironment environment = documents::defaultAttachmentEnvironment();
+    documents::AttachmentService service(*environment.repository, environment.places);
+    documents::settleCopiesAtExit(this, service);
 }
 
 void Frm_Main::refillDocumentList()

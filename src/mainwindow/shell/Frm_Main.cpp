@@ -422,8 +422,8 @@ QWidget* Frm_Main::placedWidget(Ctl control) const
     default: break;
     }
     const Ctl container = containerOf(control);
-    // The document frame lays out its own editor, rulers and attachment panel.
-    if (container != control && (container == Ctl::Fra_Code_Content || container == Ctl::FraFile))
+    // The attachment panel lays out its own list and buttons (by the same arithmetic), also when it stands alone.
+    if (container != control && container == Ctl::FraFile)
         return nullptr;
     QWidget* parent = container == control ? m_client : placedWidget(container);
     return parent ? parent->findChild<QWidget*>(controlName(control), Qt::FindDirectChildrenOnly) : nullptr;
@@ -611,6 +611,7 @@ bool Frm_Main::confirmClose(bool askExit)
 
 void Frm_Main::unload()
 {
+    settleAttachmentCopies();
     app::ConfigInfo& settings = m_services.settings;
     QStringList entries;
     if (auto* keys = m_client->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))) {

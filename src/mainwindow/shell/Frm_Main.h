@@ -188,6 +188,11 @@ private:
     void restoreSearchHistory();
     void splitterWEMoved(QPoint position);
     void splitterWEReleased(QPoint position);
+    // The splitter between editor and attachment frame; `y` in pixels from the document frame's top.
+    void splitterNSMoved(int y);
+    void splitterNSReleased(int y);
+    // Before the program ends: copies of attachments opened meanwhile that hold edits are offered for storing.
+    void settleAttachmentCopies();
     void setTopmost(bool topmost);
     // The close checks every way out passes: the unsaved-changes question, then the exit question unless
     // `askExit` is false. Nothing is written before both are answered.

@@ -4,8 +4,8 @@
 #include "documents/attachments/core/AttachmentTexts.h"
 
 #include "app/core/LanguageStrings.h"
-#include "support/ui/FakeDialogProvider.h"
 #include "controls/OskaButton.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QLabel>
@@ -294,7 +294,10 @@ private Q_SLOTS:
         QTest::newRow("changed, kept") << 1 << int(MsgAnswer::No) << QStringList{changed} << false;
         QTest::newRow("changed, updated") << 1 << int(MsgAnswer::Yes) << QStringList{changed, "updated.."} << true;
         QTest::newRow("deleted meanwhile") << 2 << 0 << QStringList{"OPENFAILED"} << false;
-        QTest::newRow("no program") << 3 << 0 << QStringList{"打开出错，不能自动保存。"} << false;
+        QTest::newRow("no program") << 3 << 0
+                                    << QStringList{"report.txt could not be opened: no program on this computer could "
+                                                   "open it."}
+                                    << false;
     }
     void openStored()
     {

@@ -74,6 +74,10 @@ public:
         pane = std::make_unique<documents::EditorPane>(&repository, &host);
         pane->setClassNames({QStringLiteral("Letters"), QStringLiteral("Notes")});
         pane->resize(1000, 640);
+        // Whoever holds the pane places the editor and its rulers; here, roughly where the window would.
+        editor()->setGeometry(16, 96, 960, 400);
+        child<QWidget>("HRuler")->setGeometry(16, 83, 960, 13);
+        child<QWidget>("VRuler")->setGeometry(3, 96, 12, 400);
         pane->show();
         if (!QTest::qWaitForWindowExposed(pane.get()))
             qWarning("The pane was not shown");

@@ -1,6 +1,6 @@
 // The main window over a small sample library in a temporary program folder, for looking at it by eye.
-//   mainwindow_demo [theme 10|0|1|2] [english|chinese] [seconds before it quits, 0: stays] [document]
-// With "document" the first listed document is open, with one stored attachment.
+//   mainwindow_demo [theme 10|0|1|2] [english|chinese] [seconds before it quits, 0: stays] [document|wordcount]
+// With "document" the first listed document is open, with one stored attachment; "wordcount" also counts it.
 
 #include "app/DefaultIcons.h"
 #include "app/core/ConfigInfo.h"
@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     window.showMaximized();
     // Without a window manager nothing maximises it: take the screen.
     window.setGeometry(window.screen()->availableGeometry());
-    if (args.value(4) == QLatin1String("document")) {
+    const bool wordCount = args.value(4) == QLatin1String("wordcount");
+    if (args.value(4) == QLatin1String("document") || wordCount) {
         const QString codeId = window.panes().list->topLevelItem(0)->text(0);
         QFile notes(home.filePath(QStringLiteral("meeting-notes.txt")));
         if (notes.open(QIODevice::WriteOnly))
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
                                                           QString(), documents::FileTypeInternal},
                                                          notes.fileName());
         window.openDocumentById(codeId);
+        if (wordCount)
+            window.commands().run(mainwindow::Command::WordCount);
     }
     const int seconds = args.value(3, QStringLiteral("0")).toInt();
     if (seconds > 0)

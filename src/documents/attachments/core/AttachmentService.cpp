@@ -4,6 +4,7 @@
 #include "documents/attachments/core/AttachmentTexts.h"
 #include "documents/attachments/core/ExtractedCopies.h"
 #include "documents/attachments/core/PathMarkers.h"
+#include "documents/attachments/core/clsCRC.h"
 #include "platform/base/FileNames.h"
 
 #include <QFile>
@@ -35,6 +36,29 @@ QString withSlash(QString folder)
 }
 
 const QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Takes the checksum of whatever is written to it, so that stored contents are compared without a file.
+class ChecksumDevice final : public QIODevice
+{
+public:
+    ChecksumDevice() { open(QIODevice::WriteOnly); }
+    qint32 value() const { return m_any ? m_crc.Value() : 0; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (size > 0) {
+            m_crc.AddBytes(QByteArrayView(data, size));
+            m_any = true;
+        }
+        return size;
+    }
+
+private:
+    clsCRC m_crc;
+    bool m_any = false;
+};
 
 } // namespace
 
@@ -262,8 +286,64 @@ AttachmentResult<QString> AttachmentService::extractForOpening(const AttachmentR
                                                QStringLiteral("Cannot prepare %1").arg(m_places.tempFolder));
     AttachmentResult<QString> copy = s_ReadFile(row.file_id, m_places.tempFolder, ReadTarget::IntoFolder);
     if (copy)
-        ExtractedCopies::instance().remember(*copy);
+        ExtractedCopies::instance().remember(*copy, row);
     return copy;
+}
+
+AttachmentResult<QString> AttachmentService::copyPathFor(const AttachmentRow& row) const
+{
+    const QString name = base::bareFileName(row.file_name);
+    if (name.isEmpty())
+        return AttachmentResult<QString>::fail(AttachmentError::BadName,
+                                               QStringLiteral("Not a usable file name: %1").arg(row.file_name));
+    return QString(withSlash(m_places.tempFolder) + name);
+}
+
+AttachmentResult<qint32> AttachmentService::storedChecksum(qint64 fileId)
+{
+    ChecksumDevice sum;
+    if (const AttachmentResult<void> read = m_repository.readContents(fileId, sum); !read)
+        return read.error();
+    return sum.value();
+}
+
+AttachmentResult<std::optional<ExtractedCopy>> AttachmentService::editedCopyInPlaceOf(const AttachmentRow& row)
+{
+    using Outcome = AttachmentResult<std::optional<ExtractedCopy>>;
+    const AttachmentResult<QString> path = copyPathFor(row);
+    if (!path)
+        return path.error();
+    const QFileInfo info(*path);
+    if (!info.isFile() || info.isSymLink())
+        return std::optional<ExtractedCopy>();
+    ExtractedCopies& copies = ExtractedCopies::instance();
+    std::optional<ExtractedCopy> copy = copies.find(*path);
+    if (!copy) {
+        const AttachmentResult<qint32> stored = storedChecksum(row.file_id);
+        if (!stored)
+            return stored.error();
+        copy = ExtractedCopy{*path, row, *stored, std::nullopt};
+    }
+    if (!ExtractedCopies::checksumOf(*path))
+        return Outcome::fail(AttachmentError::File, QStringLiteral("Cannot read %1").arg(*path));
+    if (!copies.isEdited(*copy))
+        return std::optional<ExtractedCopy>();
+    return copy;
+}
+
+AttachmentResult<AttachmentRow> AttachmentService::storeCopyBack(const ExtractedCopy& copy)
+{
+    const AttachmentResult<qint64> added = replaceFromCopy(copy.row, copy.row.code_id, copy.path);
+    if (!added)
+        return added.error();
+    const AttachmentResult<AttachmentRow> row = m_repository.row(*added);
+    if (!row)
+        return row;
+    ExtractedCopies& copies = ExtractedCopies::instance();
+    if (!copies.find(copy.path))
+        copies.remember(copy.path, *row);
+    copies.stored(copy.path, *row);
+    return row;
 }
 
 AttachmentResult<qint64> AttachmentService::replaceFromCopy(const AttachmentRow& old, const QString& codeId,

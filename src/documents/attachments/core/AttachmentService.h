@@ -2,6 +2,7 @@
 
 #include "documents/attachments/core/AttachmentError.h"
 #include "documents/attachments/core/AttachmentRow.h"
+#include "documents/attachments/core/ExtractedCopies.h"
 
 #include <QList>
 #include <QString>
@@ -77,7 +78,18 @@ public:
     // The edited copy replaces the row `old` as a new stored-file row of `codeId`, in one transaction.
     AttachmentResult<qint64> replaceFromCopy(const AttachmentRow& old, const QString& codeId, const QString& copyPath);
 
+    // What `row` would overwrite when written out for opening, when that holds edits: the copy as remembered,
+    // or one left by an earlier run, taken for a copy of `row`. Nothing when no copy is there or it holds what
+    // is stored. Fails when a copy is there but cannot be read.
+    AttachmentResult<std::optional<ExtractedCopy>> editedCopyInPlaceOf(const AttachmentRow& row);
+    // Stores an edited copy in place of the row it was written from (for that row's document); the copy then
+    // holds what is stored. Returns the new row.
+    AttachmentResult<AttachmentRow> storeCopyBack(const ExtractedCopy& copy);
+    // The checksum of what `fileId` stores, as the copies compare them.
+    AttachmentResult<qint32> storedChecksum(qint64 fileId);
+
 private:
+    AttachmentResult<QString> copyPathFor(const AttachmentRow& row) const;
     AttachmentResult<qint64> addFromFile(const NewAttachment& row, const QString& filePath);
     AttachmentResult<QString> writeNewFile(qint64 fileId, const QString& target);
 

@@ -227,6 +227,74 @@ private Q_SLOTS:
         QVERIFY(ExtractedCopies::instance().paths().isEmpty());
     }
 
+    // A copy holding edits is never removed unasked; one whose edits were declined, or that was stored back,
+    // goes with the others.
+    void editedCopiesStay_data()
+    {
+        QTest::addColumn<QString>("decision"); // "", "declined", "stored"
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("undecided") << "" << true;
+        QTest::newRow("declined") << "declined" << false;
+        QTest::newRow("stored back") << "stored" << false;
+    }
+    void editedCopiesStay()
+    {
+        QFETCH(QString, decision);
+        QFETCH(bool, stays);
+        const qint64 id = m_repo.put(storedRow(QStringLiteral("a.txt")), "stored");
+        const auto copy = m_service->extractForOpening(m_repo.rows.value(id).row);
+        QVERIFY(copy.ok());
+        QVERIFY(writeBytes(*copy, "edited"));
+        ExtractedCopies& copies = ExtractedCopies::instance();
+        QCOMPARE(copies.edited().size(), 1);
+        if (decision == QLatin1String("declined"))
+            copies.declined(*copy);
+        if (decision == QLatin1String("stored")) {
+            const auto stored = m_service->storeCopyBack(*copies.find(*copy));
+            QVERIFY2(stored.ok(), qPrintable(stored.errorText()));
+            QCOMPARE(m_repo.rows.value(stored->file_id).contents, QByteArray("edited"));
+        }
+        QCOMPARE(copies.edited().isEmpty(), !stays);
+        copies.removeAll();
+        QCOMPARE(QFile::exists(*copy), stays);
+    }
+
+    // What opening would overwrite: an edited copy, remembered or left by an earlier run, is reported with the
+    // row it stands for; a copy holding what is stored is not.
+    void editedCopyInPlace_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("remembered, edited") << true << QByteArray("edited") << true;
+        QTest::newRow("remembered, as stored") << true << QByteArray("stored") << false;
+        QTest::newRow("earlier run, edited") << false << QByteArray("edited") << true;
+        QTest::newRow("earlier run, as stored") << false << QByteArray("stored") << false;
+    }
+    void editedCopyInPlace()
+    {
+        QFETCH(bool, remembered);
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, edited);
+        const qint64 id = m_repo.put(storedRow(QStringLiteral("a.txt")), "stored");
+        const AttachmentRow row = m_repo.rows.value(id).row;
+        QVERIFY(!m_service->editedCopyInPlaceOf(row)->has_value());
+        if (remembered)
+            QVERIFY(m_service->extractForOpening(row).ok());
+        else
+            QVERIFY(QDir().mkpath(temp()));
+        QVERIFY(writeBytes(temp() + QStringLiteral("a.txt"), contents));
+
+        const auto found = m_service->editedCopyInPlaceOf(row);
+        QVERIFY2(found.ok(), qPrintable(found.errorText()));
+        QCOMPARE(found->has_value(), edited);
+        if (edited) {
+            QCOMPARE((*found)->path, temp() + QStringLiteral("a.txt"));
+            QCOMPARE((*found)->row.file_id, id);
+        }
+        ExtractedCopies::instance().removeAll();
+    }
+
     // A link planted where a copy goes is replaced, never written through.
     void plantedLinkIsNotFollowed()
     {

@@ -1,0 +1,275 @@
+#include "LibraryWindow.h"
+#include "support/ui/FakeDesktopOpener.h"
+
+#include "documents/attachments/FraFile.h"
+#include "documents/attachments/core/AttachmentTexts.h"
+#include "documents/attachments/core/ExtractedCopies.h"
+#include "documents/attachments/core/StoreAttachmentRepository.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace mainwindow;
+using controls::MsgAnswer;
+
+namespace {
+
+const QString Name = QStringLiteral("plan.txt");
+
+struct AttachmentWindow : LibraryWindow
+{
+    FakeDesktopOpener desktop{home.path()};
+    QString codeId;
+    qint64 fileId = 0;
+
+    // Opens the first document and gives it one stored attachment, listed in the panel.
+    bool openWithAttachment(const QByteArray& contents = "first draft")
+    {
+        if (!open())
+            return false;
+        codeId = openRow(0);
+        const QString source = home.filePath(QStringLiteral("source/") + Name);
+        QDir().mkpath(home.filePath(QStringLiteral("source")));
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            return false;
+        file.close();
+        documents::NewAttachment row;
+        row.code_id = codeId;
+        row.file_name = Name;
+        row.file_size = documents::fileSizeText(contents.size());
+        row.file_date = documents::fileDateNow();
+        row.file_path = source;
+        row.file_type = documents::FileTypeInternal;
+        const auto added = documents::StoreAttachmentRepository().add(row, source);
+        if (!added)
+            return false;
+        fileId = *added;
+        window->attachmentPanel().ShowFileInfo();
+        return true;
+    }
+
+    QString copyPath() const { return home.filePath(QStringLiteral("data/temp/") + Name); }
+
+    void openAttachment()
+    {
+        auto* rows = child<QTreeWidget>("LVF");
+        const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The person goes on editing the copy after saying they were done.
+    bool editCopy(const QByteArray& contents) const
+    {
+        QFile copy(copyPath());
+        return copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(contents) == contents.size();
+    }
+
+    // What the store holds for the document's attachments, by name.
+    QByteArray stored() const
+    {
+        documents::StoreAttachmentRepository repository;
+        const auto rows = repository.rowsOf(codeId);
+        if (!rows || rows->size() != 1)
+            return "<not one row>";
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        if (!repository.readContents(rows->first().file_id, out))
+            return "<unreadable>";
+        return out.data();
+    }
+
+    QString lastAsked() const { return asked().isEmpty() ? QString() : asked().last(); }
+};
+
+// What the program does with the copies as it quits.
+void quit()
+{
+    documents::ExtractedCopies::instance().removeAll();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestFrmMainAttachments final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { quit(); }
+
+    // An opener that starts and succeeds gets the copy, and the person is asked to say when they are done.
+    void openingHandsTheCopyToTheDesktop()
+    {
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment());
+        w.prompter.answer(MsgAnswer::Ok);
+        w.openAttachment();
+        QCOMPARE(w.desktop.opened(), QStringList{w.copyPath()});
+        QCOMPARE(w.asked().size(), 1);
+        QVERIFY2(w.asked().first().contains(QStringLiteral("is open in its program")), qPrintable(w.lastAsked()));
+    }
+
+    // When the desktop's opener fails, the window says which file could not be opened, not that it is open.
+    void aFailedOpenerIsReported_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("english") << "ENGLISH"
+                                 << "no program";
+        QTest::newRow("chinese") << "GB2312"
+                                 << "没有程序";
+    }
+    void aFailedOpenerIsReported()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, words);
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment());
+        w.window->SetLanguage(language == QLatin1String("GB2312") ? 0 : 1);
+        w.desktop.exitWith(3, "xdg-open: x-terminal-emulator: not found");
+        w.openAttachment();
+        QCOMPARE(w.desktop.opened(), QStringList{w.copyPath()});
+        QCOMPARE(w.asked().size(), 1);
+        QVERIFY2(w.lastAsked().contains(Name) && w.lastAsked().contains(words), qPrintable(w.lastAsked()));
+        QVERIFY(!w.lastAsked().contains(QStringLiteral("is open in its program")));
+    }
+
+    // Edits made after the done box was answered are offered for storing when the program ends. Yes stores
+    // them; No gives them up; Cancel, or a store that fails, keeps the copy on disk.
+    void editsAfterTheDoneBoxAreOfferedAtExit_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("rowGone"); // the attachment was deleted meanwhile: storing back fails
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("copyKept");
+        QTest::newRow("store back") << int(MsgAnswer::Yes) << false << QByteArray("second draft") << false;
+        QTest::newRow("give up") << int(MsgAnswer::No) << false << QByteArray("first draft") << false;
+        QTest::newRow("cancel") << int(MsgAnswer::Cancel) << false << QByteArray("first draft") << true;
+        QTest::newRow("store fails") << int(MsgAnswer::Yes) << true << QByteArray("<not one row>") << true;
+    }
+    void editsAfterTheDoneBoxAreOfferedAtExit()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, rowGone);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, copyKept);
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment());
+        w.prompter.answer(MsgAnswer::Ok);
+        w.openAttachment();
+        QCOMPARE(w.asked().size(), 1); // done editing, nothing changed yet
+        QVERIFY(w.editCopy("second draft"));
+        if (rowGone)
+            QVERIFY(documents::StoreAttachmentRepository().remove(w.fileId));
+
+        w.window->show();
+        w.prompter.answer(MsgAnswer::Yes); // leave the program
+        w.prompter.answer(MsgAnswer(answer));
+        QVERIFY(w.window->close());
+        QStringList questions = w.asked().mid(1);
+        QVERIFY2(questions.size() >= 2, qPrintable(questions.join(QLatin1Char('|'))));
+        QVERIFY2(questions.at(1).contains(Name), qPrintable(questions.at(1)));
+        QCOMPARE(w.stored(), stored);
+        quit();
+        QCOMPARE(QFile::exists(w.copyPath()), copyKept);
+        if (copyKept)
+            QCOMPARE(readAll(w.copyPath()), QByteArray("second draft"));
+    }
+
+    // An unchanged copy goes without a question.
+    void anUnchangedCopyGoesQuietly()
+    {
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment());
+        w.prompter.answer(MsgAnswer::Ok);
+        w.openAttachment();
+        w.window->show();
+        w.prompter.answer(MsgAnswer::Yes);
+        QVERIFY(w.window->close());
+        QCOMPARE(w.asked().size(), 2);
+        quit();
+        QVERIFY(!QFile::exists(w.copyPath()));
+    }
+
+    // Opening the attachment again would overwrite an edited copy: the edit is offered first. Yes stores it and
+    // opens it; No opens the stored one in its place; Cancel opens nothing and keeps the copy.
+    void reopeningOffersTheEditedCopy_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("copy");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("store back") << int(MsgAnswer::Yes) << QByteArray("second draft") << QByteArray("second draft")
+                                    << 2;
+        QTest::newRow("give up") << int(MsgAnswer::No) << QByteArray("first draft") << QByteArray("first draft") << 2;
+        QTest::newRow("cancel") << int(MsgAnswer::Cancel) << QByteArray("first draft") << QByteArray("second draft")
+                                << 1;
+    }
+    void reopeningOffersTheEditedCopy()
+    {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, copy);
+        QFETCH(int, opens);
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment());
+        w.prompter.answer(MsgAnswer::Ok);
+        w.openAttachment();
+        QVERIFY(w.editCopy("second draft"));
+
+        w.prompter.answer(MsgAnswer(answer));
+        w.prompter.answer(MsgAnswer::Ok); // done editing, when it opens again
+        w.prompter.answer(MsgAnswer::Ok); // an information box after storing
+        w.openAttachment();
+        QVERIFY2(w.asked().size() >= 2 && w.asked().at(1).contains(Name), qPrintable(w.asked().join(u'|')));
+        QCOMPARE(w.desktop.opened().size(), opens);
+        QCOMPARE(w.stored(), stored);
+        QCOMPARE(readAll(w.copyPath()), copy);
+        QCOMPARE(w.child<QTreeWidget>("LVF")->topLevelItemCount(), 1);
+    }
+
+    // A copy opened from the attachment search is looked at when the program ends, like one from the panel.
+    void copiesFromTheSearchAreOfferedAtExit()
+    {
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment());
+        w.window->show();
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(QStringLiteral("Txt_key"))->setText(QStringLiteral("plan"));
+            QWidget* find = dialog->findChild<QWidget*>(QStringLiteral("CMD_FIND"));
+            QTest::mouseClick(find, Qt::LeftButton, {}, find->rect().center());
+            auto* hits = dialog->findChild<QTreeWidget*>(QStringLiteral("LV"));
+            if (hits->topLevelItemCount() == 1) {
+                const QPoint at = hits->visualItemRect(hits->topLevelItem(0)).center();
+                QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(hits->viewport(), Qt::LeftButton, {}, at);
+            }
+            dialog->reject();
+        });
+        w.run("Mnu_attach");
+        QCOMPARE(w.desktop.opened(), QStringList{w.copyPath()});
+        QVERIFY(w.editCopy("second draft"));
+
+        w.prompter.answer(MsgAnswer::Yes); // leave the program
+        w.prompter.answer(MsgAnswer::Yes); // store the edit
+        QVERIFY(w.window->close());
+        QVERIFY2(w.lastAsked().contains(Name), qPrintable(w.asked().join(u'|')));
+        QCOMPARE(w.stored(), QByteArray("second draft"));
+    }
+};
+
+QTEST_MAIN(TestFrmMainAttachments)
+#include "test_frm_main_attachments.moc"
