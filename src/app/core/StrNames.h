@@ -438,7 +438,7 @@ enum Id : int {
     Cap_frmLogin_lblLabels_1 = 429,
     Cap_frmLogin_cmdOK = 430,
     Cap_frmLogin_cmdCancel = 431,
-    // Texts of our own after the original entries: the settings dialog's hot-key lists.
+    // Texts of our own, after the original entries.
     Str_HotKeyNone = 432,
     Str_HotKeyAlt = 433,
     Str_HotKeyCtrl = 434,
@@ -447,9 +447,6 @@ enum Id : int {
     Msg_ImportClassMissing = 437,
     Msg_ScreenGrabRefused = 438,
     Msg_PrinterError = 439,
-};
-
-inline constexpr int Count = 440;
     Msg_JobCancelled = 440,
 };
 
