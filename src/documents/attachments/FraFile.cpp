@@ -310,8 +310,9 @@ void FraFile::Mnu_Out_Web_Click()
 
 void FraFile::CMD_File_Del_Click()
 {
+    // No is the default: Enter keeps the attachment.
     if (controls::msgBox(this, app::LS(Str::Msg_ConfirmDeleteAttachment), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::Question) != controls::MsgAnswer::Yes)
+                         controls::MsgIcon::Question, QString(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
         return;
     const AttachmentRow* row = selectedRow();
     if (!row) {
@@ -401,8 +402,9 @@ void FraFile::openStoredFile(const AttachmentRow& row)
                                 {AttachmentError::MissingFile, QStringLiteral("The copy was removed: ") + *copy});
         return;
     }
+    // Yes is the default: Enter keeps what the user changed in the copy.
     if (controls::msgBox(this, app::LS(Str::Msg_FileChangedUpdate), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::Question, AppTitle) != controls::MsgAnswer::Yes)
+                         controls::MsgIcon::Question, AppTitle, controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
         return;
     const auto replaced = m_service.replaceFromCopy(row, m_host.attachmentCodeId(), *copy);
     if (!replaced) {
