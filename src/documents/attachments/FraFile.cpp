@@ -312,8 +312,9 @@ void FraFile::Mnu_Out_Web_Click()
 
 void FraFile::CMD_File_Del_Click()
 {
+    // No is the default: Enter keeps the attachment.
     if (controls::msgBox(this, app::LS(Str::Msg_ConfirmDeleteAttachment), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::Question) != controls::MsgAnswer::Yes)
+                         controls::MsgIcon::Question, QString(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
         return;
     const AttachmentRow* row = selectedRow();
     if (!row) {
@@ -408,8 +409,9 @@ void FraFile::openStoredFile(const AttachmentRow& chosen)
         return;
     }
     ExtractedCopies& copies = ExtractedCopies::instance();
+    // Yes is the default: Enter keeps what the user changed in the copy.
     if (controls::msgBox(this, app::LS(Str::Msg_FileChangedUpdate), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::Question, AppTitle) != controls::MsgAnswer::Yes) {
+                         controls::MsgIcon::Question, AppTitle, controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes) {
         copies.declined(*copy);
         return;
     }

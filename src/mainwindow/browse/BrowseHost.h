@@ -20,9 +20,9 @@ public:
     virtual bool mayDropUnsavedChanges() = 0;
     // A tree node is opened: `ActEdit` and `SetAct` false, the open `Code_ID` cleared.
     virtual void leaveDocument() = 0;
-    // The list was refilled (`ShowCodeInfoToList`): `EditMode` "UPDATE", the delete and print commands on,
-    // the export menu off, the document frame slid out unless `SetAct`, the frame's caption
-    // `Str_DocNumber` + the open `Code_ID`.
+    // The list was refilled (`ShowCodeInfoToList`): unless `SetAct` (a save refilling under the editor), the
+    // document frame slides out and no document stays open behind it; the frame's caption `Str_DocNumber` +
+    // the open `Code_ID`.
     virtual void listRefilled() = 0;
     // A click on a row: `StoredMark` = its id, and the command states of a selected row.
     virtual void documentSelected(const store::DocumentId& id) = 0;

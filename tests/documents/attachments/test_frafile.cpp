@@ -206,6 +206,8 @@ private Q_SLOTS:
         click("CMD_File_Del");
         QCOMPARE(prompter.messages().last().text, app::LS(Str::Msg_ConfirmDeleteAttachment));
         QCOMPARE(prompter.messages().last().icon, controls::MsgIcon::Question);
+        // Enter keeps the attachment.
+        QCOMPARE(prompter.messages().last().defaultAnswer, MsgAnswer::No);
         QCOMPARE(shown().size(), 2);
         QCOMPARE(shown().at(0).mid(0, 3), (QStringList{"1", "Internal", "one"}));
         QCOMPARE(shown().at(1).mid(0, 3), (QStringList{"2", "Internal", "three"}));
