@@ -61,8 +61,8 @@ ReadAs readAs(const QString& path)
     const bool index = QFileInfo::exists(file + QStringLiteral("-shm"));
     if (log)
         return index ? ReadAs::Plain : ReadAs::PrivateCopy;
-    // A program that opens the file next writes its log beside it; the file itself changes only when that
-    // log is folded in, after our read has long ended.
+    // A program that opens the file after this check writes to a log of its own first; the file itself
+    // changes only when a large log is folded in, which a read rarely outlasts.
     return lockedElsewhere(file) ? ReadAs::Plain : ReadAs::Immutable;
 }
 
