@@ -117,7 +117,8 @@ public:
     // Maintenance.
     StoreStatus cleanData(base::Progress& progress = base::NoProgress::instance());
     // Writes a compact copy of the file beside it, index entries left by deletions dropped; the value is
-    // the copy's path, for replaceWithCompactCopy. Outside any transaction only.
+    // the copy's path, for replaceWithCompactCopy. A file with more than one name is compacted in place
+    // (not on a read-only library), and the value is empty. Outside any transaction only.
     StoreResult<QString> writeCompactCopy(base::Progress& progress = base::NoProgress::instance());
     StoreStatus createTestTable();
     StoreStatus upgradeFileTable();

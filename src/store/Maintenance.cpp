@@ -237,6 +237,62 @@ StoreStatus compactInto(QSqlDatabase source, const QString& target, base::Progre
     return {};
 }
 
+// A file with more than one name (hard links) keeps them only while it stays the same file: a copy put in
+// its place by a rename would take one name and leave the others on the old file.
+bool hasOtherNames(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(resolvedFile(path)).constData(), &info) == 0 && info.st_nlink > 1;
+}
+
+// Compacts the file itself with SQLite's own VACUUM: it builds the compact database in the temporary folder
+// and writes it back through the file's log or journal, which is the one copy beside the file, so that a
+// crash or a cancel leaves the file as it was. Dropping stale index entries first is a transaction of its
+// own (VACUUM cannot run in one): a cancel after it keeps them dropped, which searches cannot tell.
+StoreStatus compactInPlace(QSqlDatabase db, const QString& path, base::Progress& progress)
+{
+    const qint64 pages = usedPages(db);
+    const auto stale = hasStaleIndexEntries(db);
+    const bool purge = stale && stale.value();
+    const qint64 total = purge ? 2 * pages : pages;
+    JobProgress job(db, progress);
+    if (!job.step(0, total))
+        return JobProgress::cancelledError();
+    QSqlQuery q(db);
+    if (purge) {
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return sqlError(q.lastError());
+        StoreStatus purged = purgeStaleIndexEntries(db);
+        if (purged && !q.exec(QStringLiteral("COMMIT")))
+            purged = sqlError(q.lastError());
+        if (!purged) {
+            q.exec(QStringLiteral("ROLLBACK"));
+            return job.why(purged.error());
+        }
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (!job.step(pages, total))
+            return JobProgress::cancelledError();
+    }
+    const qint64 doneBefore = total - pages;
+    const qint64 bytesPerPage = pageSize(db);
+    const QString file = resolvedFile(path);
+    job.setMeasure([=] {
+        const qint64 written = std::max(QFileInfo(file + QStringLiteral("-wal")).size(),
+                                        QFileInfo(file + QStringLiteral("-journal")).size());
+        return doneBefore + std::min(pages, written / bytesPerPage);
+    });
+    StoreStatus vacuumed = runQuery(q, QStringLiteral("VACUUM"));
+    job.setMeasure({});
+    if (!vacuumed)
+        return job.why(vacuumed.error());
+    job.disarm();
+    // The compact pages sit in the log until they are folded into the file, which then shrinks.
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!progress.step(total, total))
+        return JobProgress::cancelledError();
+    return {};
+}
+
 // With our connections closed, a write-ahead log is left by another connection that holds the file (a
 // second copy of the program, another tool) or by a read-only one that has closed. Only a file nobody else
 // holds can leave write-ahead mode, which also folds the log in and removes it.
@@ -268,9 +324,17 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
         return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("Compaction cannot run in a transaction"));
     if (auto writable = checkMayReplace(path()); !writable)
         return writable.error();
-    const QString target = compactCopyPath(path());
     // Copies left by an interrupted attempt are only scratch.
     removeCompactionScratch(path());
+    if (hasOtherNames(path())) {
+        if (m_mode == OpenMode::ReadOnly)
+            return storeError(StoreErrorKind::ReadOnly,
+                              QStringLiteral("%1 is open to be read only: it cannot be compacted").arg(path()));
+        if (auto compacted = compactInPlace(database(), path(), progress); !compacted)
+            return compacted.error();
+        return QString();
+    }
+    const QString target = compactCopyPath(path());
     if (QFileInfo::exists(target))
         return storeError(StoreErrorKind::File, QStringLiteral("Cannot remove %1").arg(target));
     if (auto written = compactInto(database(), target, progress); !written) {
@@ -283,6 +347,8 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
 
 StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy)
 {
+    if (copy.isEmpty()) // compacted in place
+        return QString();
     const QFileInfo info(resolvedFile(path));
     if (auto adopted = adoptModeAndOwner(info.absoluteFilePath(), copy); !adopted) {
         removeWithSideFiles(copy);
@@ -342,7 +408,8 @@ StoreStatus CompactDataFile(const QString& path, base::Progress& progress)
         if (auto usable = checkBeforeOpening(path); !usable)
             return usable;
         Library other;
-        if (auto opened = other.open(path, Library::OpenMode::ReadOnly); !opened)
+        const auto mode = hasOtherNames(path) ? Library::OpenMode::Worker : Library::OpenMode::ReadOnly;
+        if (auto opened = other.open(path, mode); !opened)
             return opened;
         copy = other.writeCompactCopy(progress);
     }

@@ -1,13 +1,91 @@
 #include "store/internal/ScopedConnection.h"
 
+#include "store/internal/FileAccess.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/Sql.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace store {
+
+namespace {
+
+// How a file that is only read is opened, so that SQLite creates nothing beside it.
+enum class ReadAs {
+    Plain,       // a file in rollback mode, or a log and its index already there: SQLite only reads
+    Immutable,   // write-ahead mode, nobody on it: SQLite would create the log and its index
+    PrivateCopy, // a log without its index, which a reader would create
+};
+
+bool inWriteAheadMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+           (header[18] == 2 || header[19] == 2);
+}
+
+// Whether another process holds one of SQLite's locks on the file: in write-ahead mode every connection
+// keeps its shared lock while open.
+bool lockedElsewhere(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    constexpr off_t kPendingByte = 0x40000000; // SQLite's lock bytes: pending, reserved, then 510 shared
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kPendingByte;
+    lock.l_len = 2 + 510;
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+ReadAs readAs(const QString& path)
+{
+    const QString file = resolvedFile(path);
+    if (!inWriteAheadMode(file))
+        return ReadAs::Plain;
+    const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
+    const bool index = QFileInfo::exists(file + QStringLiteral("-shm"));
+    if (log)
+        return index ? ReadAs::Plain : ReadAs::PrivateCopy;
+    // A program that opens the file after this check writes to a log of its own first; the file itself
+    // changes only when a large log is folded in, which a read rarely outlasts.
+    return lockedElsewhere(file) ? ReadAs::Plain : ReadAs::Immutable;
+}
+
+QString immutableUri(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?immutable=1");
+}
+
+// The file and its log, copied into a private folder where SQLite may fold the log in.
+StoreResult<QString> copyWithLog(const QString& path, const QTemporaryDir& folder)
+{
+    const QString file = resolvedFile(path);
+    const QString copy = folder.filePath(QStringLiteral("library.db"));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        if (!QFile::copy(file + suffix, copy + suffix))
+            return storeError(StoreErrorKind::File, QStringLiteral("Cannot read %1").arg(file + suffix));
+        QFile::setPermissions(copy + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return copy;
+}
+
+} // namespace
 
 ScopedConnection::ScopedConnection(QString name, QString path, Access access)
     : m_name(std::move(name))
@@ -24,14 +102,34 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
     static QAtomicInteger<quint64> counter;
     const QString name = QStringLiteral("ravelo_%1").arg(counter.fetchAndAddRelaxed(1));
     QStringList options;
-    if (access == Access::ReadOnly)
+    QString databaseName = path;
+    std::unique_ptr<QTemporaryDir> privateFolder;
+    if (access == Access::ReadOnly) {
         options << QStringLiteral("QSQLITE_OPEN_READONLY");
+        switch (readAs(path)) {
+        case ReadAs::Plain: break;
+        case ReadAs::Immutable:
+            options << QStringLiteral("QSQLITE_OPEN_URI");
+            databaseName = immutableUri(path);
+            break;
+        case ReadAs::PrivateCopy: {
+            privateFolder = std::make_unique<QTemporaryDir>();
+            if (!privateFolder->isValid())
+                return storeError(StoreErrorKind::File, QStringLiteral("Cannot create a temporary folder"));
+            auto copy = copyWithLog(path, *privateFolder);
+            if (!copy)
+                return copy.error();
+            databaseName = copy.value();
+            break;
+        }
+        }
+    }
     if (busyTimeoutMs >= 0)
         options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
     std::optional<StoreError> failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(databaseName);
         db.setConnectOptions(options.join(QLatin1Char(';')));
         if (!db.open())
             failure = sqlError(db.lastError());
@@ -42,7 +140,9 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
         QSqlDatabase::removeDatabase(name);
         return *failure;
     }
-    return std::unique_ptr<ScopedConnection>(new ScopedConnection(name, path, access));
+    std::unique_ptr<ScopedConnection> connection(new ScopedConnection(name, path, access));
+    connection->m_privateFolder = std::move(privateFolder);
+    return connection;
 }
 
 ScopedConnection::~ScopedConnection()

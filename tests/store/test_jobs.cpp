@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <limits>
+#include <unistd.h>
 
 using namespace store;
 
@@ -93,7 +94,7 @@ void TestJobs::cancelAtStep_data()
 {
     QTest::addColumn<QString>("job");
     for (const char* job : {"rebuild search texts", "clean", "delete big class", "delete small class", "compact",
-                            "compact with stale index entries", "body scan"})
+                            "compact with stale index entries", "compact in place", "body scan"})
         QTest::newRow(job) << QString::fromLatin1(job);
 }
 
@@ -103,6 +104,9 @@ void TestJobs::cancelAtStep()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
     QVERIFY(QFile::copy(m_template, path));
+    if (job == QLatin1String("compact in place")) // a file with a second name is compacted in place
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("other.db")).constData()) ==
+                0);
     QVERIFY(MainConnection::open(path));
     Library& library = MainConnection::library();
     if (job.startsWith(QLatin1String("rebuild")))
@@ -128,7 +132,8 @@ void TestJobs::cancelAtStep()
             const auto copy = library.writeCompactCopy(progress);
             if (!copy)
                 return copy.error();
-            QFile::remove(copy.value()); // the file itself is replaced only by replaceWithCompactCopy
+            if (!copy->isEmpty())            // compacted in place otherwise
+                QFile::remove(copy.value()); // the file itself is replaced only by replaceWithCompactCopy
             return {};
         }
         // An exact body search reads every body.

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void compactRefusesAFileThatIsNoLibrary();
     void compactKeepsModeAndOwner();
     void compactThroughSymbolicLink();
+    void compactAFileWithMoreThanOneName_data();
+    void compactAFileWithMoreThanOneName();
     void compactRefusesAFileTheUserMayNotWrite_data();
     void compactRefusesAFileTheUserMayNotWrite();
     void scratchOfAnInterruptedCompactionGoes_data();
@@ -416,6 +418,60 @@ void TestMaintenance::compactThroughSymbolicLink()
     MainConnection::close();
     QCOMPARE(filesIn(fixture.dir()), QStringList{QStringLiteral("Ravelo.db")});
     QCOMPARE(filesIn(elsewhere.path()), QStringList{QStringLiteral("library.db")});
+}
+
+void TestMaintenance::compactAFileWithMoreThanOneName_data()
+{
+    QTest::addColumn<bool>("open");  // the program works on the file through the second name
+    QTest::addColumn<bool>("stale"); // a category deletion left index entries to drop
+    QTest::newRow("the program's library") << true << false;
+    QTest::newRow("the program's library, stale index entries") << true << true;
+    QTest::newRow("another file") << false << false;
+}
+
+void TestMaintenance::compactAFileWithMoreThanOneName()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, stale);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillAndThin(fixture);
+    if (stale) {
+        const auto b = AddSmallClass(ClassId(1), QStringLiteral("b"), QString());
+        QVERIFY(b);
+        SaveRequest r;
+        r.classId = ClassId(1);
+        r.smallClassId = b->SmallClass_ID;
+        r.title = QStringLiteral("gone");
+        r.body = QStringLiteral("{\\rtf1 lantern}");
+        r.bodyChanged = true;
+        QVERIFY(AddCodeContent(r));
+        QVERIFY(DelSmallClass(b->SmallClass_ID));
+        QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 1);
+    }
+    MainConnection::close();
+    // A hard link: two names of one file. Replacing the file by a rename would part them.
+    const QString real = fixture.path();
+    const QString other = fixture.dir() + QStringLiteral("/other.db");
+    QVERIFY(::link(QFile::encodeName(real).constData(), QFile::encodeName(other).constData()) == 0);
+    const qint64 sizeBefore = QFileInfo(real).size();
+    if (open)
+        QVERIFY(MainConnection::open(other));
+    const auto compacted = CompactDataFile(other);
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    MainConnection::close();
+    QCOMPARE(statOf(other).st_ino, statOf(real).st_ino);
+    QCOMPARE(statOf(real).st_nlink, nlink_t(2));
+    QVERIFY(QFileInfo(real).size() < sizeBefore);
+    QCOMPARE(filesIn(fixture.dir()), (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("other.db")}));
+    QVERIFY(MainConnection::open(real));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    SearchCriteria criteria;
+    criteria.inContent = true;
+    criteria.text = QStringLiteral("lantern");
+    QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
 }
 
 void TestMaintenance::compactRefusesAFileTheUserMayNotWrite_data()

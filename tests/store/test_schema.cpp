@@ -1,7 +1,9 @@
 #include "store/Connection.h"
+#include "store/CopyRows.h"
 #include "store/DataBaseTest.h"
 #include "store/Library.h"
 #include "store/Lookups.h"
+#include "store/OwnerCheck.h"
 #include "store/Schema.h"
 #include "store/internal/Schema.h"
 #include "store/internal/Sql.h"
@@ -129,6 +131,8 @@ private Q_SLOTS:
     void testDataBase_data();
     void testDataBase();
     void testDataBaseReport();
+    void readingAFileLeavesItsFolderAsItWas_data();
+    void readingAFileLeavesItsFolderAsItWas();
 };
 
 void TestSchema::newDataBaseTakesAFreeName()
@@ -505,6 +509,89 @@ void TestSchema::testDataBaseReport()
     const QStringList empty = DataBaseTestReportLines(TestDataBaseReport(fresh), DataBaseTestTexts());
     QCOMPARE(empty, (QStringList{QString(), QStringLiteral("Testing database..."), QStringLiteral("database infor."),
                                  QStringLiteral("total:0"), QString()}));
+}
+
+void TestSchema::readingAFileLeavesItsFolderAsItWas_data()
+{
+    // A source is read by the test, the owner check, the compare and the merge; none may create the
+    // write-ahead log or its index beside a file in write-ahead mode, nor fail where the folder is locked.
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("lockedFolder"); // read by a user who may not write the folder
+    QTest::addColumn<QString>("reader");
+    const QStringList states{QStringLiteral("closed in write-ahead mode"), QStringLiteral("held by another program"),
+                             QStringLiteral("log left without its index")};
+    for (const QString& state : states) {
+        for (const bool locked : {false, true}) {
+            for (const char* reader : {"test", "owner check", "categories"})
+                QTest::addRow("%s%s, %s", qPrintable(state), locked ? ", locked folder" : "", reader)
+                    << state << locked << QString::fromLatin1(reader);
+        }
+    }
+}
+
+void TestSchema::readingAFileLeavesItsFolderAsItWas()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, lockedFolder);
+    QFETCH(QString, reader);
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("library"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/other.db");
+    QVERIFY(NewDataBase(path));
+    QVERIFY(AddDefaultUser(path));
+    writeFile(path, {QStringLiteral("PRAGMA journal_mode = WAL"),
+                     QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('in the file')")});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("other.db")});
+    std::optional<OtherProcess> other;
+    if (state != QLatin1String("closed in write-ahead mode")) {
+        // Its last write is in the log only.
+        const bool crash = state == QLatin1String("log left without its index");
+        other.emplace(path, "INSERT INTO Class_Info (Class_Name) VALUES ('in the log');", crash);
+        QVERIFY(other->ok());
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        if (crash) // as when the file and its log were copied elsewhere
+            QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
+    }
+    const QStringList expected = state == QLatin1String("closed in write-ahead mode")
+                                     ? QStringList{QStringLiteral("in the file")}
+                                     : QStringList{QStringLiteral("in the file"), QStringLiteral("in the log")};
+    if (lockedFolder)
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    auto before = snapshot(folder);
+    // The index of a log in use is the other program's, which readers also write to.
+    before.remove(QStringLiteral("other.db-shm"));
+    {
+        std::optional<AsUnprivilegedUser> user;
+        if (lockedFolder) {
+            user.emplace();
+            if (!user->ok())
+                QSKIP("cannot run as an unprivileged user");
+        }
+        if (reader == QLatin1String("test")) {
+            const DataBaseTestResult tested = TestDataBaseReport(path);
+            QVERIFY2(tested.kind == DataBase_Own, qPrintable(tested.error.text));
+        } else if (reader == QLatin1String("owner check")) {
+            const auto same = IsSameOwner(path, path);
+            QVERIFY2(same && same.value(), qPrintable(same.errorText()));
+        } else {
+            Library library;
+            const auto opened = library.open(path, Library::OpenMode::ReadOnly);
+            QVERIFY2(opened, qPrintable(opened.errorText()));
+            const auto classes = readClassRows(library);
+            QVERIFY2(classes, qPrintable(classes.errorText()));
+            QStringList names;
+            for (const ClassInfo& info : classes.value())
+                names << info.Class_Name;
+            QCOMPARE(names, expected);
+        }
+    }
+    auto after = snapshot(folder);
+    after.remove(QStringLiteral("other.db-shm"));
+    QCOMPARE(after, before);
+    QCOMPARE(QFile::exists(path + QStringLiteral("-shm")), state == QLatin1String("held by another program"));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
 }
 
 QTEST_APPLESS_MAIN(TestSchema)

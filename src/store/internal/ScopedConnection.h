@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace store {
@@ -16,7 +17,9 @@ public:
     enum class Access { ReadOnly, ReadWrite };
 
     // Refuses a path without a file: SQLite would silently create an empty database there. A busy timeout
-    // of 0 fails at once when another connection holds the file; -1 keeps the driver's default.
+    // of 0 fails at once when another connection holds the file; -1 keeps the driver's default. ReadOnly
+    // creates nothing beside the file: one in write-ahead mode that nobody holds is read as immutable, and
+    // one whose log lost its index is read from a private copy of both.
     static StoreResult<std::unique_ptr<ScopedConnection>> open(const QString& path, Access access,
                                                                int busyTimeoutMs = -1);
     ~ScopedConnection();
@@ -33,6 +36,7 @@ private:
     QString m_name;
     QString m_path;
     Access m_access;
+    std::unique_ptr<QTemporaryDir> m_privateFolder; // removed after the connection
 };
 
 } // namespace store

@@ -385,7 +385,7 @@ void TestMerge::cancelLeavesEverythingAsItWas()
 void TestMerge::namesOurRulesRefuseAreMadeFit_data()
 {
     // Older libraries, and other writers, hold names that adding a category refuses today.
-    QTest::addColumn<QString>("rename"); // SQL run on the source
+    QTest::addColumn<QString>("rename"); // SQL run on the source, statements apart by "; "
     QTest::addColumn<QStringList>("current");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("renamed"); // the line the report gives for it
@@ -420,6 +420,19 @@ void TestMerge::namesOurRulesRefuseAreMadeFit_data()
                        "S Home/Letters 1",
                        "S Work/" + unnamed + " 1"}
         << texts.renamedCategory.arg(QString(), unnamed);
+    const QString longName(60, u'x');
+    QTest::newRow("longer than a name may be")
+        << QStringLiteral("PRAGMA ignore_check_constraints = ON; UPDATE Class_Info SET Class_Name = '%1' WHERE "
+                          "Class_Name = 'Work'")
+               .arg(longName)
+        << QStringList{}
+        << QStringList{"C Home",
+                       "C " + longName.left(50),
+                       "D s1 " + longName.left(50) + "/Notes",
+                       "D s2 Home/Letters",
+                       "S Home/Letters 1",
+                       "S " + longName.left(50) + "/Notes 1"}
+        << texts.renamedCategory.arg(longName, longName.left(50));
     QTest::newRow("line break only") << "UPDATE Class_Info SET Class_Name = char(10) WHERE Class_Name = 'Work'"
                                      << QStringList{} << QStringList{"C " + unnamed,
                                                                      "C Home",
@@ -438,7 +451,7 @@ void TestMerge::namesOurRulesRefuseAreMadeFit()
     QFETCH(QString, renamed);
     Pair pair;
     QVERIFY(pair.build({"Work/Notes", "Home/Letters", "doc s1 Work/Notes", "doc s2 Home/Letters"}, current));
-    QVERIFY(execOn(pair.source, {rename}));
+    QVERIFY(execOn(pair.source, rename.split(QStringLiteral("; "))));
     const Run run = merge(pair.current, optionsFor(pair));
     QVERIFY2(run.result, qPrintable(run.result.errorText()));
     QCOMPARE(run.result->documentsCopied, qint64(2));
