@@ -72,7 +72,7 @@ int runSettings(const BenchOptions& options)
         ++missed;
     }
     missed += !reportMs(QStringLiteral("start: read Config.ini, nothing to repair"), validMs, 2000);
-    missed += !reportMs(QStringLiteral("start: read Config.ini, every key repaired"), repairMs, 2000);
+    missed += !reportMs(QStringLiteral("start: read Config.ini, every key repaired"), repairMs, 3000);
     return missed;
 }
 

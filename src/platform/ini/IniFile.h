@@ -78,7 +78,8 @@ private:
     };
 
     // Where the first section of each name starts and where its keys are, so a lookup does not walk the file:
-    // a settings file can hold any amount of comments. Built when needed, dropped whenever a line changes.
+    // a settings file can hold any amount of comments. Built when needed, moved along when a key line is added,
+    // built again after any other change of structure.
     struct Index
     {
         QList<int> headers;           // every header line, in order
