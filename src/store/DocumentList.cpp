@@ -210,6 +210,10 @@ struct SearchCondition
     QString where;
     QVariantList values;
     bool scansBodies = false; // it reads every body: its count comes from the same pass
+    // For a body term an index answers: the SELECT of the matching documents' ids from the shadows (alias t),
+    // its one value bound.
+    QString indexedBodyIds;
+    QVariant bodyValue;
 };
 
 StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriteria& criteria)
@@ -253,9 +257,11 @@ StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriter
             // The trigram index answers a quoted phrase as a substring search. Its ids become document ids
             // through the shadows' Code_ID index, which holds both: the unary + keeps the shadow rows, a page
             // or more of text each, from being read one by one.
-            tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
-                                        "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?))"));
-            values.append(ftsPhrase(text));
+            condition.indexedBodyIds = QStringLiteral("SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
+                                                      "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?)");
+            condition.bodyValue = ftsPhrase(text);
+            tests.append(QStringLiteral("Code_ID IN (") + condition.indexedBodyIds + QLatin1Char(')'));
+            values.append(condition.bodyValue);
         } else {
             auto built = shortIndexComplete(db);
             if (!built)
@@ -282,6 +288,10 @@ StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriter
                                                   "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH "
                                                   "?))"));
                 values.append(phrase);
+                condition.indexedBodyIds =
+                    QStringLiteral("SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN (SELECT rowid FROM "
+                                   "Code_Text_Short WHERE Code_Text_Short MATCH ?)");
+                condition.bodyValue = phrase;
             }
         }
     }
@@ -332,11 +342,22 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
         return JobProgress::cancelledError();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (auto prepared = prepareQuery(q, QStringLiteral("SELECT Code_ID FROM Code_Info ") + condition->where +
-                                            QStringLiteral(" ORDER BY Code_ID"));
-        !prepared)
-        return prepared.error();
-    bindAll(q, condition->values);
+    // A body term alone, in any category: the shadows' Code_ID index lists the documents in order, and every
+    // shadow has its document.
+    const bool bodyOnly = !condition->indexedBodyIds.isEmpty() && !criteria.inTitle && !criteria.inKeys &&
+                          !criteria.classId && !criteria.smallClassId;
+    if (bodyOnly) {
+        if (auto prepared = prepareQuery(q, condition->indexedBodyIds + QStringLiteral(" ORDER BY t.Code_ID"));
+            !prepared)
+            return prepared.error();
+        q.addBindValue(condition->bodyValue);
+    } else {
+        if (auto prepared = prepareQuery(q, QStringLiteral("SELECT Code_ID FROM Code_Info ") + condition->where +
+                                                QStringLiteral(" ORDER BY Code_ID"));
+            !prepared)
+            return prepared.error();
+        bindAll(q, condition->values);
+    }
     if (auto listed = execPrepared(q); !listed)
         return job.why(listed.error());
     QList<DocumentId> hits;

@@ -7,8 +7,37 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace store {
+
+namespace {
+
+// The plain texts of rich-text bodies, read on as many threads as the machine has cores.
+QStringList plainTexts(const QStringList& bodies)
+{
+    QStringList texts(bodies.size());
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i = next++; i < bodies.size(); i = next++)
+            texts[i] = bodyPlainText(bodies.at(i));
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < threads && i < unsigned(bodies.size()); ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return texts;
+}
+
+} // namespace
 
 StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& body)
 {
@@ -59,14 +88,39 @@ StoreResult<qint64> rebuildMissingShadows(QSqlDatabase db, JobProgress& progress
             insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"));
         !prepared)
         return prepared.error();
+    // Reading the rich text is most of the work: the bodies of one chunk are read on worker threads while
+    // this connection, the one writer, stores the chunk before.
+    constexpr qsizetype kChunk = 256;
+    auto readChunk = [&missing](QStringList* ids, QStringList* bodies) {
+        while (ids->size() < kChunk && missing.next()) {
+            ids->append(textOf(missing.value(0)));
+            bodies->append(textOf(missing.value(1)));
+        }
+    };
+    auto startReading = [](QStringList bodies) {
+        return std::async(std::launch::async, [bodies = std::move(bodies)] { return plainTexts(bodies); });
+    };
+    QStringList ids;
+    QStringList bodies;
+    readChunk(&ids, &bodies);
+    std::future<QStringList> reading = startReading(std::move(bodies));
     qint64 done = 0;
-    while (missing.next()) {
-        insert.bindValue(0, missing.value(0));
-        insert.bindValue(1, bodyPlainText(textOf(missing.value(1))));
-        if (auto inserted = execPrepared(insert); !inserted)
-            return progress.why(inserted.error());
-        if (!progress.step(++done, total))
-            return JobProgress::cancelledError();
+    while (!ids.isEmpty()) {
+        QStringList nextIds;
+        QStringList nextBodies;
+        readChunk(&nextIds, &nextBodies);
+        const QStringList texts = reading.get();
+        if (!nextIds.isEmpty())
+            reading = startReading(std::move(nextBodies));
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            insert.bindValue(0, ids.at(i));
+            insert.bindValue(1, texts.at(i));
+            if (auto inserted = execPrepared(insert); !inserted)
+                return progress.why(inserted.error());
+            if (!progress.step(++done, total))
+                return JobProgress::cancelledError();
+        }
+        ids = std::move(nextIds);
     }
     if (auto ended = rowsEnded(missing); !ended)
         return progress.why(ended.error());
