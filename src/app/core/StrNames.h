@@ -448,9 +448,15 @@ enum Id : int {
     Msg_ScreenGrabRefused = 438,
     Msg_PrinterError = 439,
     Msg_JobCancelled = 440,
+    Msg_SearchTextsMissing = 441,
+    Msg_SearchTextTooLong = 442,
+    Msg_SearchTextControl = 443,
+    Msg_NoProgramOpens = 444,
+    Str_UnnamedCategory = 445,
+    Msg_CategoryRenamed = 446,
 };
 
-inline constexpr int Count = 440;
+inline constexpr int Count = 446;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -894,6 +900,12 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_ScreenGrabRefused",
     "Msg_PrinterError",
     "Msg_JobCancelled",
+    "Msg_SearchTextsMissing",
+    "Msg_SearchTextTooLong",
+    "Msg_SearchTextControl",
+    "Msg_NoProgramOpens",
+    "Str_UnnamedCategory",
+    "Msg_CategoryRenamed",
 };
 
 } // namespace Str

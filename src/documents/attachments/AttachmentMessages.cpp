@@ -17,10 +17,7 @@ void showAttachmentInfo(QWidget* parent, const QString& text)
 
 QString noProgramText(const QString& name)
 {
-    // The string table has no entry for this message, so it carries its own two texts.
-    if (app::LanguageStrings::instance().language() == app::Language::English)
-        return name + QStringLiteral(" could not be opened: no program on this computer could open it.");
-    return QStringLiteral("无法打开 ") + name + QStringLiteral("：没有程序能打开这个文件。");
+    return app::LS(Str::Msg_NoProgramOpens).arg(name);
 }
 
 void showNoProgram(QWidget* parent, const QString& name)

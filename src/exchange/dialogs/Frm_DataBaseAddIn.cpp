@@ -387,6 +387,8 @@ MergeOptions Frm_DataBaseAddIn::mergeOptions() const
     t.Msg_ImportBegin = LS(Str::Msg_ImportBegin);
     t.Msg_ImportAllDone = LS(Str::Msg_ImportAllDone);
     t.Msg_MergeForeignSchema = LS(Str::Msg_MergeForeignSchema);
+    t.unnamedCategory = LS(Str::Str_UnnamedCategory);
+    t.renamedCategory = LS(Str::Msg_CategoryRenamed);
     t.test.Msg_TestingDataBase = LS(Str::Msg_TestingDataBase);
     t.test.Msg_DataBaseInfo = LS(Str::Msg_DataBaseInfo);
     t.test.Msg_RecordTotal = LS(Str::Msg_RecordTotal);

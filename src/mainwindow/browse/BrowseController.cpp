@@ -148,11 +148,7 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
     if (!complete)
         return complete.error();
     if (!complete.value()) {
-        const bool english = app::LanguageStrings::instance().language() == app::Language::English;
-        const QString question =
-            english ? QStringLiteral("Some documents lack their search texts (their rebuild was stopped), so a "
-                                     "search of the contents cannot answer yet. Rebuild the search texts now?")
-                    : QString::fromUtf8("部分资料缺少检索文本(重建已中止),暂时不能查询内容。现在重建检索文本吗?");
+        const QString question = app::LS(Str::Msg_SearchTextsMissing);
         if (controls::msgBox(m_list.window(), question, controls::MsgButtons::YesNo, controls::MsgIcon::Question,
                              QString(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
             return store::storeError(store::StoreErrorKind::Cancelled,
@@ -264,19 +260,15 @@ void BrowseController::fillSmallClassFilter(std::optional<store::ClassId> classI
 
 bool BrowseController::explainRefusal(const QString& text)
 {
-    const bool english = app::LanguageStrings::instance().language() == app::Language::English;
     QString reason;
     switch (store::searchTextFault(text)) {
     case store::SearchTextFault::None: return false;
     case store::SearchTextFault::Blank: reason = app::LS(Str::Msg_KeywordEmpty); break;
     case store::SearchTextFault::TooLong:
-        reason = english ? QStringLiteral("A search text may hold at most %1 characters.")
-                         : QString::fromUtf8("查询条件最多只能有 %1 个字符。");
-        reason = reason.arg(store::kMaxSearchTermLength);
+        reason = app::LS(Str::Msg_SearchTextTooLong).arg(store::kMaxSearchTermLength);
         break;
     case store::SearchTextFault::ControlCharacter:
-        reason = english ? QStringLiteral("A search text may not hold line breaks, tabs or other control characters.")
-                         : QString::fromUtf8("查询条件不能包含换行符、制表符或其他控制字符。");
+        reason = app::LS(Str::Msg_SearchTextControl);
         break;
     }
     controls::msgBox(m_find.window(), reason, controls::MsgButtons::Ok, controls::MsgIcon::Information);
