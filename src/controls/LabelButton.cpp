@@ -76,12 +76,11 @@ void markAsButton(QLabel* label)
     }();
     Q_UNUSED(installed);
     label->setProperty(ButtonProperty, true);
-    // An interface made before the mark (a client asked early) is dropped, so that the next question gets ours.
-    if (QAccessible::isActive()) {
-        QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
-        if (made && !dynamic_cast<LabelButtonAccessible*>(made))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
+    // An interface made before the mark (a client or an event asked early) is dropped, so that the next question
+    // gets ours.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(label);
+    if (made && !dynamic_cast<LabelButtonAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace controls

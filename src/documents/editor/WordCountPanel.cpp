@@ -56,8 +56,9 @@ WordCountPanel::WordCountPanel(QWidget* parent)
     m_strip->setToolTip(QStringLiteral("双击可缩小/放大统计窗口"));
     m_caption->setToolTip(QStringLiteral("双击可缩小/放大查询窗口"));
     m_close->setToolTip(QStringLiteral("关闭统计窗口"));
-    // The panel takes the keyboard when it shows, so that Escape closes it.
-    setFocusPolicy(Qt::ClickFocus);
+    // The close mark takes the keyboard when the panel shows, so that Escape (passed up to the panel) closes it
+    // and a screen reader lands on a named button.
+    m_close->setFocusPolicy(Qt::ClickFocus);
     for (QObject* watched :
          {static_cast<QObject*>(m_strip), static_cast<QObject*>(m_caption), static_cast<QObject*>(m_close)})
         watched->installEventFilter(this);
@@ -129,7 +130,7 @@ void WordCountPanel::showCounts(const WordCounts& counts)
     QWidget* focus = QApplication::focusWidget();
     if (focus != this && !isAncestorOf(focus))
         m_focusBefore = focus;
-    setFocus(Qt::OtherFocusReason);
+    m_close->setFocus(Qt::OtherFocusReason);
 }
 
 QStringList WordCountPanel::figures() const
@@ -153,7 +154,7 @@ void WordCountPanel::fold()
 
 void WordCountPanel::closePanel()
 {
-    const bool hadFocus = hasFocus();
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     setEnabled(false);
     hide();
     if (hadFocus && m_focusBefore)
