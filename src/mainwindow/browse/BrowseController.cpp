@@ -267,9 +267,7 @@ bool BrowseController::explainRefusal(const QString& text)
     case store::SearchTextFault::TooLong:
         reason = app::LS(Str::Msg_SearchTextTooLong).arg(store::kMaxSearchTermLength);
         break;
-    case store::SearchTextFault::ControlCharacter:
-        reason = app::LS(Str::Msg_SearchTextControl);
-        break;
+    case store::SearchTextFault::ControlCharacter: reason = app::LS(Str::Msg_SearchTextControl); break;
     }
     controls::msgBox(m_find.window(), reason, controls::MsgButtons::Ok, controls::MsgIcon::Information);
     m_find.focusKeys();
