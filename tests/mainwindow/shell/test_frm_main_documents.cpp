@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "LibraryWindow.h"
 #include "documents/attachments/FraFile.h"
 #include "documents/attachments/core/StoreAttachmentRepository.h"
 #include "documents/editor/StoreDocumentRepository.h"
@@ -25,61 +25,17 @@ using controls::MsgAnswer;
 
 namespace {
 
-// The window over a library of a few documents without attachments, driven through its object names.
-struct DocumentWindow : MainWindowFixture
+// The window over a library of a few documents without attachments, with the editor's parts at hand.
+struct DocumentWindow : LibraryWindow
 {
-    bool open()
-    {
-        const QString path = home.filePath(QStringLiteral("data/Ravelo.db"));
-        QDir().mkpath(home.filePath(QStringLiteral("data")));
-        SampleLibraryOptions options;
-        options.documents = 4;
-        options.attachments = 0;
-        options.bodyMinBytes = 200;
-        options.bodyMaxBytes = 400;
-        QString error;
-        if (!buildSampleLibrary(path, options, nullptr, &error) || !store::MainConnection::open(path).ok()) {
-            qWarning().noquote() << error;
-            return false;
-        }
-        settings.hold(app::ConfigId::DataBaseName, path);
-        load();
-        return true;
-    }
-
-    template <typename W = QWidget> W* child(const char* name) const
-    {
-        return window->findChild<W*>(QString::fromLatin1(name));
-    }
-    QTreeWidget* list() const { return child<QTreeWidget>("Lsv_Code_Info"); }
     QTextEdit* body() const { return child<QTextEdit>("Txt_Content"); }
     QWidget* frame() const { return child("Fra_Code_Content"); }
-    void run(const char* item) const { window->menus().item(QString::fromLatin1(item))->trigger(); }
     bool enabled(const char* item) const { return window->menus().item(QString::fromLatin1(item))->isEnabled(); }
-
-    // A double click on a row of the list, as the user opens a document.
-    QString openRow(int row)
-    {
-        QTreeWidget* rows = list();
-        QTreeWidgetItem* item = rows->topLevelItem(row);
-        const QPoint at = rows->visualItemRect(item).center();
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
-        return item->text(0);
-    }
 
     void type(const QString& text)
     {
         body()->moveCursor(QTextCursor::End);
         QTest::keyClicks(body(), text);
-    }
-
-    QStringList asked() const
-    {
-        QStringList texts;
-        for (const controls::MsgRequest& request : prompter.messages())
-            texts << request.text;
-        return texts;
     }
 };
 
