@@ -50,6 +50,19 @@ SampleLibraryOptions libraryOptions(double size)
 }
 
 // The library is built once per size and kept in the work folder; each run works on a copy.
+// What the system holds written but not yet on the disk (all files): a copy just made is mostly that.
+double unwrittenCacheMb()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : meminfo.readAll().split('\n')) {
+        if (line.startsWith("Dirty:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 bool prepareLibrary(const BenchOptions& bench, QString* runPath, SampleLibraryInfo* info)
 {
     const SampleLibraryOptions options = libraryOptions(bench.size);
@@ -347,6 +360,7 @@ int runStoreSuite(const BenchOptions& bench)
         const QString copy = path + QStringLiteral(".copy.db");
         QFile::remove(copy);
         QFile::copy(path, copy);
+        const double unwrittenMb = unwrittenCacheMb();
         QElapsedTimer timer;
         timer.start();
         const bool opened = store::MainConnection::open(copy).ok();
@@ -357,6 +371,8 @@ int runStoreSuite(const BenchOptions& bench)
         missed += !reportMs(QStringLiteral("first open + tree of a freshly copied file%1")
                                 .arg(opened ? QString() : QStringLiteral(" FAILED")),
                             ms, 200);
+        reportLine(
+            QStringLiteral("  written but not yet on the disk when it opened: %1 MB").arg(unwrittenMb, 0, 'f', 0));
         missed += !opened;
     }
 

@@ -3,6 +3,7 @@
 #include "store/Clock.h"
 #include "store/internal/Documents.h"
 #include "store/internal/FileAccess.h"
+#include "store/internal/LogModeSwitch.h"
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
@@ -53,7 +54,7 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
             // rewriting pages through a rollback journal, and a job's connection can read beside the
             // program's; FULL syncs the log at every commit, so a saved document survives a power cut.
             // close() puts the file back in rollback mode so that other readers need no -shm file.
-            pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            enterWriteAheadMode(db, path);
         }
         pragma.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     }
@@ -71,8 +72,31 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
     return {};
 }
 
+void Library::enterWriteAheadMode(QSqlDatabase db, const QString& path)
+{
+    QSqlQuery q(db);
+    // The mode is known once the file's header has been read.
+    if (q.exec(QStringLiteral("PRAGMA schema_version")) && q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return;
+    q.finish();
+    auto logSwitch = std::make_unique<LogModeSwitch>(resolvedFile(path), m_flush ? m_flush : LogModeSwitch::flushFile);
+    // Long enough for a file with nothing left to write, short against the time the window may wait.
+    if (!logSwitch->flushedWithin(std::chrono::milliseconds(50))) {
+        m_logSwitch = std::move(logSwitch);
+        return;
+    }
+    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+void Library::setFileFlush(std::function<bool(const QString&)> flush)
+{
+    m_flush = std::move(flush);
+}
+
 void Library::close()
 {
+    m_logSwitch.reset();
     if (!m_connection)
         return;
     if (m_mode == OpenMode::Program) {
@@ -88,6 +112,7 @@ void Library::close()
 
 void Library::closeForReplacement()
 {
+    m_logSwitch.reset();
     m_connection.reset();
     m_depth = 0;
 }

@@ -10,6 +10,7 @@
 #include "store/Transaction.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -17,6 +18,7 @@ class QSqlDatabase;
 namespace store {
 
 class Clock;
+class LogModeSwitch;
 class ScopedConnection;
 
 // The catalogue of one database file over one connection of the calling thread. Every operation runs in
@@ -49,6 +51,9 @@ public:
     QString path() const;
     // Where new document ids take their time from; not owned. The system clock by default.
     void setClock(const Clock* clock);
+    // How the program's file is written out before it enters write-ahead mode (LogModeSwitch); the
+    // system's own by default.
+    void setFileFlush(std::function<bool(const QString& path)> flush);
 
     StoreResult<Transaction> transaction();
     bool inTransaction() const { return m_depth > 0; }
@@ -135,7 +140,11 @@ private:
     const Clock& clock() const;
     StoreStatus endTransaction(int level, bool commit);
 
+    void enterWriteAheadMode(QSqlDatabase db, const QString& path);
+
     std::unique_ptr<ScopedConnection> m_connection;
+    std::unique_ptr<LogModeSwitch> m_logSwitch; // a switch the worker makes, until it has
+    std::function<bool(const QString&)> m_flush;
     OpenMode m_mode = OpenMode::Program;
     const Clock* m_clock = nullptr;
     int m_depth = 0;

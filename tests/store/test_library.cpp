@@ -3,6 +3,7 @@
 #include "support/library/StoreFixture.h"
 
 #include <QtTest>
+#include <semaphore>
 
 using namespace store;
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void moveSmallClass_data();
     void moveSmallClass();
     void failedMoveChangesNothing();
+    void slowFlushLeavesTheOpenFree_data();
+    void slowFlushLeavesTheOpenFree();
 };
 
 namespace {
@@ -44,6 +47,15 @@ qint64 inconsistencies()
            StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info d WHERE NOT EXISTS (SELECT 1 FROM "
                                               "SmallClass_Info s WHERE s.SmallClass_ID = d.SmallClass_ID AND "
                                               "s.Class_ID = d.Class_ID)"));
+}
+
+// Bytes 18 and 19 of the header: 2 in write-ahead mode, 1 in rollback mode.
+int headerLogMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(18))
+        return 0;
+    return file.read(1).at(0);
 }
 
 } // namespace
@@ -251,6 +263,53 @@ void TestLibrary::failedMoveChangesNothing()
                                         "BEGIN SELECT RAISE(ABORT, 'forced'); END")));
     QCOMPARE(library.moveSmallClass(notes->SmallClass_ID, b).kind(), StoreErrorKind::Sql);
     QCOMPARE(StoreFixture::dump(), before);
+}
+
+void TestLibrary::slowFlushLeavesTheOpenFree_data()
+{
+    QTest::addColumn<bool>("closeFirst");
+    QTest::newRow("written out while the program works") << false;
+    QTest::newRow("closed before it is written out") << true;
+}
+
+// A file just copied is written out by the system long after the copy: the open does not wait for it, and
+// the file takes the log once it is on the disk.
+void TestLibrary::slowFlushLeavesTheOpenFree()
+{
+    QFETCH(bool, closeFirst);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    library.close();
+    QCOMPARE(headerLogMode(fixture.path()), 1);
+    // The worker may still be returning from the flush when the test ends.
+    auto written = std::make_shared<std::binary_semaphore>(0);
+    library.setFileFlush([written](const QString&) {
+        written->acquire();
+        return true;
+    });
+    QVERIFY(library.open(fixture.path()));
+    QCOMPARE(headerLogMode(fixture.path()), 1);
+    const auto added = library.addClass(QStringLiteral("While it is written out"), QString());
+    QVERIFY(added);
+    if (closeFirst) {
+        library.setFileFlush({});
+        library.close(); // does not wait for the flush, and no switch follows it
+        written->release();
+        QTest::qWait(200);
+        QCOMPARE(headerLogMode(fixture.path()), 1);
+        QVERIFY(!QFile::exists(fixture.path() + QStringLiteral("-wal")));
+        QVERIFY(library.open(fixture.path()));
+    } else {
+        written->release();
+        QTRY_COMPARE(headerLogMode(fixture.path()), 2);
+        QVERIFY(library.addClass(QStringLiteral("In the log"), QString()));
+        QVERIFY(QFileInfo(fixture.path() + QStringLiteral("-wal")).size() > 0);
+        library.setFileFlush({});
+    }
+    QVERIFY(library.lookupClass(QStringLiteral("While it is written out")).valueOr(std::nullopt));
+    library.close();
+    QCOMPARE(headerLogMode(fixture.path()), 1);
 }
 
 QTEST_APPLESS_MAIN(TestLibrary)

@@ -1,0 +1,95 @@
+#include "store/internal/LogModeSwitch.h"
+
+#include <QFile>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+enum class State { Flushing, Flushed, WorkerSwitches, Switching, Dropped };
+
+void switchToLog(const QString& path)
+{
+    // A connection of its own on this thread; the caller's connection notices the new mode by itself. Should
+    // the file be busy past the timeout it stays in rollback mode, which only makes commits slower.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+struct LogModeSwitch::Shared
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = State::Flushing;
+};
+
+LogModeSwitch::LogModeSwitch(QString path, Flush flush)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_worker = std::thread([shared = m_shared, path = std::move(path), flush = std::move(flush)] {
+        // A failed flush only means that the switch itself will wait for the disk.
+        (void)flush(path);
+        State state;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->state == State::Flushing)
+                shared->state = State::Flushed;
+            else if (shared->state == State::WorkerSwitches)
+                shared->state = State::Switching;
+            state = shared->state;
+        }
+        shared->changed.notify_all();
+        if (state == State::Switching)
+            switchToLog(path);
+    });
+}
+
+LogModeSwitch::~LogModeSwitch()
+{
+    bool dropped = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->state == State::Flushing || m_shared->state == State::WorkerSwitches)
+            m_shared->state = State::Dropped;
+        dropped = m_shared->state == State::Dropped;
+    }
+    // A dropped worker only finishes its flush, which nobody needs to wait for.
+    if (dropped)
+        m_worker.detach();
+    else
+        m_worker.join();
+}
+
+bool LogModeSwitch::flushedWithin(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->changed.wait_for(lock, wait, [this] { return m_shared->state != State::Flushing; });
+    if (m_shared->state == State::Flushed)
+        return true;
+    if (m_shared->state == State::Flushing)
+        m_shared->state = State::WorkerSwitches;
+    return false;
+}
+
+bool LogModeSwitch::flushFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+} // namespace store
