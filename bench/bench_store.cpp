@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,15 @@ JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
             const bool sideFile = entry.fileName() != file.fileName() && libraryFiles.contains(entry.fileName());
             if (!sideFile && !present.count(inodeOf(entry)))
                 scratch += entry.size();
+        }
+        if (scratch > figures.peakScratchBytes && qEnvironmentVariableIsSet("RAVELO_DEBUG_SCRATCH")) {
+            QStringList seen;
+            for (const QFileInfo& entry : file.dir().entryInfoList(QDir::Files))
+                seen << QStringLiteral("%1=%2%3")
+                            .arg(entry.fileName())
+                            .arg(entry.size())
+                            .arg(present.count(inodeOf(entry)) ? "(old)" : "");
+            qWarning("scratch %lld: %s", scratch, qPrintable(seen.join(QLatin1Char(' '))));
         }
         figures.peakScratchBytes = std::max(figures.peakScratchBytes, scratch);
         sinceTick.restart();
@@ -330,6 +340,16 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     const qint64 after = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
     missed += reportJob(QStringLiteral("delete a big class of %1 documents").arg(before - after), deleted);
 
+    // Searches through both indexes answer after compaction exactly as before it.
+    std::vector<store::SearchCriteria> probes;
+    for (const QString& term : {kTerm, kLatinTerm, QStringLiteral("检索"), QStringLiteral("q")}) {
+        store::SearchCriteria criteria = probe;
+        criteria.text = term;
+        probes.push_back(criteria);
+    }
+    std::vector<std::set<QString>> hitsBefore;
+    for (const store::SearchCriteria& criteria : probes)
+        hitsBefore.push_back(indexHits(criteria));
     const qint64 sizeBefore = QFileInfo(path).size();
     const JobFigures compacted = runWatched(path, store::compactionJob(path));
     missed += reportJob(QStringLiteral("compaction"), compacted);
@@ -342,10 +362,20 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
                    .arg(sizeAfter > 0 ? double(compacted.peakScratchBytes) / double(sizeAfter) : 0, 0, 'f', 3)
                    .arg(scratchMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
     missed += !scratchMet;
-    reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction; scratch %3 copies of the file before")
+    reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction (%4 free pages in it); scratch %3 copies "
+                              "of the file before")
                    .arg(sizeBefore / 1048576.0, 0, 'f', 0)
                    .arg(sizeAfter / 1048576.0, 0, 'f', 0)
-                   .arg(sizeBefore > 0 ? double(compacted.peakScratchBytes) / double(sizeBefore) : 0, 0, 'f', 3));
+                   .arg(sizeBefore > 0 ? double(compacted.peakScratchBytes) / double(sizeBefore) : 0, 0, 'f', 3)
+                   .arg(StoreFixture::count(QStringLiteral("PRAGMA freelist_count"))));
+    bool searchesEqual = true;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const std::set<QString> hits = indexHits(probes[i]);
+        searchesEqual = searchesEqual && hits == hitsBefore[i] && hits == scanHits(probes[i].text);
+    }
+    reportLine(QStringLiteral("  body searches after compaction: hit sets equal to those before and to the scan's: %1")
+                   .arg(searchesEqual ? "yes" : "NO"));
+    missed += !searchesEqual;
     return missed;
 }
 

@@ -391,7 +391,7 @@ StoreStatus writeRebuiltCopy(QSqlDatabase source, const QString& sourceFile, con
     if (!job.step(0, pages))
         return JobProgress::cancelledError();
     if (auto adopted = adoptFileSettings(source, copy); !adopted)
-        return adopted;
+        return job.why(adopted.error());
     QSqlQuery q(copy);
     auto run = [&](const QString& sql, std::initializer_list<QVariant> values = {}) -> StoreStatus {
         if (auto ran = runQuery(q, sql, values); !ran)
@@ -410,7 +410,7 @@ StoreStatus writeRebuiltCopy(QSqlDatabase source, const QString& sourceFile, con
         return begun;
     const auto schema = sourceSchema(copy);
     if (!schema)
-        return schema.error();
+        return job.why(schema.error());
     // VACUUM writes its schema the same way.
     if (auto writable = run(QStringLiteral("PRAGMA writable_schema = ON")); !writable)
         return writable;
@@ -451,7 +451,7 @@ StoreStatus writeRebuiltCopy(QSqlDatabase source, const QString& sourceFile, con
                                                       "'sqlite_sequence'")
                                            .arg(QLatin1String(kSourceSchema)));
     if (!counted)
-        return counted.error();
+        return job.why(counted.error());
     if (counted->toLongLong() > 0) {
         if (auto emptied = run(QStringLiteral("DELETE FROM main.sqlite_sequence")); !emptied)
             return emptied;
@@ -469,7 +469,7 @@ StoreStatus writeRebuiltCopy(QSqlDatabase source, const QString& sourceFile, con
         rebuilt << QLatin1String(index);
     if (auto entries = run(QStringLiteral("INSERT INTO main.sqlite_schema SELECT * FROM %1.sqlite_schema WHERE type "
                                           "IN ('view', 'trigger') OR (type = 'table' AND rootpage = 0 AND "
-                                          "name NOT IN (?, ?))")
+                                          "lower(name) NOT IN (lower(?), lower(?)))")
                                .arg(QLatin1String(kSourceSchema)),
                            {rebuilt.value(0), rebuilt.value(1)});
         !entries)
@@ -480,7 +480,7 @@ StoreStatus writeRebuiltCopy(QSqlDatabase source, const QString& sourceFile, con
         const auto value =
             valueOf(copy, QStringLiteral("PRAGMA %1.%2").arg(QLatin1String(kSourceSchema), QLatin1String(setting)));
         if (!value)
-            return value.error();
+            return job.why(value.error());
         if (auto set = run(QStringLiteral("PRAGMA main.%1 = %2").arg(QLatin1String(setting)).arg(value->toLongLong()));
             !set)
             return set;
@@ -510,14 +510,17 @@ StoreStatus compactInto(QSqlDatabase source, const QString& sourceFile, const QS
         // without rewriting its header; and the file's own log is folded in now, not when it closes.
         QSqlQuery checkpoint(source);
         checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        // Alone on the copy, the connection keeps the log's index in its own memory: no -shm beside it.
+        // Nothing beside the copy for that either: the header is rewritten without a journal (a copy cut
+        // short is thrown away), and alone on it the connection keeps the log's index in its own memory.
         auto connection = ScopedConnection::open(target, ScopedConnection::Access::ReadWrite);
         if (!connection)
             return connection.error();
         QSqlQuery q(connection.value()->database());
-        if (!q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) ||
-            !q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
-            return sqlError(q.lastError());
+        for (const char* sql :
+             {"PRAGMA journal_mode = OFF", "PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = WAL"}) {
+            if (!q.exec(QLatin1String(sql)))
+                return sqlError(q.lastError());
+        }
     }
     // Neither VACUUM INTO nor a copy without a journal syncs its output: it must be on the disk before it
     // takes the database's name, or a power cut could leave an empty file where the database was. Done here, in the
