@@ -120,27 +120,16 @@ JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
     std::set<ino_t> present;
     for (const QFileInfo& entry : file.dir().entryInfoList(QDir::Files))
         present.insert(inodeOf(entry));
-    const QStringList libraryFiles{file.fileName(), file.fileName() + QStringLiteral("-wal"),
-                                   file.fileName() + QStringLiteral("-shm"),
-                                   file.fileName() + QStringLiteral("-journal")};
+    const QStringList logFiles{file.fileName() + QStringLiteral("-wal"), file.fileName() + QStringLiteral("-shm"),
+                               file.fileName() + QStringLiteral("-journal")};
     figures.startLogBytes = QFileInfo(path + QStringLiteral("-wal")).size();
     auto measure = [&] {
         figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
         figures.peakLogBytes = std::max(figures.peakLogBytes, QFileInfo(path + QStringLiteral("-wal")).size());
         qint64 scratch = 0;
         for (const QFileInfo& entry : file.dir().entryInfoList(QDir::Files)) {
-            const bool sideFile = entry.fileName() != file.fileName() && libraryFiles.contains(entry.fileName());
-            if (!sideFile && !present.count(inodeOf(entry)))
+            if (!logFiles.contains(entry.fileName()) && !present.count(inodeOf(entry)))
                 scratch += entry.size();
-        }
-        if (scratch > figures.peakScratchBytes && qEnvironmentVariableIsSet("RAVELO_DEBUG_SCRATCH")) {
-            QStringList seen;
-            for (const QFileInfo& entry : file.dir().entryInfoList(QDir::Files))
-                seen << QStringLiteral("%1=%2%3")
-                            .arg(entry.fileName())
-                            .arg(entry.size())
-                            .arg(present.count(inodeOf(entry)) ? "(old)" : "");
-            qWarning("scratch %lld: %s", scratch, qPrintable(seen.join(QLatin1Char(' '))));
         }
         figures.peakScratchBytes = std::max(figures.peakScratchBytes, scratch);
         sinceTick.restart();
