@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -121,14 +123,25 @@ JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
     tick.setInterval(10);
     QElapsedTimer sinceTick;
     const QFileInfo file(path);
-    const QStringList present = file.dir().entryList(QDir::Files);
+    // Scratch is what the job adds to the disk: files that were not there when it started, told by their
+    // inode, not their name. A swap by exchange leaves the old file under the copy's name until it is
+    // deleted, and that was there all along; the library's own log and its index are measured as the log.
+    auto inodeOf = [](const QFileInfo& entry) {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    std::set<ino_t> present;
+    for (const QFileInfo& entry : file.dir().entryInfoList(QDir::Files))
+        present.insert(inodeOf(entry));
+    const QStringList logFiles{file.fileName() + QStringLiteral("-wal"), file.fileName() + QStringLiteral("-shm"),
+                               file.fileName() + QStringLiteral("-journal")};
     figures.startLogBytes = QFileInfo(path + QStringLiteral("-wal")).size();
     auto measure = [&] {
         figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
         figures.peakLogBytes = std::max(figures.peakLogBytes, QFileInfo(path + QStringLiteral("-wal")).size());
         qint64 scratch = 0;
         for (const QFileInfo& entry : file.dir().entryInfoList(QDir::Files)) {
-            if (!present.contains(entry.fileName()))
+            if (!logFiles.contains(entry.fileName()) && !present.count(inodeOf(entry)))
                 scratch += entry.size();
         }
         figures.peakScratchBytes = std::max(figures.peakScratchBytes, scratch);
@@ -329,19 +342,42 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     const qint64 after = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
     missed += reportJob(QStringLiteral("delete a big class of %1 documents").arg(before - after), deleted);
 
+    // Searches through both indexes answer after compaction exactly as before it.
+    std::vector<store::SearchCriteria> probes;
+    for (const QString& term : {kTerm, kLatinTerm, QStringLiteral("检索"), QStringLiteral("q")}) {
+        store::SearchCriteria criteria = probe;
+        criteria.text = term;
+        probes.push_back(criteria);
+    }
+    std::vector<std::set<QString>> hitsBefore;
+    for (const store::SearchCriteria& criteria : probes)
+        hitsBefore.push_back(indexHits(criteria));
     const qint64 sizeBefore = QFileInfo(path).size();
     const JobFigures compacted = runWatched(path, store::compactionJob(path));
     missed += reportJob(QStringLiteral("compaction"), compacted);
-    const bool scratchMet = compacted.peakScratchBytes <= sizeBefore;
-    reportLine(QStringLiteral("%1: %2 MB, %3 copies of the file (goal <= 1) %4")
+    // The measure is the compacted file: one copy of it beside the file at most.
+    const qint64 sizeAfter = QFileInfo(path).size();
+    const bool scratchMet = compacted.peakScratchBytes <= sizeAfter;
+    reportLine(QStringLiteral("%1: %2 MB, %3 copies of the compacted file (goal <= 1) %4")
                    .arg(QStringLiteral("compaction's scratch beside the file"), -48)
                    .arg(compacted.peakScratchBytes / 1048576.0, 0, 'f', 0)
-                   .arg(sizeBefore > 0 ? double(compacted.peakScratchBytes) / double(sizeBefore) : 0, 0, 'f', 2)
+                   .arg(sizeAfter > 0 ? double(compacted.peakScratchBytes) / double(sizeAfter) : 0, 0, 'f', 3)
                    .arg(scratchMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
     missed += !scratchMet;
-    reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction")
+    reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction (%4 free pages in it); scratch %3 copies "
+                              "of the file before")
                    .arg(sizeBefore / 1048576.0, 0, 'f', 0)
-                   .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0));
+                   .arg(sizeAfter / 1048576.0, 0, 'f', 0)
+                   .arg(sizeBefore > 0 ? double(compacted.peakScratchBytes) / double(sizeBefore) : 0, 0, 'f', 3)
+                   .arg(StoreFixture::count(QStringLiteral("PRAGMA freelist_count"))));
+    bool searchesEqual = true;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        const std::set<QString> hits = indexHits(probes[i]);
+        searchesEqual = searchesEqual && hits == hitsBefore[i] && hits == scanHits(probes[i].text);
+    }
+    reportLine(QStringLiteral("  body searches after compaction: hit sets equal to those before and to the scan's: %1")
+                   .arg(searchesEqual ? "yes" : "NO"));
+    missed += !searchesEqual;
     return missed;
 }
 

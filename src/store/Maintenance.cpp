@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
+#include "store/internal/CompactCopy.h"
 #include "store/internal/DataBaseTest.h"
 #include "store/internal/FileAccess.h"
 #include "store/internal/JobProgress.h"
@@ -123,20 +124,26 @@ qint64 pageSize(QSqlDatabase db)
     return std::max<qint64>(512, q.value(0).toLongLong());
 }
 
-// VACUUM INTO reports nothing while it runs: the growth of its output tells how far it has come.
-StoreStatus vacuumInto(QSqlDatabase db, const QString& target, JobProgress& job, qint64 doneBefore, qint64 pages,
-                       qint64 total)
+// Created empty and private, as SQLite accepts for a new database: a copy of a library only its owner may
+// read must not be readable by others while it is written (it takes the file's own mode when it replaces it).
+StoreStatus createPrivateFile(const QString& target)
 {
     QFile::remove(target);
-    // Created empty and private, as VACUUM INTO accepts: a copy of a library only its owner may read must
-    // not be readable by others while it is written (it takes the file's own mode when it replaces it).
     const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return storeError(StoreErrorKind::File, QStringLiteral("Cannot create %1").arg(target), errno);
     ::close(fd);
+    return {};
+}
+
+// VACUUM INTO reports nothing while it runs: the growth of its output tells how far it has come.
+StoreStatus vacuumInto(QSqlDatabase db, const QString& target, JobProgress& job, qint64 pages)
+{
+    if (auto created = createPrivateFile(target); !created)
+        return created;
     const qint64 bytesPerPage = pageSize(db);
-    job.setMeasure([=] { return doneBefore + std::min(pages, QFileInfo(target).size() / bytesPerPage); });
-    if (!job.step(doneBefore, total))
+    job.setMeasure([=] { return std::min(pages, QFileInfo(target).size() / bytesPerPage); });
+    if (!job.step(0, pages))
         return JobProgress::cancelledError();
     QSqlQuery q(db);
     StoreStatus written = runQuery(q, QStringLiteral("VACUUM INTO ?"), {target});
@@ -172,67 +179,46 @@ bool writeAheadLog(QSqlDatabase db)
            q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
-// Writes the compact copy. Index entries that deletions left behind are dropped in the copy, which then
-// is compacted once more: the database itself stays untouched until the copy takes its place, so a cancel
-// at any point leaves it as it was.
-StoreStatus compactInto(QSqlDatabase source, const QString& target, base::Progress& progress)
+// Writes the compact copy. Index entries that deletions left behind are dropped in the copy: the database
+// itself stays untouched until the copy takes its place, so a cancel at any point leaves it as it was.
+StoreStatus compactInto(QSqlDatabase source, const QString& sourceFile, const QString& target, base::Progress& progress)
 {
     const qint64 pages = usedPages(source);
     const auto stale = hasStaleIndexEntries(source);
-    const bool purge = stale && stale.value(); // a file without our search tables has nothing to drop
-    const qint64 total = purge ? 3 * pages : pages;
-    {
-        JobProgress job(source, progress);
-        if (auto written = vacuumInto(source, target, job, 0, pages, total); !written)
+    if (stale && stale.value()) {
+        if (auto created = createPrivateFile(target); !created)
+            return created;
+        if (auto written = writeCopyWithRebuiltIndexes(source, sourceFile, target, pageSize(source), pages, progress);
+            !written)
             return written;
-    }
-    if (purge) {
-        const QString second = target + QStringLiteral(".2");
-        {
-            auto connection = ScopedConnection::open(target, ScopedConnection::Access::ReadWrite);
-            if (!connection)
-                return connection.error();
-            QSqlDatabase db = connection.value()->database();
-            JobProgress job(db, progress);
-            if (!job.step(pages, total))
-                return JobProgress::cancelledError();
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                return sqlError(q.lastError());
-            StoreStatus purged = purgeStaleIndexEntries(db);
-            if (purged && !q.exec(QStringLiteral("COMMIT")))
-                purged = sqlError(q.lastError());
-            if (!purged) {
-                q.exec(QStringLiteral("ROLLBACK"));
-                return job.why(purged.error());
-            }
-            StoreStatus written = vacuumInto(db, second, job, 2 * pages, pages, total);
-            if (!written) {
-                removeWithSideFiles(second);
-                return written;
-            }
-        }
-        removeWithSideFiles(target);
-        if (std::rename(QFile::encodeName(second).constData(), QFile::encodeName(target).constData()) != 0)
-            return storeError(StoreErrorKind::File, QStringLiteral("Cannot rename %1").arg(second));
+    } else { // a file without our search tables has nothing to drop
+        JobProgress job(source, progress);
+        if (auto written = vacuumInto(source, target, job, pages); !written)
+            return written;
     }
     if (writeAheadLog(source)) {
         // The copy takes the log mode of the file it replaces, so that the program's connection opens it
         // without rewriting its header; and the file's own log is folded in now, not when it closes.
         QSqlQuery checkpoint(source);
         checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        // Nothing beside the copy for that either: the header is rewritten without a journal (a copy cut
+        // short is thrown away), and alone on it the connection keeps the log's index in its own memory.
         auto connection = ScopedConnection::open(target, ScopedConnection::Access::ReadWrite);
         if (!connection)
             return connection.error();
         QSqlQuery q(connection.value()->database());
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
-            return sqlError(q.lastError());
+        for (const char* sql :
+             {"PRAGMA journal_mode = OFF", "PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = WAL"}) {
+            if (!q.exec(QLatin1String(sql)))
+                return sqlError(q.lastError());
+        }
     }
-    // VACUUM INTO does not sync its output: it must be on the disk before it takes the database's name, or a
-    // power cut could leave an empty file where the database was. Done here, in the job, as it takes long.
+    // Neither VACUUM INTO nor a copy without a journal syncs its output: it must be on the disk before it
+    // takes the database's name, or a power cut could leave an empty file where the database was. Done here, in the
+    // job, as it takes long.
     if (!syncToDisk(target))
         return storeError(StoreErrorKind::File, QStringLiteral("Cannot write %1 to the disk").arg(target));
-    if (!progress.step(total, total))
+    if (!progress.step(pages, pages))
         return JobProgress::cancelledError();
     return {};
 }
@@ -337,9 +323,8 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
     const QString target = compactCopyPath(path());
     if (QFileInfo::exists(target))
         return storeError(StoreErrorKind::File, QStringLiteral("Cannot remove %1").arg(target));
-    if (auto written = compactInto(database(), target, progress); !written) {
+    if (auto written = compactInto(database(), m_connection->fileToAttach(), target, progress); !written) {
         removeWithSideFiles(target);
-        removeWithSideFiles(target + QStringLiteral(".2"));
         return written.error();
     }
     return target;

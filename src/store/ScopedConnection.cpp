@@ -159,4 +159,11 @@ QSqlDatabase ScopedConnection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+QString ScopedConnection::fileToAttach() const
+{
+    const QSqlDatabase db = database();
+    const bool immutable = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI"));
+    return QFileInfo(immutable ? m_path : db.databaseName()).absoluteFilePath();
+}
+
 } // namespace store

@@ -12,6 +12,7 @@
 #include "support/library/StoreFixture.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,77 @@ bool setOwner(const QString& path, uid_t uid, gid_t gid)
     return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
 }
 
+// Text of many different words, so that its index entries fill pages.
+QString wordsOf(int seed, int count)
+{
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    QStringList words;
+    for (int i = 0; i < count; ++i) {
+        QString word;
+        for (int letters = 3 + int(state % 6); letters > 0; --letters) {
+            state = state * 1664525u + 1013904223u;
+            word += QLatin1Char(char('a' + (state >> 24) % 26));
+        }
+        words << word;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// Documents in two small classes, the second deleted again: its index entries stay behind as stale ones.
+void fillWithStaleEntries(StoreFixture& fixture)
+{
+    QVERIFY(AddClass(QStringLiteral("A"), QString()));
+    QVERIFY(AddSmallClass(ClassId(1), QStringLiteral("a"), QString()));
+    const auto b = AddSmallClass(ClassId(1), QStringLiteral("b"), QString());
+    QVERIFY(b);
+    for (int i = 0; i < 40; ++i) {
+        SaveRequest r;
+        r.classId = ClassId(1);
+        r.smallClassId = i < 10 ? SmallClassId(1) : b->SmallClass_ID;
+        r.title = QStringLiteral("t%1").arg(i);
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(wordsOf(i, 800));
+        r.bodyChanged = true;
+        QVERIFY(AddCodeContent(r));
+    }
+    QVERIFY(DelSmallClass(b->SmallClass_ID));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 30);
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+}
+
+// At every step of a job: the largest total size of compaction's scratch files beside the library.
+class ScratchWatch final : public base::Progress
+{
+public:
+    explicit ScratchWatch(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    bool step(qint64, qint64) override
+    {
+        qint64 scratch = 0;
+        for (const QFileInfo& file : QDir(m_folder).entryInfoList({QStringLiteral("*.compact*")}, QDir::Files))
+            scratch += file.size();
+        m_peak = std::max(m_peak, scratch);
+        return true;
+    }
+    qint64 peak() const { return m_peak; }
+
+private:
+    QString m_folder;
+    qint64 m_peak = 0;
+};
+
+// The body search through both indexes: a long term and a one-character one.
+qint64 bodyHits(const QString& text)
+{
+    SearchCriteria criteria;
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    criteria.text = text;
+    const auto found = FillFindList(criteria, 1, 46);
+    return found ? found->recordNum : -1;
+}
+
 } // namespace
 
 class TestMaintenance final : public QObject
@@ -80,6 +152,11 @@ private Q_SLOTS:
     void cleanData_data();
     void cleanData();
     void compactWhileConnected();
+    void compactStaleEntriesWithOneCopyBeside_data();
+    void compactStaleEntriesWithOneCopyBeside();
+    void compactStaleEntriesKeepsTheRest_data();
+    void compactStaleEntriesKeepsTheRest();
+    void compactStaleEntriesBesideAForeignVirtualTable();
     void compactOtherFileAndLeftover();
     void compactRefusesFileInUseElsewhere();
     void compactMissingFile();
@@ -220,6 +297,172 @@ void TestMaintenance::compactWhileConnected()
     r.smallClassId = SmallClassId(1);
     QVERIFY(AddCodeContent(r));
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
+}
+
+void TestMaintenance::compactStaleEntriesWithOneCopyBeside_data()
+{
+    QTest::addColumn<bool>("open"); // the program works on the file
+    QTest::newRow("the program's library") << true;
+    QTest::newRow("another file") << false;
+}
+
+void TestMaintenance::compactStaleEntriesWithOneCopyBeside()
+{
+    QFETCH(bool, open);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillWithStaleEntries(fixture);
+    const qint64 lanterns = bodyHits(QStringLiteral("lantern"));
+    QCOMPARE(lanterns, 10);
+    const QString word = wordsOf(3, 1).left(1);
+    const qint64 letters = bodyHits(word);
+    const QString before = StoreFixture::dump();
+    if (!open)
+        MainConnection::close();
+    ScratchWatch watch(fixture.dir());
+    const auto compacted = CompactDataFile(fixture.path(), watch);
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    // The disk beside the file never held more than the compacted file itself.
+    const qint64 after = QFileInfo(fixture.path()).size();
+    QVERIFY(watch.peak() > 0);
+    QVERIFY2(watch.peak() <= after,
+             qPrintable(QStringLiteral("%1 bytes of scratch for a file of %2 bytes").arg(watch.peak()).arg(after)));
+    if (!open)
+        QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts")),
+             StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")));
+    QCOMPARE(bodyHits(QStringLiteral("lantern")), lanterns);
+    QCOMPARE(bodyHits(word), letters);
+    QStringList expected = before.split(QLatin1Char('\n'));
+    expected.erase(
+        std::remove_if(expected.begin(), expected.end(),
+                       [](const QString& line) { return line.startsWith(QLatin1String("Code_Text_Stale")); }),
+        expected.end());
+    QCOMPARE(StoreFixture::dump().split(QLatin1Char('\n')), expected);
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
+}
+
+// What a copy made table by table must keep as VACUUM INTO does: settings of the file, row ids of tables
+// without a key of their own, counters of AUTOINCREMENT, statistics, views, triggers and other programs' tables.
+void TestMaintenance::compactStaleEntriesKeepsTheRest_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the program's library") << "open";
+    QTest::newRow("another file") << "closed";
+    // Read as immutable: nobody holds it and it has no log.
+    QTest::newRow("another file left in write-ahead mode") << "wal";
+}
+
+void TestMaintenance::compactStaleEntriesKeepsTheRest()
+{
+    QFETCH(QString, file);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillWithStaleEntries(fixture);
+    for (const char* sql : {
+             "PRAGMA user_version = 7",
+             "PRAGMA application_id = 1234",
+             "INSERT INTO test (rowid, temp_name) VALUES (40, 'gap')",
+             "INSERT INTO Class_Info (Class_ID, Class_Name) VALUES (90, 'high')",
+             "DELETE FROM Class_Info WHERE Class_ID = 90",
+             "CREATE TABLE other_tool (note TEXT, size INTEGER CHECK (size < 10))",
+             "INSERT INTO other_tool (rowid, note, size) VALUES (5, 'five', 1), (2, 'two', 2), (70, 'seventy', 3)",
+             "CREATE INDEX other_tool_size ON other_tool (size DESC)",
+             "CREATE TABLE other_keyless (note TEXT)",
+             "INSERT INTO other_keyless (rowid, note) VALUES (9, 'nine'), (3, 'three')",
+             "CREATE VIEW other_view AS SELECT note FROM other_keyless",
+             "CREATE TRIGGER other_trigger AFTER INSERT ON other_keyless BEGIN "
+             "INSERT INTO other_tool (note, size) VALUES (new.note, 0); END",
+             "ANALYZE",
+         })
+        QVERIFY2(fixture.exec(QString::fromLatin1(sql)), sql);
+    auto state = [] {
+        QStringList lines;
+        for (const char* sql : {
+                 "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name",
+                 "SELECT name, seq FROM sqlite_sequence ORDER BY name",
+                 "SELECT tbl, idx, stat FROM sqlite_stat1 ORDER BY tbl, idx",
+                 "SELECT rowid, * FROM test ORDER BY rowid",
+                 "SELECT rowid, Code_ID FROM Code_Info ORDER BY rowid",
+                 "SELECT rowid, * FROM other_tool ORDER BY rowid",
+                 "SELECT rowid, * FROM other_keyless ORDER BY rowid",
+                 "SELECT * FROM other_view",
+                 "SELECT * FROM pragma_user_version, pragma_application_id, pragma_page_size, pragma_encoding, "
+                 "pragma_auto_vacuum",
+             }) {
+            QSqlQuery q(StoreFixture::database());
+            if (!q.exec(QString::fromLatin1(sql)))
+                lines << QStringLiteral("failed: ") + QLatin1String(sql);
+            while (q.next()) {
+                QStringList fields;
+                for (int i = 0; i < q.record().count(); ++i)
+                    fields << q.value(i).toString();
+                lines << fields.join(QLatin1Char('|'));
+            }
+        }
+        return lines;
+    };
+    const QStringList before = state();
+    if (file != QLatin1String("open"))
+        MainConnection::close();
+    if (file == QLatin1String("wal")) {
+        QSqlDatabase tool = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tool"));
+        tool.setDatabaseName(fixture.path());
+        QVERIFY(tool.open());
+        QVERIFY(QSqlQuery(tool).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        tool.close();
+        tool = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("tool"));
+        QVERIFY(!QFile::exists(fixture.path() + QStringLiteral("-wal")));
+    }
+    const auto compacted = CompactDataFile(fixture.path());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    if (file != QLatin1String("open"))
+        QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
+    QCOMPARE(state(), before);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // The copied trigger works, and the counters go on from where they were.
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO other_keyless (note) VALUES ('ten')")));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT rowid FROM other_keyless WHERE note = 'ten'")), 10);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM other_tool WHERE note = 'ten'")), 1);
+    const auto added = AddClass(QStringLiteral("next"), QString());
+    QVERIFY(added);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT Class_ID FROM Class_Info WHERE Class_Name = 'next'")), 91);
+}
+
+// A virtual table of a module this program lacks is copied as VACUUM copies it: as its entry and its stored
+// tables, never made anew.
+void TestMaintenance::compactStaleEntriesBesideAForeignVirtualTable()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillWithStaleEntries(fixture);
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA writable_schema = ON")));
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO sqlite_schema (type, name, tbl_name, rootpage, sql) VALUES "
+                                        "('table', 'elsewhere', 'elsewhere', 0, "
+                                        "'CREATE VIRTUAL TABLE elsewhere USING other_program_module (x)')")));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA writable_schema = OFF")));
+    MainConnection::close();
+    QVERIFY(MainConnection::open(fixture.path()));
+    QVERIFY(fixture.exec(QStringLiteral("CREATE TABLE elsewhere_data (x)")));
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO elsewhere_data (x) VALUES ('kept')")));
+    QStringList expected = StoreFixture::dump().split(QLatin1Char('\n'));
+    expected.erase(
+        std::remove_if(expected.begin(), expected.end(),
+                       [](const QString& line) { return line.startsWith(QLatin1String("Code_Text_Stale")); }),
+        expected.end());
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+    const auto compacted = CompactDataFile(fixture.path());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QCOMPARE(StoreFixture::dump().split(QLatin1Char('\n')), expected);
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT x FROM elsewhere_data")).toString(), QStringLiteral("kept"));
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'elsewhere'")), 1);
+    QCOMPARE(bodyHits(QStringLiteral("lantern")), 10);
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
 }
 
 void TestMaintenance::compactOtherFileAndLeftover()

@@ -27,6 +27,11 @@ public:
     ScopedConnection& operator=(const ScopedConnection&) = delete;
 
     QSqlDatabase database() const;
+    // The file another connection attaches to read what this one reads: the private copy if this one reads
+    // one, else the file itself. Attached as a file that may be written, not as this one may be opened (only
+    // read, or as immutable): SQLite leaves the CHECK constraints of a read-only file unread, and then no
+    // INSERT ... SELECT * from it transfers its stored records as they are.
+    QString fileToAttach() const;
     const QString& path() const { return m_path; }
     Access access() const { return m_access; }
 
