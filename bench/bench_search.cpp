@@ -88,41 +88,67 @@ double longestStallMs(const std::function<void()>& step)
 int runCommonBodyTerms(qint64 pageSize, int repeats)
 {
     store::Library& library = store::MainConnection::library();
-    // Terms in most documents, where an index list is long: what the store does for a new search (every hit in
-    // list order, then its first page) and for a page turn (a page of the hits it has).
-    const QString terms[] = {QStringLiteral("数据库"), QStringLiteral("ver"),   QStringLiteral("计算机"),
-                             QStringLiteral("rive"),   QStringLiteral("river"), QStringLiteral("文"),
-                             QStringLiteral("e"),      QStringLiteral("数据"),  QStringLiteral("er")};
+    // Terms in most documents, where an index list is long, and rare ones, where the first page cannot be
+    // filled by checking the listing's first documents: what the store does for a new search (page 1 before
+    // the count, then every hit in list order) and for a page turn (a page of the hits it has).
+    const QString terms[] = {
+        QStringLiteral("数据库"),   QStringLiteral("ver"),   QStringLiteral("计算机"),
+        QStringLiteral("rive"),     QStringLiteral("river"), QStringLiteral("文"),
+        QStringLiteral("e"),        QStringLiteral("数据"),  QStringLiteral("er"),
+        QStringLiteral("全文检索"), QStringLiteral("q"),     QStringLiteral("lantern ravelin journal station"),
+        QStringLiteral("zqx")};
     int missed = 0;
     for (const QString& term : terms) {
         store::SearchCriteria criteria;
         criteria.text = term;
         criteria.inTitle = false;
         criteria.inContent = true;
-        QList<store::DocumentId> hits;
+        // Page 1 as a new search gets it: checked document by document, or cut from the hit list when the
+        // term is too rare for that.
+        QString way;
+        QList<store::CodeListRow> firstRows;
         const double firstMs = medianMs(repeats, [&] {
+            auto first = library.firstHitPage(criteria, pageSize);
+            if (first && first->has_value()) {
+                way = first.value()->counted ? QStringLiteral("every document checked")
+                                             : QStringLiteral("before the count");
+                firstRows = first.value()->page.rows;
+                return;
+            }
+            way = QStringLiteral("from the hit list");
+            auto found = library.findHits(criteria);
+            auto page = library.hitPage(found ? found.value() : QList<store::DocumentId>(), 1, pageSize);
+            firstRows = page ? page->rows : QList<store::CodeListRow>();
+        });
+        QList<store::DocumentId> hits;
+        const double countMs = medianMs(repeats, [&] {
             auto found = library.findHits(criteria);
             hits = found ? found.value() : QList<store::DocumentId>();
-            (void)library.hitPage(hits, 1, pageSize);
         });
         const qint64 pages = (hits.size() + pageSize - 1) / pageSize;
         const double lastMs = medianMs(repeats, [&] { (void)library.hitPage(hits, pages, pageSize); });
         int turn = 0;
         const double turnMs = medianMs(
             repeats, [&] { (void)library.hitPage(hits, 1 + (++turn * 7) % std::max<qint64>(1, pages), pageSize); });
+        const auto pageOne = library.hitPage(hits, 1, pageSize);
+        bool samePage = pageOne && pageOne->rows.size() == firstRows.size();
+        for (qsizetype i = 0; samePage && i < firstRows.size(); ++i)
+            samePage = firstRows.at(i).Code_ID == pageOne->rows.at(i).Code_ID;
         const std::set<QString> reference = scanHitsOf(term);
         std::set<QString> found;
         for (const store::DocumentId& id : hits)
             found.insert(id.text());
         const bool equal = found == reference;
         const QString what = QStringLiteral("body search %1 (%2 hits)").arg(term).arg(hits.size());
-        missed += !reportMs(what + QStringLiteral(": first page with counts"), firstMs, 100);
+        missed += !reportMs(what + QStringLiteral(": first page, %1").arg(way), firstMs, 100);
+        missed += !reportMs(what + QStringLiteral(": exact counts"), countMs, 250);
         missed += !reportMs(what + QStringLiteral(": last page"), lastMs, 100);
         missed += !reportMs(what + QStringLiteral(": a page turn"), turnMs, 100);
-        reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits)")
+        reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits); first page %3 page 1 of the hits")
                        .arg(equal ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM"))
-                       .arg(reference.size()));
-        missed += !equal;
+                       .arg(reference.size())
+                       .arg(samePage ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM")));
+        missed += !equal + !samePage;
     }
     return missed;
 }

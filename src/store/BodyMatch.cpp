@@ -6,19 +6,26 @@
 #include "store/internal/Statement.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <sqlite3.h>
 
 namespace store {
 
 namespace {
 
-// Below this many ids one reading is quicker than starting workers and their connections.
+// Below this many ids one reading is quicker than starting workers and their connections. So is a term of
+// one token at any length: its list is read without positions.
 constexpr qint64 kSplitFrom = 16384;
 // The index's lists are read from disk and cache alike: past four parts the gain is small.
 constexpr int kMostParts = 4;
+// The share of the ids read first to tell a costly phrase, and what the rest must be expected to cost for
+// workers to be worth starting (each opens a connection of its own).
+constexpr qint64 kProbeShare = 16;
+constexpr qint64 kSplitWorthMs = 20;
 
 int stopRequested(void* flag)
 {
@@ -49,8 +56,17 @@ StoreStatus matchOnOwnConnection(const QString& path, const BodyIndexQuery& quer
 
 TextIdSet::TextIdSet(qint64 first, qint64 last)
     : m_first(first)
+    , m_span(std::max<qint64>(0, last - first + 1))
     , m_words(last >= first ? size_t((last - first) / 64 + 1) : 0, 0)
 {
+}
+
+qint64 TextIdSet::count() const
+{
+    qint64 n = 0;
+    for (const quint64 word : m_words)
+        n += std::popcount(word);
+    return n;
 }
 
 ShadowMatcher::ShadowMatcher(sqlite3* db, const BodyIndexQuery& query)
@@ -94,7 +110,9 @@ StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* conn
 {
     // Entries the index keeps for deleted shadows lie in the same stretch; the callers look up live shadows
     // only.
-    Statement range(db, QStringLiteral("SELECT min(Text_ID), max(Text_ID) FROM Code_Text"));
+    // Each on its own, so that both are read from the ends of the key rather than from every row.
+    Statement range(db, QStringLiteral("SELECT (SELECT min(Text_ID) FROM Code_Text), (SELECT max(Text_ID) FROM "
+                                       "Code_Text)"));
     if (auto ready = range.prepared(); !ready)
         return ready.error();
     auto row = range.step();
@@ -106,14 +124,28 @@ StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* conn
     const qint64 last = range.integer(1);
     TextIdSet matched(first, last);
 
-    int parts = 1;
-    if (connection && connection->access() == ScopedConnection::Access::ReadWrite && last - first >= kSplitFrom)
-        parts = std::clamp(QThread::idealThreadCount(), 1, kMostParts);
+    ShadowMatcher matcher(db, query);
+    if (auto ready = matcher.prepared(); !ready)
+        return ready.error();
+    // A phrase of several tokens may cost much or little, as its lists are long or short: a first stretch
+    // tells which, and only a costly one is shared with workers.
+    qint64 from = first;
+    if (connection && connection->access() == ScopedConnection::Access::ReadWrite && query.tokens > 1 &&
+        last - first >= kSplitFrom) {
+        const qint64 probeLast = first + ((last - first) / kProbeShare / 64 + 1) * 64 - 1;
+        QElapsedTimer probe;
+        probe.start();
+        if (auto found = matcher.match(first, probeLast, matched); !found)
+            return job.why(found.error());
+        if (probe.nsecsElapsed() * (kProbeShare - 1) / 1000000 >= kSplitWorthMs)
+            from = probeLast + 1;
+    }
+    const int parts = from == first ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMostParts);
     // Part bounds fall on whole words of the set, so that no two threads write the same word.
-    const qint64 words = (last - first) / 64 + 1;
+    const qint64 words = (last - from) / 64 + 1;
     std::vector<qint64> starts;
     for (int p = 0; p <= parts; ++p)
-        starts.push_back(first + (words * p / parts) * 64);
+        starts.push_back(from + (words * p / parts) * 64);
     auto partLast = [&](int p) { return p + 1 == parts ? last : starts[size_t(p) + 1] - 1; };
 
     std::atomic_bool stop{false};
@@ -126,12 +158,7 @@ StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* conn
         }));
         workers.back()->start();
     }
-    {
-        ShadowMatcher matcher(db, query);
-        results[0] = matcher.prepared();
-        if (results[0])
-            results[0] = matcher.match(starts[0], partLast(0), matched);
-    }
+    results[0] = matcher.match(starts[0], partLast(0), matched);
     if (!results[0])
         stop = true;
     for (auto& worker : workers) {

@@ -10,6 +10,7 @@
 #include "store/internal/Sql.h"
 #include "store/internal/Statement.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -288,14 +289,15 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
             parts.bodyScanValue = foldCase(text.trimmed());
         } else if (text.toUcs4().size() >= 3) {
             // The trigram index answers a quoted phrase as a substring search.
-            parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Fts"), ftsPhrase(text)};
+            parts.bodyIndex =
+                BodyIndexQuery{QStringLiteral("Code_Text_Fts"), ftsPhrase(text), int(text.toUcs4().size()) - 2};
         } else {
             auto built = shortIndexComplete(db);
             if (!built)
                 return built.error();
             if (built.value()) {
                 // One or two characters are one token of the short-term index.
-                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text)};
+                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1};
             } else {
                 // Until its build job is done, the bodies are read one by one; the answer is the same.
                 parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
@@ -422,6 +424,9 @@ constexpr qint64 kStretchGap = 256;
 constexpr qint64 kSeekCost = 128;
 // The first page reads the listing in slices, from two pages to this many documents.
 constexpr qint64 kLargestSlice = 4096;
+// Checking stops sooner when it takes longer than this: a phrase of many tokens costs much more to seek
+// and check than one of a few, and its whole hit list is the quicker way then.
+constexpr qint64 kFirstPageMs = 30;
 
 // The shadows of `documents` that the index matches, in as few stretches of ids as their spread allows;
 // `cost` grows by the seeks.
@@ -449,6 +454,42 @@ StoreResult<TextIdSet> matchDocuments(ShadowMatcher& matcher, const std::vector<
         from = to + 1;
     }
     return matched;
+}
+
+// Fewer matches than one in this many shadow ids are looked up one by one: quicker than reading the
+// listing.
+constexpr qint64 kLookUpBelow = 8;
+
+// The documents of the matched shadows in list order, each shadow looked up by its id; entries the index
+// keeps for deleted shadows find none.
+StoreResult<QList<DocumentId>> lookUpDocuments(sqlite3* db, const TextIdSet& matched, qint64 count, JobProgress& job)
+{
+    Statement lookup(db, QStringLiteral("SELECT Code_ID FROM Code_Text WHERE Text_ID = ?"));
+    if (auto ready = lookup.prepared(); !ready)
+        return ready.error();
+    // SQLite orders the ids by their UTF-8 bytes.
+    std::vector<QByteArray> ids;
+    ids.reserve(size_t(count));
+    StoreStatus status;
+    matched.forEach([&](qint64 textId) {
+        if (!status)
+            return;
+        lookup.reset();
+        lookup.bindInt(1, textId);
+        auto row = lookup.step();
+        if (!row)
+            status = row.error();
+        else if (row.value())
+            ids.push_back(lookup.text(0).toUtf8());
+    });
+    if (!status)
+        return job.why(status.error());
+    std::sort(ids.begin(), ids.end());
+    QList<DocumentId> hits;
+    hits.reserve(qsizetype(ids.size()));
+    for (const QByteArray& id : ids)
+        hits.append(DocumentId(QString::fromUtf8(id)));
+    return hits;
 }
 
 } // namespace
@@ -513,6 +554,13 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
         if (!all)
             return all.error();
         matched = std::move(all.value());
+        const qint64 count = matched.count();
+        if (parts->fieldTests.isEmpty() && parts->filters.isEmpty() && count * kLookUpBelow < matched.span()) {
+            auto looked = lookUpDocuments(handle, matched, count, job);
+            if (!looked)
+                return looked.error();
+            return looked.value();
+        }
     }
     Statement listing(handle, listingSql(parts.value(), false, false));
     if (auto ready = listing.prepared(); !ready)
@@ -560,6 +608,8 @@ StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCrite
     QList<DocumentId> found;
     std::vector<ListedDocument> slice;
     qint64 cost = 0;
+    QElapsedTimer spent;
+    spent.start();
     qint64 sliceSize = std::clamp<qint64>(2 * pageSize, 64, kLargestSlice);
     bool counted = false;
     for (bool first = true; found.size() < pageSize && !counted; first = false) {
@@ -601,7 +651,7 @@ StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCrite
         cost += qint64(slice.size());
         if (listingEnded)
             counted = found.size() < pageSize || counted;
-        if (!counted && found.size() < pageSize && cost >= checkAtMost)
+        if (!counted && found.size() < pageSize && (cost >= checkAtMost || spent.hasExpired(kFirstPageMs)))
             return std::optional<FirstHitPage>();
         sliceSize = std::min(2 * sliceSize, kLargestSlice);
     }

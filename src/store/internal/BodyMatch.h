@@ -3,6 +3,7 @@
 #include "store/StoreError.h"
 
 #include <QString>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct BodyIndexQuery
 {
     QString table; // Code_Text_Fts (three characters or more) or Code_Text_Short
     QString phrase;
+    int tokens = 1; // a phrase of several has its positions checked in every text holding them all
     bool operator==(const BodyIndexQuery&) const = default;
 };
 
@@ -43,9 +45,21 @@ public:
             m_words[size_t(at / 64)] |= quint64(1) << (at % 64);
     }
     qint64 first() const { return m_first; }
+    // How many ids the set was made for.
+    qint64 span() const { return m_span; }
+    qint64 count() const;
+    // Calls `visit` with every id in the set, lowest first.
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        for (size_t w = 0; w < m_words.size(); ++w) {
+            for (quint64 bits = m_words[w]; bits != 0; bits &= bits - 1)
+                visit(m_first + qint64(w) * 64 + std::countr_zero(bits));
+        }
+    }
 
 private:
     qint64 m_first = 0;
+    qint64 m_span = 0;
     std::vector<quint64> m_words;
 };
 
