@@ -1,5 +1,7 @@
 #include "store/internal/BodyMatch.h"
 
+#include "platform/base/Progress.h"
+
 #include "store/internal/JobProgress.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
@@ -130,6 +132,7 @@ StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* conn
     // A phrase of several tokens may cost much or little, as its lists are long or short: a first stretch
     // tells which, and only a costly one is shared with workers.
     qint64 from = first;
+    bool costly = false;
     if (connection && connection->access() == ScopedConnection::Access::ReadWrite && query.tokens > 1 &&
         last - first >= kSplitFrom) {
         const qint64 probeLast = first + ((last - first) / kProbeShare / 64 + 1) * 64 - 1;
@@ -137,10 +140,10 @@ StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* conn
         probe.start();
         if (auto found = matcher.match(first, probeLast, matched); !found)
             return job.why(found.error());
-        if (probe.nsecsElapsed() * (kProbeShare - 1) / 1000000 >= kSplitWorthMs)
-            from = probeLast + 1;
+        costly = probe.nsecsElapsed() * (kProbeShare - 1) / 1000000 >= kSplitWorthMs;
+        from = probeLast + 1;
     }
-    const int parts = from == first ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMostParts);
+    const int parts = costly ? std::clamp(QThread::idealThreadCount(), 1, kMostParts) : 1;
     // Part bounds fall on whole words of the set, so that no two threads write the same word.
     const qint64 words = (last - from) / 64 + 1;
     std::vector<qint64> starts;
@@ -175,6 +178,66 @@ StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* conn
             return job.why(result.error());
     }
     return matched;
+}
+
+class BackgroundMatch::StopProgress final : public base::Progress
+{
+public:
+    explicit StopProgress(const std::atomic_bool& stop)
+        : m_stop(stop)
+    {
+    }
+    bool step(qint64, qint64) override { return !m_stop.load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic_bool& m_stop;
+};
+
+BackgroundMatch::BackgroundMatch(const QString& path, const BodyIndexQuery& query)
+{
+    m_thread.reset(QThread::create([this, path, query] {
+        auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadWrite);
+        if (!connection) {
+            m_status = connection.error();
+        } else {
+            StopProgress stop(m_stop);
+            QSqlDatabase db = connection.value()->database();
+            JobProgress job(db, stop);
+            auto matched = matchAllShadows(sqliteHandle(db), connection.value().get(), query, job);
+            if (matched)
+                m_matched = std::move(matched.value());
+            else
+                m_status = matched.error();
+        }
+        m_done.store(true, std::memory_order_release);
+    }));
+    m_thread->start();
+}
+
+BackgroundMatch::~BackgroundMatch()
+{
+    m_stop = true;
+    m_thread->wait();
+}
+
+const TextIdSet* BackgroundMatch::readyMatches() const
+{
+    if (!m_done.load(std::memory_order_acquire) || !m_status)
+        return nullptr;
+    return &m_matched;
+}
+
+StoreResult<TextIdSet> BackgroundMatch::result(JobProgress& job)
+{
+    while (!m_thread->wait(QDeadlineTimer(20))) {
+        if (!job.step(0, 0))
+            m_stop = true;
+    }
+    if (job.cancelled())
+        return JobProgress::cancelledError();
+    if (!m_status)
+        return m_status.error();
+    return std::move(m_matched);
 }
 
 } // namespace store

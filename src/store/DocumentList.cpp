@@ -5,6 +5,7 @@
 #include "store/internal/BodyMatch.h"
 #include "store/internal/CaseFold.h"
 #include "store/internal/JobProgress.h"
+#include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
@@ -492,6 +493,52 @@ StoreResult<QList<DocumentId>> lookUpDocuments(sqlite3* db, const TextIdSet& mat
     return hits;
 }
 
+bool fewMatches(const TextIdSet& matched)
+{
+    return matched.count() * kLookUpBelow < matched.span();
+}
+
+// A body term alone, in any category: the listing is read while a worker matches the index, and the two are
+// put together once both are done. Matches of a rare term are looked up instead, and the reading stops.
+StoreResult<QList<DocumentId>> bodyHitsBesideTheMatch(sqlite3* db, const QString& path, const SearchParts& parts,
+                                                      JobProgress& job)
+{
+    BackgroundMatch background(path, *parts.bodyIndex);
+    Statement listing(db, listingSql(parts, false, false));
+    if (auto ready = listing.prepared(); !ready)
+        return ready.error();
+    bindListing(listing, parts);
+    std::vector<qint64> textIds;
+    QList<DocumentId> listed;
+    for (qint64 row = 0;; ++row) {
+        if (row % 1024 == 0) {
+            const TextIdSet* ready = background.readyMatches();
+            if (ready && fewMatches(*ready))
+                break;
+        }
+        auto stepped = listing.step();
+        if (!stepped)
+            return job.why(stepped.error());
+        if (!stepped.value())
+            break;
+        textIds.push_back(listing.isNull(1) ? 0 : listing.integer(1));
+        listed.append(DocumentId(listing.text(0)));
+    }
+    auto matched = background.result(job);
+    if (!matched && matched.kind() != StoreErrorKind::Cancelled)
+        matched = matchAllShadows(db, nullptr, *parts.bodyIndex, job);
+    if (!matched)
+        return matched.error();
+    if (fewMatches(matched.value()))
+        return lookUpDocuments(db, matched.value(), matched->count(), job);
+    QList<DocumentId> hits;
+    for (size_t i = 0; i < textIds.size(); ++i) {
+        if (textIds[i] != 0 && matched->contains(textIds[i]))
+            hits.append(std::move(listed[qsizetype(i)]));
+    }
+    return hits;
+}
+
 } // namespace
 
 StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
@@ -548,19 +595,17 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
     }
     // The index gives its matches by shadow id, the listing the documents in order with theirs.
     sqlite3* handle = sqliteHandle(db);
+    const bool bodyOnly = parts->bodyIndex && parts->fieldTests.isEmpty() && parts->filters.isEmpty();
+    if (bodyOnly && connection()->access() == ScopedConnection::Access::ReadWrite)
+        return bodyHitsBesideTheMatch(handle, connection()->path(), parts.value(), job);
     TextIdSet matched;
     if (parts->bodyIndex) {
         auto all = matchAllShadows(handle, connection(), *parts->bodyIndex, job);
         if (!all)
             return all.error();
         matched = std::move(all.value());
-        const qint64 count = matched.count();
-        if (parts->fieldTests.isEmpty() && parts->filters.isEmpty() && count * kLookUpBelow < matched.span()) {
-            auto looked = lookUpDocuments(handle, matched, count, job);
-            if (!looked)
-                return looked.error();
-            return looked.value();
-        }
+        if (bodyOnly && fewMatches(matched))
+            return lookUpDocuments(handle, matched, matched.count(), job);
     }
     Statement listing(handle, listingSql(parts.value(), false, false));
     if (auto ready = listing.prepared(); !ready)

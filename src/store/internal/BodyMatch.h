@@ -3,10 +3,12 @@
 #include "store/StoreError.h"
 
 #include <QString>
+#include <atomic>
 #include <bit>
 #include <memory>
 #include <vector>
 
+class QThread;
 struct sqlite3;
 
 namespace store {
@@ -87,5 +89,29 @@ private:
 // caller's search stamp tells. Cancelled through `job`.
 StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* connection, const BodyIndexQuery& query,
                                        JobProgress& job);
+
+// matchAllShadows on a worker thread with a connection of its own to the file at `path`, so that the
+// caller can read the listing meanwhile. Stopped and waited for when it goes.
+class BackgroundMatch
+{
+public:
+    BackgroundMatch(const QString& path, const BodyIndexQuery& query);
+    ~BackgroundMatch();
+    BackgroundMatch(const BackgroundMatch&) = delete;
+    BackgroundMatch& operator=(const BackgroundMatch&) = delete;
+
+    // The matches once found, without waiting; none before, or when the match failed.
+    const TextIdSet* readyMatches() const;
+    // Waits for the end, the caller's Cancel live through `job`.
+    StoreResult<TextIdSet> result(JobProgress& job);
+
+private:
+    class StopProgress;
+    std::atomic_bool m_stop{false};
+    std::atomic_bool m_done{false};
+    StoreStatus m_status;
+    TextIdSet m_matched;
+    std::unique_ptr<QThread> m_thread;
+};
 
 } // namespace store
