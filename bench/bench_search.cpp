@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,7 +60,7 @@ public:
 
 // Runs `step` with this thread's event loop turning under a 10 ms timer; the longest gap between ticks is the
 // longest time the window would have been frozen.
-double longestStallMs(const std::function<void()>& step)
+double longestStallMs(const std::function<void()>& step, const std::function<bool()>& done = {})
 {
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
@@ -70,11 +71,18 @@ double longestStallMs(const std::function<void()>& step)
         longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
     };
-    QObject::connect(&tick, &QTimer::timeout, measure);
     QEventLoop loop;
+    QElapsedTimer waited;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        measure();
+        if (done && (done() || waited.elapsed() > 10000))
+            loop.quit();
+    });
     QTimer::singleShot(0, &loop, [&] {
+        waited.start();
         step();
-        loop.quit();
+        if (!done || done())
+            loop.quit();
     });
     sinceTick.start();
     tick.start();
@@ -88,41 +96,90 @@ double longestStallMs(const std::function<void()>& step)
 int runCommonBodyTerms(qint64 pageSize, int repeats)
 {
     store::Library& library = store::MainConnection::library();
-    // Terms in most documents, where an index list is long: what the store does for a new search (every hit in
-    // list order, then its first page) and for a page turn (a page of the hits it has).
-    const QString terms[] = {QStringLiteral("数据库"), QStringLiteral("ver"),   QStringLiteral("计算机"),
-                             QStringLiteral("rive"),   QStringLiteral("river"), QStringLiteral("文"),
-                             QStringLiteral("e"),      QStringLiteral("数据"),  QStringLiteral("er")};
+    // Terms in most documents, where an index list is long, and rare ones, where the first page cannot be
+    // filled by checking the listing's first documents: what the store does for a new search (page 1 before
+    // the count, then every hit in list order) and for a page turn (a page of the hits it has).
+    struct Term
+    {
+        QString text;
+        bool goals = true;
+    };
+    const Term terms[] = {{QStringLiteral("数据库")},
+                          {QStringLiteral("ver")},
+                          {QStringLiteral("计算机")},
+                          {QStringLiteral("rive")},
+                          {QStringLiteral("river")},
+                          {QStringLiteral("文")},
+                          {QStringLiteral("e")},
+                          {QStringLiteral("数据")},
+                          {QStringLiteral("er")},
+                          // Rare: 1% of the documents (checked one by one), a few (the hit list), none.
+                          {QStringLiteral("全文检索")},
+                          {QStringLiteral("q")},
+                          {QStringLiteral("quartz river")},
+                          {QStringLiteral("zqx")},
+                          // Common words in a row: every list of its 29 trigrams is long, and their
+                          // positions are checked in most texts. Shown for what it costs, without a goal.
+                          {QStringLiteral("lantern ravelin journal station"), false}};
     int missed = 0;
-    for (const QString& term : terms) {
+    for (const auto& [term, goals] : terms) {
         store::SearchCriteria criteria;
         criteria.text = term;
         criteria.inTitle = false;
         criteria.inContent = true;
-        QList<store::DocumentId> hits;
+        // Page 1 as a new search gets it: checked document by document, or cut from the hit list when the
+        // term is too rare for that.
+        QString way;
+        QList<store::CodeListRow> firstRows;
         const double firstMs = medianMs(repeats, [&] {
+            auto first = library.firstHitPage(criteria, pageSize);
+            if (first && first->has_value()) {
+                way = first.value()->counted ? QStringLiteral("every document checked")
+                                             : QStringLiteral("before the count");
+                firstRows = first.value()->page.rows;
+                return;
+            }
+            way = QStringLiteral("from the hit list");
+            auto found = library.findHits(criteria);
+            auto page = library.hitPage(found ? found.value() : QList<store::DocumentId>(), 1, pageSize);
+            firstRows = page ? page->rows : QList<store::CodeListRow>();
+        });
+        QList<store::DocumentId> hits;
+        const double countMs = medianMs(repeats, [&] {
             auto found = library.findHits(criteria);
             hits = found ? found.value() : QList<store::DocumentId>();
-            (void)library.hitPage(hits, 1, pageSize);
         });
         const qint64 pages = (hits.size() + pageSize - 1) / pageSize;
         const double lastMs = medianMs(repeats, [&] { (void)library.hitPage(hits, pages, pageSize); });
         int turn = 0;
         const double turnMs = medianMs(
             repeats, [&] { (void)library.hitPage(hits, 1 + (++turn * 7) % std::max<qint64>(1, pages), pageSize); });
+        const auto pageOne = library.hitPage(hits, 1, pageSize);
+        bool samePage = pageOne && pageOne->rows.size() == firstRows.size();
+        for (qsizetype i = 0; samePage && i < firstRows.size(); ++i)
+            samePage = firstRows.at(i).Code_ID == pageOne->rows.at(i).Code_ID;
         const std::set<QString> reference = scanHitsOf(term);
         std::set<QString> found;
         for (const store::DocumentId& id : hits)
             found.insert(id.text());
         const bool equal = found == reference;
         const QString what = QStringLiteral("body search %1 (%2 hits)").arg(term).arg(hits.size());
-        missed += !reportMs(what + QStringLiteral(": first page with counts"), firstMs, 100);
+        if (goals) {
+            missed += !reportMs(what + QStringLiteral(": first page, %1").arg(way), firstMs, 100);
+            missed += !reportMs(what + QStringLiteral(": exact counts"), countMs, 250);
+        } else {
+            reportLine(QStringLiteral("%1: first page, %2: %3 ms, exact counts: %4 ms (no goal)")
+                           .arg(what, way)
+                           .arg(firstMs, 0, 'f', 2)
+                           .arg(countMs, 0, 'f', 2));
+        }
         missed += !reportMs(what + QStringLiteral(": last page"), lastMs, 100);
         missed += !reportMs(what + QStringLiteral(": a page turn"), turnMs, 100);
-        reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits)")
+        reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits); first page %3 page 1 of the hits")
                        .arg(equal ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM"))
-                       .arg(reference.size()));
-        missed += !equal;
+                       .arg(reference.size())
+                       .arg(samePage ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM")));
+        missed += !equal + !samePage;
     }
     return missed;
 }
@@ -150,9 +207,28 @@ int runControllerSearch(qint64 pageSize)
     find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_1"))->setChecked(false);
     find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_2"))->setChecked(true);
     int missed = 0;
-    for (const QString term : {QStringLiteral("river"), QStringLiteral("数据库"), QStringLiteral("e")}) {
+    QLabel* recordNum = paging->label(QStringLiteral("Lbl_RecordNum"));
+    for (const QString term :
+         {QStringLiteral("river"), QStringLiteral("数据库"), QStringLiteral("e"), QStringLiteral("quartz river")}) {
         find->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))->setText(term);
-        const double searchStall = longestStallMs([&] { controller.runSearch(); });
+        // The search, until its counts are shown: page 1 comes first, the counts when every hit is found.
+        recordNum->clear();
+        QElapsedTimer sinceSearch;
+        double pageMs = 0;
+        double countsMs = -1;
+        const double searchStall = longestStallMs(
+            [&] {
+                sinceSearch.start();
+                controller.runSearch();
+                pageMs = sinceSearch.nsecsElapsed() / 1e6;
+            },
+            [&] {
+                if (countsMs < 0 && !recordNum->text().isEmpty())
+                    countsMs = sinceSearch.nsecsElapsed() / 1e6;
+                return countsMs >= 0;
+            });
+        missed += !reportMs(QStringLiteral("body search %1 from the controller: page 1 shown").arg(term), pageMs, 100);
+        missed += !reportMs(QStringLiteral("  its counts shown (%1 hits)").arg(recordNum->text()), countsMs, 250);
         const double turnStall = longestStallMs([&] {
             Q_EMIT paging->linkClicked(mainwindow::PageLink::Next);
             Q_EMIT paging->linkClicked(mainwindow::PageLink::Last);

@@ -2,15 +2,20 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
+#include "store/internal/BodyMatch.h"
 #include "store/internal/CaseFold.h"
 #include "store/internal/JobProgress.h"
+#include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
+#include "store/internal/Statement.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace store {
@@ -44,6 +49,37 @@ CodeListRow rowOf(const QSqlQuery& q)
     row.Code_Keys = textOf(q.value(4));
     row.categoryText = textOf(q.value(5)) + QStringLiteral(" - ") + textOf(q.value(6));
     return row;
+}
+
+// The rows of `count` hits from `first` on, in list order.
+StoreResult<QList<CodeListRow>> pageRows(QSqlDatabase db, const QList<DocumentId>& hits, qsizetype first,
+                                         qsizetype count)
+{
+    QList<CodeListRow> rows;
+    if (count <= 0)
+        return rows;
+    QStringList marks;
+    QVariantList values;
+    for (qsizetype i = 0; i < count; ++i) {
+        marks << QStringLiteral("?");
+        values << hits.at(first + i).text();
+    }
+    QSqlQuery q(db);
+    const QString sql = QString::fromLatin1(kPageSelect)
+                            .arg(QStringLiteral("WHERE Code_ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                 QStringLiteral("0"));
+    if (auto prepared = prepareQuery(q, sql); !prepared)
+        return prepared.error();
+    bindAll(q, values);
+    q.addBindValue(count);
+    q.addBindValue(0);
+    if (auto listed = execPrepared(q); !listed)
+        return listed.error();
+    while (q.next())
+        rows.append(rowOf(q));
+    if (auto ended = rowsEnded(q); !ended)
+        return ended.error();
+    return rows;
 }
 
 StoreResult<qint64> countRows(QSqlDatabase db, const QString& where, const QVariantList& values)
@@ -204,37 +240,37 @@ StoreResult<CodePage> Library::fillCodeList(const ListScope& scope, qint64 page,
 
 namespace {
 
-// The condition of a search on Code_Info, its values bound in order.
-struct SearchCondition
+// What a search tests, in parts: its SQL puts them together as one condition on Code_Info; the hit list
+// and the first page read the listing in order and look the body term up in its index.
+struct SearchParts
 {
-    QString where;
-    QVariantList values;
-    bool scansBodies = false; // it reads every body: its count comes from the same pass
-    // For a body term an index answers: the SELECT of the matching documents' ids from the shadows (alias t),
-    // its one value bound.
-    QString indexedBodyIds;
-    QVariant bodyValue;
+    QString text;
+    QStringList fieldTests; // title and keys, on Code_Info's columns, their values bound in order
+    QVariantList fieldValues;
+    std::optional<BodyIndexQuery> bodyIndex; // the body term, answered by an index
+    QString bodyScan;                        // or a test on Code_Info that reads every body
+    QVariant bodyScanValue;
+    QStringList filters; // the categories, on Code_Info's columns
+    QVariantList filterValues;
+    bool readsEveryBody() const { return !bodyScan.isEmpty(); }
 };
 
-StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriteria& criteria)
+StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria)
 {
     const QString text = criteria.text;
     if (auto valid = checkTerm(text); !valid)
         return valid.error();
-    const qsizetype characters = text.toUcs4().size();
-    QStringList tests;
-    SearchCondition condition;
-    QVariantList& values = condition.values;
-    bool& scansBodies = condition.scansBodies;
+    SearchParts parts;
+    parts.text = text;
     const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);
     // Every field and every term length folds case alike (CaseFold.h).
     auto addTextColumn = [&](const char* column) {
         if (criteria.like) {
-            tests.append(QStringLiteral("ravelo_contains(%1, ?)").arg(QLatin1String(column)));
-            values.append(text);
+            parts.fieldTests.append(QStringLiteral("ravelo_contains(%1, ?)").arg(QLatin1String(column)));
+            parts.fieldValues.append(text);
         } else {
-            tests.append(QStringLiteral("ravelo_fold(%1) = ?").arg(QLatin1String(column)));
-            values.append(foldCase(text));
+            parts.fieldTests.append(QStringLiteral("ravelo_fold(%1) = ?").arg(QLatin1String(column)));
+            parts.fieldValues.append(foldCase(text));
         }
     };
     if (inTitle)
@@ -249,63 +285,258 @@ StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchCriter
             return indexBuilding();
         if (!criteria.like) {
             // Paragraph ends leave line breaks around the text; they are trimmed on both sides alike.
-            scansBodies = true;
-            tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
-                                        "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)"));
-            values.append(foldCase(text.trimmed()));
-        } else if (characters >= 3) {
-            // The trigram index answers a quoted phrase as a substring search. Its ids become document ids
-            // through the shadows' Code_ID index, which holds both: the unary + keeps the shadow rows, a page
-            // or more of text each, from being read one by one.
-            condition.indexedBodyIds = QStringLiteral("SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
-                                                      "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?)");
-            condition.bodyValue = ftsPhrase(text);
-            tests.append(QStringLiteral("Code_ID IN (") + condition.indexedBodyIds + QLatin1Char(')'));
-            values.append(condition.bodyValue);
+            parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
+                                            "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)");
+            parts.bodyScanValue = foldCase(text.trimmed());
+        } else if (text.toUcs4().size() >= 3) {
+            // The trigram index answers a quoted phrase as a substring search.
+            parts.bodyIndex =
+                BodyIndexQuery{QStringLiteral("Code_Text_Fts"), ftsPhrase(text), int(text.toUcs4().size()) - 2};
         } else {
             auto built = shortIndexComplete(db);
             if (!built)
                 return built.error();
-            if (!built.value()) {
-                // Until its build job is done, the bodies are read one by one; the answer is the same.
-                scansBodies = true;
-                tests.append(QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
-                                            "ravelo_contains(Plain_Text, ?))"));
-                values.append(text);
+            if (built.value()) {
+                // One or two characters are one token of the short-term index.
+                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1};
             } else {
-                // One or two characters are one token of the short-term index. A rare term's few shadows are
-                // looked up by their keys; for a common one each listed document looks up its own shadow,
-                // so that the page needs only its first rows and nothing reads the texts.
-                const QString phrase = ftsPhrase(text);
-                auto common = isCommonShortTerm(db, phrase);
-                if (!common)
-                    return common.error();
-                tests.append(common.value()
-                                 ? QStringLiteral("EXISTS (SELECT 1 FROM Code_Text t WHERE t.Code_ID = "
-                                                  "Code_Info.Code_ID AND t.Text_ID IN (SELECT rowid FROM "
-                                                  "Code_Text_Short WHERE Code_Text_Short MATCH ?))")
-                                 : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
-                                                  "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH "
-                                                  "?))"));
-                values.append(phrase);
-                condition.indexedBodyIds =
-                    QStringLiteral("SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN (SELECT rowid FROM "
-                                   "Code_Text_Short WHERE Code_Text_Short MATCH ?)");
-                condition.bodyValue = phrase;
+                // Until its build job is done, the bodies are read one by one; the answer is the same.
+                parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
+                                                "ravelo_contains(Plain_Text, ?))");
+                parts.bodyScanValue = text;
             }
         }
     }
-    QString where = QStringLiteral("WHERE (") + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     if (criteria.classId) {
-        where += QStringLiteral(" AND Class_ID = ?");
-        values.append(criteria.classId->value());
+        parts.filters.append(QStringLiteral("Class_ID = ?"));
+        parts.filterValues.append(criteria.classId->value());
     }
     if (criteria.smallClassId) {
-        where += QStringLiteral(" AND SmallClass_ID = ?");
-        values.append(criteria.smallClassId->value());
+        parts.filters.append(QStringLiteral("SmallClass_ID = ?"));
+        parts.filterValues.append(criteria.smallClassId->value());
     }
-    condition.where = where;
+    return parts;
+}
+
+// The condition of a search on Code_Info, its values bound in order.
+struct SearchCondition
+{
+    QString where;
+    QVariantList values;
+    bool scansBodies = false; // it reads every body: its count comes from the same pass
+};
+
+StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchParts& parts)
+{
+    SearchCondition condition;
+    QStringList tests = parts.fieldTests;
+    condition.values = parts.fieldValues;
+    if (parts.readsEveryBody()) {
+        condition.scansBodies = true;
+        tests.append(parts.bodyScan);
+        condition.values.append(parts.bodyScanValue);
+    } else if (parts.bodyIndex && parts.bodyIndex->table == QLatin1String("Code_Text_Fts")) {
+        // The index's ids become document ids through the shadows' Code_ID index, which holds both: the
+        // unary + keeps the shadow rows, a page or more of text each, from being read one by one.
+        tests.append(QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
+                                    "(SELECT rowid FROM Code_Text_Fts WHERE Code_Text_Fts MATCH ?))"));
+        condition.values.append(parts.bodyIndex->phrase);
+    } else if (parts.bodyIndex) {
+        // A rare short term's few shadows are looked up by their keys; for a common one each listed document
+        // looks up its own shadow, so that the page needs only its first rows and nothing reads the texts.
+        auto common = isCommonShortTerm(db, parts.bodyIndex->phrase);
+        if (!common)
+            return common.error();
+        tests.append(common.value()
+                         ? QStringLiteral("EXISTS (SELECT 1 FROM Code_Text t WHERE t.Code_ID = Code_Info.Code_ID AND "
+                                          "t.Text_ID IN (SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short "
+                                          "MATCH ?))")
+                         : QStringLiteral("Code_ID IN (SELECT t.Code_ID FROM Code_Text t WHERE +t.Text_ID IN "
+                                          "(SELECT rowid FROM Code_Text_Short WHERE Code_Text_Short MATCH ?))"));
+        condition.values.append(parts.bodyIndex->phrase);
+    }
+    condition.where = QStringLiteral("WHERE (") + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    for (const QString& filter : parts.filters)
+        condition.where += QStringLiteral(" AND ") + filter;
+    condition.values += parts.filterValues;
     return condition;
+}
+
+// The listing of a search in list order: each document's id, its shadow's id, and whether its title or
+// keys hold the term. `after` reads on past a document id; `limited` takes a count.
+QString listingSql(const SearchParts& parts, bool after, bool limited)
+{
+    QString sql;
+    QStringList where;
+    QString order;
+    if (parts.bodyIndex && parts.fieldTests.isEmpty() && parts.filters.isEmpty()) {
+        // A body term alone, in any category: the shadows' Code_ID index lists the documents in order, and
+        // every shadow has its document.
+        sql = QStringLiteral("SELECT Code_ID, Text_ID, 0 FROM Code_Text");
+        if (after)
+            where << QStringLiteral("Code_ID > ?");
+        order = QStringLiteral(" ORDER BY Code_ID");
+    } else {
+        sql = QStringLiteral("SELECT Code_Info.Code_ID, %1, %2 FROM Code_Info")
+                  .arg(parts.bodyIndex ? QStringLiteral("t.Text_ID") : QStringLiteral("NULL"),
+                       parts.fieldTests.isEmpty()
+                           ? QStringLiteral("0")
+                           : QLatin1Char('(') + parts.fieldTests.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+        if (parts.bodyIndex)
+            sql += QStringLiteral(" LEFT JOIN Code_Text t ON t.Code_ID = Code_Info.Code_ID");
+        where = parts.filters;
+        if (after)
+            where << QStringLiteral("Code_Info.Code_ID > ?");
+        order = QStringLiteral(" ORDER BY Code_Info.Code_ID");
+    }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += order;
+    if (limited)
+        sql += QStringLiteral(" LIMIT ?");
+    return sql;
+}
+
+// Binds the listing's values; the next parameter's number.
+int bindListing(Statement& listing, const SearchParts& parts)
+{
+    listing.bind(1, parts.fieldValues);
+    listing.bind(1 + int(parts.fieldValues.size()), parts.filterValues);
+    return 1 + int(parts.fieldValues.size() + parts.filterValues.size());
+}
+
+// A document of the listing: a hit when its title or keys hold the term or its shadow is matched.
+struct ListedDocument
+{
+    QString codeId;
+    qint64 textId = 0; // 0: no shadow, or no body test
+    bool fieldHit = false;
+};
+
+ListedDocument listedDocument(const Statement& listing)
+{
+    return {listing.text(0), listing.isNull(1) ? 0 : listing.integer(1), listing.integer(2) != 0};
+}
+
+// Shadow ids closer than this are matched as one stretch: the index reads the few between them faster
+// than it seeks its lists anew.
+constexpr qint64 kStretchGap = 256;
+// A seek of the index's lists costs about as much as checking this many documents.
+constexpr qint64 kSeekCost = 128;
+// The first page reads the listing in slices, from two pages to this many documents.
+constexpr qint64 kLargestSlice = 4096;
+// Checking stops sooner when it takes longer than this: a phrase of many tokens costs much more to seek
+// and check than one of a few, and its whole hit list is the quicker way then.
+constexpr qint64 kFirstPageMs = 30;
+
+// The shadows of `documents` that the index matches, in as few stretches of ids as their spread allows;
+// `cost` grows by the seeks.
+StoreResult<TextIdSet> matchDocuments(ShadowMatcher& matcher, const std::vector<ListedDocument>& documents,
+                                      qint64* cost)
+{
+    std::vector<qint64> ids;
+    ids.reserve(documents.size());
+    for (const ListedDocument& document : documents) {
+        if (!document.fieldHit && document.textId != 0)
+            ids.push_back(document.textId);
+    }
+    if (ids.empty())
+        return TextIdSet();
+    std::sort(ids.begin(), ids.end());
+    TextIdSet matched(ids.front(), ids.back());
+    size_t from = 0;
+    while (from < ids.size()) {
+        size_t to = from;
+        while (to + 1 < ids.size() && ids[to + 1] - ids[to] <= kStretchGap)
+            ++to;
+        if (auto found = matcher.match(ids[from], ids[to], matched); !found)
+            return found.error();
+        *cost += kSeekCost;
+        from = to + 1;
+    }
+    return matched;
+}
+
+// Fewer matches than one in this many shadow ids are looked up one by one: quicker than reading the
+// listing.
+constexpr qint64 kLookUpBelow = 8;
+
+// The documents of the matched shadows in list order, each shadow looked up by its id; entries the index
+// keeps for deleted shadows find none.
+StoreResult<QList<DocumentId>> lookUpDocuments(sqlite3* db, const TextIdSet& matched, qint64 count, JobProgress& job)
+{
+    Statement lookup(db, QStringLiteral("SELECT Code_ID FROM Code_Text WHERE Text_ID = ?"));
+    if (auto ready = lookup.prepared(); !ready)
+        return ready.error();
+    // SQLite orders the ids by their UTF-8 bytes.
+    std::vector<QByteArray> ids;
+    ids.reserve(size_t(count));
+    StoreStatus status;
+    matched.forEach([&](qint64 textId) {
+        if (!status)
+            return;
+        lookup.reset();
+        lookup.bindInt(1, textId);
+        auto row = lookup.step();
+        if (!row)
+            status = row.error();
+        else if (row.value())
+            ids.push_back(lookup.text(0).toUtf8());
+    });
+    if (!status)
+        return job.why(status.error());
+    std::sort(ids.begin(), ids.end());
+    QList<DocumentId> hits;
+    hits.reserve(qsizetype(ids.size()));
+    for (const QByteArray& id : ids)
+        hits.append(DocumentId(QString::fromUtf8(id)));
+    return hits;
+}
+
+bool fewMatches(const TextIdSet& matched)
+{
+    return matched.count() * kLookUpBelow < matched.span();
+}
+
+// A body term alone, in any category: the listing is read while a worker matches the index, and the two are
+// put together once both are done. Matches of a rare term are looked up instead, and the reading stops.
+StoreResult<QList<DocumentId>> bodyHitsBesideTheMatch(sqlite3* db, const QString& path, const SearchParts& parts,
+                                                      JobProgress& job)
+{
+    BackgroundMatch background(path, *parts.bodyIndex);
+    Statement listing(db, listingSql(parts, false, false));
+    if (auto ready = listing.prepared(); !ready)
+        return ready.error();
+    bindListing(listing, parts);
+    std::vector<qint64> textIds;
+    QList<DocumentId> listed;
+    for (qint64 row = 0;; ++row) {
+        if (row % 1024 == 0) {
+            const TextIdSet* ready = background.readyMatches();
+            if (ready && fewMatches(*ready))
+                break;
+        }
+        auto stepped = listing.step();
+        if (!stepped)
+            return job.why(stepped.error());
+        if (!stepped.value())
+            break;
+        textIds.push_back(listing.isNull(1) ? 0 : listing.integer(1));
+        listed.append(DocumentId(listing.text(0)));
+    }
+    auto matched = background.result(job);
+    if (!matched && matched.kind() != StoreErrorKind::Cancelled)
+        matched = matchAllShadows(db, nullptr, *parts.bodyIndex, job);
+    if (!matched)
+        return matched.error();
+    if (fewMatches(matched.value()))
+        return lookUpDocuments(db, matched.value(), matched->count(), job);
+    QList<DocumentId> hits;
+    for (size_t i = 0; i < textIds.size(); ++i) {
+        if (textIds[i] != 0 && matched->contains(textIds[i]))
+            hits.append(std::move(listed[qsizetype(i)]));
+    }
+    return hits;
 }
 
 } // namespace
@@ -316,7 +547,10 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
     if (auto open = checkOpen(); !open)
         return open.error();
     QSqlDatabase db = database();
-    auto condition = searchCondition(db, criteria);
+    auto parts = searchParts(db, criteria);
+    if (!parts)
+        return parts.error();
+    auto condition = searchCondition(db, parts.value());
     if (!condition)
         return condition.error();
     // A scan of every body can take long: the caller's progress may stop it.
@@ -334,38 +568,148 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
     if (auto open = checkOpen(); !open)
         return open.error();
     QSqlDatabase db = database();
-    auto condition = searchCondition(db, criteria);
-    if (!condition)
-        return condition.error();
+    auto parts = searchParts(db, criteria);
+    if (!parts)
+        return parts.error();
     JobProgress job(db, progress);
     if (!job.step(0, 0))
         return JobProgress::cancelledError();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // A body term alone, in any category: the shadows' Code_ID index lists the documents in order, and every
-    // shadow has its document.
-    const bool bodyOnly = !condition->indexedBodyIds.isEmpty() && !criteria.inTitle && !criteria.inKeys &&
-                          !criteria.classId && !criteria.smallClassId;
-    if (bodyOnly) {
-        if (auto prepared = prepareQuery(q, condition->indexedBodyIds + QStringLiteral(" ORDER BY t.Code_ID"));
-            !prepared)
-            return prepared.error();
-        q.addBindValue(condition->bodyValue);
-    } else {
+    QList<DocumentId> hits;
+    if (parts->readsEveryBody()) {
+        auto condition = searchCondition(db, parts.value());
+        if (!condition)
+            return condition.error();
+        QSqlQuery q(db);
         if (auto prepared = prepareQuery(q, QStringLiteral("SELECT Code_ID FROM Code_Info ") + condition->where +
                                                 QStringLiteral(" ORDER BY Code_ID"));
             !prepared)
             return prepared.error();
         bindAll(q, condition->values);
+        if (auto listed = execPrepared(q); !listed)
+            return job.why(listed.error());
+        while (q.next())
+            hits.append(DocumentId(textOf(q.value(0))));
+        if (auto ended = rowsEnded(q); !ended)
+            return job.why(ended.error());
+        return hits;
     }
-    if (auto listed = execPrepared(q); !listed)
-        return job.why(listed.error());
-    QList<DocumentId> hits;
-    while (q.next())
-        hits.append(DocumentId(textOf(q.value(0))));
-    if (auto ended = rowsEnded(q); !ended)
-        return job.why(ended.error());
+    // The index gives its matches by shadow id, the listing the documents in order with theirs.
+    sqlite3* handle = sqliteHandle(db);
+    const bool bodyOnly = parts->bodyIndex && parts->fieldTests.isEmpty() && parts->filters.isEmpty();
+    if (bodyOnly && connection()->access() == ScopedConnection::Access::ReadWrite)
+        return bodyHitsBesideTheMatch(handle, connection()->path(), parts.value(), job);
+    TextIdSet matched;
+    if (parts->bodyIndex) {
+        auto all = matchAllShadows(handle, connection(), *parts->bodyIndex, job);
+        if (!all)
+            return all.error();
+        matched = std::move(all.value());
+        if (bodyOnly && fewMatches(matched))
+            return lookUpDocuments(handle, matched, matched.count(), job);
+    }
+    Statement listing(handle, listingSql(parts.value(), false, false));
+    if (auto ready = listing.prepared(); !ready)
+        return ready.error();
+    bindListing(listing, parts.value());
+    for (;;) {
+        auto row = listing.step();
+        if (!row)
+            return job.why(row.error());
+        if (!row.value())
+            break;
+        if (listing.integer(2) != 0 || (!listing.isNull(1) && matched.contains(listing.integer(1))))
+            hits.append(DocumentId(listing.text(0)));
+    }
     return hits;
+}
+
+StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
+                                                               qint64 checkAtMost)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    if (pageSize < 1)
+        return badPageSize(pageSize);
+    QSqlDatabase db = database();
+    auto parts = searchParts(db, criteria);
+    if (!parts)
+        return parts.error();
+    if (parts->readsEveryBody())
+        return std::optional<FirstHitPage>();
+    sqlite3* handle = sqliteHandle(db);
+    std::optional<ShadowMatcher> matcher;
+    if (parts->bodyIndex) {
+        matcher.emplace(handle, *parts->bodyIndex);
+        if (auto ready = matcher->prepared(); !ready)
+            return ready.error();
+    }
+    Statement opening(handle, listingSql(parts.value(), false, true));
+    Statement further(handle, listingSql(parts.value(), true, true));
+    if (auto ready = opening.prepared(); !ready)
+        return ready.error();
+    if (auto ready = further.prepared(); !ready)
+        return ready.error();
+
+    QList<DocumentId> found;
+    std::vector<ListedDocument> slice;
+    qint64 cost = 0;
+    QElapsedTimer spent;
+    spent.start();
+    qint64 sliceSize = std::clamp<qint64>(2 * pageSize, 64, kLargestSlice);
+    bool counted = false;
+    for (bool first = true; found.size() < pageSize && !counted; first = false) {
+        const qint64 wanted = std::min(sliceSize, checkAtMost - cost);
+        if (wanted <= 0)
+            return std::optional<FirstHitPage>();
+        Statement& listing = first ? opening : further;
+        listing.reset();
+        int next = bindListing(listing, parts.value());
+        if (!first)
+            listing.bindText(next++, slice.back().codeId);
+        listing.bindInt(next, wanted);
+        slice.clear();
+        for (;;) {
+            auto row = listing.step();
+            if (!row)
+                return row.error();
+            if (!row.value())
+                break;
+            slice.push_back(listedDocument(listing));
+        }
+        listing.reset();
+        const bool listingEnded = qint64(slice.size()) < wanted;
+        TextIdSet matched;
+        if (matcher) {
+            auto matchedHere = matchDocuments(*matcher, slice, &cost);
+            if (!matchedHere)
+                return matchedHere.error();
+            matched = std::move(matchedHere.value());
+        }
+        for (size_t i = 0; i < slice.size() && found.size() < pageSize; ++i) {
+            if (slice[i].fieldHit || (slice[i].textId != 0 && matched.contains(slice[i].textId))) {
+                found.append(DocumentId(slice[i].codeId));
+                // The page is full: counted only when no document follows.
+                if (found.size() == pageSize)
+                    counted = listingEnded && i + 1 == slice.size();
+            }
+        }
+        cost += qint64(slice.size());
+        if (listingEnded)
+            counted = found.size() < pageSize || counted;
+        if (!counted && found.size() < pageSize && (cost >= checkAtMost || spent.hasExpired(kFirstPageMs)))
+            return std::optional<FirstHitPage>();
+        sliceSize = std::min(2 * sliceSize, kLargestSlice);
+    }
+    FirstHitPage result;
+    result.counted = counted;
+    result.page.page = 1;
+    if (counted)
+        computePages(found.size(), pageSize, &result.page);
+    auto rows = pageRows(db, found, 0, found.size());
+    if (!rows)
+        return rows.error();
+    result.page.rows = std::move(rows.value());
+    return std::optional<FirstHitPage>(std::move(result));
 }
 
 StoreResult<CodePage> Library::hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize)
@@ -380,28 +724,11 @@ StoreResult<CodePage> Library::hitPage(const QList<DocumentId>& hits, qint64 pag
     const std::optional<qint64> firstRow = firstRowOf(page, pageSize);
     if (!firstRow || *firstRow >= hits.size())
         return result;
-    const qsizetype count = qsizetype(std::min<qint64>(pageSize, hits.size() - *firstRow));
-    QStringList marks;
-    QVariantList values;
-    for (qsizetype i = 0; i < count; ++i) {
-        marks << QStringLiteral("?");
-        values << hits.at(qsizetype(*firstRow) + i).text();
-    }
-    QSqlQuery q(database());
-    const QString sql = QString::fromLatin1(kPageSelect)
-                            .arg(QStringLiteral("WHERE Code_ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                 QStringLiteral("0"));
-    if (auto prepared = prepareQuery(q, sql); !prepared)
-        return prepared.error();
-    bindAll(q, values);
-    q.addBindValue(pageSize);
-    q.addBindValue(0);
-    if (auto listed = execPrepared(q); !listed)
-        return listed.error();
-    while (q.next())
-        result.rows.append(rowOf(q));
-    if (auto ended = rowsEnded(q); !ended)
-        return ended.error();
+    auto rows = pageRows(database(), hits, qsizetype(*firstRow),
+                         qsizetype(std::min<qint64>(pageSize, hits.size() - *firstRow)));
+    if (!rows)
+        return rows.error();
+    result.rows = std::move(rows.value());
     return result;
 }
 

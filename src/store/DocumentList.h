@@ -64,6 +64,16 @@ struct SearchCriteria
     bool operator==(const SearchCriteria&) const = default;
 };
 
+// Page 1 of a search, found before its hits are counted.
+struct FirstHitPage
+{
+    CodePage page;        // its rows; the figures only when `counted`
+    bool counted = false; // the listing was read to its end: the figures are the whole search's
+};
+
+// How many documents of a listing a first page may check before the whole hit list is the quicker way.
+inline constexpr qint64 kFirstPageChecks = 16384;
+
 // What tells whether a search's hits still hold on one connection: the commits of other connections and this
 // connection's own changes. Equal stamps mean that nothing was written in between.
 struct SearchStamp

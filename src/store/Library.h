@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -105,6 +106,13 @@ public:
     // same refusals as fillFindList. Body searches may read much and take `progress`.
     StoreResult<QList<DocumentId>> findHits(const SearchCriteria& criteria,
                                             base::Progress& progress = base::NoProgress::instance());
+    // Page 1 of a search without waiting for its count: the listing's documents are checked in list order,
+    // each body against the term's index, until the page is full; so its rows are those of page 1 of
+    // findHits. None when that would check more than `checkAtMost` documents (the term is rare, and findHits
+    // quick) or the search reads every body (searchReadsEveryBody): findHits then. The same refusals as
+    // fillFindList.
+    StoreResult<std::optional<FirstHitPage>> firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
+                                                          qint64 checkAtMost = kFirstPageChecks);
     // Page `page` (from 1) of hits found by findHits, with the figures of the whole list.
     StoreResult<CodePage> hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize);
     // Hits found while this stamp held still hold while it does.

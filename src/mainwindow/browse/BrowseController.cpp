@@ -13,6 +13,7 @@
 #include "mainwindow/browse/core/FindRequest.h"
 #include "mainwindow/browse/core/ListColours.h"
 #include "mainwindow/browse/core/PageRules.h"
+#include "store/JobRunner.h"
 #include "store/Jobs.h"
 #include "store/Library.h"
 
@@ -98,42 +99,94 @@ bool BrowseController::ShowCodeInfoToList()
 
 bool BrowseController::fillPage(qint64 page)
 {
-    const store::StoreResult<store::CodePage> filled = fetchPage(page);
+    const store::StoreResult<ListedPage> filled = fetchPage(page);
     if (!filled) {
         if (filled.kind() != store::StoreErrorKind::Cancelled)
             logRefillError(filled.errorText(), filled.error().code);
         return false;
     }
-    const store::CodePage& result = filled.value();
+    const store::CodePage& result = filled->page;
     if (!m_searchMode && result.recordNum > 0 && !listRowColour(m_settings.colList)) {
         logRefillError(QStringLiteral("Col_List is not a colour: \"%1\"").arg(m_settings.colList),
                        app::Err_InvalidArgument);
         return false;
     }
     m_list.clearRows();
-    showPage(result, page);
+    showPage(filled.value(), page);
     return true;
 }
 
-store::StoreResult<store::CodePage> BrowseController::fetchPage(qint64 page)
+store::StoreResult<BrowseController::ListedPage> BrowseController::fetchPage(qint64 page)
 {
     if (m_searchMode) {
-        if (!m_criteria.inContent)
-            return m_library.fillFindList(m_criteria, page, m_settings.maxRecord);
-        // Body searches may read much: their hits are found once, off the window's thread, and every page
-        // is a slice of them.
-        auto hits = bodyHits();
-        if (!hits)
-            return hits.error();
-        return m_library.hitPage(*hits.value(), page, m_settings.maxRecord);
+        if (m_criteria.inContent)
+            return fetchBodyPage(page);
+        auto found = m_library.fillFindList(m_criteria, page, m_settings.maxRecord);
+        if (!found)
+            return found.error();
+        return ListedPage{found.value(), true};
     }
+    dropCounting();
     const auto node = m_tree.selectedNode();
     store::ListScope scope = store::ListScope::all();
     if (node && node->kind == store::NodeKind::BigClass)
         scope = store::ListScope::bigClass(node->classId);
     else if (node && node->kind == store::NodeKind::SmallClass)
         scope = store::ListScope::smallClass(node->classId, node->smallClassId);
-    return m_library.fillCodeList(scope, page, m_settings.maxRecord);
+    auto listed = m_library.fillCodeList(scope, page, m_settings.maxRecord);
+    if (!listed)
+        return listed.error();
+    return ListedPage{listed.value(), true};
+}
+
+store::StoreResult<BrowseController::ListedPage> BrowseController::fetchBodyPage(qint64 page)
+{
+    auto stamp = m_library.searchStamp();
+    if (!stamp)
+        return stamp.error();
+    if (page == 1 && !hitsHold(stamp.value())) {
+        // Page 1 comes from the index at once, the count after it. A count already running for this search
+        // goes on.
+        const bool counting = m_counting && m_counting->criteria == m_criteria && m_counting->stamp == stamp.value();
+        if (!counting)
+            dropCounting();
+        auto complete = m_library.searchTextsComplete();
+        if (!complete)
+            return complete.error();
+        if (complete.value()) {
+            auto first = m_library.firstHitPage(m_criteria, m_settings.maxRecord);
+            if (!first)
+                return first.error();
+            if (first->has_value()) {
+                const store::FirstHitPage& found = **first;
+                if (found.counted) {
+                    // Every hit is on the page.
+                    dropCounting();
+                    QList<store::DocumentId> ids;
+                    for (const store::CodeListRow& row : found.page.rows)
+                        ids.append(row.Code_ID);
+                    m_hits = Hits{m_criteria, stamp.value(), std::move(ids)};
+                    return ListedPage{found.page, true};
+                }
+                if (!counting)
+                    startCounting(stamp.value());
+                return ListedPage{found.page, false};
+            }
+        }
+    }
+    // Another page, or a search the index cannot page by itself: every hit first.
+    auto hits = bodyHits();
+    if (!hits)
+        return hits.error();
+    auto listed = m_library.hitPage(*hits.value(), page, m_settings.maxRecord);
+    if (!listed)
+        return listed.error();
+    return ListedPage{listed.value(), true};
+}
+
+bool BrowseController::hitsHold(const store::SearchStamp& stamp) const
+{
+    return m_hits && m_hits->criteria == m_criteria && m_hits->stamp == stamp;
 }
 
 store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
@@ -141,8 +194,10 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
     auto stamp = m_library.searchStamp();
     if (!stamp)
         return stamp.error();
-    if (m_hits && m_hits->criteria == m_criteria && m_hits->stamp == stamp.value())
+    if (hitsHold(stamp.value()))
         return &m_hits->ids;
+    // A running count is not waited for: the job below shows its progress and can be cancelled.
+    dropCounting();
     m_hits.reset();
     auto complete = m_library.searchTextsComplete();
     if (!complete)
@@ -170,10 +225,80 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
     return &m_hits->ids;
 }
 
-void BrowseController::showPage(const store::CodePage& result, qint64 page)
+void BrowseController::startCounting(const store::SearchStamp& stamp)
 {
+    dropCounting();
+    auto found = std::make_shared<QList<store::DocumentId>>();
+    auto* runner = new store::JobRunner(this);
+    connect(runner, &store::JobRunner::finished, this, [this, runner] { countFinished(runner); });
+    runner->start(m_library.path(), store::findHitsJob(m_criteria, found));
+    m_counting = Counting{m_criteria, stamp, std::move(found), runner};
+}
+
+void BrowseController::dropCounting()
+{
+    if (!m_counting)
+        return;
+    // It ends on its own; countFinished then finds it dropped.
+    m_counting->runner->cancel();
+    m_counting.reset();
+}
+
+void BrowseController::countFinished(store::JobRunner* runner)
+{
+    runner->deleteLater();
+    if (!m_counting || m_counting->runner != runner)
+        return;
+    Counting counting = std::move(*m_counting);
+    m_counting.reset();
+    if (const store::StoreStatus& result = runner->result(); !result) {
+        if (result.kind() != store::StoreErrorKind::Cancelled)
+            logRefillError(result.errorText(), result.error().code);
+        return;
+    }
+    if (!m_searchMode || !(m_criteria == counting.criteria))
+        return;
+    auto stamp = m_library.searchStamp();
+    if (!stamp) {
+        logRefillError(stamp.errorText(), stamp.error().code);
+        return;
+    }
+    if (!(stamp.value() == counting.stamp)) {
+        // Something was written while counting: count again; the page is checked against that count.
+        startCounting(stamp.value());
+        return;
+    }
+    m_hits = Hits{counting.criteria, counting.stamp, std::move(*counting.found)};
+    auto pageOne = m_library.hitPage(m_hits->ids, 1, m_settings.maxRecord);
+    if (!pageOne) {
+        logRefillError(pageOne.errorText(), pageOne.error().code);
+        return;
+    }
+    bool samePage = pageOne->rows.size() == m_list.rowCount();
+    for (int i = 0; samePage && i < m_list.rowCount(); ++i)
+        samePage = pageOne->rows.at(i).Code_ID == m_list.idAt(i);
+    if (!samePage) {
+        m_list.clearRows();
+        showPage(ListedPage{pageOne.value(), true}, 1);
+        return;
+    }
+    showFigures(pageOne->recordNum, 1, m_list.rowCount());
+}
+
+void BrowseController::showPage(const ListedPage& listed, qint64 page)
+{
+    const store::CodePage& result = listed.page;
     if (result.codeTotal)
         m_paging.setCodeTotal(*result.codeTotal);
+    if (!listed.counted) {
+        // No figures and no paging until the count comes.
+        m_list.showRows(result.rows, DocumentListView::Colouring::Search, QColor());
+        m_paging.setCountsPending(result.rows.size());
+        m_paging.setPageBoxEnabled(false);
+        m_paging.disableLinks();
+        m_paging.setPageBox(QStringLiteral("1"));
+        return;
+    }
     if (result.recordNum == 0) {
         m_paging.setCounts(0, 0, 0);
         m_paging.setPageBoxEnabled(false);
@@ -189,7 +314,14 @@ void BrowseController::showPage(const store::CodePage& result, qint64 page)
         else
             m_list.showRows(result.rows, DocumentListView::Colouring::Category, *listRowColour(m_settings.colList));
     }
-    m_paging.setCounts(result.recordNum, pages, result.rows.size());
+    showFigures(result.recordNum, page, result.rows.size());
+}
+
+void BrowseController::showFigures(qint64 recordNum, qint64 page, qint64 rowsOnPage)
+{
+    const qint64 pages = pageCount(recordNum, m_settings.maxRecord);
+    m_paging.setCounts(recordNum, pages, rowsOnPage);
+    m_paging.setPageBoxEnabled(pageBoxEnabled(recordNum, m_settings.maxRecord));
     // `CodePageInfo`: the links, then the box, whose correction brings a page beyond the end back.
     const PageLinks links = codePageInfo(page, pages);
     m_paging.setLinks(links);
@@ -302,7 +434,7 @@ void BrowseController::runSearch()
         const store::SearchCriteria previous = m_criteria;
         m_criteria = request.criteria;
         m_searchMode = true;
-        const store::StoreResult<store::CodePage> found = fetchPage(1);
+        const store::StoreResult<ListedPage> found = fetchPage(1);
         if (!found) {
             m_searchMode = wasSearching;
             m_criteria = previous;

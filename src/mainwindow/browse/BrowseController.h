@@ -7,10 +7,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace store {
+class JobRunner;
 class Library;
-}
+} // namespace store
 
 namespace mainwindow {
 
@@ -63,13 +66,29 @@ private:
     void followLink(int link);
     void pageEntered();
     void fillSmallClassFilter(std::optional<store::ClassId> classId);
+    // A page, and whether its figures are the whole listing's (a body search's first page comes before).
+    struct ListedPage
+    {
+        store::CodePage page;
+        bool counted = true;
+    };
     bool fillPage(qint64 page);
     // The page of the listing or search the controller is in, from the store; nothing on screen changes.
-    store::StoreResult<store::CodePage> fetchPage(qint64 page);
-    void showPage(const store::CodePage& result, qint64 page);
+    store::StoreResult<ListedPage> fetchPage(qint64 page);
+    // A page of the current body search: cut from its hits when they are found, else page 1 found first
+    // while the hits are counted off the window's thread.
+    store::StoreResult<ListedPage> fetchBodyPage(qint64 page);
+    void showPage(const ListedPage& listed, qint64 page);
+    void showFigures(qint64 recordNum, qint64 page, qint64 rowsOnPage);
     // The hits of the current body search: those found before while nothing was written since, else found
     // anew off the window's thread. A library lacking search texts asks first to rebuild them.
     store::StoreResult<const QList<store::DocumentId>*> bodyHits();
+    bool hitsHold(const store::SearchStamp& stamp) const;
+    // The count of the search whose first page is shown: every hit, found by a job of its own.
+    void startCounting(const store::SearchStamp& stamp);
+    void countFinished(store::JobRunner* runner);
+    // Stops the count that runs, if any; its result is never shown.
+    void dropCounting();
     bool explainRefusal(const QString& text);
     void logRefillError(const QString& text, int code);
 
@@ -91,6 +110,14 @@ private:
         QList<store::DocumentId> ids;
     };
     std::optional<Hits> m_hits;
+    struct Counting
+    {
+        store::SearchCriteria criteria;
+        store::SearchStamp stamp;
+        std::shared_ptr<QList<store::DocumentId>> found;
+        store::JobRunner* runner = nullptr; // deletes itself once finished
+    };
+    std::optional<Counting> m_counting;
 };
 
 } // namespace mainwindow

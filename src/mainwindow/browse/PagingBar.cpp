@@ -132,6 +132,13 @@ void PagingBar::setCounts(qint64 recordNum, qint64 pageCount, qint64 nowPage)
     label(QStringLiteral("Lbl_NowPage"))->setText(QString::number(nowPage));
 }
 
+void PagingBar::setCountsPending(qint64 nowPage)
+{
+    label(QStringLiteral("Lbl_RecordNum"))->clear();
+    label(QStringLiteral("Lbl_Page"))->clear();
+    label(QStringLiteral("Lbl_NowPage"))->setText(QString::number(nowPage));
+}
+
 void PagingBar::setCodeTotal(qint64 total)
 {
     label(QStringLiteral("Lbl_CodeTotal"))->setText(QString::number(total));

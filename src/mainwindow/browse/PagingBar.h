@@ -39,6 +39,8 @@ public:
     void setPageBoxEnabled(bool enabled);
     QString pageCountCaption() const;
     void setCounts(qint64 recordNum, qint64 pageCount, qint64 nowPage);
+    // A page shown before its listing is counted: the rows on it, no figures of the whole.
+    void setCountsPending(qint64 nowPage);
     void setCodeTotal(qint64 total);
     void setLinks(const PageLinks& links);
     void disableLinks();

@@ -11,10 +11,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 using namespace mainwindow;
 
@@ -86,17 +90,130 @@ struct FindWindow
         QTest::mouseClick(find, Qt::LeftButton, {}, find->rect().center());
     }
     qint64 plantedCount() { return info.plantedDocuments; }
+    bool enabled(const char* name) { return f.window->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(); }
+    // The hits of a body search, in list order, as the store finds them.
+    QStringList bodyHits(const QString& text)
+    {
+        store::SearchCriteria criteria;
+        criteria.text = text;
+        criteria.inTitle = false;
+        criteria.inContent = true;
+        QStringList ids;
+        for (const store::DocumentId& id : store::MainConnection::library().findHits(criteria).valueOr({}))
+            ids << id.text();
+        return ids;
+    }
+    // Lets the window's events run until its counts read `recordNum`, failing when they ever read one of
+    // `never` on the way.
+    QString waitForCount(const QString& recordNum, const QStringList& never)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000) {
+            const QString shown = label("Lbl_RecordNum");
+            if (never.contains(shown))
+                return QStringLiteral("the counts showed %1").arg(shown);
+            if (shown == recordNum)
+                return {};
+            QTest::qWait(5);
+        }
+        return QStringLiteral("the counts still show \"%1\"").arg(label("Lbl_RecordNum"));
+    }
 };
 
 } // namespace
 
-// The quick find tells why it cannot search, and leaves what the list shows as it was.
+// The quick find tells why it cannot search, and leaves what the list shows as it was. A body search shows
+// its first page at once and its counts when every hit is found.
 class TestFrmMainQuickFind final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void cleanup() { store::MainConnection::close(); }
+
+    // Page 1 comes before the count: no figures and no paging until every hit is found, then both.
+    void bodySearchShowsItsFirstPageBeforeItsCount()
+    {
+        FindWindow w;
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        const QStringList hits = w.bodyHits(kPlanted);
+        QCOMPARE(hits.size(), w.plantedCount());
+
+        w.search(kPlanted, false, true);
+        QCOMPARE(w.rowIds(), hits.mid(0, 20));
+        QCOMPARE(w.label("Lbl_RecordNum"), QString());
+        QCOMPARE(w.label("Lbl_Page"), QString());
+        QCOMPARE(w.label("Lbl_NowPage"), QStringLiteral("20"));
+        QVERIFY(!w.enabled("Lbl_NextPage"));
+        QVERIFY(!w.enabled("Lbl_LastPage"));
+        QVERIFY(!w.enabled("Txt_Page"));
+
+        const QString waited = w.waitForCount(QString::number(hits.size()), {});
+        QVERIFY2(waited.isEmpty(), qPrintable(waited));
+        QCOMPARE(w.label("Lbl_Page"), QStringLiteral("2"));
+        QCOMPARE(w.label("Lbl_NowPage"), QStringLiteral("20"));
+        QCOMPARE(w.rowIds(), hits.mid(0, 20));
+        QVERIFY(w.enabled("Lbl_NextPage"));
+        QVERIFY(w.enabled("Txt_Page"));
+        QTest::mouseClick(w.f.window->findChild<QWidget*>(QStringLiteral("Lbl_NextPage")), Qt::LeftButton);
+        QCOMPARE(w.rowIds(), hits.mid(20));
+        QCOMPARE(w.label("Lbl_NowPage"), QString::number(hits.size() - 20));
+    }
+
+    // A new search while the count of the last one runs: that count is never shown.
+    void aNewSearchDropsTheCountOfTheLast()
+    {
+        FindWindow w;
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        const QString other = QStringLiteral("e");
+        const QStringList hits = w.bodyHits(other);
+        QVERIFY2(hits.size() > 20 && hits.size() != w.plantedCount(), qPrintable(QString::number(hits.size())));
+
+        w.search(kPlanted, false, true);
+        QCOMPARE(w.label("Lbl_RecordNum"), QString());
+        w.search(other, false, true);
+        QCOMPARE(w.rowIds(), hits.mid(0, 20));
+        QCOMPARE(w.label("Lbl_RecordNum"), QString());
+        const QString waited = w.waitForCount(QString::number(hits.size()), {QString::number(w.plantedCount())});
+        QVERIFY2(waited.isEmpty(), qPrintable(waited));
+        QTest::qWait(50);
+        QCOMPARE(w.label("Lbl_RecordNum"), QString::number(hits.size()));
+        QCOMPARE(w.rowIds(), hits.mid(0, 20));
+    }
+
+    // A save while the count runs: the count found before it is never shown, and the one after is.
+    void aSaveDropsTheCountFoundBeforeIt()
+    {
+        FindWindow w;
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        auto* tree = w.f.window->findChild<QTreeWidget*>(QStringLiteral("Trv_Code_Class"));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        w.f.window->ShowCommand();
+
+        w.search(kPlanted, false, true);
+        QCOMPARE(w.label("Lbl_RecordNum"), QString());
+        w.f.window->menus().item(QStringLiteral("Mnu_New"))->trigger();
+        w.f.window->findChild<QLineEdit*>(QStringLiteral("Txt_Title"))->setText(QStringLiteral("Fresh"));
+        auto* body = w.f.window->findChild<QTextEdit*>(QStringLiteral("Txt_Content"));
+        body->moveCursor(QTextCursor::End);
+        QTest::keyClicks(body, QStringLiteral("a fresh ") + kPlanted);
+        w.f.window->findChild<QComboBox*>(QStringLiteral("Cob_SmallClass"))->setCurrentIndex(1);
+        const QString before = w.label("Lbl_RecordNum");
+        w.f.window->menus().item(QStringLiteral("Mnu_Save"))->trigger();
+        QVERIFY2(!w.f.window->openDocument().codeId().isEmpty(),
+                 qPrintable(w.f.prompter.messages().isEmpty() ? QString() : w.f.prompter.messages().first().text));
+        const QStringList hits = w.bodyHits(kPlanted);
+        QCOMPARE(hits.size(), w.plantedCount() + 1);
+
+        // Counted before the save, the old figure may have been shown then; never after it.
+        QVERIFY2(before.isEmpty() || before == QString::number(w.plantedCount()), qPrintable(before));
+        const QString waited = w.waitForCount(QString::number(hits.size()), {QString::number(w.plantedCount())});
+        QVERIFY2(waited.isEmpty(), qPrintable(waited));
+        QTest::qWait(50);
+        QCOMPARE(w.label("Lbl_RecordNum"), QString::number(hits.size()));
+        QCOMPARE(w.label("Lbl_Page"), QStringLiteral("2"));
+    }
 
     void refusedTextsAreExplained_data()
     {

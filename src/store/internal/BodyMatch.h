@@ -1,0 +1,117 @@
+#pragma once
+
+#include "store/StoreError.h"
+
+#include <QString>
+#include <atomic>
+#include <bit>
+#include <memory>
+#include <vector>
+
+class QThread;
+struct sqlite3;
+
+namespace store {
+
+class JobProgress;
+class ScopedConnection;
+class Statement;
+
+// A body term that a search index answers: the index's table and the term as one quoted phrase of its
+// query syntax.
+struct BodyIndexQuery
+{
+    QString table; // Code_Text_Fts (three characters or more) or Code_Text_Short
+    QString phrase;
+    int tokens = 1; // a phrase of several has its positions checked in every text holding them all
+    bool operator==(const BodyIndexQuery&) const = default;
+};
+
+// Shadow ids (Code_Text.Text_ID), one bit each from the lowest id the set was made for.
+class TextIdSet
+{
+public:
+    TextIdSet() = default;
+    TextIdSet(qint64 first, qint64 last);
+
+    bool contains(qint64 id) const
+    {
+        const qint64 at = id - m_first;
+        return at >= 0 && at < qint64(m_words.size()) * 64 && (m_words[size_t(at / 64)] >> (at % 64) & 1);
+    }
+    // Outside the range the set was made for, an id is dropped.
+    void insert(qint64 id)
+    {
+        const qint64 at = id - m_first;
+        if (at >= 0 && at < qint64(m_words.size()) * 64)
+            m_words[size_t(at / 64)] |= quint64(1) << (at % 64);
+    }
+    qint64 first() const { return m_first; }
+    // How many ids the set was made for.
+    qint64 span() const { return m_span; }
+    qint64 count() const;
+    // Calls `visit` with every id in the set, lowest first.
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        for (size_t w = 0; w < m_words.size(); ++w) {
+            for (quint64 bits = m_words[w]; bits != 0; bits &= bits - 1)
+                visit(m_first + qint64(w) * 64 + std::countr_zero(bits));
+        }
+    }
+
+private:
+    qint64 m_first = 0;
+    qint64 m_span = 0;
+    std::vector<quint64> m_words;
+};
+
+// The shadows of a stretch of ids whose text the index matches: the index seeks to the stretch in each of
+// its lists and reads no further.
+class ShadowMatcher
+{
+public:
+    ShadowMatcher(sqlite3* db, const BodyIndexQuery& query);
+    ~ShadowMatcher();
+    ShadowMatcher(const ShadowMatcher&) = delete;
+    ShadowMatcher& operator=(const ShadowMatcher&) = delete;
+
+    StoreStatus prepared() const;
+    // Adds the matching shadows with ids in [first, last] to `into`.
+    StoreStatus match(qint64 first, qint64 last, TextIdSet& into);
+
+private:
+    std::unique_ptr<Statement> m_statement;
+};
+
+// Every shadow whose text the index matches. A long stretch of ids is cut into parts read at the same
+// time, every part past the first by a worker thread on a connection of its own to the same file (none
+// for a file opened read-only). The parts agree with one reading only while nobody writes, which the
+// caller's search stamp tells. Cancelled through `job`.
+StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* connection, const BodyIndexQuery& query,
+                                       JobProgress& job);
+
+// matchAllShadows on a worker thread with a connection of its own to the file at `path`, so that the
+// caller can read the listing meanwhile. Stopped and waited for when it goes.
+class BackgroundMatch
+{
+public:
+    BackgroundMatch(const QString& path, const BodyIndexQuery& query);
+    ~BackgroundMatch();
+    BackgroundMatch(const BackgroundMatch&) = delete;
+    BackgroundMatch& operator=(const BackgroundMatch&) = delete;
+
+    // The matches once found, without waiting; none before, or when the match failed.
+    const TextIdSet* readyMatches() const;
+    // Waits for the end, the caller's Cancel live through `job`.
+    StoreResult<TextIdSet> result(JobProgress& job);
+
+private:
+    class StopProgress;
+    std::atomic_bool m_stop{false};
+    std::atomic_bool m_done{false};
+    StoreStatus m_status;
+    TextIdSet m_matched;
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace store
