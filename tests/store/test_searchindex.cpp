@@ -380,12 +380,11 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
     QCOMPARE(library.searchReadsEveryBody(shortTerm).value(), true);
     QCOMPARE(library.searchReadsEveryBody(longTerm).value(), false);
 
-    // Cancelled in its second batch: the first stays done.
+    // Cancelled in its second batch (progress counts shadow ids): the first stays done.
     class CancelAt final : public base::Progress
     {
     public:
-        bool step(qint64, qint64) override { return ++steps < 700; }
-        qint64 steps = 0;
+        bool step(qint64 done, qint64) override { return done <= 500; }
     } cancel;
     QCOMPARE(library.rebuildSearchTexts(cancel).kind(), StoreErrorKind::Cancelled);
     QVERIFY(!library.inTransaction());
