@@ -1,5 +1,7 @@
 #include "store/internal/BulkWrite.h"
 
+#include "store/internal/WriteLockWaiters.h"
+
 #include <sqlite3.h>
 
 namespace store {
@@ -8,9 +10,10 @@ namespace {
 
 // The log is begun anew once a checkpoint has folded in this much; each batch adds several megabytes.
 constexpr qint64 kLogRestartBytes = 36 * 1024 * 1024;
+// Longer than a waiting connection's pause between its tries.
+constexpr int kLetThroughMs = 1000;
 constexpr qint64 kLogSizeLimit = 64 * 1024 * 1024;
-constexpr qint64 kCacheKiB = 64 * 1024;
-constexpr qint64 kMapBytes = qint64(1) << 40;
+constexpr qint64 kCacheKiB = 32 * 1024;
 
 std::optional<qint64> pragmaValue(sqlite3* db, const char* sql)
 {
@@ -32,6 +35,7 @@ void setPragma(sqlite3* db, const char* name, qint64 value)
 
 BulkWrite::BulkWrite(sqlite3* db, const QString& path, bool inTransaction)
     : m_db(db)
+    , m_ownTransactions(!inTransaction)
 {
     if (inTransaction || !db)
         return;
@@ -49,13 +53,11 @@ BulkWrite::BulkWrite(sqlite3* db, const QString& path, bool inTransaction)
     m_autoCheckpoint = int(pragmaValue(db, "PRAGMA wal_autocheckpoint").value_or(1000));
     m_pageSize = pragmaValue(db, "PRAGMA page_size").value_or(4096);
     m_cacheSize = pragmaValue(db, "PRAGMA cache_size").value_or(-2000);
-    m_mapSize = pragmaValue(db, "PRAGMA mmap_size").value_or(0);
     setPragma(db, "synchronous", 1); // NORMAL
     // A log file grown past this is cut back when it is begun anew.
     setPragma(db, "journal_size_limit", kLogSizeLimit);
-    // The index merges read back what earlier batches wrote: from memory rather than by a system call a page.
+    // The index merges read back what earlier batches wrote.
     setPragma(db, "cache_size", -kCacheKiB);
-    setPragma(db, "mmap_size", kMapBytes);
     m_checkpointer = std::make_unique<LogCheckpointer>(path);
     if (m_checkpointer->isRunning())
         sqlite3_wal_hook(db, &BulkWrite::onCommit, this); // in place of the automatic checkpoints
@@ -70,11 +72,13 @@ BulkWrite::~BulkWrite()
     setPragma(m_db, "synchronous", m_synchronous);
     setPragma(m_db, "journal_size_limit", m_sizeLimit);
     setPragma(m_db, "cache_size", m_cacheSize);
-    setPragma(m_db, "mmap_size", m_mapSize);
 }
 
 void BulkWrite::committed()
 {
+    // A save that waits for the lock goes before the next batch.
+    if (m_ownTransactions)
+        WriteLockWaiters::letThrough(kLetThroughMs);
     if (!m_checkpointer || !m_checkpointer->isRunning())
         return;
     // Past the mark the writer waits for the log to be folded in, so that its next transaction begins it
