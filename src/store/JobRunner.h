@@ -38,7 +38,8 @@ public:
 
     // Starts `job` on the database file at `path`; false when a job is running already.
     bool start(const QString& path, LongJob job);
-    // Asks the job to stop: it leaves the database as it was, and finished() follows with Cancelled.
+    // Asks the job to stop: it leaves the database as it was (the search-text rebuild keeps the derived texts
+    // of the batches it finished), and finished() follows with Cancelled.
     void cancel();
     bool isRunning() const { return m_thread != nullptr; }
     // The outcome of the last job, once finished() was emitted.

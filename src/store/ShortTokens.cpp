@@ -185,10 +185,10 @@ const QByteArray* ShortTokenReplay::recordedFor(std::string_view text)
     if (!replay || replay->m_next >= replay->m_rows.rows.size())
         return nullptr;
     const ShadowRow& row = replay->m_rows.rows[replay->m_next];
-    if (row.shortTokens.isNull() || std::string_view(row.plainText.constData(), size_t(row.plainText.size())) != text)
+    if (!row.shortTokens || std::string_view(row.plainText.constData(), size_t(row.plainText.size())) != text)
         return nullptr;
     ++replay->m_next;
-    return &row.shortTokens;
+    return &*row.shortTokens;
 }
 
 } // namespace store

@@ -179,8 +179,9 @@ QString textsFollowBodies()
     if (StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")) !=
         StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")))
         return QStringLiteral("search texts without their documents");
+    // Rank 1: the texts are tokenized again and compared with the index.
     for (const char* index : {"Code_Text_Fts", "Code_Text_Short"}) {
-        if (!StoreFixture::exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(index)))
+        if (!StoreFixture::exec(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(index)))
             return QStringLiteral("%1 does not hold the texts").arg(index);
     }
     return compareWithTexts();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -8,13 +9,13 @@ struct sqlite3_stmt;
 
 namespace store {
 
-// Search texts made ready off the writer's thread: a document's id and its plain text, both UTF-8, and the
-// text's tokens for the short-term index (recordShortTokens; null when not made).
+// Search texts made ready off the writer's thread: a document's id and its plain text, both UTF-8, and,
+// when made, the text's tokens for the short-term index (recordShortTokens).
 struct ShadowRow
 {
     QByteArray codeId;
     QByteArray plainText;
-    QByteArray shortTokens;
+    std::optional<QByteArray> shortTokens;
 };
 
 // Rows handed to one statement without copying them into SQL values: the table-valued function
