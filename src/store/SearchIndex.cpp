@@ -54,8 +54,8 @@ public:
         for (const char* index : {"Code_Text_Fts", "Code_Text_Short"}) {
             for (const auto& [name, value] : {std::pair{"automerge", 8}, std::pair{"hashsize", 16 * 1024 * 1024}}) {
                 QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("SELECT v FROM %1_config WHERE k = '%2'")
-                                .arg(QLatin1String(index), QLatin1String(name))))
+                if (!runQuery(q, QStringLiteral("SELECT v FROM %1_config WHERE k = ?").arg(QLatin1String(index)),
+                              {QLatin1String(name)}))
                     continue;
                 const QVariant before = q.next() ? q.value(0) : QVariant(defaultOf(name));
                 q.finish();
@@ -84,12 +84,10 @@ private:
 
     bool set(const char* index, const char* name, const QVariant& value)
     {
-        // The names are our own constants; the value is bound.
+        // The table names are our own constants.
         QSqlQuery q(m_db);
-        return runQuery(q,
-                        QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('%2', ?)")
-                            .arg(QLatin1String(index), QLatin1String(name)),
-                        {value})
+        return runQuery(q, QStringLiteral("INSERT INTO %1 (%1, rank) VALUES (?, ?)").arg(QLatin1String(index)),
+                        {QLatin1String(name), value})
             .ok();
     }
 

@@ -542,6 +542,10 @@ void TestSearchIndex::resumesAnInterruptedRebuild()
     QCOMPARE(library.searchTextsComplete().value(), true);
     QCOMPARE(StoreFixture::searchTextDump(), fresh);
     QCOMPARE(textsFollowBodies(), QString());
+    // The indexes merge as they did before the rebuild.
+    for (const char* index : {"Code_Text_Fts", "Code_Text_Short"})
+        QCOMPARE(
+            StoreFixture::value(QStringLiteral("SELECT v FROM %1_config WHERE k = 'automerge'").arg(index)).toInt(), 4);
 }
 
 void TestSearchIndex::rebuildsBesideSaves()
