@@ -16,9 +16,10 @@ class Library;
 
 // A long job. `run` works in a worker thread on a library of its own, opened on the same file as the
 // program's (the write-ahead log lets the program read beside it; a job that writes holds the program's
-// writes until it ends). `finish`, when given, runs afterwards on the runner's thread, only when `run`
-// succeeded: for a short step that needs the program's own connection. `cleanup`, when given, runs after
-// `finish` on a worker thread again: slow tidying that must not hold the window.
+// writes until it ends, or until its current batch ends when it commits in batches). `finish`, when given, runs
+// afterwards on the runner's thread, only when `run` succeeded: for a short step that needs the program's own
+// connection. `cleanup`, when given, runs after `finish` on a worker thread again: slow tidying that must not hold the
+// window.
 struct LongJob
 {
     std::function<StoreStatus(Library& library, base::Progress& progress)> run;

@@ -60,7 +60,8 @@ StoreResult<std::unique_ptr<ShadowBatch>> readShadowBatch(sqlite3* db, qint64 af
     while (read < bodyBytes && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         const auto* body = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-        batch->rows.rows.push_back(ShadowRow{QByteArray(id ? id : "", sqlite3_column_bytes(statement, 1)), {}});
+        ShadowRow& row = batch->rows.rows.emplace_back();
+        row.codeId = QByteArray(id ? id : "", sqlite3_column_bytes(statement, 1));
         bodies.push_back(body ? QByteArray(body, sqlite3_column_bytes(statement, 2)) : QByteArray());
         read += bodies.back().size();
         batch->last = sqlite3_column_int64(statement, 0);
