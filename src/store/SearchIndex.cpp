@@ -12,6 +12,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -130,6 +131,8 @@ StoreResult<qint64> writeShadowPass(Library& library, sqlite3* db, BulkWrite& bu
     constexpr qint64 kEnd = std::numeric_limits<qint64>::max();
     qint64 written = 0;
     qint64 after = 0;
+    // A batch read again may hold a document another writer added meanwhile.
+    auto position = [&](qint64 more) { return std::min(done + written + more, total); };
     for (bool atEnd = false; !atEnd;) {
         std::unique_ptr<ShadowBatch> batch;
         if (reader) {
@@ -142,7 +145,7 @@ StoreResult<qint64> writeShadowPass(Library& library, sqlite3* db, BulkWrite& bu
         if (!transaction)
             return transaction.error();
         JobProgress job(library.connection()->database(), progress);
-        if (!job.step(done + written, total))
+        if (!job.step(position(0), total))
             return JobProgress::cancelledError();
         if (reader) {
             auto now = firstValue(db, "PRAGMA data_version");
@@ -166,11 +169,11 @@ StoreResult<qint64> writeShadowPass(Library& library, sqlite3* db, BulkWrite& bu
             batch = std::move(read.value());
         }
         ShadowRows* rows = &batch->rows;
-        job.setMeasure([=] { return done + written + rows->passed; });
+        job.setMeasure([&position, rows] { return position(rows->passed); });
         if (auto inserted = insertShadows(db, rows); !inserted)
             return job.why(inserted.error());
         // The last chance to stop before the batch is kept.
-        if (!job.step(done + written + qint64(rows->rows.size()), total))
+        if (!job.step(position(qint64(rows->rows.size())), total))
             return JobProgress::cancelledError();
         job.disarm();
         if (auto committed = transaction->commit(); !committed)
