@@ -16,9 +16,10 @@ class Library;
 
 // A long job. `run` works in a worker thread on a library of its own, opened on the same file as the
 // program's (the write-ahead log lets the program read beside it; a job that writes holds the program's
-// writes until it ends). `finish`, when given, runs afterwards on the runner's thread, only when `run`
-// succeeded: for a short step that needs the program's own connection. `cleanup`, when given, runs after
-// `finish` on a worker thread again: slow tidying that must not hold the window.
+// writes until it ends, or until its current batch ends when it commits in batches). `finish`, when given, runs
+// afterwards on the runner's thread, only when `run` succeeded: for a short step that needs the program's own
+// connection. `cleanup`, when given, runs after `finish` on a worker thread again: slow tidying that must not hold the
+// window.
 struct LongJob
 {
     std::function<StoreStatus(Library& library, base::Progress& progress)> run;
@@ -38,7 +39,8 @@ public:
 
     // Starts `job` on the database file at `path`; false when a job is running already.
     bool start(const QString& path, LongJob job);
-    // Asks the job to stop: it leaves the database as it was, and finished() follows with Cancelled.
+    // Asks the job to stop: it leaves the database as it was (the search-text rebuild keeps the derived texts
+    // of the batches it finished), and finished() follows with Cancelled.
     void cancel();
     bool isRunning() const { return m_thread != nullptr; }
     // The outcome of the last job, once finished() was emitted.

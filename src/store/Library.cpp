@@ -7,6 +7,7 @@
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
+#include "store/internal/WriteLockWaiters.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,7 +158,14 @@ StoreResult<Transaction> Library::transaction()
     // IMMEDIATE takes the write lock now, so a busy file fails here rather than half way through.
     const QString sql =
         m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ravelo_%1").arg(m_depth);
-    if (!q.exec(sql))
+    bool begun = false;
+    if (m_depth == 0) {
+        const WriteLockWaiters::Waiting waiting;
+        begun = q.exec(sql);
+    } else {
+        begun = q.exec(sql);
+    }
+    if (!begun)
         return sqlError(q.lastError());
     ++m_depth;
     return Transaction(this, m_depth);

@@ -25,7 +25,8 @@ class ScopedConnection;
 // The catalogue of one database file over one connection of the calling thread. Every operation runs in
 // the caller's transaction when one is open on this library (as a savepoint, so that a failed operation
 // undoes only itself), and in a transaction of its own otherwise. Long jobs take a base::Progress and
-// leave the file exactly as it was when cancelled.
+// leave the file exactly as it was when cancelled, but for the search-text rebuild, which keeps the derived
+// texts of the batches it finished.
 class Library
 {
 public:
@@ -123,9 +124,14 @@ public:
 
     // The search texts of the bodies: a file written by other programs may lack some, and body searches
     // answer IndexBuilding until the rebuild has run. A file from before the short-term index is complete
-    // once the rebuild has indexed its texts; a cancelled rebuild keeps what it did and goes on next time.
+    // once the rebuild has indexed its texts. The rebuild commits in batches of about `batchBytes` of rich
+    // text: the texts and indexes are derived from the documents, so a cancelled or interrupted rebuild keeps
+    // the batches it finished and the next one goes on from there; nothing else in the file changes.
     StoreResult<bool> searchTextsComplete();
-    StoreStatus rebuildSearchTexts(base::Progress& progress = base::NoProgress::instance());
+    // Each batch of 2 MB adds some ten megabytes to the write-ahead log: its texts and their index entries.
+    static constexpr qint64 kSearchTextBatchBytes = 2 * 1024 * 1024;
+    StoreStatus rebuildSearchTexts(base::Progress& progress = base::NoProgress::instance(),
+                                   qint64 batchBytes = kSearchTextBatchBytes);
 
     // Maintenance.
     StoreStatus cleanData(base::Progress& progress = base::NoProgress::instance());

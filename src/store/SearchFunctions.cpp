@@ -1,6 +1,8 @@
 #include "store/internal/SearchFunctions.h"
 
 #include "store/internal/CaseFold.h"
+#include "store/internal/ShadowRows.h"
+#include "store/internal/ShortTokens.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -46,34 +48,9 @@ int tokenizeShort(Fts5Tokenizer*, void* context, int flags, const char* data, in
     const std::string_view text(data, size_t(size));
     if (flags & FTS5_TOKENIZE_QUERY)
         return tokenizeQuery(context, text, emit);
-    // Each character goes out alone and after its predecessor; a control breaks the chain, as no term holds one.
-    char pair[8];
-    int previousSize = 0;
-    int previousStart = 0;
-    std::string one;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t start = pos;
-        const char32_t c = foldCase(utf8::next(text, &pos));
-        if (isControl(c)) {
-            previousSize = 0;
-            continue;
-        }
-        one.clear();
-        utf8::append(c, &one);
-        if (int rc = emit(context, 0, one.data(), int(one.size()), int(start), int(pos)); rc != SQLITE_OK)
-            return rc;
-        if (previousSize > 0) {
-            std::copy(one.begin(), one.end(), pair + previousSize);
-            const int pairSize = previousSize + int(one.size());
-            if (int rc = emit(context, 0, pair, pairSize, previousStart, int(pos)); rc != SQLITE_OK)
-                return rc;
-        }
-        std::copy(one.begin(), one.end(), pair);
-        previousSize = int(one.size());
-        previousStart = int(start);
-    }
-    return SQLITE_OK;
+    if (const QByteArray* recorded = ShortTokenReplay::recordedFor(text))
+        return replayShortTokens(*recorded, context, emit);
+    return tokenizeShortDocument(text, context, emit);
 }
 
 std::string_view textArgument(sqlite3_value* value)
@@ -154,6 +131,8 @@ StoreStatus registerSearchFunctions(const QSqlDatabase& db)
     fts5_tokenizer tokenizer{&createShortTokenizer, &deleteShortTokenizer, &tokenizeShort};
     int rc = api->xCreateTokenizer(api, kShortTermTokenizer, nullptr, &tokenizer, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    if (rc == SQLITE_OK)
+        rc = registerShadowRows(handle);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "ravelo_fold", 1, flags, nullptr, &foldFunction, nullptr, nullptr,
                                         nullptr);

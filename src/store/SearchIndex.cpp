@@ -2,39 +2,233 @@
 
 #include "store/BodyShadow.h"
 #include "store/Library.h"
+#include "store/internal/BulkWrite.h"
 #include "store/internal/JobProgress.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/SearchFunctions.h"
+#include "store/internal/ShadowReader.h"
+#include "store/internal/ShortTokens.h"
 #include "store/internal/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <algorithm>
-#include <atomic>
-#include <future>
-#include <thread>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace store {
 
 namespace {
 
-// The plain texts of rich-text bodies, read on as many threads as the machine has cores.
-QStringList plainTexts(const QStringList& bodies)
+// Batches read ahead of the writer.
+constexpr int kBatchesAhead = 3;
+
+StoreResult<qint64> firstValue(sqlite3* db, const char* sql)
 {
-    QStringList texts(bodies.size());
-    std::atomic<qsizetype> next{0};
-    auto work = [&] {
-        for (qsizetype i = next++; i < bodies.size(); i = next++)
-            texts[i] = bodyPlainText(bodies.at(i));
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return sqliteError(db);
+    const int rc = sqlite3_step(statement);
+    const qint64 value = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    StoreResult<qint64> result = value;
+    if (rc != SQLITE_ROW)
+        result = sqliteError(db);
+    sqlite3_finalize(statement);
+    return result;
+}
+
+// While a rebuild writes batch after batch, both indexes merge their segments eight at a time instead of
+// four and gather a whole batch's terms in memory before writing them: a fifth less work for the rebuild of
+// 100,000 documents, and searches afterwards as fast as over an index built in one go. The settings (stored
+// in the indexes) are put back afterwards; one left behind by a killed rebuild does no harm.
+class IndexWriteSettings
+{
+public:
+    IndexWriteSettings(QSqlDatabase db, bool apply)
+        : m_db(db)
+    {
+        if (!apply)
+            return;
+        for (const char* index : {"Code_Text_Fts", "Code_Text_Short"}) {
+            for (const auto& [name, value] : {std::pair{"automerge", 8}, std::pair{"hashsize", 16 * 1024 * 1024}}) {
+                QSqlQuery q(db);
+                if (!runQuery(q, QStringLiteral("SELECT v FROM %1_config WHERE k = ?").arg(QLatin1String(index)),
+                              {QLatin1String(name)}))
+                    continue;
+                const QVariant before = q.next() ? q.value(0) : QVariant(defaultOf(name));
+                q.finish();
+                if (set(index, name, value))
+                    m_restore.push_back({index, name, before});
+            }
+        }
+    }
+    ~IndexWriteSettings()
+    {
+        for (const Setting& setting : m_restore)
+            set(setting.index, setting.name, setting.before);
+    }
+    IndexWriteSettings(const IndexWriteSettings&) = delete;
+    IndexWriteSettings& operator=(const IndexWriteSettings&) = delete;
+
+private:
+    struct Setting
+    {
+        const char* index;
+        const char* name;
+        QVariant before;
     };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads && i < unsigned(bodies.size()); ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-    return texts;
+
+    static int defaultOf(const char* name) { return qstrcmp(name, "automerge") == 0 ? 4 : 1024 * 1024; }
+
+    bool set(const char* index, const char* name, const QVariant& value)
+    {
+        // The table names are our own constants.
+        QSqlQuery q(m_db);
+        return runQuery(q, QStringLiteral("INSERT INTO %1 (%1, rank) VALUES (?, ?)").arg(QLatin1String(index)),
+                        {QLatin1String(name), value})
+            .ok();
+    }
+
+    QSqlDatabase m_db;
+    std::vector<Setting> m_restore;
+};
+
+// One statement for the whole batch: full-text tables write out what they gathered at every statement of a
+// transaction, so a statement per text would leave as many small segments to merge.
+StoreStatus insertShadows(sqlite3* db, ShadowRows* rows)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO Code_Text (Code_ID, Plain_Text) SELECT code_id, plain_text FROM "
+                           "ravelo_shadow_rows(?)",
+                           -1, &statement, nullptr) != SQLITE_OK)
+        return sqliteError(db);
+    // The short-term index takes the tokens the reader worked out with the text.
+    const ShortTokenReplay replay(*rows);
+    StoreStatus done;
+    if (bindShadowRows(statement, 1, rows) != SQLITE_OK || sqlite3_step(statement) != SQLITE_DONE)
+        done = sqliteError(db);
+    sqlite3_finalize(statement);
+    return done;
+}
+
+// One pass over the documents in rowid order, a batch per transaction. With the write-ahead log the
+// batches are read and their texts made on other threads while this one writes; a batch read before another
+// connection committed (a save between two batches) is read again inside the transaction that writes it.
+// `done` of `total` is the progress so far; the value is the number of texts written.
+StoreResult<qint64> writeShadowPass(Library& library, sqlite3* db, BulkWrite& bulk, base::Progress& progress,
+                                    qint64 batchBytes, qint64 done, qint64 total)
+{
+    auto version = firstValue(db, "PRAGMA data_version");
+    if (!version)
+        return version.error();
+    std::optional<ShadowBatchReader> reader;
+    if (bulk.readsBeside())
+        reader.emplace(library.path(), batchBytes, kBatchesAhead);
+    constexpr qint64 kEnd = std::numeric_limits<qint64>::max();
+    qint64 written = 0;
+    qint64 after = 0;
+    // A batch read again may hold a document another writer added meanwhile.
+    auto position = [&](qint64 more) { return std::min(done + written + more, total); };
+    for (bool atEnd = false; !atEnd;) {
+        std::unique_ptr<ShadowBatch> batch;
+        if (reader) {
+            auto next = reader->next();
+            if (!next)
+                return next.error();
+            batch = std::move(next.value());
+        }
+        auto transaction = library.transaction();
+        if (!transaction)
+            return transaction.error();
+        JobProgress job(library.connection()->database(), progress);
+        if (!job.step(position(0), total))
+            return JobProgress::cancelledError();
+        if (reader) {
+            auto now = firstValue(db, "PRAGMA data_version");
+            if (!now)
+                return job.why(now.error());
+            if (now.value() != version.value()) {
+                reader->markOutdated();
+                version = now;
+            }
+            if (batch->epoch != reader->epoch()) {
+                auto again = readShadowBatch(db, batch->after, batch->last, kEnd);
+                if (!again)
+                    return job.why(again.error());
+                again.value()->atEnd = batch->atEnd;
+                batch = std::move(again.value());
+            }
+        } else {
+            auto read = readShadowBatch(db, after, kEnd, batchBytes);
+            if (!read)
+                return job.why(read.error());
+            batch = std::move(read.value());
+        }
+        ShadowRows* rows = &batch->rows;
+        job.setMeasure([&position, rows] { return position(rows->passed); });
+        if (auto inserted = insertShadows(db, rows); !inserted)
+            return job.why(inserted.error());
+        // The last chance to stop before the batch is kept.
+        if (!job.step(position(qint64(rows->rows.size())), total))
+            return JobProgress::cancelledError();
+        job.disarm();
+        if (auto committed = transaction->commit(); !committed)
+            return committed.error();
+        bulk.committed();
+        written += qint64(rows->rows.size());
+        after = batch->last;
+        atEnd = batch->atEnd;
+    }
+    return written;
+}
+
+// Fills the missing shadows in committed batches and drops those whose document is gone; the value is the
+// number written. `stepsAfter` counts the work that follows in the same job, for the total it reports.
+StoreResult<qint64> writeMissingShadows(Library& library, BulkWrite& bulk, base::Progress& progress, qint64 batchBytes,
+                                        qint64 stepsAfter)
+{
+    QSqlDatabase db = library.connection()->database();
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle)
+        return storeError(StoreErrorKind::Sql, QStringLiteral("The database driver gives no SQLite handle"));
+    {
+        auto transaction = library.transaction();
+        if (!transaction)
+            return transaction.error();
+        QSqlQuery q(db);
+        if (auto dropped = runQuery(
+                q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Info)"));
+            !dropped)
+            return dropped.error();
+        if (auto committed = transaction->commit(); !committed)
+            return committed.error();
+    }
+    qint64 written = 0;
+    // A document added behind the reader by another writer without its text waits for another pass.
+    for (;;) {
+        auto missing =
+            firstValue(handle, "SELECT count(*) FROM Code_Info WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Text)");
+        if (!missing)
+            return missing.error();
+        if (missing.value() == 0 && written > 0)
+            break;
+        const qint64 total = written + missing.value() + stepsAfter;
+        if (!progress.step(written, total))
+            return JobProgress::cancelledError();
+        if (missing.value() == 0)
+            break;
+        auto pass = writeShadowPass(library, handle, bulk, progress, batchBytes, written, total);
+        if (!pass)
+            return pass.error();
+        written += pass.value();
+        if (pass.value() == 0)
+            break;
+    }
+    return written;
 }
 
 } // namespace
@@ -60,71 +254,6 @@ StoreResult<bool> shadowsComplete(QSqlDatabase db)
     if (!q.next())
         return sqlError(q.lastError());
     return q.value(0).toLongLong() == q.value(1).toLongLong();
-}
-
-StoreResult<qint64> rebuildMissingShadows(QSqlDatabase db, JobProgress& progress, qint64 stepsAfter)
-{
-    QSqlQuery q(db);
-    if (auto dropped =
-            runQuery(q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Info)"));
-        !dropped)
-        return progress.why(dropped.error());
-    if (auto counted = runQuery(q, QStringLiteral("SELECT count(*) FROM Code_Info "
-                                                  "WHERE Code_ID NOT IN (SELECT Code_ID FROM Code_Text)"));
-        !counted || !q.next())
-        return progress.why(counted ? sqlError(q.lastError()) : counted.error());
-    const qint64 missingCount = q.value(0).toLongLong();
-    const qint64 total = missingCount + stepsAfter;
-    q.finish();
-    if (!progress.step(0, total))
-        return JobProgress::cancelledError();
-    QSqlQuery missing(db);
-    if (auto selected = runQuery(missing, QStringLiteral("SELECT Code_ID, Code_Content FROM Code_Info WHERE Code_ID "
-                                                         "NOT IN (SELECT Code_ID FROM Code_Text) ORDER BY Code_ID"));
-        !selected)
-        return progress.why(selected.error());
-    QSqlQuery insert(db);
-    if (auto prepared = prepareQuery(
-            insert, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"));
-        !prepared)
-        return prepared.error();
-    // Reading the rich text is most of the work: the bodies of one chunk are read on worker threads while
-    // this connection, the one writer, stores the chunk before.
-    constexpr qsizetype kChunk = 256;
-    auto readChunk = [&missing](QStringList* ids, QStringList* bodies) {
-        while (ids->size() < kChunk && missing.next()) {
-            ids->append(textOf(missing.value(0)));
-            bodies->append(textOf(missing.value(1)));
-        }
-    };
-    auto startReading = [](QStringList bodies) {
-        return std::async(std::launch::async, [bodies = std::move(bodies)] { return plainTexts(bodies); });
-    };
-    QStringList ids;
-    QStringList bodies;
-    readChunk(&ids, &bodies);
-    std::future<QStringList> reading = startReading(std::move(bodies));
-    qint64 done = 0;
-    while (!ids.isEmpty()) {
-        QStringList nextIds;
-        QStringList nextBodies;
-        readChunk(&nextIds, &nextBodies);
-        const QStringList texts = reading.get();
-        if (!nextIds.isEmpty())
-            reading = startReading(std::move(nextBodies));
-        for (qsizetype i = 0; i < ids.size(); ++i) {
-            insert.bindValue(0, ids.at(i));
-            insert.bindValue(1, texts.at(i));
-            if (auto inserted = execPrepared(insert); !inserted)
-                return progress.why(inserted.error());
-            if (!progress.step(++done, total))
-                return JobProgress::cancelledError();
-        }
-        ids = std::move(nextIds);
-    }
-    if (auto ended = rowsEnded(missing); !ended)
-        return progress.why(ended.error());
-    return missingCount;
 }
 
 StoreResult<std::optional<PendingShadows>> pendingShadows(QSqlDatabase db)
@@ -177,34 +306,26 @@ StoreResult<bool> indexShadowBatch(QSqlDatabase db, JobProgress& progress, qint6
     // Also where SQLite's own progress calls take up the count.
     if (!progress.step(stepOffset + range.value()->done, total))
         return JobProgress::cancelledError();
-    QSqlQuery pending(db);
-    pending.setForwardOnly(true);
-    if (auto selected = runQuery(pending,
-                                 QStringLiteral("SELECT Text_ID, Plain_Text FROM Code_Text WHERE Text_ID > ? AND "
-                                                "Text_ID <= ? ORDER BY Text_ID LIMIT ?"),
-                                 {range.value()->done, range.value()->last, batch});
-        !selected)
-        return progress.why(selected.error());
-    QSqlQuery insert(db);
-    if (auto prepared =
-            prepareQuery(insert, QStringLiteral("INSERT INTO Code_Text_Short (rowid, Plain_Text) VALUES (?, ?)"));
-        !prepared)
-        return prepared.error();
-    qint64 rows = 0;
-    qint64 last = range.value()->done;
-    while (pending.next()) {
-        last = pending.value(0).toLongLong();
-        insert.bindValue(0, last);
-        insert.bindValue(1, textOf(pending.value(1)));
-        if (auto inserted = execPrepared(insert); !inserted)
+    // The batch's last id first, then the batch in one statement (see insertShadows).
+    if (auto counted = runQuery(q,
+                                QStringLiteral("SELECT count(*), max(Text_ID) FROM (SELECT Text_ID FROM Code_Text "
+                                               "WHERE Text_ID > ? AND Text_ID <= ? ORDER BY Text_ID LIMIT ?)"),
+                                {range.value()->done, range.value()->last, batch});
+        !counted || !q.next())
+        return progress.why(counted ? sqlError(q.lastError()) : counted.error());
+    const qint64 rows = q.value(0).toLongLong();
+    const qint64 last = rows > 0 ? q.value(1).toLongLong() : range.value()->done;
+    q.finish();
+    if (rows > 0) {
+        if (auto inserted = runQuery(q,
+                                     QStringLiteral("INSERT INTO Code_Text_Short (rowid, Plain_Text) SELECT Text_ID, "
+                                                    "Plain_Text FROM Code_Text WHERE Text_ID > ? AND Text_ID <= ?"),
+                                     {range.value()->done, last});
+            !inserted)
             return progress.why(inserted.error());
-        ++rows;
         if (!progress.step(stepOffset + last, total))
             return JobProgress::cancelledError();
     }
-    if (auto ended = rowsEnded(pending); !ended)
-        return progress.why(ended.error());
-    pending.finish();
     const bool finished = rows < batch;
     auto moved = finished ? runQuery(q, QStringLiteral("DELETE FROM Code_Text_Short_Build"))
                           : runQuery(q, QStringLiteral("UPDATE Code_Text_Short_Build SET Done = ?"), {last});
@@ -261,37 +382,29 @@ StoreResult<bool> Library::searchTextsComplete()
     return shortIndexComplete(database());
 }
 
-StoreStatus Library::rebuildSearchTexts(base::Progress& progress)
+StoreStatus Library::rebuildSearchTexts(base::Progress& progress, qint64 batchBytes)
 {
     if (auto open = checkOpen(); !open)
         return open;
     QSqlDatabase db = database();
-    // The missing shadows in one transaction, as a cancel must leave the documents' texts as they were; the
-    // short index of an existing library then in batches, each committed, so that a cancelled or interrupted
-    // build goes on from where it stopped and holds the program's saves back for one batch at most. Progress
+    // Search texts and their indexes are derived from the documents, so they are written in batches, each
+    // committed: a cancelled or interrupted rebuild keeps the batches it finished and the next one goes on
+    // from there, and the program's saves wait for one batch at most. First the missing texts (both indexes
+    // follow them by their triggers), then the short index of the texts of a library from before it. Progress
     // of the second part counts shadow ids.
     auto range = pendingShadows(db);
     if (!range)
         return range.error();
     const qint64 rangeSteps = range.value() ? range.value()->last - range.value()->done : 0;
-    qint64 written = 0;
-    {
-        auto transaction = this->transaction();
-        if (!transaction)
-            return transaction.error();
-        JobProgress job(db, progress);
-        auto rebuilt = rebuildMissingShadows(db, job, rangeSteps);
-        if (!rebuilt)
-            return rebuilt.error();
-        written = rebuilt.value();
-        job.disarm();
-        if (auto committed = transaction->commit(); !committed)
-            return committed;
-    }
+    BulkWrite bulk(sqliteHandle(db), path(), inTransaction());
+    const IndexWriteSettings settings(db, bulk.readsBeside());
+    auto written = writeMissingShadows(*this, bulk, progress, batchBytes, rangeSteps);
+    if (!written)
+        return written.error();
     if (!range.value())
         return {};
-    const qint64 total = written + rangeSteps;
-    const qint64 stepOffset = written - range.value()->done;
+    const qint64 total = written.value() + rangeSteps;
+    const qint64 stepOffset = written.value() - range.value()->done;
     constexpr qint64 kBatch = 500;
     for (bool finished = false; !finished;) {
         auto transaction = this->transaction();
@@ -304,6 +417,7 @@ StoreStatus Library::rebuildSearchTexts(base::Progress& progress)
         job.disarm();
         if (auto committed = transaction->commit(); !committed)
             return committed;
+        bulk.committed();
         finished = indexed.value();
     }
     // The work is kept whatever the answer: there is nothing left to stop.

@@ -1,14 +1,14 @@
 #include "store/internal/Sql.h"
 
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace store {
 
-StoreError sqlError(const QSqlError& error)
+namespace {
+
+StoreError classified(int code, const QString& text, bool isNumber)
 {
-    bool isNumber = false;
-    const int code = error.nativeErrorCode().toInt(&isNumber);
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     StoreErrorKind kind = StoreErrorKind::Sql;
     const int primary = code & 0xff;
     if (code == 1555 || code == 2067)
@@ -24,6 +24,20 @@ StoreError sqlError(const QSqlError& error)
     else if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))
         kind = StoreErrorKind::MissingColumn;
     return storeError(kind, text, isNumber ? code : 0);
+}
+
+} // namespace
+
+StoreError sqlError(const QSqlError& error)
+{
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    return classified(code, error.databaseText().isEmpty() ? error.text() : error.databaseText(), isNumber);
+}
+
+StoreError sqliteError(sqlite3* db)
+{
+    return classified(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), true);
 }
 
 StoreStatus prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values)

@@ -20,7 +20,7 @@ enum class StoreErrorKind {
     File,            // a file operation failed
     Busy,            // another connection holds the write lock
     ReadOnly,        // the user may not write the file or its folder
-    Cancelled,       // the user stopped a long job; nothing was changed
+    Cancelled,       // the user stopped a long job; nothing was changed but derived search texts it kept
     IndexBuilding,   // the search texts are still being built: a body search cannot answer yet
 };
 

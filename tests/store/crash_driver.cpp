@@ -1,11 +1,13 @@
 // Works on a library until it is killed, and checks the library afterwards; crash_loop.sh kills it with
-// SIGKILL at random moments. Every operation is written to a log before it starts ("N", "U", "D", "C")
+// SIGKILL at random moments. Every operation is written to a log before it starts ("N", "U", "D", "C", "R")
 // and after it committed ("E"), so the check knows what the library must hold: everything that ended, and
 // the one operation a kill interrupted either fully done or not at all. The check then settles that
-// operation in the log ("E" or "A") so the next run starts from a known state.
+// operation in the log ("E" or "A") so the next run starts from a known state. A search-text rebuild ("R",
+// after every text was dropped) commits in batches: a kill keeps some, and the check first lets the next
+// rebuild go on from there.
 //
 //   crash_driver init  <db>
-//   crash_driver run   <db> <log> save|compact <seed>
+//   crash_driver run   <db> <log> save|compact|rebuild <seed>
 //   crash_driver check <db> <log>
 
 #include "store/Categories.h"
@@ -46,7 +48,7 @@ struct Doc
 
 struct Op
 {
-    char kind = 0; // N new, U update, D delete, C compact
+    char kind = 0; // N new, U update, D delete, C compact, R rebuild the search texts
     int name = 0;
     Doc after;
 };
@@ -131,7 +133,7 @@ std::optional<Model> readLog(const QString& path)
         }
         Op op;
         op.kind = kind;
-        if (kind != 'C')
+        if (kind != 'C' && kind != 'R')
             op.name = f.value(1).toInt();
         if (kind == 'N' || kind == 'U') {
             op.after.version = f.value(2).toInt();
@@ -259,7 +261,7 @@ bool save(Log& log, Model& model, QMap<int, DocumentId>& ids, QRandomGenerator& 
     return log.line(QStringLiteral("E"));
 }
 
-int run(const QString& path, const QString& logPath, bool compact, quint32 seed)
+int run(const QString& path, const QString& logPath, const QString& mode, quint32 seed)
 {
     auto model = readLog(logPath);
     if (!model)
@@ -277,10 +279,29 @@ int run(const QString& path, const QString& logPath, bool compact, quint32 seed)
         return 1;
     QMap<int, DocumentId> ids = storedIds();
     QRandomGenerator random(seed);
+    const bool compact = mode == QLatin1String("compact");
+    const bool rebuild = mode == QLatin1String("rebuild");
     for (;;) {
-        const int saves = compact ? 8 : 1000;
+        const int saves = compact || rebuild ? 8 : 1000;
         for (int i = 0; i < saves; ++i) {
             if (!save(log, *model, ids, random))
+                return 1;
+        }
+        if (rebuild) {
+            if (!log.line(QStringLiteral("R")))
+                return 1;
+            QSqlQuery q(mainDatabase());
+            if (!q.exec(QStringLiteral("DELETE FROM Code_Text"))) {
+                err() << "drop the search texts: " << q.lastError().text() << Qt::endl;
+                return 1;
+            }
+            // Batches of a few documents, so that a kill finds some done.
+            if (auto rebuilt = MainConnection::library().rebuildSearchTexts(base::NoProgress::instance(), 64 * 1024);
+                !rebuilt) {
+                err() << "rebuild: " << rebuilt.errorText() << Qt::endl;
+                return 1;
+            }
+            if (!log.line(QStringLiteral("E")))
                 return 1;
         }
         if (compact) {
@@ -416,7 +437,16 @@ int check(const QString& path, const QString& logPath)
                 faults << QStringLiteral("s%1 counts %2 documents, holds %3").arg(small).arg(counted).arg(actual);
         }
 
-        // Search texts: each document is found by its own word, and by nothing of another version.
+        // Search texts: each document is found by its own word, and by nothing of another version. A rebuild
+        // the kill stopped goes on first.
+        if (model->pending && model->pending->kind == 'R') {
+            if (auto rebuilt = MainConnection::library().rebuildSearchTexts(); !rebuilt)
+                faults << QStringLiteral("the rebuild does not go on: %1").arg(rebuilt.errorText());
+        }
+        for (const char* index : {"Code_Text_Fts", "Code_Text_Short"}) {
+            if (!q.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(QLatin1String(index))))
+                faults << QStringLiteral("%1: %2").arg(QLatin1String(index), q.lastError().text());
+        }
         const auto complete = MainConnection::library().searchTextsComplete();
         if (!complete || !complete.value())
             faults << QStringLiteral("search texts incomplete");
@@ -473,9 +503,10 @@ int main(int argc, char** argv)
     if (command == QLatin1String("init") && args.size() == 3)
         return init(args[2]);
     if (command == QLatin1String("run") && args.size() == 6)
-        return run(args[2], args[3], args[4] == QLatin1String("compact"), args[5].toUInt());
+        return run(args[2], args[3], args[4], args[5].toUInt());
     if (command == QLatin1String("check") && args.size() == 4)
         return check(args[2], args[3]);
-    err() << "usage: crash_driver init <db> | run <db> <log> save|compact <seed> | check <db> <log>" << Qt::endl;
+    err() << "usage: crash_driver init <db> | run <db> <log> save|compact|rebuild <seed> | check <db> <log>"
+          << Qt::endl;
     return 2;
 }

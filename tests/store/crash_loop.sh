@@ -1,11 +1,12 @@
 #!/bin/bash
-# Kills a program that saves documents and compacts its library with SIGKILL at random moments, and checks
-# after every kill that the library is intact: every document wholly its old or its new version, counts
-# and search texts right (see crash_driver.cpp).
+# Kills a program that saves documents, compacts its library and rebuilds its search texts with SIGKILL at
+# random moments, and checks after every kill that the library is intact: every document wholly its old or
+# its new version, counts and search texts right, an interrupted rebuild resumed (see crash_driver.cpp).
 #
 #   crash_loop.sh <crash_driver> [kills] [longest delay in ms]
 #
-# Odd rounds kill during saves, even rounds while the library is being compacted between saves.
+# The rounds kill in turn during saves, while the library is being compacted between saves, and while its
+# search texts are being rebuilt between saves.
 set -u
 
 driver=${1:?usage: crash_loop.sh <crash_driver> [kills] [longest delay in ms]}
@@ -20,10 +21,11 @@ log=$work/operations.log
 
 during_save=0
 during_compaction=0
+during_rebuild=0
 between=0
 for ((round = 1; round <= kills; ++round)); do
-    mode=save
-    ((round % 2 == 0)) && mode=compact
+    modes=(save compact rebuild)
+    mode=${modes[$(((round - 1) % 3))]}
     "$driver" run "$db" "$log" "$mode" "$RANDOM$RANDOM" &
     pid=$!
     delay=$((30 + RANDOM % longest))
@@ -38,6 +40,7 @@ for ((round = 1; round <= kills; ++round)); do
     case "$(tail -n 1 "$log" 2>/dev/null | cut -c1)" in
     N | U | D) during_save=$((during_save + 1)); at=save ;;
     C) during_compaction=$((during_compaction + 1)); at=compaction ;;
+    R) during_rebuild=$((during_rebuild + 1)); at=rebuild ;;
     *) between=$((between + 1)); at=between ;;
     esac
     if ! result=$("$driver" check "$db" "$log"); then
@@ -47,4 +50,5 @@ for ((round = 1; round <= kills; ++round)); do
     fi
     echo "round $round ($mode, killed after ${delay} ms, during $at): $result"
 done
-echo "passed: $kills kills, $during_save during a save, $during_compaction during a compaction, $between between"
+echo "passed: $kills kills, $during_save during a save, $during_compaction during a compaction," \
+    "$during_rebuild during a rebuild, $between between"

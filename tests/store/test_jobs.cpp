@@ -14,8 +14,9 @@
 
 using namespace store;
 
-// Long jobs: cancelled at any step they leave the database exactly as it was; on a JobRunner they run on a
-// connection of their own beside the program's.
+// Long jobs: cancelled at any step they leave the database exactly as it was (the search-text rebuild: every
+// table but the derived search texts, which it resumes); on a JobRunner they run on a connection of their own
+// beside the program's.
 class TestJobs final : public QObject
 {
     Q_OBJECT
@@ -65,6 +66,27 @@ private:
 QStringList compactLeftovers(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.compact*")}, QDir::Files);
+}
+
+// What body searches answer: the hits of terms of one to four characters, in list order.
+QString bodySearchResults(Library& library)
+{
+    QStringList terms{QStringLiteral("e"), QStringLiteral("er"), QStringLiteral("ive"), QStringLiteral("zq")};
+    for (const QString& word : sampleEnglishWords().mid(0, 6) + sampleChineseWords().mid(0, 6))
+        terms << word << word.left(1) << word.right(2);
+    QStringList results;
+    for (const QString& term : terms) {
+        SearchCriteria criteria;
+        criteria.text = term;
+        criteria.inTitle = false;
+        criteria.inContent = true;
+        const auto hits = library.findHits(criteria);
+        QStringList ids;
+        for (const DocumentId& id : hits.valueOr({}))
+            ids << id.text();
+        results << term + QLatin1Char(':') + (hits ? ids.join(QLatin1Char(',')) : hits.errorText());
+    }
+    return results.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -117,9 +139,12 @@ void TestJobs::cancelAtStep()
     if (job.contains(QLatin1String("stale")))
         QVERIFY(library.delSmallClass(m_info.smallClassIds.last()));
 
+    // Batches of a few documents, so that a cancel half way leaves some done.
+    constexpr qint64 kRebuildBatchBytes = 16 * 1024;
+    const bool derived = job.startsWith(QLatin1String("rebuild"));
     auto run = [&](base::Progress& progress) -> StoreStatus {
-        if (job.startsWith(QLatin1String("rebuild")))
-            return library.rebuildSearchTexts(progress);
+        if (derived)
+            return library.rebuildSearchTexts(progress, kRebuildBatchBytes);
         if (job == QLatin1String("clean"))
             return library.cleanData(progress);
         if (job == QLatin1String("delete big class")) {
@@ -146,8 +171,14 @@ void TestJobs::cancelAtStep()
     };
 
     const QString before = StoreFixture::dump();
-    // A full run, inside a transaction of the test's that is then rolled back, counts the steps.
+    // The search texts are derived from the documents: a cancelled rebuild keeps the batches it finished,
+    // and the user's tables stay as they were.
+    const QString userBefore = derived ? StoreFixture::userDump() : before;
+    // A full run, inside a transaction of the test's that is then rolled back, counts the steps; what an
+    // uncancelled rebuild answers is kept for the resumed one.
     CancelAt counter;
+    QString texts;
+    QString results;
     {
         const bool inTransaction = !job.startsWith(QLatin1String("compact"));
         std::optional<Transaction> transaction;
@@ -157,6 +188,11 @@ void TestJobs::cancelAtStep()
         QVERIFY2(done, qPrintable(done.errorText()));
         if (inTransaction && !job.startsWith(QLatin1String("body")))
             QVERIFY(StoreFixture::dump() != before);
+        if (derived) {
+            QCOMPARE(library.searchTextsComplete().value(), true);
+            texts = StoreFixture::searchTextDump();
+            results = bodySearchResults(library);
+        }
     }
     QCOMPARE(StoreFixture::dump(), before);
     QVERIFY2(counter.steps() >= 3, qPrintable(QString::number(counter.steps())));
@@ -167,8 +203,22 @@ void TestJobs::cancelAtStep()
         QVERIFY2(!cancelled, qPrintable(QStringLiteral("step %1 of %2").arg(n).arg(counter.steps())));
         QCOMPARE(cancelled.kind(), StoreErrorKind::Cancelled);
         QVERIFY(!library.inTransaction());
-        QCOMPARE(StoreFixture::dump(), before);
+        QCOMPARE(derived ? StoreFixture::userDump() : StoreFixture::dump(), userBefore);
         QVERIFY(compactLeftovers(dir.path()).isEmpty());
+        if (derived)
+            QCOMPARE(library.searchTextsComplete().value(), false);
+    }
+    if (derived) {
+        // Half way through, some batches were kept.
+        QVERIFY(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")) > 0);
+        // The next rebuild goes on from there and answers as the uncancelled one did.
+        QVERIFY(library.rebuildSearchTexts(base::NoProgress::instance(), kRebuildBatchBytes));
+        QCOMPARE(library.searchTextsComplete().value(), true);
+        QCOMPARE(StoreFixture::searchTextDump(), texts);
+        QCOMPARE(bodySearchResults(library), results);
+        QCOMPARE(StoreFixture::userDump(), userBefore);
+        for (const char* index : {"Code_Text_Fts", "Code_Text_Short"})
+            QVERIFY(StoreFixture::exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(index)));
     }
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }

@@ -1,12 +1,16 @@
+#include "store/BodyShadow.h"
 #include "store/Categories.h"
 #include "store/Connection.h"
 #include "store/DocumentList.h"
 #include "store/Documents.h"
+#include "store/JobRunner.h"
 #include "store/Library.h"
 #include "store/internal/CaseFold.h"
 #include "store/internal/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
+#include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void everyFieldFoldsAlike();
     void followsEveryChange();
     void buildsAnOlderLibraryInResumableSteps();
+    void resumesAnInterruptedRebuild();
+    void rebuildsBesideSaves();
     void writerWithoutTheTokenizerChangesNothing();
     void hitsArePagedUntilAWrite();
 };
@@ -130,6 +136,55 @@ QString compareWithTexts()
             return QStringLiteral("%1: found %2, expected %3").arg(term, describe(hits), describe(expected));
     }
     return {};
+}
+
+// Documents of a few words each, some of them shared, with ids in order.
+bool insertDocuments(int count)
+{
+    const QStringList words{QStringLiteral("资料"),  QStringLiteral("Letter"), QStringLiteral("数据库"),
+                            QStringLiteral("ärger"), QStringLiteral("river"),  QStringLiteral("文档"),
+                            QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("er")};
+    auto transaction = StoreFixture::library().transaction();
+    if (!transaction)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        CodeInfo code;
+        code.Code_ID = DocumentId(QStringLiteral("2020%1").arg(i, 10, 10, QLatin1Char('0')));
+        code.Class_ID = kClass;
+        code.SmallClass_ID = kSmall;
+        code.Code_Title = QStringLiteral("doc");
+        code.Code_Content = QStringLiteral("{\\rtf1\\ansi %1 %2\\par %3}")
+                                .arg(words[i % words.size()], words[(i / 8) % words.size()])
+                                .arg(i);
+        if (!StoreFixture::library().insertCodeRow(code))
+            return false;
+    }
+    return transaction->commit().ok();
+}
+
+// Every document has a search text, each made from its body as it is now, and both indexes hold exactly
+// these texts. Returns the first difference.
+QString textsFollowBodies()
+{
+    QSqlQuery q(StoreFixture::database());
+    if (!q.exec(QStringLiteral("SELECT I.Code_ID, I.Code_Content, T.Plain_Text FROM Code_Info I LEFT JOIN Code_Text T "
+                               "ON T.Code_ID = I.Code_ID")))
+        return q.lastError().text();
+    while (q.next()) {
+        if (q.value(2).isNull())
+            return QStringLiteral("%1 has no search text").arg(q.value(0).toString());
+        if (q.value(2).toString() != bodyPlainText(q.value(1).toString()))
+            return QStringLiteral("the search text of %1 is not its body's").arg(q.value(0).toString());
+    }
+    if (StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text")) !=
+        StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")))
+        return QStringLiteral("search texts without their documents");
+    // Rank 1: the texts are tokenized again and compared with the index.
+    for (const char* index : {"Code_Text_Fts", "Code_Text_Short"}) {
+        if (!StoreFixture::exec(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('integrity-check', 1)").arg(index)))
+            return QStringLiteral("%1 does not hold the texts").arg(index);
+    }
+    return compareWithTexts();
 }
 
 qint64 unindexed()
@@ -380,12 +435,11 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
     QCOMPARE(library.searchReadsEveryBody(shortTerm).value(), true);
     QCOMPARE(library.searchReadsEveryBody(longTerm).value(), false);
 
-    // Cancelled in its second batch: the first stays done.
+    // Cancelled in its second batch (progress counts shadow ids): the first stays done.
     class CancelAt final : public base::Progress
     {
     public:
-        bool step(qint64, qint64) override { return ++steps < 700; }
-        qint64 steps = 0;
+        bool step(qint64 done, qint64) override { return done <= 500; }
     } cancel;
     QCOMPARE(library.rebuildSearchTexts(cancel).kind(), StoreErrorKind::Cancelled);
     QVERIFY(!library.inTransaction());
@@ -433,6 +487,113 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
     QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Text_Short (Code_Text_Short) VALUES ('integrity-check')")));
     QCOMPARE(library.searchReadsEveryBody(shortTerm).value(), false);
     QCOMPARE(library.searchReadsEveryBody(exact).value(), true);
+}
+
+void TestSearchIndex::resumesAnInterruptedRebuild()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    QVERIFY(insertDocuments(300));
+    QCOMPARE(textsFollowBodies(), QString());
+    const QString fresh = StoreFixture::searchTextDump();
+    // As another writer leaves a library: no search texts at all.
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Text")));
+    Library& library = StoreFixture::library();
+    const QString documents = StoreFixture::userDump();
+
+    // Stopped half way, in batches of a few documents: the batches done are kept, the documents untouched.
+    class CancelHalfWay final : public base::Progress
+    {
+    public:
+        bool step(qint64 done, qint64 total) override { return 2 * done < total; }
+    } halfWay;
+    constexpr qint64 kBatchBytes = 2048;
+    QCOMPARE(library.rebuildSearchTexts(halfWay, kBatchBytes).kind(), StoreErrorKind::Cancelled);
+    QVERIFY(!library.inTransaction());
+    const qint64 kept = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text"));
+    QVERIFY2(kept > 50 && kept < 250, qPrintable(QString::number(kept)));
+    QCOMPARE(library.searchTextsComplete().value(), false);
+    QCOMPARE(StoreFixture::userDump(), documents);
+    for (const char* index : {"Code_Text_Fts", "Code_Text_Short"})
+        QVERIFY(fixture.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(index)));
+
+    // Going on from there, in the program's next run: the rest, and indexes that answer as a fresh build's.
+    MainConnection::close();
+    QVERIFY(MainConnection::open(fixture.path()));
+    class Recorder final : public base::Progress
+    {
+    public:
+        bool step(qint64 done, qint64 total) override
+        {
+            ordered = ordered && done >= last && done <= total;
+            last = done;
+            lastTotal = total;
+            return true;
+        }
+        qint64 last = 0;
+        qint64 lastTotal = -1;
+        bool ordered = true;
+    } recorder;
+    QVERIFY(library.rebuildSearchTexts(recorder, kBatchBytes));
+    QVERIFY(recorder.ordered);
+    QCOMPARE(recorder.lastTotal, 300 - kept);
+    QCOMPARE(recorder.last, 300 - kept);
+    QCOMPARE(library.searchTextsComplete().value(), true);
+    QCOMPARE(StoreFixture::searchTextDump(), fresh);
+    QCOMPARE(textsFollowBodies(), QString());
+    // The indexes merge as they did before the rebuild.
+    for (const char* index : {"Code_Text_Fts", "Code_Text_Short"})
+        QCOMPARE(
+            StoreFixture::value(QStringLiteral("SELECT v FROM %1_config WHERE k = 'automerge'").arg(index)).toInt(), 4);
+}
+
+void TestSearchIndex::rebuildsBesideSaves()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    QVERIFY(insertDocuments(400));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Text")));
+    QStringList ids;
+    QSqlQuery q(StoreFixture::database());
+    QVERIFY(q.exec(QStringLiteral("SELECT Code_ID FROM Code_Info ORDER BY Code_ID")));
+    while (q.next())
+        ids << q.value(0).toString();
+    q.finish();
+
+    // The program saves, adds and deletes documents while the rebuild runs on its worker thread in small
+    // batches read ahead of the writer: a batch read before a save must not write the text of the body
+    // that was replaced, nor a text for a document that is gone.
+    JobRunner runner;
+    QSignalSpy finished(&runner, &JobRunner::finished);
+    QVERIFY(runner.start(fixture.path(), LongJob{[](Library& library, base::Progress& progress) {
+                                                     return library.rebuildSearchTexts(progress, 512);
+                                                 },
+                                                 {},
+                                                 {}}));
+    QRandomGenerator random(7);
+    int saves = 0;
+    while (runner.isRunning() && saves < 2000) {
+        const DocumentId id(ids.at(int(random.bounded(ids.size()))));
+        const int roll = int(random.bounded(10));
+        if (roll == 0) {
+            if (auto deleted = DelCode(id); deleted)
+                ids.removeOne(id.text());
+        } else if (roll == 1) {
+            ids << save(QStringLiteral("new 新 %1").arg(saves)).text();
+        } else {
+            QVERIFY(
+                !save(QStringLiteral("{\\rtf1 saved 存 %1}").arg(saves), QStringLiteral("doc"), QString(), id).isNew());
+        }
+        ++saves;
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(finished.wait(60000) || !finished.isEmpty());
+    QVERIFY2(runner.result(), qPrintable(runner.result().errorText()));
+    QVERIFY(saves > 0);
+    QCOMPARE(MainConnection::library().searchTextsComplete().value(), true);
+    QCOMPARE(textsFollowBodies(), QString());
 }
 
 void TestSearchIndex::writerWithoutTheTokenizerChangesNothing()
@@ -505,5 +666,5 @@ void TestSearchIndex::hitsArePagedUntilAWrite()
     QVERIFY(!(library.searchStamp().value() == afterSave.value()));
 }
 
-QTEST_APPLESS_MAIN(TestSearchIndex)
+QTEST_GUILESS_MAIN(TestSearchIndex)
 #include "test_searchindex.moc"

@@ -5,7 +5,8 @@
 namespace base {
 
 // What a long job tells whoever watches it. A job calls step() as it goes; false means the user asked it to
-// stop, and the job then leaves everything as it was before it started.
+// stop, and the job then leaves everything as it was before it started (a job that rebuilds derived data in
+// committed batches keeps those it finished, and says so).
 class Progress
 {
 public:

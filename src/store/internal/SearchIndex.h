@@ -16,11 +16,6 @@ StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& b
 
 // True when every document has its shadow (other writers, an import or an older file, may leave them out).
 StoreResult<bool> shadowsComplete(QSqlDatabase db);
-// Fills the missing shadows and drops those whose document is gone, inside the caller's transaction; the
-// value is the number of shadows written. `stepsAfter` counts the work that follows in the same job, for the
-// total it reports.
-StoreResult<qint64> rebuildMissingShadows(QSqlDatabase db, JobProgress& progress, qint64 stepsAfter = 0);
-
 // The shadows the short-term index has yet to read (Code_Text_Short_Build): those of a library from before
 // the index, ids done < id <= last.
 struct PendingShadows

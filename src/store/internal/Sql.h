@@ -8,11 +8,14 @@
 #include <initializer_list>
 
 class QSqlError;
+struct sqlite3;
 
 namespace store {
 
 // Classifies a Qt SQL error by its SQLite (extended) code and message.
 StoreError sqlError(const QSqlError& error);
+// The same for the last failure on a connection used through SQLite's own interface.
+StoreError sqliteError(sqlite3* db);
 
 // Prepares `sql` and binds `values` in order; the statement texts are fixed, values never enter them.
 StoreStatus prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values = {});

@@ -60,19 +60,13 @@ qint64 StoreFixture::codeNum(store::SmallClassId smallClassId)
         QStringLiteral("SELECT Code_Num FROM SmallClass_Info WHERE SmallClass_ID = %1").arg(smallClassId.value()));
 }
 
-QString StoreFixture::dump()
+namespace {
+
+QString dumpOf(std::initializer_list<const char*> tables)
 {
-    static const char* const tables[] = {"Code_Info ORDER BY Code_ID",
-                                         "Class_Info ORDER BY Class_ID",
-                                         "SmallClass_Info ORDER BY SmallClass_ID",
-                                         "test ORDER BY rowid",
-                                         "tab_file ORDER BY file_id",
-                                         "Code_Text ORDER BY Text_ID",
-                                         "Code_Text_Stale ORDER BY Text_ID",
-                                         "Code_ID_Issued"};
     QStringList lines;
     for (const char* table : tables) {
-        QSqlQuery q(database());
+        QSqlQuery q(StoreFixture::database());
         q.exec(QStringLiteral("SELECT * FROM ") + QLatin1String(table));
         while (q.next()) {
             QStringList fields;
@@ -81,5 +75,31 @@ QString StoreFixture::dump()
             lines << QLatin1String(table) + QLatin1Char(':') + fields.join(QLatin1Char('|'));
         }
     }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString StoreFixture::dump()
+{
+    return dumpOf({"Code_Info ORDER BY Code_ID", "Class_Info ORDER BY Class_ID",
+                   "SmallClass_Info ORDER BY SmallClass_ID", "test ORDER BY rowid", "tab_file ORDER BY file_id",
+                   "Code_Text ORDER BY Text_ID", "Code_Text_Stale ORDER BY Text_ID", "Code_ID_Issued"});
+}
+
+QString StoreFixture::userDump()
+{
+    return dumpOf({"Code_Info ORDER BY Code_ID", "Class_Info ORDER BY Class_ID",
+                   "SmallClass_Info ORDER BY SmallClass_ID", "test ORDER BY rowid", "tab_file ORDER BY file_id",
+                   "Code_ID_Issued"});
+}
+
+QString StoreFixture::searchTextDump()
+{
+    QStringList lines;
+    QSqlQuery q(database());
+    q.exec(QStringLiteral("SELECT Code_ID, Plain_Text FROM Code_Text ORDER BY Code_ID"));
+    while (q.next())
+        lines << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
     return lines.join(QLatin1Char('\n'));
 }

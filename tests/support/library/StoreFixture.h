@@ -34,6 +34,11 @@ public:
     static qint64 codeNum(store::SmallClassId smallClassId);
     // Every row of every table of ours, in a fixed order: equal dumps mean equal content.
     static QString dump();
+    // The same without the search texts, which are derived from the documents: the tables the user's work
+    // lives in.
+    static QString userDump();
+    // The search texts by document, whatever their ids.
+    static QString searchTextDump();
 
 private:
     QTemporaryDir m_dir;
