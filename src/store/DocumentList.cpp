@@ -596,11 +596,13 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
     // The index gives its matches by shadow id, the listing the documents in order with theirs.
     sqlite3* handle = sqliteHandle(db);
     const bool bodyOnly = parts->bodyIndex && parts->fieldTests.isEmpty() && parts->filters.isEmpty();
-    if (bodyOnly && connection()->access() == ScopedConnection::Access::ReadWrite)
-        return bodyHitsBesideTheMatch(handle, connection()->path(), parts.value(), job);
+    // Other connections would not see what the caller's transaction has not committed yet.
+    const ScopedConnection* helpers = inTransaction() ? nullptr : connection();
+    if (bodyOnly && helpers && helpers->access() == ScopedConnection::Access::ReadWrite)
+        return bodyHitsBesideTheMatch(handle, helpers->path(), parts.value(), job);
     TextIdSet matched;
     if (parts->bodyIndex) {
-        auto all = matchAllShadows(handle, connection(), *parts->bodyIndex, job);
+        auto all = matchAllShadows(handle, helpers, *parts->bodyIndex, job);
         if (!all)
             return all.error();
         matched = std::move(all.value());
