@@ -32,19 +32,7 @@ namespace {
 DocumentId save(ClassId classId, SmallClassId smallId, const QString& title, const QString& body,
                 const DocumentId& id = DocumentId())
 {
-    SaveRequest r;
-    r.classId = classId;
-    r.smallClassId = smallId;
-    r.title = title;
-    r.body = body;
-    r.bodyChanged = true;
-    r.codeId = id;
-    const auto saved = AddCodeContent(r);
-    if (!saved) {
-        qWarning() << saved.errorText();
-        return {};
-    }
-    return saved->codeId.isNew() ? id : saved->codeId;
+    return StoreFixture::saveDocument(classId, smallId, title, body, QString(), id);
 }
 
 QStringList idsOf(const QList<CodeListRow>& rows)

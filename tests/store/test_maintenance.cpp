@@ -275,13 +275,9 @@ void TestMaintenance::compactWhileConnected()
     // A category deletion leaves index entries behind: searches ignore them, compaction drops them.
     const auto b = AddSmallClass(ClassId(1), QStringLiteral("b"), QString());
     QVERIFY(b);
-    SaveRequest r;
-    r.classId = ClassId(1);
-    r.smallClassId = b->SmallClass_ID;
-    r.title = QStringLiteral("gone");
-    r.body = QStringLiteral("{\\rtf1 lantern}");
-    r.bodyChanged = true;
-    QVERIFY(AddCodeContent(r));
+    QVERIFY(!StoreFixture::saveDocument(ClassId(1), b->SmallClass_ID, QStringLiteral("gone"),
+                                        QStringLiteral("{\\rtf1 lantern}"))
+                 .isNew());
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
     QVERIFY(DelSmallClass(LookupSmallClass(QStringLiteral("b")).value().value()));
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 1);
@@ -293,9 +289,9 @@ void TestMaintenance::compactWhileConnected()
         StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Fts WHERE Code_Text_Fts MATCH 'lantern'")),
         1);
     // Saving after the rebuild still keeps the index exact.
-    r.title = QStringLiteral("again");
-    r.smallClassId = SmallClassId(1);
-    QVERIFY(AddCodeContent(r));
+    QVERIFY(!StoreFixture::saveDocument(ClassId(1), SmallClassId(1), QStringLiteral("again"),
+                                        QStringLiteral("{\\rtf1 lantern}"))
+                 .isNew());
     QCOMPARE(FillFindList(criteria, 1, 46)->recordNum, 2);
 }
 
@@ -682,13 +678,9 @@ void TestMaintenance::compactAFileWithMoreThanOneName()
     if (stale) {
         const auto b = AddSmallClass(ClassId(1), QStringLiteral("b"), QString());
         QVERIFY(b);
-        SaveRequest r;
-        r.classId = ClassId(1);
-        r.smallClassId = b->SmallClass_ID;
-        r.title = QStringLiteral("gone");
-        r.body = QStringLiteral("{\\rtf1 lantern}");
-        r.bodyChanged = true;
-        QVERIFY(AddCodeContent(r));
+        QVERIFY(!StoreFixture::saveDocument(ClassId(1), b->SmallClass_ID, QStringLiteral("gone"),
+                                            QStringLiteral("{\\rtf1 lantern}"))
+                     .isNew());
         QVERIFY(DelSmallClass(b->SmallClass_ID));
         QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 1);
     }

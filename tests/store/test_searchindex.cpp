@@ -49,21 +49,24 @@ const SmallClassId kSmall(1);
 DocumentId save(const QString& body, const QString& title = QStringLiteral("t"), const QString& keys = QString(),
                 const DocumentId& id = DocumentId())
 {
-    SaveRequest r;
-    r.classId = kClass;
-    r.smallClassId = kSmall;
-    r.title = title;
-    r.keys = keys;
-    r.body = body;
-    r.bodyChanged = true;
-    r.codeId = id;
-    const auto saved = AddCodeContent(r);
-    if (!saved) {
-        qWarning() << saved.errorText();
-        return {};
-    }
-    return saved->codeId.isNew() ? id : saved->codeId;
+    return StoreFixture::saveDocument(kClass, kSmall, title, body, keys, id);
 }
+
+// Records whether progress only went forward and stayed within its total.
+class OrderedProgress final : public base::Progress
+{
+public:
+    bool step(qint64 done, qint64 total) override
+    {
+        ordered = ordered && done >= last && done <= total;
+        last = done;
+        lastTotal = total;
+        return true;
+    }
+    qint64 last = 0;
+    qint64 lastTotal = -1;
+    bool ordered = true;
+};
 
 bool makeCategories()
 {
@@ -463,20 +466,7 @@ void TestSearchIndex::buildsAnOlderLibraryInResumableSteps()
                                         "Code_Content) VALUES ('20210000000000', 'late', 1, 1, 'late 晚')")));
     MainConnection::close();
     QVERIFY(MainConnection::open(fixture.path()));
-    class Recorder final : public base::Progress
-    {
-    public:
-        bool step(qint64 done, qint64 total) override
-        {
-            ordered = ordered && done >= last && done <= total;
-            last = done;
-            lastTotal = total;
-            return true;
-        }
-        qint64 last = 0;
-        qint64 lastTotal = -1;
-        bool ordered = true;
-    } recorder;
+    OrderedProgress recorder;
     QVERIFY(library.rebuildSearchTexts(recorder));
     QVERIFY(recorder.ordered);
     QCOMPARE(recorder.lastTotal, 601); // the missing text, then shadow ids, the two deleted ones among them
@@ -521,20 +511,7 @@ void TestSearchIndex::resumesAnInterruptedRebuild()
     // Going on from there, in the program's next run: the rest, and indexes that answer as a fresh build's.
     MainConnection::close();
     QVERIFY(MainConnection::open(fixture.path()));
-    class Recorder final : public base::Progress
-    {
-    public:
-        bool step(qint64 done, qint64 total) override
-        {
-            ordered = ordered && done >= last && done <= total;
-            last = done;
-            lastTotal = total;
-            return true;
-        }
-        qint64 last = 0;
-        qint64 lastTotal = -1;
-        bool ordered = true;
-    } recorder;
+    OrderedProgress recorder;
     QVERIFY(library.rebuildSearchTexts(recorder, kBatchBytes));
     QVERIFY(recorder.ordered);
     QCOMPARE(recorder.lastTotal, 300 - kept);

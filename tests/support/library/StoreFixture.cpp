@@ -60,6 +60,26 @@ qint64 StoreFixture::codeNum(store::SmallClassId smallClassId)
         QStringLiteral("SELECT Code_Num FROM SmallClass_Info WHERE SmallClass_ID = %1").arg(smallClassId.value()));
 }
 
+store::DocumentId StoreFixture::saveDocument(store::ClassId classId, store::SmallClassId smallClassId,
+                                             const QString& title, const QString& body, const QString& keys,
+                                             const store::DocumentId& id)
+{
+    store::SaveRequest r;
+    r.classId = classId;
+    r.smallClassId = smallClassId;
+    r.title = title;
+    r.keys = keys;
+    r.body = body;
+    r.bodyChanged = true;
+    r.codeId = id;
+    const auto saved = library().addCodeContent(r);
+    if (!saved) {
+        qWarning() << saved.errorText();
+        return {};
+    }
+    return saved->codeId.isNew() ? id : saved->codeId;
+}
+
 namespace {
 
 QString dumpOf(std::initializer_list<const char*> tables)

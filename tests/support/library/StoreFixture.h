@@ -32,6 +32,11 @@ public:
     static QVariant value(const QString& sql);
     static qint64 count(const QString& sql) { return value(sql).toLongLong(); }
     static qint64 codeNum(store::SmallClassId smallClassId);
+    // Saves a document whose body is the given rich text through the program's library; its id, or an empty
+    // one (the error logged) when the save fails.
+    static store::DocumentId saveDocument(store::ClassId classId, store::SmallClassId smallClassId,
+                                          const QString& title, const QString& body, const QString& keys = QString(),
+                                          const store::DocumentId& id = store::DocumentId());
     // Every row of every table of ours, in a fixed order: equal dumps mean equal content.
     static QString dump();
     // The same without the search texts, which are derived from the documents: the tables the user's work
