@@ -1,7 +1,5 @@
 #include "store/internal/BulkWrite.h"
 
-#include "store/internal/WriteLockWaiters.h"
-
 #include <sqlite3.h>
 
 namespace store {
@@ -10,8 +8,6 @@ namespace {
 
 // The log is begun anew once a checkpoint has folded in this much; each batch adds several megabytes.
 constexpr qint64 kLogRestartBytes = 36 * 1024 * 1024;
-// Longer than a waiting connection's pause between its tries.
-constexpr int kLetThroughMs = 1000;
 constexpr qint64 kLogSizeLimit = 64 * 1024 * 1024;
 constexpr qint64 kCacheKiB = 32 * 1024;
 
@@ -35,7 +31,6 @@ void setPragma(sqlite3* db, const char* name, qint64 value)
 
 BulkWrite::BulkWrite(sqlite3* db, const QString& path, bool inTransaction)
     : m_db(db)
-    , m_ownTransactions(!inTransaction)
 {
     if (inTransaction || !db)
         return;
@@ -76,9 +71,8 @@ BulkWrite::~BulkWrite()
 
 void BulkWrite::committed()
 {
-    // A save that waits for the lock goes before the next batch.
-    if (m_ownTransactions)
-        WriteLockWaiters::letThrough(kLetThroughMs);
+    // A save that waits for the lock goes before the next batch on its own: it asked for its turn first
+    // (WriteTurn).
     if (!m_checkpointer || !m_checkpointer->isRunning())
         return;
     // Past the mark the writer waits for the log to be folded in, so that its next transaction begins it

@@ -20,13 +20,4 @@ QString resolvedFile(const QString& path)
     return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
 }
 
-void removeCompactionScratch(const QString& path)
-{
-    const QString copy = resolvedFile(path) + QStringLiteral(".compact");
-    for (const QString& file : {copy, QString(copy + QStringLiteral(".2"))}) {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(file + QLatin1String(suffix));
-    }
-}
-
 } // namespace store

@@ -1,9 +1,11 @@
 #include "store/JobRunner.h"
 
 #include "store/Library.h"
+#include "store/internal/YieldingReads.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <optional>
 
 namespace store {
 
@@ -60,6 +62,10 @@ bool JobRunner::start(const QString& path, LongJob job)
     m_job = std::move(job);
     m_result = StoreStatus();
     m_thread = QThread::create([this, path] {
+        std::optional<YieldingReads::Reading> reading;
+        if (m_job.yields)
+            reading.emplace(
+                path, [this] { m_cancel = true; }, [this] { return m_cancel.load(); });
         Library library;
         if (auto opened = library.open(path, Library::OpenMode::Worker); !opened) {
             m_result = opened;

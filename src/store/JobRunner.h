@@ -19,12 +19,14 @@ class Library;
 // writes until it ends, or until its current batch ends when it commits in batches). `finish`, when given, runs
 // afterwards on the runner's thread, only when `run` succeeded: for a short step that needs the program's own
 // connection. `cleanup`, when given, runs after `finish` on a worker thread again: slow tidying that must not hold the
-// window.
+// window. A job that `yields` only reads, in the background: a write that its read would hold off and a step
+// that needs the file alone stop it (it ends Cancelled), and it begins only once such a step is over.
 struct LongJob
 {
     std::function<StoreStatus(Library& library, base::Progress& progress)> run;
     std::function<StoreStatus()> finish;
     std::function<void()> cleanup;
+    bool yields = false;
 };
 
 // Runs one long job at a time off the calling thread, and reports its progress and its end there by queued

@@ -1,13 +1,15 @@
 #include "store/Library.h"
 
 #include "store/Clock.h"
+#include "store/internal/CompactionScratch.h"
 #include "store/internal/Documents.h"
 #include "store/internal/FileAccess.h"
 #include "store/internal/LogModeSwitch.h"
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
-#include "store/internal/WriteLockWaiters.h"
+#include "store/internal/WriteTurn.h"
+#include "store/internal/YieldingReads.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,10 +27,11 @@ StoreStatus Library::open(const QString& path, OpenMode mode)
 {
     if (auto opened = openConnection(path, mode); !opened)
         return opened;
-    // A compaction killed half way leaves only scratch beside the file. A file opened to be read stays as it
-    // is, and so does its folder.
-    if (mode != OpenMode::ReadOnly)
-        removeCompactionScratch(path);
+    // A compaction killed half way leaves only scratch beside the file. The program's own open removes it,
+    // unless a compaction still runs; a job's connection opens beside a compaction of ours, and a file
+    // opened to be read stays as it is, and so does its folder.
+    if (mode == OpenMode::Program)
+        CompactionScratch::removeLeftovers(path);
     return {};
 }
 
@@ -68,6 +71,7 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
             return ensured;
     }
     m_connection = std::move(connection.value());
+    m_file = resolvedFile(path);
     m_mode = mode;
     m_depth = 0;
     return {};
@@ -109,6 +113,7 @@ void Library::close()
     }
     m_connection.reset();
     m_depth = 0;
+    endWriting();
 }
 
 void Library::closeForReplacement()
@@ -116,6 +121,7 @@ void Library::closeForReplacement()
     m_logSwitch.reset();
     m_connection.reset();
     m_depth = 0;
+    endWriting();
 }
 
 bool Library::isOpen() const
@@ -160,13 +166,20 @@ StoreResult<Transaction> Library::transaction()
         m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ravelo_%1").arg(m_depth);
     bool begun = false;
     if (m_depth == 0) {
-        const WriteLockWaiters::Waiting waiting;
+        m_turn = std::make_unique<WriteTurn>(m_file);
+        // Readers hold off a commit until they end where there is no write-ahead log: the program's own
+        // background reads give way rather than make the write wait for them past the busy timeout.
+        if (!inWriteAheadMode())
+            m_alone = std::make_unique<YieldingReads::Alone>(m_file);
         begun = q.exec(sql);
     } else {
         begun = q.exec(sql);
     }
-    if (!begun)
+    if (!begun) {
+        if (m_depth == 0)
+            endWriting();
         return sqlError(q.lastError());
+    }
     ++m_depth;
     return Transaction(this, m_depth);
 }
@@ -188,8 +201,22 @@ StoreStatus Library::endTransaction(int level, bool commit)
         q.exec(QStringLiteral("ROLLBACK TO ") + savepoint);
         q.exec(QStringLiteral("RELEASE ") + savepoint);
     }
-    --m_depth;
+    if (--m_depth == 0)
+        endWriting();
     return {};
+}
+
+void Library::endWriting()
+{
+    m_alone.reset();
+    m_turn.reset();
+}
+
+bool Library::inWriteAheadMode() const
+{
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+           q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
 Transaction::Transaction(Library* library, int level)

@@ -21,6 +21,10 @@ namespace store {
 class Clock;
 class LogModeSwitch;
 class ScopedConnection;
+class WriteTurn;
+namespace YieldingReads {
+class Alone;
+}
 
 // The catalogue of one database file over one connection of the calling thread. Every operation runs in
 // the caller's transaction when one is open on this library (as a savepoint, so that a failed operation
@@ -41,7 +45,7 @@ public:
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
-    // Opening for writing also removes what an interrupted compaction left beside the file.
+    // The program's open also removes what an interrupted compaction left beside the file.
     StoreStatus open(const QString& path, OpenMode mode = OpenMode::Program);
     void close();
     // Closes without putting the file back in rollback mode: it is about to be replaced.
@@ -155,9 +159,15 @@ private:
     StoreStatus endTransaction(int level, bool commit);
 
     void enterWriteAheadMode(QSqlDatabase db, const QString& path);
+    bool inWriteAheadMode() const;
+    // The end of a write transaction: the next writer's turn, and reads that gave way may begin again.
+    void endWriting();
 
     std::unique_ptr<ScopedConnection> m_connection;
-    std::unique_ptr<LogModeSwitch> m_logSwitch; // a switch the worker makes, until it has
+    QString m_file;                                // links followed
+    std::unique_ptr<WriteTurn> m_turn;             // while a write transaction runs
+    std::unique_ptr<YieldingReads::Alone> m_alone; // the same, where readers would hold its commit off
+    std::unique_ptr<LogModeSwitch> m_logSwitch;    // a switch the worker makes, until it has
     std::function<bool(const QString&)> m_flush;
     OpenMode m_mode = OpenMode::Program;
     const Clock* m_clock = nullptr;

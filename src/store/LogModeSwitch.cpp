@@ -1,8 +1,9 @@
 #include "store/internal/LogModeSwitch.h"
 
+#include "store/internal/HeldFile.h"
+
 #include <QFile>
 #include <condition_variable>
-#include <fcntl.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ void switchToLog(const QString& path)
 {
     // A connection of its own on this thread; the caller's connection notices the new mode by itself. Should
     // the file be busy past the timeout it stays in rollback mode, which only makes commits slower.
+    const HeldFile held(path);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
@@ -84,12 +86,10 @@ bool LogModeSwitch::flushedWithin(std::chrono::milliseconds wait)
 
 bool LogModeSwitch::flushFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool flushed = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return flushed;
+    // Through the descriptor the program's connection holds: a descriptor of our own would drop its locks
+    // when closed.
+    const HeldFile held(path);
+    return held.isOpen() && ::fdatasync(held.descriptor()) == 0;
 }
 
 } // namespace store

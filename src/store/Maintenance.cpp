@@ -3,12 +3,15 @@
 #include "store/Connection.h"
 #include "store/Library.h"
 #include "store/internal/CompactCopy.h"
+#include "store/internal/CompactionScratch.h"
 #include "store/internal/DataBaseTest.h"
 #include "store/internal/FileAccess.h"
+#include "store/internal/HeldFile.h"
 #include "store/internal/JobProgress.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
+#include "store/internal/YieldingReads.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,12 +60,6 @@ StoreStatus Library::cleanData(base::Progress& progress)
 }
 
 namespace {
-
-// Beside the file itself: the copy replaces a link's target, never the link.
-QString compactCopyPath(const QString& path)
-{
-    return resolvedFile(path) + QStringLiteral(".compact");
-}
 
 // The copy takes the file's place by a rename, so the folder is written too. A file without any write
 // permission was made read-only on purpose: not even root replaces it.
@@ -156,12 +153,8 @@ StoreStatus vacuumInto(QSqlDatabase db, const QString& target, JobProgress& job,
 // Flushes a file (or a folder's entries) to the disk.
 bool syncToDisk(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    const HeldFile held(path);
+    return held.isOpen() && ::fsync(held.descriptor()) == 0;
 }
 
 void removeWithSideFiles(const QString& path)
@@ -310,9 +303,11 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
         return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("Compaction cannot run in a transaction"));
     if (auto writable = checkMayReplace(path()); !writable)
         return writable.error();
-    // Copies left by an interrupted attempt are only scratch.
-    removeCompactionScratch(path());
+    // Copies left by an interrupted attempt are only scratch; those of a compaction that runs are not.
+    if (!CompactionScratch::claim(path()))
+        return storeError(StoreErrorKind::Busy, QStringLiteral("%1 is being compacted already").arg(path()));
     if (hasOtherNames(path())) {
+        CompactionScratch::release(path());
         if (m_mode == OpenMode::ReadOnly)
             return storeError(StoreErrorKind::ReadOnly,
                               QStringLiteral("%1 is open to be read only: it cannot be compacted").arg(path()));
@@ -320,20 +315,23 @@ StoreResult<QString> Library::writeCompactCopy(base::Progress& progress)
             return compacted.error();
         return QString();
     }
-    const QString target = compactCopyPath(path());
-    if (QFileInfo::exists(target))
+    const QString target = CompactionScratch::copyPath(path());
+    if (QFileInfo::exists(target)) {
+        CompactionScratch::release(path());
         return storeError(StoreErrorKind::File, QStringLiteral("Cannot remove %1").arg(target));
+    }
     if (auto written = compactInto(database(), m_connection->fileToAttach(), target, progress); !written) {
         removeWithSideFiles(target);
+        CompactionScratch::release(path());
         return written.error();
     }
     return target;
 }
 
-StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy)
+namespace {
+
+StoreResult<QString> swapInCompactCopy(const QString& path, const QString& copy)
 {
-    if (copy.isEmpty()) // compacted in place
-        return QString();
     const QFileInfo info(resolvedFile(path));
     if (auto adopted = adoptModeAndOwner(info.absoluteFilePath(), copy); !adopted) {
         removeWithSideFiles(copy);
@@ -374,12 +372,31 @@ StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& 
     return exchanged ? copy : QString();
 }
 
+} // namespace
+
+StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy)
+{
+    if (copy.isEmpty()) // compacted in place
+        return QString();
+    // The program's own background reads end first: they would hold the file as another program does.
+    StoreResult<QString> replaced = QString();
+    {
+        const YieldingReads::Alone alone(path);
+        replaced = swapInCompactCopy(path, copy);
+    }
+    // The old file under the copy's name stays the compaction's until removeReplacedFile.
+    if (!replaced || replaced->isEmpty())
+        CompactionScratch::release(path);
+    return replaced;
+}
+
 void removeReplacedFile(const QString& old)
 {
     if (old.isEmpty())
         return;
     removeWithSideFiles(old);
     syncToDisk(QFileInfo(old).absolutePath());
+    CompactionScratch::release(CompactionScratch::libraryOfCopy(old));
 }
 
 StoreStatus CompactDataFile(const QString& path, base::Progress& progress)

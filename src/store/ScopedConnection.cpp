@@ -1,6 +1,7 @@
 #include "store/internal/ScopedConnection.h"
 
 #include "store/internal/FileAccess.h"
+#include "store/internal/HeldFile.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/Sql.h"
 
@@ -24,22 +25,19 @@ enum class ReadAs {
     PrivateCopy, // a log without its index, which a reader would create
 };
 
-bool inWriteAheadMode(const QString& path)
+bool inWriteAheadMode(const HeldFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+    char header[20];
+    return file.isOpen() && ::pread(file.descriptor(), header, sizeof header, 0) == qint64(sizeof header) &&
+           QByteArray::fromRawData(header, 16) == QByteArrayLiteral("SQLite format 3\0") &&
            (header[18] == 2 || header[19] == 2);
 }
 
 // Whether another process holds one of SQLite's locks on the file: in write-ahead mode every connection
-// keeps its shared lock while open.
-bool lockedElsewhere(const QString& path)
+// keeps its shared lock while open. Our own locks never show here.
+bool lockedElsewhere(const HeldFile& file)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (!file.isOpen())
         return false;
     constexpr off_t kPendingByte = 0x40000000; // SQLite's lock bytes: pending, reserved, then 510 shared
     struct flock lock = {};
@@ -47,15 +45,13 @@ bool lockedElsewhere(const QString& path)
     lock.l_whence = SEEK_SET;
     lock.l_start = kPendingByte;
     lock.l_len = 2 + 510;
-    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
+    return ::fcntl(file.descriptor(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
-ReadAs readAs(const QString& path)
+ReadAs readAs(const QString& path, const HeldFile& held)
 {
     const QString file = resolvedFile(path);
-    if (!inWriteAheadMode(file))
+    if (!inWriteAheadMode(held))
         return ReadAs::Plain;
     const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
     const bool index = QFileInfo::exists(file + QStringLiteral("-shm"));
@@ -63,7 +59,7 @@ ReadAs readAs(const QString& path)
         return index ? ReadAs::Plain : ReadAs::PrivateCopy;
     // A program that opens the file after this check writes to a log of its own first; the file itself
     // changes only when a large log is folded in, which a read rarely outlasts.
-    return lockedElsewhere(file) ? ReadAs::Plain : ReadAs::Immutable;
+    return lockedElsewhere(held) ? ReadAs::Plain : ReadAs::Immutable;
 }
 
 QString immutableUri(const QString& path)
@@ -72,16 +68,38 @@ QString immutableUri(const QString& path)
            QStringLiteral("?immutable=1");
 }
 
-// The file and its log, copied into a private folder where SQLite may fold the log in.
-StoreResult<QString> copyWithLog(const QString& path, const QTemporaryDir& folder)
+// Copies the whole file behind the descriptor; the descriptor stays open (see HeldFile).
+bool copyFrom(const HeldFile& held, const QString& copy)
+{
+    QFile out(copy);
+    if (!held.isOpen() || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (off_t offset = 0;;) {
+        const ssize_t read = ::pread(held.descriptor(), buffer.data(), size_t(buffer.size()), offset);
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        if (out.write(buffer.constData(), read) != read)
+            return false;
+        offset += read;
+    }
+}
+
+// The file and its log, copied into a private folder where SQLite may fold the log in. SQLite keeps no
+// lock on the log itself, so it may be opened like any file.
+StoreResult<QString> copyWithLog(const QString& path, const HeldFile& held, const QTemporaryDir& folder)
 {
     const QString file = resolvedFile(path);
     const QString copy = folder.filePath(QStringLiteral("library.db"));
-    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
-        if (!QFile::copy(file + suffix, copy + suffix))
-            return storeError(StoreErrorKind::File, QStringLiteral("Cannot read %1").arg(file + suffix));
+    const QString wal = QStringLiteral("-wal");
+    if (!copyFrom(held, copy))
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot read %1").arg(file));
+    if (!QFile::copy(file + wal, copy + wal))
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot read %1").arg(file + wal));
+    for (const QString& suffix : {QString(), wal})
         QFile::setPermissions(copy + suffix, QFile::ReadOwner | QFile::WriteOwner);
-    }
     return copy;
 }
 
@@ -103,10 +121,12 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
     const QString name = QStringLiteral("ravelo_%1").arg(counter.fetchAndAddRelaxed(1));
     QStringList options;
     QString databaseName = path;
+    // Held before SQLite opens the file and until it has closed it.
+    auto held = std::make_unique<HeldFile>(resolvedFile(path));
     std::unique_ptr<QTemporaryDir> privateFolder;
     if (access == Access::ReadOnly) {
         options << QStringLiteral("QSQLITE_OPEN_READONLY");
-        switch (readAs(path)) {
+        switch (readAs(path, *held)) {
         case ReadAs::Plain: break;
         case ReadAs::Immutable:
             options << QStringLiteral("QSQLITE_OPEN_URI");
@@ -116,7 +136,7 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
             privateFolder = std::make_unique<QTemporaryDir>();
             if (!privateFolder->isValid())
                 return storeError(StoreErrorKind::File, QStringLiteral("Cannot create a temporary folder"));
-            auto copy = copyWithLog(path, *privateFolder);
+            auto copy = copyWithLog(path, *held, *privateFolder);
             if (!copy)
                 return copy.error();
             databaseName = copy.value();
@@ -142,6 +162,7 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
     }
     std::unique_ptr<ScopedConnection> connection(new ScopedConnection(name, path, access));
     connection->m_privateFolder = std::move(privateFolder);
+    connection->m_held = std::move(held);
     return connection;
 }
 

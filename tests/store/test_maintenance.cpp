@@ -772,7 +772,8 @@ void TestMaintenance::scratchOfAnInterruptedCompactionGoes_data()
     QTest::newRow("copy and its journal, opening") << all.mid(0, 2) << "program";
     QTest::newRow("every scratch name, opening") << all << "program";
     QTest::newRow("every scratch name, opening as a library") << all << "library";
-    QTest::newRow("every scratch name, opening for a job") << all << "job";
+    // A job's connection opens beside a compaction of the program's, which the scratch may belong to.
+    QTest::newRow("every scratch name, opening for a job: left") << all << "job";
     QTest::newRow("every scratch name, compacting") << all << "compaction";
 }
 
@@ -804,8 +805,13 @@ void TestMaintenance::scratchOfAnInterruptedCompactionGoes()
         QVERIFY2(compacted, qPrintable(compacted.errorText()));
     }
     MainConnection::close();
-    QCOMPARE(filesIn(fixture.dir()),
-             (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db.compacted-by-hand")}));
+    QStringList left{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db.compacted-by-hand")};
+    if (by == QLatin1String("job")) {
+        for (const QString& suffix : leftovers)
+            left << QStringLiteral("Ravelo.db") + suffix;
+        left.sort();
+    }
+    QCOMPARE(filesIn(fixture.dir()), left);
 }
 
 void TestMaintenance::ownerCheck_data()

@@ -14,8 +14,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <QtTest>
 
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void buildsAnOlderLibraryInResumableSteps();
     void resumesAnInterruptedRebuild();
     void rebuildsBesideSaves();
+    void rebuildTakesTurnsWithBackToBackSaves();
     void writerWithoutTheTokenizerChangesNothing();
     void hitsArePagedUntilAWrite();
 };
@@ -551,7 +554,7 @@ void TestSearchIndex::rebuildsBesideSaves()
                                                  {}}));
     QRandomGenerator random(7);
     int saves = 0;
-    while (runner.isRunning() && saves < 2000) {
+    while (runner.isRunning()) {
         const DocumentId id(ids.at(int(random.bounded(ids.size()))));
         const int roll = int(random.bounded(10));
         if (roll == 0) {
@@ -566,9 +569,65 @@ void TestSearchIndex::rebuildsBesideSaves()
         ++saves;
         QCoreApplication::processEvents();
     }
-    QVERIFY(finished.wait(60000) || !finished.isEmpty());
+    QCOMPARE(finished.size(), 1);
     QVERIFY2(runner.result(), qPrintable(runner.result().errorText()));
     QVERIFY(saves > 0);
+    QCOMPARE(MainConnection::library().searchTextsComplete().value(), true);
+    QCOMPARE(textsFollowBodies(), QString());
+}
+
+void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    QVERIFY(insertDocuments(200));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Text")));
+    const DocumentId edited(StoreFixture::value(QStringLiteral("SELECT min(Code_ID) FROM Code_Info")).toString());
+
+    // Another thread of the program saves without a pause for as long as the rebuild runs: each batch of the
+    // rebuild must still get the lock, whatever the machine's load.
+    std::atomic_bool rebuilt = false;
+    std::atomic_int saves = 0;
+    std::atomic_bool stopped = false;
+    QString saveError;
+    std::thread saver([&] {
+        Library library;
+        if (auto opened = library.open(fixture.path(), Library::OpenMode::Worker); !opened) {
+            saveError = opened.errorText();
+            stopped = true;
+            return;
+        }
+        SaveRequest request;
+        request.classId = kClass;
+        request.smallClassId = kSmall;
+        request.title = QStringLiteral("doc");
+        request.codeId = edited;
+        request.bodyChanged = true;
+        while (!rebuilt) {
+            request.body = QStringLiteral("{\\rtf1 saved 存 %1}").arg(saves.load());
+            if (auto saved = library.addCodeContent(request); !saved) {
+                saveError = saved.errorText();
+                stopped = true;
+                return;
+            }
+            ++saves;
+        }
+    });
+    while (saves == 0 && !stopped)
+        std::this_thread::yield();
+    JobRunner runner;
+    QVERIFY(runner.start(fixture.path(), LongJob{[](Library& library, base::Progress& progress) {
+                                                     return library.rebuildSearchTexts(progress, 512);
+                                                 },
+                                                 {},
+                                                 {}}));
+    while (runner.isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    rebuilt = true;
+    saver.join();
+    QVERIFY2(runner.result(), qPrintable(runner.result().errorText()));
+    QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
     QCOMPARE(MainConnection::library().searchTextsComplete().value(), true);
     QCOMPARE(textsFollowBodies(), QString());
 }

@@ -231,7 +231,10 @@ void BrowseController::startCounting(const store::SearchStamp& stamp)
     auto found = std::make_shared<QList<store::DocumentId>>();
     auto* runner = new store::JobRunner(this);
     connect(runner, &store::JobRunner::finished, this, [this, runner] { countFinished(runner); });
-    runner->start(m_library.path(), store::findHitsJob(m_criteria, found));
+    // The count gives way to writes and compactions, and is started again when it did.
+    store::LongJob job = store::findHitsJob(m_criteria, found);
+    job.yields = true;
+    runner->start(m_library.path(), std::move(job));
     m_counting = Counting{m_criteria, stamp, std::move(found), runner};
 }
 
@@ -251,9 +254,9 @@ void BrowseController::countFinished(store::JobRunner* runner)
         return;
     Counting counting = std::move(*m_counting);
     m_counting.reset();
-    if (const store::StoreStatus& result = runner->result(); !result) {
-        if (result.kind() != store::StoreErrorKind::Cancelled)
-            logRefillError(result.errorText(), result.error().code);
+    const store::StoreStatus& result = runner->result();
+    if (!result && result.kind() != store::StoreErrorKind::Cancelled) {
+        logRefillError(result.errorText(), result.error().code);
         return;
     }
     if (!m_searchMode || !(m_criteria == counting.criteria))
@@ -263,8 +266,10 @@ void BrowseController::countFinished(store::JobRunner* runner)
         logRefillError(stamp.errorText(), stamp.error().code);
         return;
     }
-    if (!(stamp.value() == counting.stamp)) {
-        // Something was written while counting: count again; the page is checked against that count.
+    // Only this controller drops a count, and then it is not asked here: a cancelled one gave way to a write
+    // or a compaction. Either way, or when something was written while counting, count again; the page is
+    // checked against that count.
+    if (!result || !(stamp.value() == counting.stamp)) {
         startCounting(stamp.value());
         return;
     }

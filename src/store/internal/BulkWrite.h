@@ -23,7 +23,7 @@ public:
     BulkWrite(const BulkWrite&) = delete;
     BulkWrite& operator=(const BulkWrite&) = delete;
 
-    // After each commit of a batch: a save of the program's that waits for the lock goes first.
+    // After each commit of a batch: the log is folded in beside the writing, or first when it has grown long.
     void committed();
     // Whether batches read on another connection stay in step with this one's (write-ahead mode).
     bool readsBeside() const { return m_active; }
@@ -32,7 +32,6 @@ private:
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
 
     sqlite3* m_db;
-    bool m_ownTransactions;
     bool m_active = false;
     int m_synchronous = 2;
     qint64 m_sizeLimit = -1;

@@ -10,7 +10,4 @@ bool mayWrite(const QString& path);
 // The file a path names with every symbolic link followed; the path itself when it names nothing.
 QString resolvedFile(const QString& path);
 
-// Removes what an interrupted compaction of the database at `path` (links followed) left beside it.
-void removeCompactionScratch(const QString& path);
-
 } // namespace store

@@ -9,6 +9,8 @@
 
 namespace store {
 
+class HeldFile;
+
 // One connection of this thread to a database file, removed when the object goes. Every connection the
 // store opens (the program's, a job's, a file under test, a file being built) is one of these.
 class ScopedConnection
@@ -42,6 +44,7 @@ private:
     QString m_path;
     Access m_access;
     std::unique_ptr<QTemporaryDir> m_privateFolder; // removed after the connection
+    std::unique_ptr<HeldFile> m_held;               // released after the connection
 };
 
 } // namespace store

@@ -1,0 +1,288 @@
+#include "store/Connection.h"
+#include "store/JobRunner.h"
+#include "store/Library.h"
+#include "store/Maintenance.h"
+#include "store/internal/ScopedConnection.h"
+#include "support/library/StoreFixture.h"
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace store;
+
+// The program's own background work beside its saves and its compaction: a job's connection opened while a
+// compaction writes its copy, a count that reads while the library is compacted or while a save commits in
+// a file not yet in write-ahead mode.
+class TestBackgroundReads final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void compactionCopyOutlivesOtherOpens_data();
+    void compactionCopyOutlivesOtherOpens();
+    void compactionStopsOnlyTheProgramsOwnReads_data();
+    void compactionStopsOnlyTheProgramsOwnReads();
+    void saveInRollbackModeBesideACount();
+};
+
+namespace {
+
+// Blocks in its n-th step until released, to hold a job at a known point.
+class HeldProgress final : public base::Progress
+{
+public:
+    explicit HeldProgress(int holdAt)
+        : m_holdAt(holdAt)
+    {
+    }
+    bool step(qint64, qint64) override
+    {
+        std::unique_lock lock(m_mutex);
+        if (++m_steps < m_holdAt)
+            return true;
+        m_reached = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        return true;
+    }
+    void waitUntilReached()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_reached; });
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    // The job failed before it got there.
+    void abandon()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reached = m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_holdAt;
+    int m_steps = 0;
+    bool m_reached = false;
+    bool m_released = false;
+};
+
+bool fillLibrary(int documents)
+{
+    Library& library = StoreFixture::library();
+    const auto big = library.addClass(QStringLiteral("Letters"), QString());
+    const auto small = big ? library.addSmallClass(big->Class_ID, QStringLiteral("Sent"), QString())
+                           : StoreResult<SmallClassInfo>(big.error());
+    if (!small)
+        return false;
+    for (int i = 0; i < documents; ++i) {
+        if (StoreFixture::saveDocument(big->Class_ID, small->SmallClass_ID, QStringLiteral("d%1").arg(i),
+                                       QStringLiteral("{\\rtf1 river lantern %1}").arg(i))
+                .isNew())
+            return false;
+    }
+    return true;
+}
+
+// A count's read, held open until the job is asked to stop, as a long count holds it.
+LongJob heldCount(std::atomic_bool& reading)
+{
+    LongJob job{[&reading](Library& library, base::Progress& progress) -> StoreStatus {
+                    QSqlQuery q(library.connection()->database());
+                    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM Code_Info")) ||
+                        !q.next())
+                        return storeError(StoreErrorKind::Sql, QStringLiteral("Cannot read"));
+                    reading = true;
+                    while (progress.step(0, 1))
+                        QThread::msleep(1);
+                    q.finish();
+                    q.exec(QStringLiteral("ROLLBACK"));
+                    return storeError(StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
+                },
+                {},
+                {}};
+    job.yields = true;
+    return job;
+}
+
+QString driver()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lock_driver");
+}
+
+} // namespace
+
+void TestBackgroundReads::compactionCopyOutlivesOtherOpens_data()
+{
+    QTest::addColumn<bool>("secondStart");
+    QTest::newRow("a job's connection") << false;
+    QTest::newRow("a second start of the program") << true;
+}
+
+void TestBackgroundReads::compactionCopyOutlivesOtherOpens()
+{
+    QFETCH(bool, secondStart);
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillLibrary(40));
+    const QString before = StoreFixture::userDump();
+
+    // The compaction's job writes the copy on a connection of its own, held half way through writing it (its
+    // first step is taken before).
+    HeldProgress held(2);
+    StoreResult<QString> copy = QString();
+    std::thread compaction([&] {
+        Library worker;
+        if (auto opened = worker.open(fixture.path(), Library::OpenMode::Worker); !opened) {
+            copy = opened.error();
+            held.abandon();
+            return;
+        }
+        copy = worker.writeCompactCopy(held);
+    });
+    held.waitUntilReached();
+    if (secondStart) {
+        QProcess second;
+        second.start(driver(), {QStringLiteral("visit"), fixture.path()});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+    } else {
+        Library count;
+        QVERIFY(count.open(fixture.path(), Library::OpenMode::Worker));
+    }
+    held.release();
+    compaction.join();
+
+    QVERIFY2(copy, qPrintable(copy.errorText()));
+    const auto old = replaceWithCompactCopy(fixture.path(), copy.value());
+    QVERIFY2(old, qPrintable(old.errorText()));
+    removeReplacedFile(old.value());
+    QCOMPARE(StoreFixture::userDump(), before);
+}
+
+void TestBackgroundReads::compactionStopsOnlyTheProgramsOwnReads_data()
+{
+    QTest::addColumn<bool>("anotherProgram");
+    QTest::newRow("the program's own count") << false;
+    QTest::newRow("another program") << true;
+}
+
+void TestBackgroundReads::compactionStopsOnlyTheProgramsOwnReads()
+{
+    QFETCH(bool, anotherProgram);
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillLibrary(40));
+    const QString before = StoreFixture::userDump();
+
+    QProcess other;
+    JobRunner count;
+    QSignalSpy counted(&count, &JobRunner::finished);
+    std::atomic_bool reading = false;
+    if (anotherProgram) {
+        other.start(driver(), {QStringLiteral("hold"), fixture.path(), QStringLiteral("none")});
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+    } else {
+        QVERIFY(count.start(fixture.path(), heldCount(reading)));
+        QTRY_VERIFY(reading);
+    }
+
+    const StoreStatus compacted = CompactDataFile(fixture.path());
+    if (anotherProgram) {
+        QVERIFY(!compacted);
+        QVERIFY2(compacted.errorText().contains(QLatin1String("in use by another program")),
+                 qPrintable(compacted.errorText()));
+        other.kill();
+        other.waitForFinished();
+    } else {
+        QVERIFY2(compacted, qPrintable(compacted.errorText()));
+        QVERIFY(counted.wait(30000) || !counted.isEmpty());
+        QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
+    }
+    QCOMPARE(StoreFixture::userDump(), before);
+}
+
+namespace {
+
+// A flush of the file that ends only when the test lets it, so that the file stays in rollback mode; let go
+// however the test ends.
+struct HeldFlush
+{
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+
+    std::function<bool(const QString&)> flush() const
+    {
+        return [gate = gate](const QString&) {
+            std::unique_lock lock(gate->mutex);
+            gate->changed.wait(lock, [&] { return gate->open; });
+            return true;
+        };
+    }
+    ~HeldFlush()
+    {
+        {
+            const std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->changed.notify_all();
+        MainConnection::close();
+        MainConnection::library().setFileFlush({});
+    }
+};
+
+} // namespace
+
+void TestBackgroundReads::saveInRollbackModeBesideACount()
+{
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillLibrary(40));
+    // Opened again with the file not yet written out: it stays in rollback mode until the flush is done.
+    MainConnection::close();
+    const HeldFlush held;
+    Library& library = StoreFixture::library();
+    library.setFileFlush(held.flush());
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+
+    JobRunner count;
+    QSignalSpy counted(&count, &JobRunner::finished);
+    std::atomic_bool reading = false;
+    QVERIFY(count.start(fixture.path(), heldCount(reading)));
+    QTRY_VERIFY(reading);
+
+    const auto big = library.lookupClass(QStringLiteral("Letters"));
+    const auto small = library.lookupSmallClass(QStringLiteral("Sent"));
+    QVERIFY(big && *big && small && *small);
+    SaveRequest request;
+    request.classId = **big;
+    request.smallClassId = **small;
+    request.title = QStringLiteral("saved beside the count");
+    request.body = QStringLiteral("{\\rtf1 new}");
+    request.bodyChanged = true;
+    const auto saved = library.addCodeContent(request);
+    QVERIFY2(saved, qPrintable(saved.errorText()));
+    QVERIFY(counted.wait(30000) || !counted.isEmpty());
+    QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
+}
+
+QTEST_GUILESS_MAIN(TestBackgroundReads)
+#include "test_backgroundreads.moc"
