@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QUrl>
+#include <QtGui/private/qtextobject_p.h>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -21,6 +23,19 @@ namespace {
 qreal pixels(int twips)
 {
     return twips / 15.0;
+}
+
+// Qt marks every block of a list changed again each time another block joins it, so a long list would take
+// time in the square of its length. A read is one edit block that marked those blocks when they were written,
+// so the list's members are held aside while the new one joins, then put back with it.
+void joinList(QTextList* list, const QTextBlock& block)
+{
+    auto* group = static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(list));
+    QList<QTextBlock> members;
+    members.swap(group->blocks);
+    list->add(block);
+    members.insert(std::lower_bound(members.cbegin(), members.cend(), block), block);
+    group->blocks.swap(members);
 }
 
 // Builds the document through one cursor, which is what QTextDocument::setHtml does as well.
@@ -137,7 +152,7 @@ private:
             f.setRightMargin(pixels(para.rightTwips));
         m_cursor.setBlockFormat(f);
         if (list)
-            list->add(m_cursor.block());
+            joinList(list, m_cursor.block());
         else if (newList)
             m_lists.append({keyOf(para), m_cursor.createList(*newList)});
     }

@@ -73,6 +73,42 @@ QTextCharFormat formatAt(const QTextDocument& document, const QString& text)
     return cursor.charFormat();
 }
 
+// A list that counts the blocks it already held each time another joined it: Qt marks every one of them
+// changed again, so this sum is the work of building the list.
+class WatchedList : public QTextList
+{
+public:
+    WatchedList(QTextDocument* document, qint64& marks)
+        : QTextList(document)
+        , m_marks(marks)
+    {
+    }
+
+protected:
+    void blockInserted(const QTextBlock& block) override
+    {
+        m_marks += blockList().size();
+        QTextList::blockInserted(block);
+    }
+
+private:
+    qint64& m_marks;
+};
+
+class ListWatchingDocument : public QTextDocument
+{
+public:
+    qint64 m_marks = 0;
+
+protected:
+    QTextObject* createObject(const QTextFormat& format) override
+    {
+        if (format.isListFormat())
+            return new WatchedList(this, m_marks);
+        return QTextDocument::createObject(format);
+    }
+};
+
 } // namespace
 
 class TestRtfReader : public QObject
@@ -92,6 +128,8 @@ private Q_SLOTS:
     void trailingParagraph();
     void numberedLists_data();
     void numberedLists();
+    void longLists_data();
+    void longLists();
     void pictures_data();
     void pictures();
     void skippedPicturesAreReported_data();
@@ -324,6 +362,64 @@ void TestRtfReader::numberedLists()
         return block.blockFormat().leftMargin() + block.textList()->format().indent() * document.indentWidth();
     };
     QVERIFY2(indent(two) > indent(one), qPrintable(QStringLiteral("%1 %2").arg(indent(two)).arg(indent(one))));
+}
+
+// Every paragraph restates its marker, as the rich-edit control writes each bullet: 20,000 of them make one
+// list, built in work that grows with the paragraphs rather than their square.
+void TestRtfReader::longLists_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("marker"); // before each paragraph; %1 is its number from 1
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("style");
+    const QByteArray fonts = "{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fnil\\fcharset2 Symbol;}}";
+    QTest::newRow("rich-edit bullets")
+        << fonts + "\\viewkind4\\uc1\\pard"
+        << QByteArray(
+               "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-360\\li720\\f0\\fs22 ")
+        << 20000 << int(QTextListFormat::ListDisc);
+    QTest::newRow("numbers")
+        << fonts + "\\pard"
+        << QByteArray(
+               "{\\pntext\\f0 %1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta .}}\\fi-360\\li720 ")
+        << 5000 << int(QTextListFormat::ListDecimal);
+    QTest::newRow("list table")
+        << fonts +
+               "{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}\\f1\\fi-360\\li720}"
+               "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}\\pard\\ls1\\ilvl0"
+        << QByteArray("{\\listtext\\f1\\'b7\\tab}") << 5000 << int(QTextListFormat::ListDisc);
+}
+
+void TestRtfReader::longLists()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, marker);
+    QFETCH(int, count);
+    QFETCH(int, style);
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0" + header + "\n";
+    QStringList expected;
+    for (int i = 1; i <= count; ++i) {
+        rtf += QByteArray(marker).replace("%1", QByteArray::number(i)) + "item " + QByteArray::number(i) + "\\par\n";
+        expected << QStringLiteral("item %1").arg(i);
+    }
+    rtf += "}";
+    expected << QString(); // the empty paragraph after the last mark, outside the list
+
+    ListWatchingDocument document;
+    QVERIFY(whole(RtfReader::read(rtf, document)));
+    QCOMPARE(paragraphs(document), expected);
+    const QTextList* list = document.begin().textList();
+    QVERIFY(list);
+    QCOMPARE(int(list->format().style()), style);
+    QCOMPARE(list->count(), count);
+    int number = 0;
+    for (QTextBlock b = document.begin(); b != document.lastBlock(); b = b.next(), ++number) {
+        QCOMPARE(b.textList(), list);
+        QCOMPARE(list->item(number), b); // the list holds its items in the order of the text
+    }
+    QVERIFY(!document.lastBlock().textList());
+    QVERIFY2(document.m_marks <= count,
+             qPrintable(QStringLiteral("%1 blocks marked for %2 paragraphs").arg(document.m_marks).arg(count)));
 }
 
 void TestRtfReader::pictures_data()
