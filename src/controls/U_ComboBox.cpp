@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -32,10 +33,11 @@ int characterCode(const QKeyEvent* event)
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return 13;
-    if (key == Qt::Key_Backspace)
-        return 8;
+    // Shortcuts (a paste, a word deleted) are edits, not typed characters.
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return -1;
+    if (key == Qt::Key_Backspace)
+        return 8;
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isPrint())
         return text.at(0).unicode();
@@ -92,6 +94,8 @@ U_ComboBox::U_ComboBox(QWidget* parent)
     m_list->setPalette(listPalette);
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_changingText)
+            forgetMark();
         Q_EMIT Change();
         m_edit->setToolTip(text);
     });
@@ -180,8 +184,21 @@ void U_ComboBox::setListIndex(int index)
     if (index < -1 || index >= m_list->count())
         return;
     markRow(index);
-    m_edit->setText(index < 0 ? QString() : m_list->item(index)->text());
+    showChosenText(index < 0 ? QString() : m_list->item(index)->text());
     m_position = index;
+}
+
+void U_ComboBox::showChosenText(const QString& text)
+{
+    const QScopedValueRollback changing(m_changingText, true);
+    m_edit->setText(text);
+}
+
+void U_ComboBox::forgetMark()
+{
+    markRow(-1);
+    m_position = -1;
+    m_typed.clear();
 }
 
 void U_ComboBox::setFieldName(const QString& name)
@@ -301,17 +318,25 @@ void U_ComboBox::step(int delta)
     const int target = qBound(0, m_position + delta, count - 1);
     markRow(target);
     m_position = target;
-    m_edit->setText(m_list->item(target)->text());
+    showChosenText(m_list->item(target)->text());
+}
+
+void U_ComboBox::completeFromMark()
+{
+    if (m_position < 0 || m_position >= m_list->count())
+        return;
+    // Completion only lengthens what the box shows; an emptied box stays empty.
+    const QString shown = m_edit->text();
+    const QString item = m_list->item(m_position)->text();
+    if (!shown.isEmpty() && item.startsWith(shown, Qt::CaseInsensitive))
+        showChosenText(item);
 }
 
 int U_ComboBox::typeCharacter(int keyAscii)
 {
     const bool enter = keyAscii == 13;
-    if (enter && m_position >= 0 && m_position < m_list->count()) {
-        const QString item = m_list->item(m_position)->text();
-        if (!item.isEmpty())
-            m_edit->setText(item);
-    }
+    if (enter)
+        completeFromMark();
     Q_EMIT KeyPress(keyAscii);
     if (m_lockedKb)
         return 0;
@@ -358,8 +383,11 @@ bool U_ComboBox::handleEditKey(QKeyEvent* event)
     const int result = typeCharacter(code);
     if (result == 0)
         return true;
-    if (result == code)
+    if (result == 13)
         return false;
+    // The character goes in here rather than through the edit's own handling, so that its change is known
+    // as typed and keeps the type-ahead's mark.
+    const QScopedValueRollback changing(m_changingText, true);
     if (result == 8)
         m_edit->backspace();
     else if (QChar(static_cast<char16_t>(result)).isPrint())
@@ -378,7 +406,7 @@ void U_ComboBox::trackList(const QPoint& pos, bool choose)
         return;
     }
     if (item) {
-        m_edit->setText(item->text());
+        showChosenText(item->text());
         markRow(row);
         m_position = row;
     }

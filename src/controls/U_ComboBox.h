@@ -15,7 +15,8 @@ namespace controls {
 
 // A drop-down combo whose list opens as its own top-level popup below (or above) the box, with hot
 // tracking, Up/Down stepping through the items without opening the list, case-insensitive type-ahead
-// and completion from the marked item on Enter.
+// and completion from the marked item on Enter. The mark belongs to what typing and the list put in the box:
+// text that arrives any other way (a paste, an input method, a drop, an assistive tool, the host) drops it.
 // Parts: the frame "Pic_ComboList" holding the line edit "Txt_ComboList" and the arrow button
 // "Cmd_ComboList"; the popup list "Lst_ComboList".
 class U_ComboBox : public QWidget
@@ -92,6 +93,11 @@ private:
     bool handleEditKey(QKeyEvent* event);
     bool handleListEvent(QEvent* event);
     int typeCharacter(int keyAscii);
+    // Enter: the marked item replaces the box's text when it begins with that text.
+    void completeFromMark();
+    // Text the type-ahead, the arrow keys or the list chose: the mark stays with it.
+    void showChosenText(const QString& text);
+    void forgetMark();
     void step(int delta);
     void trackList(const QPoint& pos, bool choose);
     void markRow(int row);
@@ -107,6 +113,7 @@ private:
     bool m_lockedKb = false;
     bool m_echo = true;
     float m_listWidth = 0;
+    bool m_changingText = false; // the box's text is being changed by typing or a choice
 };
 
 } // namespace controls

@@ -1,7 +1,13 @@
 #include "controls/U_ComboBox.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,7 +37,66 @@ public:
         edit->setFocus();
     }
 
+    // Records the box's text at each Enter, which it swallows as the quick find does.
+    void searchesOnEnter()
+    {
+        QObject::connect(combo, &U_ComboBox::KeyPress, combo, [this](int& key) {
+            if (key == 13) {
+                searched << combo->Text();
+                key = 0;
+            }
+        });
+    }
+
+    // Puts `text` into the box the way `way` names, without a typed key.
+    void arrive(const QString& way, const QString& text)
+    {
+        if (way == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("input method")) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(edit, &commit);
+        } else if (way == QLatin1String("drop")) {
+            QMimeData data;
+            data.setText(text);
+            const QPoint at = edit->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(edit, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(edit, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(edit, &drop);
+        } else if (way == QLatin1String("assistive tool")) {
+            QAccessible::queryAccessibleInterface(edit)->setText(QAccessible::Value, text);
+        } else {
+            combo->setText(text);
+        }
+    }
+
+    // Runs steps: "type <text>" key by key, "paste <text>", "key Backspace", "key Return", "key End".
+    void run(const QStringList& steps)
+    {
+        for (const QString& step : steps) {
+            const QString arg = step.section(QLatin1Char(' '), 1);
+            if (step.startsWith(QLatin1String("type ")))
+                QTest::keyClicks(edit, arg);
+            else if (step.startsWith(QLatin1String("paste ")))
+                arrive(QStringLiteral("paste"), arg);
+            else if (arg == QLatin1String("Backspace"))
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else if (arg == QLatin1String("Return"))
+                QTest::keyClick(edit, Qt::Key_Return);
+            else if (arg == QLatin1String("End"))
+                QTest::keyClick(edit, Qt::Key_End);
+            else
+                QFAIL(qPrintable(step));
+        }
+    }
+
     QWidget window;
+    QStringList searched;
     U_ComboBox* combo;
     QLineEdit* edit;
     QToolButton* button;
@@ -128,6 +193,66 @@ private Q_SLOTS:
         QCOMPARE(form.combo->ListIndex(), 0);
         QTest::keyClick(form.edit, Qt::Key_Return);
         QCOMPARE(searched.last(), QStringLiteral("apple"));
+    }
+
+    // However text reaches the box without a typed key, Enter takes the box as it shows. Here the emptied
+    // type-ahead had marked the first item.
+    void enterTakesTextThatArrivedWithoutTyping_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        for (const char* way : {"paste", "input method", "drop", "assistive tool", "host"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << QStringLiteral("journal");
+            QTest::newRow(qPrintable(QStringLiteral("%1, Chinese").arg(QLatin1String(way))))
+                << QString::fromLatin1(way) << QString::fromUtf8("数据库");
+        }
+    }
+    void enterTakesTextThatArrivedWithoutTyping()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        ComboForm form({QStringLiteral("lantern"), QStringLiteral("ravelin")});
+        form.searchesOnEnter();
+        QTest::keyClicks(form.edit, QStringLiteral("ravelin"));
+        QTest::keyClick(form.edit, Qt::Key_Return);
+        QTest::keyClick(form.edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form.edit, Qt::Key_Backspace);
+        QCOMPARE(form.combo->Text(), QString());
+        QCOMPARE(form.combo->ListIndex(), 0);
+
+        form.arrive(way, text);
+        QCOMPARE(form.combo->Text(), text);
+        // Nothing is marked any more, so the history takes the text as a new one.
+        QCOMPARE(form.combo->ListIndex(), -1);
+        QTest::keyClick(form.edit, Qt::Key_Return);
+        QCOMPARE(form.searched, (QStringList{QStringLiteral("ravelin"), text}));
+        QCOMPARE(form.combo->Text(), text);
+    }
+
+    // Enter completes the box's own text to the marked item, and only when that item begins with it.
+    void enterCompletesOnlyWhatTheBoxShows_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("typed prefix") << QStringList{"type rav", "key Return"} << QStringLiteral("ravelin");
+        QTest::newRow("typed prefix, other case") << QStringList{"type RAV", "key Return"} << QStringLiteral("ravelin");
+        QTest::newRow("typed after a paste")
+            << QStringList{"type ba", "paste x", "type r", "key Return"} << QStringLiteral("baxr");
+        QTest::newRow("typed behind an earlier search")
+            << QStringList{"type xyz", "key Return", "key End", "type rav", "key Return"} << QStringLiteral("xyzrav");
+        QTest::newRow("box emptied by Backspace")
+            << QStringList{"type la", "key Backspace", "key Backspace", "key Return"} << QString();
+    }
+    void enterCompletesOnlyWhatTheBoxShows()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, searched);
+        ComboForm form({QStringLiteral("lantern"), QStringLiteral("ravelin")});
+        form.searchesOnEnter();
+        form.run(steps);
+        QCOMPARE(form.searched.constLast(), searched);
+        QCOMPARE(form.combo->Text(), searched);
     }
 
     void arrowsStepWithoutOpening()

@@ -4,6 +4,8 @@
 #include "app/core/LanguageStrings.h"
 #include "controls/Prompter.h"
 
+#include <QDir>
+
 namespace documents {
 
 namespace {
@@ -34,6 +36,13 @@ void reportAttachmentFailure(QWidget* parent, const QString& location, const bas
 {
     logAttachmentFailure(location, failure);
     showAttachmentInfo(parent, app::LS(Str::Msg_OpenFileFailed));
+}
+
+void reportMissingTarget(QWidget* parent, const QString& location, const base::Failure<AttachmentError>& failure,
+                         const QString& target)
+{
+    logAttachmentFailure(location, failure);
+    showAttachmentInfo(parent, app::LS(Str::Msg_LinkTargetMissing).arg(QDir::toNativeSeparators(target)));
 }
 
 } // namespace documents

@@ -12,6 +12,9 @@ namespace documents {
 void showAttachmentInfo(QWidget* parent, const QString& text);
 // A command that could not finish: logged under `location` and shown as the open-failed message.
 void reportAttachmentFailure(QWidget* parent, const QString& location, const base::Failure<AttachmentError>& failure);
+// A linked file or folder that is no longer at `target`: logged, and said with its path.
+void reportMissingTarget(QWidget* parent, const QString& location, const base::Failure<AttachmentError>& failure,
+                         const QString& target);
 // Nothing could open `name`: said in the current language, with the name.
 void showNoProgram(QWidget* parent, const QString& name);
 QString noProgramText(const QString& name);

@@ -101,6 +101,8 @@ FraFile::FraFile(AttachmentHost& host, const AttachmentEnvironment& environment,
     for (int column = 0; column < ColumnCount; ++column)
         m_list->setColumnWidth(column, twipsToPixels(ColumnTwips[column]));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { CMD_File_Open_Click(); });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &FraFile::updateDeleteButton);
+    updateDeleteButton();
 
     // These four tooltips stay Chinese in both languages.
     m_open->setToolTip(QStringLiteral("打开左边选定的文件"));
@@ -192,6 +194,12 @@ void FraFile::clear()
 {
     m_list->clear();
     m_rows.clear();
+    updateDeleteButton();
+}
+
+void FraFile::updateDeleteButton()
+{
+    m_delete->setEnabled(selectedRow() != nullptr);
 }
 
 void FraFile::ShowFileInfo()
@@ -221,6 +229,7 @@ void FraFile::ShowFileInfo()
         items << item;
     }
     m_list->addTopLevelItems(items);
+    updateDeleteButton();
 }
 
 const AttachmentRow* FraFile::selectedRow() const
@@ -247,6 +256,15 @@ void FraFile::showBatchFailure(const BatchOutcome& outcome, const QString& where
         showAttachmentInfo(this, outcome.failedPath + app::LS(Str::Msg_PathNotExist));
     else
         reportAttachmentFailure(this, where, *outcome.failure);
+}
+
+void FraFile::reportLinkFailure(const AttachmentRow& row, const QString& where,
+                                const base::Failure<AttachmentError>& failure)
+{
+    if (row.isLink() && failure.kind == AttachmentError::MissingFile)
+        reportMissingTarget(this, where, failure, m_service.linkTarget(row));
+    else
+        reportAttachmentFailure(this, where, failure);
 }
 
 void FraFile::mnuFileAdd_Click()
@@ -312,17 +330,19 @@ void FraFile::Mnu_Out_Web_Click()
 
 void FraFile::CMD_File_Del_Click()
 {
-    // No is the default: Enter keeps the attachment.
-    if (controls::msgBox(this, app::LS(Str::Msg_ConfirmDeleteAttachment), controls::MsgButtons::YesNo,
-                         controls::MsgIcon::Question, QString(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
-        return;
-    const AttachmentRow* row = selectedRow();
-    if (!row) {
+    // The button is off while nothing is selected; a call without a selection asks nothing.
+    const AttachmentRow* selected = selectedRow();
+    if (!selected) {
         logAttachmentFailure(location("CMD_File_Del_Click"),
                              {AttachmentError::NotFound, QStringLiteral("No item selected")});
         return;
     }
-    const auto removed = m_service.S_Del_File(row->file_id);
+    const qint64 fileId = selected->file_id;
+    // No is the default: Enter keeps the attachment.
+    if (controls::msgBox(this, app::LS(Str::Msg_ConfirmDeleteAttachment), controls::MsgButtons::YesNo,
+                         controls::MsgIcon::Question, QString(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
+        return;
+    const auto removed = m_service.S_Del_File(fileId);
     if (!removed) {
         logAttachmentFailure(location("CMD_File_Del_Click"), removed.error());
         return;
@@ -354,7 +374,7 @@ void FraFile::CMD_File_Export_Click()
     const AttachmentResult<void> written = row.isStoredFile() ? m_service.F_OutFile(row.file_id, chosen->first())
                                                               : m_service.copyLinkTarget(row, chosen->first());
     if (!written) {
-        reportAttachmentFailure(this, location("CMD_File_Export_Click"), written.error());
+        reportLinkFailure(row, location("CMD_File_Export_Click"), written.error());
         return;
     }
     showAttachmentInfo(this, app::LS(Str::Msg_AttachmentExported));
@@ -369,7 +389,7 @@ void FraFile::CMD_File_Open_Click()
     if (!row.isStoredFile()) {
         const auto url = m_service.linkUrl(row);
         if (!url) {
-            reportAttachmentFailure(this, location("CMD_File_Open_Click"), url.error());
+            reportLinkFailure(row, location("CMD_File_Open_Click"), url.error());
             return;
         }
         if (!m_environment.opener->open(*url))

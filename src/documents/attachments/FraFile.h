@@ -66,6 +66,11 @@ protected:
 private:
     void placeControls();
     void showBatchFailure(const BatchOutcome& outcome, const QString& location);
+    // A link's command that failed: a target that is gone is named, anything else reported as it is.
+    void reportLinkFailure(const AttachmentRow& row, const QString& location,
+                           const base::Failure<AttachmentError>& failure);
+    // Delete is offered only for a selected attachment.
+    void updateDeleteButton();
     void openStoredFile(const AttachmentRow& row);
 
     AttachmentHost& m_host;

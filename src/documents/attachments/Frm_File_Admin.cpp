@@ -212,7 +212,11 @@ void Frm_File_Admin::LV_DblClick()
     } else {
         const auto target = m_service.linkUrl(row);
         if (!target) {
-            showAttachmentInfo(this, app::LS(Str::Msg_OpenFileFailed));
+            if (target.kind() == AttachmentError::MissingFile)
+                reportMissingTarget(this, QStringLiteral("Frm_File_Admin\\LV_DblClick"), target.error(),
+                                    m_service.linkTarget(row));
+            else
+                showAttachmentInfo(this, app::LS(Str::Msg_OpenFileFailed));
             return;
         }
         url = *target;

@@ -357,51 +357,80 @@ void EditorPane::loadFonts()
     m_fontSize->addItems(lists.sizes);
 }
 
-void EditorPane::setClassNames(const QStringList& names)
-{
-    const QString chosen = m_class->currentText();
-    {
-        QuietCombo quiet(m_class);
-        m_class->clear();
-        m_class->addItems(names);
-        const int at = m_class->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        m_class->setCurrentIndex(at);
-    }
-    if (m_class->currentIndex() < 0) {
-        QuietCombo quiet(m_smallClass);
-        m_smallClass->clear();
-    }
-}
-
 void EditorPane::refillClasses()
 {
     if (!m_repository)
         return;
-    const auto names = m_repository->classNames();
-    if (names.ok())
-        setClassNames(*names);
-    else
-        app::WriteErrorLog(QStringLiteral("Frm_Main\\Cob_Class"), names.errorText(), 1);
+    const auto classes = m_repository->classes();
+    if (!classes.ok()) {
+        app::WriteErrorLog(QStringLiteral("Frm_Main\\Cob_Class"), classes.errorText(), 1);
+        return;
+    }
+    qint64 classId = m_class->currentData().toLongLong();
+    const qint64 smallClassId = m_smallClass->currentData().toLongLong();
+    std::optional<StoredDocument> filed;
+    if (smallClassId != 0) {
+        const auto home = m_repository->bigClassOf(smallClassId);
+        if (home.ok() && home->has_value()) {
+            classId = **home;
+        } else if (home.ok() && !m_document->codeId().isEmpty()) {
+            // Merged into a small class of its name elsewhere: the store files the document there now.
+            if (auto stored = m_repository->load(m_document->codeId()); stored.ok())
+                filed = *stored;
+        }
+    }
+    {
+        QuietCombo quiet(m_class);
+        m_class->clear();
+        for (const ClassEntry& entry : *classes)
+            m_class->addItem(entry.name, entry.id);
+        m_class->setCurrentIndex(m_class->findData(classId));
+    }
+    if (filed) {
+        selectFiling(filed->className, filed->smallClassName);
+        return;
+    }
+    if (m_class->currentIndex() < 0) {
+        QuietCombo quiet(m_smallClass);
+        m_smallClass->clear();
+        return;
+    }
+    fillSmallClasses(classId);
+    if (const int at = m_smallClass->findData(smallClassId); smallClassId != 0 && at > 0) {
+        QuietCombo quiet(m_smallClass);
+        m_smallClass->setCurrentIndex(at);
+    }
 }
 
 void EditorPane::Cob_Class_Click()
 {
-    fillSmallClasses(m_class->currentText());
+    fillSmallClasses(m_class->currentData().toLongLong());
 }
 
-void EditorPane::fillSmallClasses(const QString& className)
+void EditorPane::fillSmallClasses(qint64 classId)
 {
     QuietCombo quiet(m_smallClass);
     m_smallClass->clear();
     m_smallClass->addItem(app::LS(Str::Str_NoSubclass));
-    if (m_repository) {
-        const auto names = m_repository->smallClassNames(className);
-        if (names.ok())
-            m_smallClass->addItems(*names);
-        else
-            app::WriteErrorLog(QStringLiteral("Frm_Main\\Cob_Class_Click"), names.errorText(), 1);
+    if (m_repository && classId != 0) {
+        const auto entries = m_repository->smallClasses(classId);
+        if (entries.ok()) {
+            for (const ClassEntry& entry : *entries)
+                m_smallClass->addItem(entry.name, entry.id);
+        } else {
+            app::WriteErrorLog(QStringLiteral("Frm_Main\\Cob_Class_Click"), entries.errorText(), 1);
+        }
     }
     m_smallClass->setCurrentIndex(0);
+}
+
+void EditorPane::selectFiling(const QString& className, const QString& smallClassName)
+{
+    if (!selectText(m_class, className))
+        return;
+    fillSmallClasses(m_class->currentData().toLongLong());
+    if (!smallClassName.isEmpty())
+        selectText(m_smallClass, smallClassName);
 }
 
 bool EditorPane::selectText(QComboBox* combo, const QString& text)
@@ -651,11 +680,7 @@ bool EditorPane::openDocument(const QString& codeId)
     updateCaption(Str::Str_DocNumber2, codeId);
     m_title->setText(opened->title);
     m_keys->setText(opened->keys);
-    if (selectText(m_class, opened->className)) {
-        fillSmallClasses(opened->className);
-        if (opened->smallClassName.isEmpty() || !selectText(m_smallClass, opened->smallClassName))
-            m_smallClass->setCurrentIndex(0);
-    }
+    selectFiling(opened->className, opened->smallClassName);
     QTextCursor start(m_editor->document());
     m_editor->setTextCursor(start);
     setCommands({true, true, true, true, true});
@@ -686,9 +711,9 @@ bool EditorPane::Add_Code(const QString& className, const QString& smallClassNam
             QuietCombo quiet(m_class);
             m_class->setCurrentIndex(0);
         }
-        fillSmallClasses(m_class->currentText());
+        fillSmallClasses(m_class->currentData().toLongLong());
     } else if (selectText(m_class, className)) {
-        fillSmallClasses(className);
+        fillSmallClasses(m_class->currentData().toLongLong());
     }
     if (!smallClassName.isEmpty())
         selectText(m_smallClass, smallClassName);

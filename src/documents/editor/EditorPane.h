@@ -63,9 +63,9 @@ public:
     void showCaption();
     // `LoadFonts`: the font-name and font-size boxes.
     void loadFonts();
-    // The big-class names (`Cob_Class`), keeping the chosen one when it is still there.
-    void setClassNames(const QStringList& names);
-    // The same, read from the store.
+    // The class combos read from the store again after the tree changed. The chosen small class is followed by
+    // its id: renamed or moved, it shows under its new name and big class; merged into another of its name, a
+    // stored document shows where it is filed now. With no small class chosen, the big class is kept by id.
     void refillClasses();
 
     // `DocumentLocked`: read-only body and the lock sign. Only the read-only command changes it.
@@ -156,7 +156,11 @@ private:
     QAction* addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable = false);
     void placeControls();
     void Cob_Class_Click();
-    void fillSmallClasses(const QString& className);
+    // The small classes of the big class of that id, after the placeholder, which is chosen.
+    void fillSmallClasses(qint64 classId);
+    // The combos as a document is filed: its big class, then its small class or the placeholder. A big class
+    // not listed leaves both as they were.
+    void selectFiling(const QString& className, const QString& smallClassName);
     bool selectText(QComboBox* combo, const QString& text);
     DocumentFields fields() const;
     void setCommands(const DocumentCommandStates& states);

@@ -1,8 +1,12 @@
 #include "documents/editor/StoreDocumentRepository.h"
 
+#include "store/Connection.h"
+#include "store/CopyRows.h"
 #include "store/Documents.h"
 #include "store/Lookups.h"
 #include "store/NodeKey.h"
+
+#include <QHash>
 
 namespace documents {
 
@@ -98,28 +102,42 @@ RepositoryResult<DeletedDocument> StoreDocumentRepository::remove(const QString&
     return deleted;
 }
 
-RepositoryResult<QStringList> StoreDocumentRepository::classNames()
+RepositoryResult<QList<ClassEntry>> StoreDocumentRepository::classes()
 {
     const auto lists = store::BuildClassNameLists();
     if (!lists)
-        return failure<QStringList>(lists.error());
-    return lists->classNames;
+        return failure<QList<ClassEntry>>(lists.error());
+    // Big-class names are unique: each name finds its id.
+    QHash<QString, qint64> ids;
+    for (auto it = lists->classes.cbegin(); it != lists->classes.cend(); ++it)
+        ids.insert(it.value(), it.key().value());
+    QList<ClassEntry> entries;
+    for (const QString& name : lists->classNames)
+        entries.append({ids.value(name), name});
+    return entries;
 }
 
-RepositoryResult<QStringList> StoreDocumentRepository::smallClassNames(const QString& className)
+RepositoryResult<QList<ClassEntry>> StoreDocumentRepository::smallClasses(qint64 classId)
 {
-    const auto classId = store::LookupClass(className);
-    if (!classId)
-        return failure<QStringList>(classId.error());
-    if (!classId.value())
-        return QStringList();
-    const auto smallClasses = store::FillSmallClassCombo(*classId.value());
+    const auto smallClasses = store::FillSmallClassCombo(store::ClassId(classId));
     if (!smallClasses)
-        return failure<QStringList>(smallClasses.error());
-    QStringList names;
+        return failure<QList<ClassEntry>>(smallClasses.error());
+    QList<ClassEntry> entries;
     for (const store::SmallClassInfo& smallClass : smallClasses.value())
-        names.append(smallClass.SmallClass_Name);
-    return names;
+        entries.append({smallClass.SmallClass_ID.value(), smallClass.SmallClass_Name});
+    return entries;
+}
+
+RepositoryResult<std::optional<qint64>> StoreDocumentRepository::bigClassOf(qint64 smallClassId)
+{
+    const auto rows = store::readSmallClassRows(store::MainConnection::library());
+    if (!rows)
+        return failure<std::optional<qint64>>(rows.error());
+    for (const store::SmallClassInfo& row : rows.value()) {
+        if (row.SmallClass_ID.value() == smallClassId)
+            return std::optional<qint64>(row.Class_ID.value());
+    }
+    return std::optional<qint64>();
 }
 
 } // namespace documents

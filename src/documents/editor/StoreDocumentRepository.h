@@ -11,8 +11,9 @@ public:
     RepositoryResult<StoredDocument> load(const QString& codeId) override;
     RepositoryResult<SavedDocument> save(const DocumentSave& save) override;
     RepositoryResult<DeletedDocument> remove(const QString& codeId) override;
-    RepositoryResult<QStringList> classNames() override;
-    RepositoryResult<QStringList> smallClassNames(const QString& className) override;
+    RepositoryResult<QList<ClassEntry>> classes() override;
+    RepositoryResult<QList<ClassEntry>> smallClasses(qint64 classId) override;
+    RepositoryResult<std::optional<qint64>> bigClassOf(qint64 smallClassId) override;
 };
 
 } // namespace documents

@@ -412,6 +412,8 @@ void Frm_DataBaseAddIn::Cmd_AddIn_Click()
     }
     if (!ownerCheck())
         return;
+    if (m_mayMerge && !m_mayMerge())
+        return;
     m_state.OwnSchema = 1;
 
     m_outcome = std::make_shared<MergeOutcome>();

@@ -4,6 +4,7 @@
 #include "exchange/engine/Merge.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -45,6 +46,9 @@ public:
     // Fills `Trv` with the open database's categories and `Trv1` with those of the file `sFileName`.
     void GetUpdateClassInfo(QTreeWidget* Trv, QTreeWidget* Trv1, const QString& sFileName);
     bool isImporting() const;
+    // Asked when the import is about to merge, after the file's checks; false: nothing is merged. The main
+    // window asks here about a document with unsaved edits.
+    void setMergeCheck(std::function<bool()> mayMerge) { m_mayMerge = std::move(mayMerge); }
 
 Q_SIGNALS:
     // A merge was committed: the main window reloads its category tree and combo (`GetClassInfo`) and runs
@@ -88,6 +92,7 @@ private:
     controls::LongJobDialog* m_progress = nullptr;
     std::shared_ptr<MergeOutcome> m_outcome;
     QString m_countBefore;
+    std::function<bool()> m_mayMerge;
 };
 
 } // namespace exchange

@@ -13,6 +13,7 @@
 #include "mainwindow/browse/core/FindRequest.h"
 #include "mainwindow/browse/core/ListColours.h"
 #include "mainwindow/browse/core/PageRules.h"
+#include "store/CopyRows.h"
 #include "store/JobRunner.h"
 #include "store/Jobs.h"
 #include "store/Library.h"
@@ -94,6 +95,7 @@ bool BrowseController::ShowCodeInfoToList()
         return false;
     m_host.listRefilled();
     m_listedKey = node ? node->key : QString();
+    showCodeTotal();
     return true;
 }
 
@@ -294,10 +296,11 @@ void BrowseController::showPage(const ListedPage& listed, qint64 page)
 {
     const store::CodePage& result = listed.page;
     if (result.codeTotal)
-        m_paging.setCodeTotal(*result.codeTotal);
+        showCodeTotal(*result.codeTotal);
     if (!listed.counted) {
         // No figures and no paging until the count comes.
         m_list.showRows(result.rows, DocumentListView::Colouring::Search, QColor());
+        m_recordNum.reset();
         m_paging.setCountsPending(result.rows.size());
         m_paging.setPageBoxEnabled(false);
         m_paging.disableLinks();
@@ -305,9 +308,7 @@ void BrowseController::showPage(const ListedPage& listed, qint64 page)
         return;
     }
     if (result.recordNum == 0) {
-        m_paging.setCounts(0, 0, 0);
-        m_paging.setPageBoxEnabled(false);
-        m_paging.disableLinks();
+        showEmptyFigures();
         return;
     }
     const qint64 pages = pageCount(result.recordNum, m_settings.maxRecord);
@@ -322,8 +323,17 @@ void BrowseController::showPage(const ListedPage& listed, qint64 page)
     showFigures(result.recordNum, page, result.rows.size());
 }
 
+void BrowseController::showEmptyFigures()
+{
+    m_recordNum = 0;
+    m_paging.setCounts(0, 0, 0);
+    m_paging.setPageBoxEnabled(false);
+    m_paging.disableLinks();
+}
+
 void BrowseController::showFigures(qint64 recordNum, qint64 page, qint64 rowsOnPage)
 {
+    m_recordNum = recordNum;
     const qint64 pages = pageCount(recordNum, m_settings.maxRecord);
     m_paging.setCounts(recordNum, pages, rowsOnPage);
     m_paging.setPageBoxEnabled(pageBoxEnabled(recordNum, m_settings.maxRecord));
@@ -331,6 +341,49 @@ void BrowseController::showFigures(qint64 recordNum, qint64 page, qint64 rowsOnP
     const PageLinks links = codePageInfo(page, pages);
     m_paging.setLinks(links);
     m_paging.setPageBox(links.pageBox);
+}
+
+void BrowseController::showCodeTotal(std::optional<qint64> counted)
+{
+    const auto stamp = m_library.searchStamp();
+    if (!stamp) {
+        logRefillError(stamp.errorText(), stamp.error().code);
+        return;
+    }
+    if (!counted) {
+        if (m_totalCounted == stamp.value())
+            return;
+        const auto total = store::countDocumentRows(m_library);
+        if (!total) {
+            logRefillError(total.errorText(), total.error().code);
+            return;
+        }
+        counted = total.value();
+    }
+    m_paging.setCodeTotal(*counted);
+    m_totalCounted = stamp.value();
+}
+
+void BrowseController::clearListing()
+{
+    dropCounting();
+    m_list.clearRows();
+    showEmptyFigures();
+    showCodeTotal();
+}
+
+void BrowseController::documentDeleted(int listRow)
+{
+    if (listRow > 0 && listRow <= m_list.rowCount()) {
+        m_list.removeRow(listRow - 1);
+        // A count still running finds the library changed and counts again.
+        if (m_recordNum)
+            showFigures(std::max<qint64>(0, *m_recordNum - 1), pageFromBox(m_paging.pageBox()).value_or(1),
+                        m_list.rowCount());
+        else
+            m_paging.setCountsPending(m_list.rowCount());
+    }
+    showCodeTotal();
 }
 
 void BrowseController::logRefillError(const QString& text, int code)
@@ -365,6 +418,20 @@ void BrowseController::pageEntered()
 
 void BrowseController::openFindPanel()
 {
+    m_find.open(findClasses());
+}
+
+void BrowseController::classesChanged()
+{
+    // Opening the panel reads the classes anew; a closed one waits for that.
+    if (!m_find.isEnabled())
+        return;
+    m_find.setClasses(findClasses());
+    fillSmallClassFilter(m_find.input().classId);
+}
+
+QList<QPair<store::ClassId, QString>> BrowseController::findClasses()
+{
     QList<QPair<store::ClassId, QString>> classes;
     auto lists = m_library.buildClassNameLists();
     if (lists) {
@@ -381,7 +448,7 @@ void BrowseController::openFindPanel()
         app::WriteErrorLog(QStringLiteral("Frm_Main\\Mnu_S_Find_Click"), lists.errorText(),
                            lists.error().code ? lists.error().code : app::Err_InvalidArgument);
     }
-    m_find.open(classes);
+    return classes;
 }
 
 void BrowseController::fillSmallClassFilter(std::optional<store::ClassId> classId)

@@ -3,7 +3,9 @@
 #include "store/DocumentList.h"
 #include "store/Ids.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -56,6 +58,13 @@ public:
     void openFindPanel();
     // `Cmd_Find` and Enter in the keyword combo.
     void runSearch();
+    // The tree's classes changed: the open quick-find panel's filters follow, keeping what is still there.
+    void classesChanged();
+    // A deleted category may have taken the listed rows: the list is emptied, with its figures.
+    void clearListing();
+    // A deleted document: its row leaves the list (`listRow` counted from 1; 0 when it is not on the page) and
+    // the figures lose it.
+    void documentDeleted(int listRow);
 
     bool searchMode() const { return m_searchMode; }
     const store::SearchCriteria& searchCriteria() const { return m_criteria; }
@@ -80,6 +89,13 @@ private:
     store::StoreResult<ListedPage> fetchBodyPage(qint64 page);
     void showPage(const ListedPage& listed, qint64 page);
     void showFigures(qint64 recordNum, qint64 page, qint64 rowsOnPage);
+    // An empty listing: every figure 0, no paging.
+    void showEmptyFigures();
+    // `Lbl_CodeTotal`: `counted` when a listing of every document brought it, else the library counted again
+    // when something was written since the last count.
+    void showCodeTotal(std::optional<qint64> counted = std::nullopt);
+    // The big classes for the quick find's filter, in the order of their names.
+    QList<QPair<store::ClassId, QString>> findClasses();
     // The hits of the current body search: those found before while nothing was written since, else found
     // anew off the window's thread. A library lacking search texts asks first to rebuild them.
     store::StoreResult<const QList<store::DocumentId>*> bodyHits();
@@ -100,6 +116,8 @@ private:
     FindPanel& m_find;
     Settings m_settings;
     std::function<Settings()> m_source;
+    std::optional<qint64> m_recordNum; // `Lbl_RecordNum` as shown; none while a count runs
+    std::optional<store::SearchStamp> m_totalCounted;
     bool m_searchMode = false;
     store::SearchCriteria m_criteria;
     QString m_listedKey;

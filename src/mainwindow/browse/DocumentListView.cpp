@@ -80,6 +80,13 @@ void DocumentListView::clearRows()
     clear();
 }
 
+void DocumentListView::removeRow(int row)
+{
+    delete takeTopLevelItem(row);
+    // The row that moves up into its place was never chosen.
+    setCurrentItem(nullptr);
+}
+
 std::optional<store::DocumentId> DocumentListView::selectedId() const
 {
     const QTreeWidgetItem* item = currentItem();

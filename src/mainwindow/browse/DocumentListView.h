@@ -25,6 +25,8 @@ public:
     enum class Colouring { Category, Search };
     void showRows(const QList<store::CodeListRow>& rows, Colouring colouring, const QColor& rowColour);
     void clearRows();
+    // Takes one row out; none is chosen after it.
+    void removeRow(int row);
     int rowCount() const { return topLevelItemCount(); }
     std::optional<store::DocumentId> selectedId() const;
     store::DocumentId idAt(int row) const;

@@ -134,13 +134,20 @@ void FindPanel::open(const QList<QPair<store::ClassId, QString>>& classes)
     setEnabled(true);
     show();
     raise();
+    m_class->setCurrentIndex(0);
+    setClasses(classes);
+    Q_EMIT classChosen(std::nullopt);
+    focusKeys();
+}
+
+void FindPanel::setClasses(const QList<QPair<store::ClassId, QString>>& classes)
+{
+    const QVariant chosen = m_class->currentIndex() > 0 ? m_class->currentData() : QVariant();
     m_class->clear();
     m_class->addItem(app::LS(Str::Str_All));
     for (const auto& [id, name] : classes)
         m_class->addItem(name, id.value());
-    m_class->setCurrentIndex(0);
-    Q_EMIT classChosen(std::nullopt);
-    focusKeys();
+    m_class->setCurrentIndex(chosen.isValid() ? std::max(0, m_class->findData(chosen)) : 0);
 }
 
 void FindPanel::close()
@@ -151,7 +158,10 @@ void FindPanel::close()
 
 void FindPanel::setSmallClasses(const QList<store::SmallClassInfo>& smallClasses)
 {
+    const QVariant chosen = m_smallClass->currentIndex() > 0 ? m_smallClass->currentData() : QVariant();
     fillSmallClassCombo(*m_smallClass, smallClasses);
+    if (chosen.isValid())
+        m_smallClass->setCurrentIndex(std::max(0, m_smallClass->findData(chosen)));
 }
 
 FindPanelInput FindPanel::input() const

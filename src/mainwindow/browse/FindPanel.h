@@ -37,7 +37,10 @@ public:
     // "All" and the given classes, item 0 chosen, the focus in the keyword combo.
     void open(const QList<QPair<store::ClassId, QString>>& classes);
     void close();
-    // The small-class filter: "No class" first, then the small classes of the chosen big class.
+    // The big-class filter: "All", then the given classes; the chosen one stays chosen while it is listed.
+    void setClasses(const QList<QPair<store::ClassId, QString>>& classes);
+    // The small-class filter: "No class" first, then the small classes of the chosen big class; the chosen one
+    // stays chosen while it is listed.
     void setSmallClasses(const QList<store::SmallClassInfo>& smallClasses);
 
     FindPanelInput input() const;

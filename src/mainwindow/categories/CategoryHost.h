@@ -17,6 +17,9 @@ public:
     virtual void classNamesChanged() = 0;
     // `ShowFra` on the document frame; a deleted category slides it out.
     virtual void ShowFra(bool show) = 0;
+    // A category was deleted and the listed rows may have gone with it: the list is emptied, its figures say so
+    // and the library is counted again.
+    virtual void categoryDeleted() = 0;
     // Before a delete that slides the document frame out: true when nothing unsaved is in the editor or the
     // user agreed to drop it (`Msg_UnsavedContinue`). Asks only; the edits go when the frame slides out.
     virtual bool mayCloseEditedDocument() = 0;

@@ -161,8 +161,8 @@ void CategoryOperations::afterDelete(bool deleted, const QString& removedKey)
         if (next)
             m_tree.setCurrentItem(next);
         m_host.classNamesChanged();
-        // The listed rows may have gone with the category; none is left for the delete command to take.
-        m_list.clearRows();
+        // None of the listed rows is left for the delete command to take.
+        m_host.categoryDeleted();
         m_host.ShowFra(false);
     }
     const auto node = m_tree.selectedNode();

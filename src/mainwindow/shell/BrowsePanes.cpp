@@ -158,8 +158,16 @@ bool BrowsePanes::mayCloseEditedDocument()
     return m_window.askDropChanges();
 }
 
+void BrowsePanes::categoryDeleted()
+{
+    if (m_controller)
+        m_controller->clearListing();
+}
+
 void BrowsePanes::classNamesChanged()
 {
+    if (m_controller)
+        m_controller->classesChanged();
     Q_EMIT categoryNamesChanged();
 }
 

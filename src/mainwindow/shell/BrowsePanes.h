@@ -72,12 +72,14 @@ public:
 
     // CategoryHost
     bool mayCloseEditedDocument() override;
+    void categoryDeleted() override;
     void classNamesChanged() override;
     void newDocumentFromPopup() override;
     void showSettingsDialog() override;
 
 Q_SIGNALS:
-    // Big or small classes were added, renamed or removed: the editor's class combos follow.
+    // Big or small classes were added, renamed, moved or removed: the editor's class combos follow (the quick
+    // find's follow through the controller).
     void categoryNamesChanged();
 
 private:

@@ -14,6 +14,7 @@
 #include "documents/editor/EditorPane.h"
 #include "documents/editor/StoreDocumentRepository.h"
 #include "documents/editor/WordCountPanel.h"
+#include "mainwindow/browse/BrowseController.h"
 #include "mainwindow/browse/PagingBar.h"
 #include "mainwindow/core/Captions.h"
 #include "mainwindow/core/NewDocumentClasses.h"
@@ -259,9 +260,9 @@ void Frm_Main::documentSaved(const QString&, const QList<documents::NodeCaption>
 
 void Frm_Main::documentDeleted(const QString&, int listRow, const QList<documents::NodeCaption>& captions)
 {
-    if (listRow > 0)
-        delete m_panes.list->takeTopLevelItem(listRow - 1);
-    // The row that moves up into its place was never chosen.
+    if (BrowseController* browse = m_browse->controller())
+        browse->documentDeleted(listRow);
+    // No row is chosen after a delete.
     m_panes.list->setCurrentItem(nullptr);
     applyNodeCaptions(captions);
     slideDocumentFrameOut();

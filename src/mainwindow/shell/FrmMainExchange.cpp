@@ -47,11 +47,13 @@ void Frm_Main::showImportDialog()
     auto* dialog = new exchange::Frm_DataBaseAddIn(
         contextOf(m_services.settings, databasePath(), m_services.userName, m_services.rootIcon), *m_importState, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The merge ends in a refill that slides the editor out: unsaved edits are asked about before anything is
+    // merged, so that the user can still save them; given up, they go with the editor at once.
+    dialog->setMergeCheck([this] { return !openDocument().modifiedMark() || leaveOpenDocument(); });
     // The merged categories show at once; the copied documents get their search texts behind the window.
     connect(dialog, &exchange::Frm_DataBaseAddIn::imported, this, [this] {
-        // The refill would slide the editor out: edits are asked about first, and kept they stay in the editor
-        // over the new listing, as after a save.
-        m_setAct = !askDropChanges();
+        // Edits made while the merge ran stay in the editor over the new listing, as after a save.
+        m_setAct = openDocument().modifiedMark();
         fillCategoryTree();
         m_setAct = false;
         m_editor->refillClasses();

@@ -212,12 +212,16 @@ private Q_SLOTS:
         QCOMPARE(shown().at(0).mid(0, 3), (QStringList{"1", "Internal", "one"}));
         QCOMPARE(shown().at(1).mid(0, 3), (QStringList{"2", "Internal", "three"}));
 
-        // Nothing selected: asked, nothing removed, nothing shown.
+        // Nothing selected: the button is off, nothing is asked or removed.
+        QVERIFY(!m_panel->findChild<QWidget*>(QStringLiteral("CMD_File_Del"))->isEnabled());
+        select(0);
+        QVERIFY(m_panel->findChild<QWidget*>(QStringLiteral("CMD_File_Del"))->isEnabled());
         list()->clearSelection();
-        prompter.answer(MsgAnswer::Yes);
+        QVERIFY(!m_panel->findChild<QWidget*>(QStringLiteral("CMD_File_Del"))->isEnabled());
         click("CMD_File_Del");
+        m_panel->CMD_File_Del_Click();
         QCOMPARE(m_kit->repository.rows.size(), 2);
-        QCOMPARE(prompter.messages().size(), 3);
+        QCOMPARE(prompter.messages().size(), 2);
     }
 
     void exportStored()
@@ -344,28 +348,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("opened"); // "" when refused with a message
+        QTest::addColumn<QString>("gone");   // the path said to be gone, "" for the open-failed message
         QTest::newRow("web") << "<W>https://example.com/a"
                              << "https://example.com/a"
-                             << "https://example.com/a";
+                             << "https://example.com/a"
+                             << "";
         QTest::newRow("other scheme") << "<W>x"
                                       << "javascript:alert(1)"
+                                      << ""
                                       << "";
         QTest::newRow("file under the program folder") << "<P>data/l.txt"
                                                        << "l.txt"
-                                                       << "APP/data/l.txt";
+                                                       << "APP/data/l.txt"
+                                                       << "";
         QTest::newRow("folder") << "<F>APP/data/"
                                 << "APP/data/"
-                                << "APP/data/";
+                                << "APP/data/"
+                                << "";
         QTest::newRow("missing file") << "/no/such/file.txt"
                                       << "file.txt"
-                                      << "";
+                                      << ""
+                                      << "/no/such/file.txt";
+        QTest::newRow("missing folder") << "<F>APP/gone/"
+                                        << "APP/gone/"
+                                        << ""
+                                        << "APP/gone/";
     }
     void openLinks()
     {
         QFETCH(QString, path);
         QFETCH(QString, name);
         QFETCH(QString, opened);
-        for (QString* text : {&path, &name, &opened})
+        QFETCH(QString, gone);
+        for (QString* text : {&path, &name, &opened, &gone})
             text->replace(QLatin1String("APP/"), m_kit->appPath());
         QFile file(m_kit->appPath() + QStringLiteral("data/l.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -378,7 +393,10 @@ private Q_SLOTS:
         QVERIFY(m_kit->opener.edited.isEmpty());
         if (opened.isEmpty()) {
             QVERIFY(m_kit->opener.opened.isEmpty());
-            QCOMPARE(messageTexts(prompter), QStringList{app::LS(Str::Msg_OpenFileFailed)});
+            const QString said = gone.isEmpty()
+                                     ? app::LS(Str::Msg_OpenFileFailed)
+                                     : app::LS(Str::Msg_LinkTargetMissing).arg(QDir::toNativeSeparators(gone));
+            QCOMPARE(messageTexts(prompter), QStringList{said});
             return;
         }
         QCOMPARE(m_kit->opener.opened.size(), 1);

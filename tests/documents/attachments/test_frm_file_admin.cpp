@@ -141,10 +141,13 @@ private Q_SLOTS:
         QCOMPARE(m_kit->opener.opened.at(1).toLocalFile(), m_kit->appPath() + QStringLiteral("data/a.doc"));
         QVERIFY(prompter.messages().isEmpty());
 
+        // A linked file removed since is said to be gone, by its path.
         QFile::remove(m_kit->appPath() + QStringLiteral("data/a.doc"));
         doubleClick(0);
         QCOMPARE(prompter.messages().size(), 1);
-        QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_OpenFileFailed));
+        QCOMPARE(prompter.messages().first().text,
+                 app::LS(Str::Msg_LinkTargetMissing)
+                     .arg(QDir::toNativeSeparators(m_kit->appPath() + QStringLiteral("data/a.doc"))));
     }
 };
 

@@ -6,14 +6,21 @@
 #include <QMap>
 #include <utility>
 
-// A store in memory: documents by id, categories by name; a failure can be armed for the next call.
+// A store in memory: documents by id, categories by id with their names; a failure can be armed for the next
+// call.
 class FakeDocumentRepository final : public documents::DocumentRepository
 {
 public:
+    struct BigClass
+    {
+        documents::ClassEntry entry;
+        QList<documents::ClassEntry> smallClasses;
+    };
     QMap<QString, documents::StoredDocument> documents;
-    QMap<QString, QStringList> smallClasses{
-        {QStringLiteral("Letters"), {QStringLiteral("Home"), QStringLiteral("Work")}},
-        {QStringLiteral("Notes"), {QStringLiteral("Misc")}}};
+    // In the order of their names, as the store gives them.
+    QList<BigClass> categories{
+        {{1, QStringLiteral("Letters")}, {{11, QStringLiteral("Home")}, {12, QStringLiteral("Work")}}},
+        {{2, QStringLiteral("Notes")}, {{21, QStringLiteral("Misc")}}}};
     QList<documents::DocumentSave> saves;
     QStringList removed;
     qint64 nextId = 20240101000000;
@@ -57,11 +64,32 @@ public:
         return documents::DeletedDocument{{{QStringLiteral("SmallClass_1"), QStringLiteral("Home[0]")}}};
     }
 
-    documents::RepositoryResult<QStringList> classNames() override { return smallClasses.keys(); }
-
-    documents::RepositoryResult<QStringList> smallClassNames(const QString& className) override
+    documents::RepositoryResult<QList<documents::ClassEntry>> classes() override
     {
-        return smallClasses.value(className);
+        QList<documents::ClassEntry> entries;
+        for (const BigClass& big : categories)
+            entries << big.entry;
+        return entries;
+    }
+
+    documents::RepositoryResult<QList<documents::ClassEntry>> smallClasses(qint64 classId) override
+    {
+        for (const BigClass& big : categories) {
+            if (big.entry.id == classId)
+                return big.smallClasses;
+        }
+        return QList<documents::ClassEntry>();
+    }
+
+    documents::RepositoryResult<std::optional<qint64>> bigClassOf(qint64 smallClassId) override
+    {
+        for (const BigClass& big : categories) {
+            for (const documents::ClassEntry& small : big.smallClasses) {
+                if (small.id == smallClassId)
+                    return std::optional<qint64>(big.entry.id);
+            }
+        }
+        return std::optional<qint64>();
     }
 
     void add(const QString& codeId, const QString& title, const QString& body,

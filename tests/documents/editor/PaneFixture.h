@@ -72,7 +72,7 @@ public:
     {
         app::LoadLanguage(QStringLiteral("ENGLISH"));
         pane = std::make_unique<documents::EditorPane>(&repository, &host);
-        pane->setClassNames({QStringLiteral("Letters"), QStringLiteral("Notes")});
+        pane->refillClasses();
         pane->resize(1000, 640);
         // Whoever holds the pane places the editor and its rulers; here, roughly where the window would.
         editor()->setGeometry(16, 96, 960, 400);

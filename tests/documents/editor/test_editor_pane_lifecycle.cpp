@@ -340,15 +340,50 @@ private Q_SLOTS:
         QVERIFY(m->marked());
     }
 
-    void classNamesKeepTheirChoice()
+    // The tree changed: the combos are read again, keep their choice and follow the chosen small class by its id,
+    // and the save files the document where that class is now.
+    void classesFollowTheChosenSmallClass_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("bigClass");
+        QTest::addColumn<QString>("smallClass");
+        QTest::newRow("a class added") << "add"
+                                       << "Letters"
+                                       << "Home";
+        QTest::newRow("small class renamed") << "rename small"
+                                             << "Letters"
+                                             << "House";
+        QTest::newRow("big class renamed") << "rename big"
+                                           << "Mail"
+                                           << "Home";
+        QTest::newRow("small class moved") << "move"
+                                           << "Notes"
+                                           << "Home";
+    }
+    void classesFollowTheChosenSmallClass()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, bigClass);
+        QFETCH(QString, smallClass);
         m->newDocument();
-        m->pane->setClassNames({QStringLiteral("Archive"), QStringLiteral("Letters")});
-        QCOMPARE(m->child<QComboBox>("Cob_Class")->currentText(), QStringLiteral("Letters"));
-        QCOMPARE(m->smallClass()->currentText(), QStringLiteral("Home"));
+        QList<FakeDocumentRepository::BigClass>& categories = m->repository.categories;
+        if (change == QLatin1String("add"))
+            categories.prepend({{3, QStringLiteral("Archive")}, {}});
+        else if (change == QLatin1String("rename small"))
+            categories[0].smallClasses[0].name = QStringLiteral("House");
+        else if (change == QLatin1String("rename big"))
+            categories[0].entry.name = QStringLiteral("Mail");
+        else
+            categories[1].smallClasses << categories[0].smallClasses.takeFirst();
         m->pane->refillClasses();
-        QCOMPARE(m->child<QComboBox>("Cob_Class")->count(), 2);
-        QCOMPARE(m->child<QComboBox>("Cob_Class")->currentText(), QStringLiteral("Letters"));
+        auto* classes = m->child<QComboBox>("Cob_Class");
+        QCOMPARE(classes->count(), change == QLatin1String("add") ? 3 : 2);
+        QCOMPARE(classes->currentText(), bigClass);
+        QCOMPARE(m->smallClass()->currentText(), smallClass);
+        m->pane->SaveCode();
+        QCOMPARE(m->repository.saves.size(), 1);
+        QCOMPARE(m->repository.saves.last().className, bigClass);
+        QCOMPARE(m->repository.saves.last().smallClassName, smallClass);
     }
 
 private:

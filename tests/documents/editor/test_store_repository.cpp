@@ -34,10 +34,16 @@ private Q_SLOTS:
     void saveLoadRemove()
     {
         StoreDocumentRepository repository;
-        QCOMPARE(*repository.classNames(), (QStringList{QStringLiteral("Letters"), QStringLiteral("Notes")}));
-        QCOMPARE(*repository.smallClassNames(QStringLiteral("Letters")),
-                 (QStringList{QStringLiteral("Home"), QStringLiteral("Work")}));
-        QVERIFY(repository.smallClassNames(QStringLiteral("Notes"))->isEmpty());
+        const QList<ClassEntry> classes = *repository.classes();
+        QCOMPARE(classes.size(), 2);
+        QCOMPARE(classes.at(0).name, QStringLiteral("Letters"));
+        QCOMPARE(classes.at(1).name, QStringLiteral("Notes"));
+        const qint64 letters = classes.at(0).id;
+        QCOMPARE(*repository.smallClasses(letters),
+                 (QList<ClassEntry>{{m_home, QStringLiteral("Home")}, {m_work, QStringLiteral("Work")}}));
+        QVERIFY(repository.smallClasses(classes.at(1).id)->isEmpty());
+        QCOMPARE(*repository.bigClassOf(m_work), std::optional<qint64>(letters));
+        QCOMPARE(*repository.bigClassOf(m_work + 1000), std::optional<qint64>());
 
         DocumentSave save{QStringLiteral("Letters"), QStringLiteral("Home"),
                           QStringLiteral("Title"),   QStringLiteral("{\\rtf1\\ansi body}"),

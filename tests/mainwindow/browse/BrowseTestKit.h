@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+
 // Records what the panes asked of their window; `unsaved` and `answerDrop` play the open document.
 class FakeHost final : public mainwindow::BrowseHost, public mainwindow::CategoryHost
 {
@@ -59,6 +61,14 @@ public:
     void ShowFra(bool show) override
     {
         calls << (show ? QStringLiteral("ShowFra(in)") : QStringLiteral("ShowFra(out)"));
+    }
+    // What the window does when a category was deleted: the panes' controller empties the list.
+    std::function<void()> onCategoryDeleted;
+    void categoryDeleted() override
+    {
+        calls << QStringLiteral("categoryDeleted");
+        if (onCategoryDeleted)
+            onCategoryDeleted();
     }
     void ShowCommand(std::optional<store::NodeKind> kind, bool) override
     {
@@ -200,6 +210,7 @@ struct BrowseWindow
         find = new mainwindow::FindPanel(&window);
         controller =
             new mainwindow::BrowseController(StoreFixture::library(), host, *tree, *list, *paging, *find, &window);
+        host.onCategoryDeleted = [this] { controller->clearListing(); };
     }
 
     void load(const QString& home) { tree->fill(testlib::loadTree(home)); }

@@ -1,5 +1,6 @@
 #include "LibraryWindow.h"
 #include "support/ui/FakeDesktopOpener.h"
+#include "support/ui/FakeDialogProvider.h"
 
 #include "documents/attachments/FraFile.h"
 #include "documents/attachments/core/AttachmentTexts.h"
@@ -51,6 +52,23 @@ struct AttachmentWindow : LibraryWindow
         fileId = *added;
         window->attachmentPanel().ShowFileInfo();
         return true;
+    }
+
+    // Opens the first document and links it to a file, listed in the panel.
+    bool openWithLink(const QString& target)
+    {
+        if (!open())
+            return false;
+        codeId = openRow(0);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write("linked") != 6)
+            return false;
+        file.close();
+        FakeDialogProvider files;
+        files.answerFiles(QStringList{target});
+        window->attachmentPanel().Mnu_Out_Files_Click();
+        return child<QTreeWidget>("LVF")->topLevelItemCount() == 1;
     }
 
     QString copyPath() const { return home.filePath(QStringLiteral("data/temp/") + Name); }
@@ -118,6 +136,53 @@ private Q_SLOTS:
         QCOMPARE(w.desktop.opened(), QStringList{w.copyPath()});
         QCOMPARE(w.asked().size(), 1);
         QVERIFY2(w.asked().first().contains(QStringLiteral("is open in its program")), qPrintable(w.lastAsked()));
+    }
+
+    // Delete is offered only while an attachment is selected.
+    void deleteNeedsASelectedAttachment()
+    {
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment());
+        QWidget* remove = w.child("CMD_File_Del");
+        QVERIFY(!remove->isEnabled());
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        QVERIFY(w.asked().isEmpty());
+
+        auto* rows = w.child<QTreeWidget>("LVF");
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(0)).center());
+        QVERIFY(remove->isEnabled());
+        w.prompter.answer(MsgAnswer::Yes);
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_ConfirmDeleteAttachment)});
+        QCOMPARE(rows->topLevelItemCount(), 0);
+        QCOMPARE(w.stored(), QByteArray("<not one row>"));
+        QVERIFY(!remove->isEnabled());
+    }
+
+    // A linked file removed since: opening it says that it is missing and names it, in either language.
+    void aMissingLinkedFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("english") << "ENGLISH"
+                                 << "no longer there";
+        QTest::newRow("chinese") << "GB2312"
+                                 << "不存在";
+    }
+    void aMissingLinkedFileIsNamed()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, words);
+        AttachmentWindow w;
+        const QString target = w.home.filePath(QStringLiteral("elsewhere/report 报告.txt"));
+        QVERIFY(w.openWithLink(target));
+        w.window->SetLanguage(language == QLatin1String("GB2312") ? 0 : 1);
+        QVERIFY(QFile::remove(target));
+        w.openAttachment();
+        QVERIFY(w.desktop.opened().isEmpty());
+        QCOMPARE(w.asked().size(), 1);
+        QVERIFY2(w.lastAsked().contains(QDir::toNativeSeparators(target)), qPrintable(w.lastAsked()));
+        QVERIFY2(w.lastAsked().contains(words), qPrintable(w.lastAsked()));
     }
 
     // When the desktop's opener fails, the window says which file could not be opened, not that it is open.

@@ -91,6 +91,41 @@ struct BrowsingWindow
         QTest::mouseDClick(tree().viewport(), Qt::LeftButton, {}, at);
     }
     void trigger(const char* item) { window().menus().item(QString::fromLatin1(item))->trigger(); }
+    // Runs the category commands' dialogs in place, each given to `script`.
+    std::function<void(QDialog&)> script;
+    void scriptDialogs()
+    {
+        window().browse().categoryCommands()->setDialogRunner([this](QDialog& dialog, bool) {
+            dialog.show();
+            QCoreApplication::processEvents();
+            if (script)
+                script(dialog);
+        });
+    }
+    // Selects a node as a right click does, without listing it, and runs a command of its menu.
+    void runOn(const QString& key, const char* item)
+    {
+        tree().setCurrentItem(tree().itemForKey(key));
+        window().ShowCommand();
+        trigger(item);
+    }
+    qint64 libraryTotal()
+    {
+        const auto page = store::MainConnection::library().fillCodeList(store::ListScope::all(), 1, 1);
+        return page ? page.value().recordNum : -1;
+    }
+    QStringList figures()
+    {
+        return {label("Lbl_CodeTotal"), label("Lbl_RecordNum"), label("Lbl_Page"), label("Lbl_NowPage")};
+    }
+    QStringList comboTexts(const char* name)
+    {
+        auto* combo = named<QComboBox>(f.window.get(), QString::fromLatin1(name));
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
     // Documents filed in a small class, as the store counts them.
     qint64 documentsIn(store::ClassId classId, store::SmallClassId id)
     {
@@ -114,6 +149,9 @@ private Q_SLOTS:
     void rowsOpenAndEditedDocumentsAsk();
     void quickFind();
     void categoryCommands();
+    void figuresFollowTheListAndTheLibrary_data();
+    void figuresFollowTheListAndTheLibrary();
+    void findPanelClassesFollowTheTree();
 };
 
 void TestFrmMainBrowse::treeFillsListAndPages()
@@ -321,6 +359,104 @@ void TestFrmMainBrowse::categoryCommands()
     // The root lists what is left.
     w.openNode(store::rootNodeKey());
     QCOMPARE(w.label("Lbl_CodeTotal"), QString::number(60 - w.info.smallClassCounts.at(1)));
+}
+
+void TestFrmMainBrowse::figuresFollowTheListAndTheLibrary_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another small class deleted") << "small class";
+    QTest::newRow("another big class deleted") << "big class";
+    QTest::newRow("a row deleted") << "row";
+    QTest::newRow("a new document saved in another class") << "save";
+}
+
+// Whatever changes the library, the status bar tells what the list and the library hold now.
+void TestFrmMainBrowse::figuresFollowTheListAndTheLibrary()
+{
+    QFETCH(QString, change);
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    const QList<qint64>& counts = w.info.smallClassCounts;
+    // The large small class is listed: 45 documents, page 1 of 3.
+    const QString large = store::smallClassNodeKey(w.info.smallClassIds.first());
+    w.openNode(large);
+    QCOMPARE(w.figures(), (QStringList{"60", "45", "3", "20"}));
+
+    QStringList expected;
+    w.f.prompter.answer(controls::MsgAnswer::Yes);
+    if (change == QLatin1String("small class")) {
+        w.runOn(store::smallClassNodeKey(w.info.smallClassIds.at(1)), "Mnu_Node_SmallDel");
+        expected = {QString::number(60 - counts.at(1)), "0", "0", "0"};
+    } else if (change == QLatin1String("big class")) {
+        w.runOn(store::classNodeKey(w.info.classIds.last()), "Mnu_Node_BigDel");
+        expected = {QString::number(60 - counts.at(2) - counts.at(3)), "0", "0", "0"};
+    } else if (change == QLatin1String("row")) {
+        const QRect row = w.list().visualItemRect(w.list().topLevelItem(2));
+        QTest::mouseClick(w.list().viewport(), Qt::LeftButton, {}, row.center());
+        w.trigger("Mnu_Delete");
+        QCOMPARE(w.list().rowCount(), 19);
+        expected = {"59", "44", "3", "19"};
+    } else {
+        // A new document from the other big class's node; the save lists that node.
+        const store::SmallClassId other = w.info.smallClassIds.at(2);
+        w.tree().setCurrentItem(w.tree().itemForKey(store::smallClassNodeKey(other)));
+        w.window().ShowCommand();
+        w.trigger("Mnu_New");
+        named<QLineEdit>(w.f.window.get(), QStringLiteral("Txt_Title"))->setText(QStringLiteral("Fresh"));
+        auto* body = named<QWidget>(w.f.window.get(), QStringLiteral("Txt_Content"));
+        QTest::keyClicks(body, QStringLiteral("a fresh body"));
+        w.trigger("Mnu_Save");
+        QVERIFY(!w.window().openDocument().codeId().isEmpty());
+        const qint64 listed = w.documentsIn(w.info.classIds.last(), other);
+        QCOMPARE(listed, counts.at(2) + 1);
+        expected = {"61", QString::number(listed), "1", QString::number(listed)};
+    }
+    QCOMPARE(w.libraryTotal(), expected.first().toLongLong());
+    QCOMPARE(w.figures(), expected);
+    QCOMPARE(w.label("Lbl_NowPage"), QString::number(w.list().rowCount()));
+}
+
+// The quick find's class filters follow the tree while the panel is open: a deleted class goes, a renamed one
+// shows its new name, and the classes chosen stay chosen while they exist.
+void TestFrmMainBrowse::findPanelClassesFollowTheTree()
+{
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    w.scriptDialogs();
+    w.trigger("Mnu_S_Find");
+    const QString all = app::LS(Str::Str_All);
+    const QString none = app::LS(Str::Str_NoSubclass);
+    const QString first = w.tree().node(store::classNodeKey(w.info.classIds.first()))->name;
+    const QString last = w.tree().node(store::classNodeKey(w.info.classIds.last()))->name;
+    const QString small = w.tree().node(store::smallClassNodeKey(w.info.smallClassIds.at(1)))->name;
+    QCOMPARE(w.comboTexts("Cob_FindClass"), (QStringList{all, first, last}));
+    auto* classes = named<QComboBox>(w.f.window.get(), QStringLiteral("Cob_FindClass"));
+    auto* smallClasses = named<QComboBox>(w.f.window.get(), QStringLiteral("Cob_FindSmallClass"));
+    classes->setCurrentIndex(1);
+    Q_EMIT classes->activated(1);
+    QCOMPARE(w.comboTexts("Cob_FindSmallClass").size(), 3);
+    smallClasses->setCurrentIndex(2);
+    QCOMPARE(smallClasses->currentText(), small);
+
+    w.f.prompter.answer(controls::MsgAnswer::Yes);
+    w.runOn(store::classNodeKey(w.info.classIds.last()), "Mnu_Node_BigDel");
+    QCOMPARE(w.comboTexts("Cob_FindClass"), (QStringList{all, first}));
+    QCOMPARE(classes->currentText(), first);
+    QCOMPARE(smallClasses->currentText(), small);
+
+    w.script = [](QDialog& d) {
+        named<QLineEdit>(&d, QStringLiteral("Txt_NewName"))->setText(QStringLiteral("Renamed 改名"));
+        click(named(&d, QStringLiteral("Cmd_OK")));
+    };
+    w.runOn(store::smallClassNodeKey(w.info.smallClassIds.at(1)), "Mnu_Node_SmallMod");
+    QCOMPARE(classes->currentText(), first);
+    QCOMPARE(smallClasses->currentText(), QStringLiteral("Renamed 改名"));
+
+    w.f.prompter.answer(controls::MsgAnswer::Yes);
+    w.runOn(store::classNodeKey(w.info.classIds.first()), "Mnu_Node_BigDel");
+    QCOMPARE(w.comboTexts("Cob_FindClass"), QStringList{all});
+    QCOMPARE(classes->currentIndex(), 0);
+    QCOMPARE(w.comboTexts("Cob_FindSmallClass"), QStringList{none});
 }
 
 QTEST_MAIN(TestFrmMainBrowse)

@@ -1,10 +1,17 @@
 #include "LibraryWindow.h"
+#include "app/DefaultIcons.h"
 #include "documents/attachments/FraFile.h"
 #include "documents/attachments/core/StoreAttachmentRepository.h"
 #include "documents/editor/StoreDocumentRepository.h"
+#include "mainwindow/browse/CategoryTreeView.h"
+#include "mainwindow/categories/CategoryCommands.h"
+#include "mainwindow/categories/CategoryOperations.h"
+#include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "store/Connection.h"
+#include "store/CopyRows.h"
 #include "store/Library.h"
+#include "store/NodeKey.h"
 #include "support/library/SampleLibrary.h"
 #include "support/ui/FakeDialogProvider.h"
 
@@ -15,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
@@ -188,6 +196,87 @@ private Q_SLOTS:
             QVERIFY(w.window->openDocument().codeId().isEmpty());
             QVERIFY(!w.window->actEdit());
         }
+    }
+
+    // The open document's small class is renamed or moved in the tree while it holds unsaved edits: the editor's
+    // class combos follow, and Save files the document where its class is now.
+    void editorFollowsItsSmallClass_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("renamed") << "rename";
+        QTest::newRow("moved by the menu") << "menu";
+        QTest::newRow("dragged to another big class") << "drop";
+        QTest::newRow("dragged onto a big class with a small class of its name") << "merge";
+    }
+    void editorFollowsItsSmallClass()
+    {
+        QFETCH(QString, change);
+        DocumentWindow w;
+        QDir().mkpath(w.home.filePath(QStringLiteral("data/ico")));
+        QVERIFY(app::WriteDefaultIcons(w.home.filePath(QStringLiteral("data/ico"))).ok());
+        QVERIFY(w.open());
+        const QString codeId = w.openRow(0);
+        const auto filed = store::LoadCodeInfo(store::DocumentId(codeId));
+        QVERIFY(filed.ok());
+        w.type(QStringLiteral(" kept-edit"));
+
+        store::Library& library = store::MainConnection::library();
+        CategoryOperations& operations = *w.window->browse().operations();
+        QVERIFY(operations.AddClass(w.window.get(), QStringLiteral("Archive"), QStringLiteral("book.ico")));
+        const store::ClassId archive = *library.lookupClass(QStringLiteral("Archive")).value();
+        // Another big class holds a small class of the same name: the merge joins it.
+        store::ClassId other;
+        for (const store::ClassInfo& info : store::readClassRows(library).value()) {
+            if (info.Class_ID != filed->Class_ID && info.Class_ID != archive) {
+                other = info.Class_ID;
+                break;
+            }
+        }
+        QVERIFY(library.lookupSmallClass(filed->SmallClass_Name, other).value().has_value());
+
+        const QString key = store::smallClassNodeKey(filed->SmallClass_ID);
+        QString bigName = QStringLiteral("Archive");
+        QString smallName = filed->SmallClass_Name;
+        const store::ClassId target = change == QLatin1String("merge") ? other : archive;
+        if (change == QLatin1String("merge"))
+            bigName = *library.lookupClassName(other).value();
+        w.window->browse().categoryCommands()->setDialogRunner([&](QDialog& dialog, bool) {
+            dialog.show();
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("Txt_NewName"))) {
+                name->setText(QStringLiteral("Renamed 改名"));
+                auto* icons = dialog.findChild<QListWidget*>(QStringLiteral("LV_ICO"));
+                Q_EMIT icons->itemClicked(icons->findItems(QStringLiteral("note.ico"), Qt::MatchExactly).value(0));
+            } else {
+                auto* targets = dialog.findChild<QComboBox*>(QStringLiteral("Comb_class"));
+                targets->setCurrentIndex(targets->findData(target.value()));
+            }
+            QWidget* ok = dialog.findChild<QWidget*>(QStringLiteral("Cmd_OK"));
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        });
+        w.window->browse().tree().setCurrentItem(w.window->browse().tree().itemForKey(key));
+        w.window->ShowCommand();
+        if (change == QLatin1String("rename")) {
+            bigName = filed->Class_Name;
+            smallName = QStringLiteral("Renamed 改名");
+            QVERIFY(w.window->commands().run(Command::NodeSmallMod));
+        } else if (change == QLatin1String("menu")) {
+            QVERIFY(w.window->commands().run(Command::NodeModify));
+        } else {
+            w.window->browse().categoryCommands()->nodeDropped(key, store::classNodeKey(target));
+        }
+
+        QVERIFY(w.frame()->isVisible());
+        QCOMPARE(w.child<QComboBox>("Cob_Class")->currentText(), bigName);
+        QCOMPARE(w.child<QComboBox>("Cob_SmallClass")->currentText(), smallName);
+        const int asked = w.asked().size();
+        w.run("Mnu_Save");
+        QVERIFY2(w.asked().size() == asked, qPrintable(w.asked().join(QLatin1Char('|'))));
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        const auto saved = store::LoadCodeInfo(store::DocumentId(codeId));
+        QVERIFY(saved.ok());
+        QCOMPARE(saved->Class_Name, bigName);
+        QCOMPARE(saved->SmallClass_Name, smallName);
+        QVERIFY(saved->Code_Content.contains(QStringLiteral("kept-edit")));
     }
 
     // Deleting the open document removes its row, closes the editor and switches its commands off.

@@ -9,10 +9,12 @@
 #include "store/Library.h"
 #include "store/NodeKey.h"
 #include "support/library/SampleLibrary.h"
+#include "support/ui/FakeDialogProvider.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -30,19 +32,24 @@ struct EditingWindow : MainWindowFixture
 {
     SampleLibraryInfo info;
 
-    bool open()
+    static SampleLibraryOptions libraryOptions(qint64 documents)
     {
-        const QString path = home.filePath(QStringLiteral("data/Ravelo.db"));
-        QDir().mkpath(home.filePath(QStringLiteral("data")));
         SampleLibraryOptions options;
-        options.documents = 8;
+        options.documents = documents;
         options.bigClasses = 2;
         options.smallClassesPerBig = 2;
         options.attachments = 0;
         options.bodyMinBytes = 200;
         options.bodyMaxBytes = 400;
+        return options;
+    }
+
+    bool open()
+    {
+        const QString path = home.filePath(QStringLiteral("data/Ravelo.db"));
+        QDir().mkpath(home.filePath(QStringLiteral("data")));
         QString error;
-        if (!buildSampleLibrary(path, options, &info, &error) || !store::MainConnection::open(path).ok()) {
+        if (!buildSampleLibrary(path, libraryOptions(8), &info, &error) || !store::MainConnection::open(path).ok()) {
             qWarning().noquote() << error;
             return false;
         }
@@ -105,6 +112,36 @@ struct EditingWindow : MainWindowFixture
     }
     QString status(const char* label) const { return child<QLabel>(QString::fromLatin1(label))->text(); }
 
+    // The documents in the open library.
+    qint64 documents() const
+    {
+        const auto all = store::MainConnection::library().fillCodeList(store::ListScope::all(), 1, 1);
+        return all ? all->recordNum : -1;
+    }
+
+    // Data > Import: a library of the same owner holding four documents more is chosen and tested; the import
+    // itself is started by clicking Cmd_AddIn.
+    exchange::Frm_DataBaseAddIn* prepareImport()
+    {
+        const QString source = home.filePath(QStringLiteral("other.db"));
+        QString error;
+        if (!QFileInfo::exists(source) && !buildSampleLibrary(source, libraryOptions(12), nullptr, &error)) {
+            qWarning().noquote() << error;
+            return nullptr;
+        }
+        run("Mnu_D_AddIn");
+        auto* dialog = child<exchange::Frm_DataBaseAddIn>(QStringLiteral("Frm_DataBaseAddIn"));
+        // What choosing and testing the file asks is not what the tests are about.
+        ScriptedPrompter setup;
+        FakeDialogProvider files;
+        files.answerFiles(QStringList{source});
+        for (const char* button : {"Cmd_Browse", "Cmd_Test"}) {
+            QWidget* widget = dialog->findChild<QWidget*>(QString::fromLatin1(button));
+            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        }
+        return dialog;
+    }
+
     QList<controls::MsgRequest> asked(Str::Id text) const
     {
         QList<controls::MsgRequest> found;
@@ -159,10 +196,15 @@ void leave(EditingWindow& w, Way way, const QString& openedRow)
         w.run("Mnu_Node_SmallDel");
         break;
     }
-    case Way::LibraryImport:
-        w.run("Mnu_D_AddIn");
-        Q_EMIT w.child<exchange::Frm_DataBaseAddIn>(QStringLiteral("Frm_DataBaseAddIn"))->imported();
+    case Way::LibraryImport: {
+        exchange::Frm_DataBaseAddIn* dialog = w.prepareImport();
+        QVERIFY(dialog);
+        QWidget* import = dialog->findChild<QWidget*>(QStringLiteral("Cmd_AddIn"));
+        QVERIFY(import->isEnabled());
+        QTest::mouseClick(import, Qt::LeftButton, {}, import->rect().center());
+        QTRY_VERIFY(!dialog->isImporting());
         break;
+    }
     }
 }
 
@@ -264,6 +306,49 @@ private Q_SLOTS:
         for (QTreeWidgetItemIterator it(&w.tree()); *it; ++it)
             ++after;
         QCOMPARE(after, nodes);
+    }
+
+    // The import asks about unsaved edits before it merges anything: No leaves the library as it was and the
+    // edits in the editor, to be saved first; Yes gives them up, then merges.
+    void importAsksBeforeMerging_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void importAsksBeforeMerging()
+    {
+        QFETCH(bool, yes);
+        EditingWindow w;
+        QVERIFY(w.open());
+        w.openRow(0);
+        w.type(QStringLiteral(" unsaved edit"));
+        exchange::Frm_DataBaseAddIn* dialog = w.prepareImport();
+        QVERIFY(dialog);
+        const qint64 before = w.documents();
+        QCOMPARE(before, 8);
+
+        w.prompter.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
+        auto* import = dialog->findChild<QWidget*>(QStringLiteral("Cmd_AddIn"));
+        QTest::mouseClick(import, Qt::LeftButton, {}, import->rect().center());
+        QTRY_VERIFY(!dialog->isImporting());
+
+        QStringList asked;
+        for (const controls::MsgRequest& request : w.prompter.messages())
+            asked << request.text;
+        QCOMPARE(asked.value(0), app::LS(Str::Msg_UnsavedContinue));
+        if (!yes) {
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(w.documents(), before);
+            QVERIFY(w.frame()->isVisible());
+            QVERIFY(w.window->openDocument().modifiedMark());
+            QVERIFY(w.body()->toPlainText().contains(QStringLiteral("unsaved edit")));
+            return;
+        }
+        QCOMPARE(asked, (QStringList{app::LS(Str::Msg_UnsavedContinue), app::LS(Str::Msg_ImportRecordsDone)}));
+        QCOMPARE(w.documents(), 12);
+        QVERIFY(w.frame()->isHidden());
+        QVERIFY(!w.window->openDocument().modifiedMark());
     }
 
     // After an opened document and a dropped new one, the delete question names the row the user selected,

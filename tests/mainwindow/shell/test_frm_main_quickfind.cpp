@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "app/DefaultIcons.h"
 #include "controls/U_ComboBox.h"
+#include "mainwindow/browse/BrowseController.h"
 #include "mainwindow/browse/DocumentListView.h"
 #include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/MainMenus.h"
@@ -9,11 +10,15 @@
 #include "support/library/SampleLibrary.h"
 #include "support/library/StoreFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -27,14 +32,15 @@ namespace {
 const QString kPlanted = QStringLiteral("Zircon");
 
 // The main window over a sample library of 60 documents, every second one holding kPlanted in its body, with
-// pages of 20 and the quick-find panel open.
+// pages of 20, the search history `history` (as Config.ini keeps it) and the quick-find panel open.
 struct FindWindow
 {
     MainWindowFixture f;
     SampleLibraryInfo info;
     QString failure;
 
-    FindWindow()
+    explicit FindWindow(const QString& language = QStringLiteral("ENGLISH"), const QString& history = QString())
+        : f(QStringLiteral("10"), language)
     {
         QDir().mkpath(f.home.filePath(QStringLiteral("data/ico")));
         (void)app::WriteDefaultIcons(f.home.filePath(QStringLiteral("data/ico")));
@@ -57,6 +63,7 @@ struct FindWindow
         }
         f.settings.hold(app::ConfigId::DataBaseName, path);
         f.settings.hold(app::ConfigId::MaxRecord, QStringLiteral("20"));
+        f.settings.hold(app::ConfigId::SearchKeys, history);
         f.window = std::make_unique<Frm_Main>(Frm_Main::Services{f.settings, &store::MainConnection::library(),
                                                                  QStringLiteral("Owner"), QStringLiteral("Home.ico")});
         f.window->findChild<QTimer*>(QStringLiteral("Timer_Up"))->stop();
@@ -78,16 +85,29 @@ struct FindWindow
             ids << list.idAt(i).text();
         return ids;
     }
-    // Types `text` into the keyword combo with the given fields ticked and presses Cmd_Find.
-    void search(const QString& text, bool title, bool content)
+    void tick(bool title, bool content)
     {
         panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Like"))->setChecked(true);
         panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_0"))->setChecked(title);
         panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_1"))->setChecked(false);
         panel()->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_2"))->setChecked(content);
+    }
+    // Types `text` into the keyword combo with the given fields ticked and presses Cmd_Find.
+    void search(const QString& text, bool title, bool content)
+    {
+        tick(title, content);
         panel()->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))->setText(text);
         auto* find = panel()->findChild<QWidget*>(QStringLiteral("Cmd_Find"));
         QTest::mouseClick(find, Qt::LeftButton, {}, find->rect().center());
+    }
+    controls::U_ComboBox* keys() { return panel()->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys")); }
+    QLineEdit* keysEdit() { return keys()->findChild<QLineEdit*>(QStringLiteral("Txt_ComboList")); }
+    QStringList history()
+    {
+        QStringList items;
+        for (int i = 0; i < keys()->ListCount(); ++i)
+            items << keys()->List(i);
+        return items;
     }
     qint64 plantedCount() { return info.plantedDocuments; }
     bool enabled(const char* name) { return f.window->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(); }
@@ -213,6 +233,59 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(w.label("Lbl_RecordNum"), QString::number(hits.size()));
         QCOMPARE(w.label("Lbl_Page"), QStringLiteral("2"));
+    }
+
+    // History holds "lantern"; "ravelin" is typed and searched; the box is emptied with Ctrl+A, Backspace (which
+    // marks the first history item) and a text arrives without a typed key: Enter searches that text.
+    void enterSearchesTheTextTheBoxShows_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        const QString chinese = sampleChineseWords().value(3);
+        for (const char* way : {"paste", "input method", "assistive tool"}) {
+            QTest::newRow(qPrintable(QStringLiteral("English window, %1").arg(QLatin1String(way))))
+                << QStringLiteral("ENGLISH") << QString::fromLatin1(way) << QStringLiteral("journal");
+            QTest::newRow(qPrintable(QStringLiteral("Chinese window, %1").arg(QLatin1String(way))))
+                << QString::fromUtf16(app::LanguageTagChinese) << QString::fromLatin1(way) << chinese;
+        }
+    }
+    void enterSearchesTheTextTheBoxShows()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        FindWindow w(language, QStringLiteral("lantern,"));
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        const QStringList hits = w.bodyHits(text);
+        QVERIFY(!hits.isEmpty());
+        QVERIFY(hits != w.bodyHits(QStringLiteral("lantern")) && hits != w.bodyHits(QStringLiteral("ravelin")));
+        w.tick(false, true);
+        QLineEdit* edit = w.keysEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("ravelin"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(w.rowIds(), w.bodyHits(QStringLiteral("ravelin")).mid(0, 20));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+
+        if (way == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("input method")) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(edit, &commit);
+        } else {
+            QAccessible::queryAccessibleInterface(edit)->setText(QAccessible::Value, text);
+        }
+        QCOMPARE(edit->text(), text);
+        QTest::keyClick(edit, Qt::Key_Return);
+
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(w.f.window->browse().controller()->searchCriteria().text, text);
+        QCOMPARE(w.rowIds(), hits.mid(0, 20));
+        QCOMPARE(w.history(), (QStringList{QStringLiteral("lantern"), QStringLiteral("ravelin"), text}));
     }
 
     void refusedTextsAreExplained_data()

@@ -38,6 +38,14 @@ struct DocumentSave
     QString codeId; // "0" inserts a new document
 };
 
+// A big or small class as the class combos offer it.
+struct ClassEntry
+{
+    qint64 id = 0;
+    QString name;
+    bool operator==(const ClassEntry&) const = default;
+};
+
 // A category node whose text changed with a document count ("SmallClass_7" -> "Letters[3]").
 struct NodeCaption
 {
@@ -65,10 +73,12 @@ public:
     virtual RepositoryResult<StoredDocument> load(const QString& codeId) = 0;
     virtual RepositoryResult<SavedDocument> save(const DocumentSave& save) = 0;
     virtual RepositoryResult<DeletedDocument> remove(const QString& codeId) = 0;
-    // The big-class names, in the order the category tree shows them.
-    virtual RepositoryResult<QStringList> classNames() = 0;
-    // The small-class names of the big class of that name, without the placeholder.
-    virtual RepositoryResult<QStringList> smallClassNames(const QString& className) = 0;
+    // The big classes, in the order of their names.
+    virtual RepositoryResult<QList<ClassEntry>> classes() = 0;
+    // The small classes of a big class, without the placeholder.
+    virtual RepositoryResult<QList<ClassEntry>> smallClasses(qint64 classId) = 0;
+    // The big class a small class is filed under now; none when the small class is gone.
+    virtual RepositoryResult<std::optional<qint64>> bigClassOf(qint64 smallClassId) = 0;
 };
 
 } // namespace documents
