@@ -2,7 +2,10 @@
 
 #include "app/FormUnits.h"
 #include "app/core/LanguageStrings.h"
+#include "app/core/Startup.h"
+#include "controls/LabelButton.h"
 #include "controls/Prompter.h"
+#include "controls/WindowAccessible.h"
 #include "platform/download/BuildInfo.h"
 
 #include <QDesktopServices>
@@ -70,6 +73,9 @@ Frm_About::Frm_About(QWidget* parent)
 {
     setObjectName(QStringLiteral("Frm_About"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // No frame shows the title; assistive technology names the window by it.
+    setWindowTitle(AppTitle);
+    controls::markAsWindow(this);
     setFixedSize(twipsRect(0, 0, 3795, 2835).size());
 
     m_lblCaption = addLabel("Lbl_Caption", twipsPoint(690, 90), bgrColor(0xC00000));
@@ -125,6 +131,9 @@ Frm_About::Frm_About(QWidget* parent)
 
     for (QLabel* clickable : {m_lblClose, m_lblCopyright, m_imgEmail})
         clickable->installEventFilter(this);
+    controls::markAsButton(m_lblClose, [this] { close(); });
+    controls::markAsLink(m_lblCopyright, [this] { openLink(siteUrl()); });
+    controls::markAsLink(m_imgEmail, [this] { openLink(mailUrl()); });
 
     Load_Lang();
     m_lblVer->setText(download::aboutVersionText(download::runningVersion()));
@@ -147,6 +156,7 @@ void Frm_About::Load_Lang()
     m_lblCaption->setText(LS(Str::Cap_Frm_About_Lbl_Caption));
     m_lblCopyright->setText(LS(Str::Cap_Frm_About_Lbl_Copyright));
     m_lblState1->setText(LS(Str::Cap_Frm_About_Lbl_State1));
+    m_lblClose->setAccessibleName(LS(Str::Cap_Frm_Config_Cmd_Cancel));
     fitTexts();
     update();
 }

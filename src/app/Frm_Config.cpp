@@ -7,6 +7,7 @@
 #include "app/core/LanguageStrings.h"
 #include "app/core/Startup.h"
 #include "controls/DialogProvider.h"
+#include "controls/LabelButton.h"
 #include "controls/OskaButton.h"
 #include "controls/Pickers.h"
 #include "controls/Prompter.h"
@@ -166,6 +167,14 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
     allGrid->setColumnStretch(2, 1);
     for (QLabel* clickable : {m_txtColFrm, m_txtColCont, m_txtColList, m_labList})
         clickable->installEventFilter(this);
+    // By the keyboard and assistive technology they are buttons, each named by the caption beside it.
+    for (QLabel* colour : {m_txtColFrm, m_txtColCont, m_txtColList})
+        controls::markAsButton(colour, [this, colour] { chooseColour(colour); });
+    controls::markAsButton(m_labList, [this] { Lab_list_Click(); });
+    m_labColFrm->setBuddy(m_txtColFrm);
+    m_labColCont->setBuddy(m_txtColCont);
+    m_labColList->setBuddy(m_txtColList);
+    m_labListShow->setBuddy(m_labList);
 
     m_fraPwd = frame("Fra_pwd", this);
     m_chkLogin = named(new QCheckBox(m_fraPwd), "Chk_login");
@@ -276,6 +285,10 @@ void Frm_Config::Load_Lang()
     m_labOutDb->setText(LS(Str::Cap_Frm_Config_Lab_out_db));
     m_labNowDb->setBuddy(m_txtNowDataBase);
     m_labOutDb->setBuddy(m_txtExportName);
+    // The two "..." buttons are told apart by the field each fills.
+    const QString browse = LS(Str::Cap_Frm_DataExport_Cmd_Browse).trimmed();
+    m_cmdBrowseDateBase->setAccessibleName(browse + QLatin1Char(' ') + m_labNowDb->text().trimmed());
+    m_cmdBak->setAccessibleName(browse + QLatin1Char(' ') + m_labOutDb->text().trimmed());
     m_fraAll->setTitle(LS(Str::Cap_Frm_Config_Fra_all));
     m_labColFrm->setText(LS(Str::Cap_Frm_Config_Lab_Col_Frm));
     m_labColCont->setText(LS(Str::Cap_Frm_Config_Lab_Col_Cont));
@@ -286,6 +299,10 @@ void Frm_Config::Load_Lang()
     m_chkLogin->setToolTip(LS(Str::Tip_Frm_Config_Chk_login));
     m_labLogSN->setText(LS(Str::Cap_Frm_Config_Lab_Log_SN));
     m_labLogSN->setBuddy(m_txtLogSN);
+    // On Linux a combo box is named by the label whose buddy it is, and by nothing else; the key's is the "+".
+    m_labUpdateInfo->setBuddy(m_combUpdate);
+    m_labHotkey->setBuddy(m_combShift);
+    findChild<QLabel*>(QStringLiteral("Label1_1"))->setBuddy(m_combKey);
     m_txtLogSN->setToolTip(LS(Str::Tip_Frm_Config_Txt_Log_SN));
     m_fraUpdate->setTitle(LS(Str::Cap_Frm_Config_Fra_update));
     m_labUpdateInfo->setText(LS(Str::Cap_Frm_Config_Lab_update_info));

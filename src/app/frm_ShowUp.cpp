@@ -6,6 +6,7 @@
 #include "app/core/LanguageStrings.h"
 #include "controls/OskaButton.h"
 #include "controls/Prompter.h"
+#include "controls/WindowAccessible.h"
 #include "platform/download/BuildInfo.h"
 #include "platform/download/UpdateSchedule.h"
 
@@ -52,6 +53,7 @@ frm_ShowUp::frm_ShowUp(UpdateSettings& settings, download::UpdateCheck::Options 
 {
     setObjectName(QStringLiteral("frm_ShowUp"));
     setAttribute(Qt::WA_DeleteOnClose);
+    controls::markAsWindow(this);
     setFixedSize(twipsRect(0, 0, 4095, 2655).size());
     setAutoFillBackground(true);
     QPalette grey = palette();

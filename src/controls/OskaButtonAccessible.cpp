@@ -3,6 +3,7 @@
 #include "controls/OskaButton.h"
 
 #include <QKeySequence>
+#include <QMenu>
 
 namespace controls {
 
@@ -74,7 +75,35 @@ QAccessible::State OskaButtonAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.pressed = button()->isDown();
+    state.hasPopup = popupMenu() != nullptr;
     return state;
+}
+
+QMenu* OskaButtonAccessible::popupMenu() const
+{
+    return button()->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+int OskaButtonAccessible::childCount() const
+{
+    return QAccessibleWidget::childCount() + (popupMenu() ? 1 : 0);
+}
+
+QAccessibleInterface* OskaButtonAccessible::child(int index) const
+{
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets)
+        return QAccessibleWidget::child(index);
+    QMenu* menu = popupMenu();
+    return index == widgets && menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+}
+
+int OskaButtonAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    QMenu* menu = popupMenu();
+    if (child && menu && child->object() == menu)
+        return QAccessibleWidget::childCount();
+    return QAccessibleWidget::indexOfChild(child);
 }
 
 QStringList OskaButtonAccessible::actionNames() const

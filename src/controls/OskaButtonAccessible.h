@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+class QMenu;
+
 namespace controls {
 
 class OskaButton;
@@ -18,12 +20,17 @@ public:
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    // A menu the button owns is the one it opens: its child while it shows, as a menu button's.
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
 
 private:
     OskaButton* button() const;
+    QMenu* popupMenu() const;
 };
 
 // A caption as a name: access-key marks dropped ("&&" keeps one "&").

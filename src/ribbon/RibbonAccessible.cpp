@@ -135,6 +135,12 @@ public:
             state.collapsed = part.collapsed;
             state.expanded = !part.collapsed;
         }
+        if (part.checkable) {
+            state.checkable = true;
+            state.checked = part.checked;
+        }
+        state.focusable = part.enabled && part.press.isValid();
+        state.focused = state.focusable && m_ribbon->hasFocus() && m_ribbon->focusedPart() == m_key;
         return state;
     }
 
@@ -149,12 +155,14 @@ public:
     {
         if (!m_ribbon || !info().press.isValid())
             return {};
+        if (info().checkable)
+            return {pressAction(), toggleAction()};
         return {pressAction()};
     }
 
     void doAction(const QString& name) override
     {
-        if (name != pressAction() || !isValid())
+        if (!actionNames().contains(name) || !isValid())
             return;
         const PartInfo part = info();
         if (part.enabled && part.press.isValid())
@@ -249,6 +257,14 @@ QAccessibleInterface* RibbonAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
+QAccessibleInterface* RibbonAccessible::focusChild() const
+{
+    const std::optional<PartKey> focused = ribbon()->focusedPart();
+    if (!ribbon()->hasFocus() || !focused || !ribbon()->parts().exists(*focused))
+        return nullptr;
+    return part(*focused);
+}
+
 QAccessibleInterface* RibbonAccessible::part(const PartKey& key) const
 {
     if (const auto it = m_parts.find(key); it != m_parts.end())
@@ -263,6 +279,17 @@ void RibbonAccessible::ribbonChanged(TavoRibbon* ribbon)
 {
     if (RibbonAccessible* accessible = madeInterfaces().value(ribbon))
         accessible->synchronise();
+}
+
+void RibbonAccessible::focusMoved(TavoRibbon* ribbon)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto* accessible = dynamic_cast<RibbonAccessible*>(QAccessible::queryAccessibleInterface(ribbon));
+    if (QAccessibleInterface* focused = accessible ? accessible->focusChild() : nullptr) {
+        QAccessibleEvent event(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void RibbonAccessible::synchronise()
@@ -304,7 +331,8 @@ void RibbonAccessible::synchronise()
             changed.disabled = seen->second.enabled != info.enabled;
             changed.selected = seen->second.selected != info.selected;
             changed.collapsed = changed.expanded = seen->second.collapsed != info.collapsed;
-            if (changed.disabled || changed.selected || changed.collapsed) {
+            changed.checked = seen->second.checked != info.checked;
+            if (changed.disabled || changed.selected || changed.collapsed || changed.checked) {
                 QAccessibleStateChangeEvent event(part(key), changed);
                 QAccessible::updateAccessibility(&event);
             }

@@ -24,6 +24,8 @@ public:
     // Registers the interface for every ribbon; the ribbon calls it when it is made.
     static void install();
     static void ribbonChanged(TavoRibbon* ribbon);
+    // Tells the clients which part has the keyboard now.
+    static void focusMoved(TavoRibbon* ribbon);
 
     QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
@@ -31,6 +33,7 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
 
     TavoRibbon* ribbon() const;
     // The interface of a part, made on first use and kept until the part is gone.

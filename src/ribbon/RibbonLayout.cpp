@@ -219,6 +219,17 @@ void RibbonLayout::DrawCategories()
                 hit.enabled = m_model.buttons[t].state;
         }
     }
+    showCheckedLooks();
+}
+
+void RibbonLayout::showCheckedLooks()
+{
+    for (int e = 0, last = m_scene.upperBound(El::ButMouse); e <= last; ++e) {
+        const Element* hit = m_scene.find(El::ButMouse, e);
+        const bool on = hit && hit->visible && m_model.checkedState(hit->tag).value_or(false);
+        for (El name : {El::Button_left_over, El::Button_center_over, El::Button_right_over})
+            m_scene.setVisible(name, e, on);
+    }
 }
 
 int RibbonLayout::DrawButtons(const QString& categoryId, int left)

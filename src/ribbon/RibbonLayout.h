@@ -31,6 +31,8 @@ public:
     void DrawTabs();
     void DrawCategories();
     int DrawButtons(const QString& categoryId, int left);
+    // The pressed look on each shown button that is on, and off the others.
+    void showCheckedLooks();
     // Creates and places the three elements of quick-access button k.
     void placeTopButton(int k, const QImage& picture, const QString& toolTip);
 

@@ -75,6 +75,19 @@ void RibbonModel::Update_Button(const QString& zID, bool zTrue)
     }
 }
 
+void RibbonModel::Check_Button(const QString& zID, bool zChecked)
+{
+    m_checked.insert(zID.toUpper(), zChecked);
+}
+
+std::optional<bool> RibbonModel::checkedState(const QString& zID) const
+{
+    const auto it = m_checked.constFind(zID.toUpper());
+    if (it == m_checked.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 std::optional<int> RibbonModel::findTopButton(const QString& zID) const
 {
     const QString wanted = zID.toUpper();

@@ -3,6 +3,7 @@
 #include "ribbon/RibbonError.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -63,6 +64,10 @@ public:
     base::Result<int, RibbonError> AddTopButton(const QString& zID, const QString& zCaption);
 
     void Update_Button(const QString& zID, bool zTrue);
+    // Marks the button of `zID` as one that is on or off, and which; kept across ReSet like the recorded states.
+    void Check_Button(const QString& zID, bool zChecked);
+    // On or off; nothing for a button that is not one of those.
+    std::optional<bool> checkedState(const QString& zID) const;
     // First quick-access slot whose id equals `zID` without regard to case.
     std::optional<int> findTopButton(const QString& zID) const;
 
@@ -83,6 +88,9 @@ public:
     std::array<CatSlot, CatCapacity> cats;
     std::array<TopButtonSlot, TopButtonCapacity> topButtons;
     std::array<ButtonSlot, ButtonCapacity> buttons;
+
+private:
+    QHash<QString, bool> m_checked; // by upper-cased id
 };
 
 inline QColor colorOrBlack(const std::optional<QColor>& color)

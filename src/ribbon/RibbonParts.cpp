@@ -4,6 +4,7 @@
 #include "ribbon/RibbonModel.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ribbon {
 
@@ -118,6 +119,21 @@ std::vector<PartKey> RibbonParts::children(const PartKey& parent) const
     return parts;
 }
 
+std::vector<PartKey> RibbonParts::focusStops() const
+{
+    std::vector<PartKey> stops;
+    const std::function<void(const PartKey&)> collect = [&](const PartKey& parent) {
+        for (const PartKey& part : children(parent)) {
+            const PartInfo about = info(part);
+            if (about.press.isValid() && about.enabled)
+                stops.push_back(part);
+            collect(part);
+        }
+    };
+    collect(PartKey{});
+    return stops;
+}
+
 std::optional<PartKey> RibbonParts::parentOf(const PartKey& part) const
 {
     switch (part.kind) {
@@ -198,9 +214,15 @@ PartInfo RibbonParts::info(const PartKey& part) const
     case PartKind::Button: {
         const QString caption = spokenText(m_scene.at(El::Button_Caption, i).text);
         const QString tip = m_scene.at(El::ButMouse, i).toolTip;
-        button(El::ButMouse, El::ButMouse, caption.isEmpty() ? tip : caption);
-        if (tip != info.name)
-            info.description = tip;
+        button(El::ButMouse, El::ButMouse, caption.isEmpty() ? spokenText(tip) : caption);
+        if (spokenText(tip) != info.name)
+            info.description = spokenText(tip);
+        // An on/off button is a check box to assistive technology, as Qt reports a tool bar's checkable button.
+        if (const std::optional<bool> on = m_model.checkedState(part.id)) {
+            info.role = QAccessible::CheckBox;
+            info.checkable = true;
+            info.checked = *on;
+        }
         break;
     }
     case PartKind::Launcher:

@@ -71,6 +71,8 @@ struct PartInfo
     bool selected = false;
     bool expandable = false;
     bool collapsed = false;
+    bool checkable = false; // a button that is on or off
+    bool checked = false;
     QRectF twips;
     ElementRef press; // what a press clicks; invalid for parts without a press
 };
@@ -85,6 +87,8 @@ public:
     std::optional<PartKey> parentOf(const PartKey& part) const;
     bool exists(const PartKey& part) const;
     PartInfo info(const PartKey& part) const;
+    // The parts that take the keyboard: those a press works on and that are enabled, in the order of the tree.
+    std::vector<PartKey> focusStops() const;
 
 private:
     std::optional<int> categoryOfButton(int button) const;

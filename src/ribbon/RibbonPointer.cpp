@@ -41,8 +41,10 @@ void RibbonPointer::setButtonHover(int i, bool shown)
 
 void RibbonPointer::setButtonPressed(int i, bool shown)
 {
+    // A button that is on keeps its pressed look when the pointer lets go.
+    const bool on = m_model.checkedState(m_scene.at(El::ButMouse, i).tag).value_or(false);
     for (El name : {El::Button_left_over, El::Button_center_over, El::Button_right_over})
-        m_scene.setVisible(name, i, shown);
+        m_scene.setVisible(name, i, shown || on);
 }
 
 void RibbonPointer::hideLauncherPointerLooks()

@@ -8,10 +8,13 @@
 #include "ribbon/RibbonTheme.h"
 #include "ribbon/TextMeasurer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
+#include <QTimer>
 #include <QToolTip>
 
 namespace ribbon {
@@ -41,6 +44,8 @@ TavoRibbon::TavoRibbon(QWidget* parent, RibbonServices services)
     setObjectName(QStringLiteral("Ribbon"));
     RibbonAccessible::install();
     setMouseTracking(true);
+    // Tab and the access keys bring the keyboard; a click leaves it where it was, as a tool bar's does.
+    setFocusPolicy(Qt::TabFocus);
     // Waiting work of the window (painting first) runs once per category layout of a shown ribbon. Pointer input
     // waits until the layout is done, so a click can never start a second layout inside the first.
     m_layout.setYield([this] {
@@ -122,6 +127,14 @@ void TavoRibbon::UpdateTop_Button(const QString& zID, bool zTrue)
     partsChanged();
 }
 
+void TavoRibbon::Check_Button(const QString& zID, bool zChecked)
+{
+    m_model.Check_Button(zID, zChecked);
+    m_layout.showCheckedLooks();
+    update();
+    partsChanged();
+}
+
 void TavoRibbon::Cats_Update()
 {
     m_layout.DrawCategories();
@@ -135,6 +148,7 @@ void TavoRibbon::ReSet()
     m_model.resetCounts();
     update();
     partsChanged();
+    updateAccessKeys();
 }
 
 void TavoRibbon::Refresh()
@@ -144,6 +158,7 @@ void TavoRibbon::Refresh()
     m_layout.DrawCategories();
     update();
     partsChanged();
+    updateAccessKeys();
 }
 
 void TavoRibbon::ReSize()
@@ -252,7 +267,148 @@ void TavoRibbon::pressElement(ElementRef target)
 
 void TavoRibbon::partsChanged()
 {
+    const std::optional<PartKey> before = m_keyboard.focused();
+    m_keyboard.follow(parts());
     RibbonAccessible::ribbonChanged(this);
+    if (hasFocus() && m_keyboard.focused() != before)
+        keyboardMoved();
+}
+
+void TavoRibbon::updateAccessKeys()
+{
+    qDeleteAll(m_accessKeys);
+    m_accessKeys.clear();
+    for (int i = 0; i < m_model.TabCount; ++i) {
+        const QKeySequence key = QKeySequence::mnemonic(m_model.tabs[i].caption);
+        if (key.isEmpty())
+            continue;
+        // Only while the ribbon shows and its window is the active one: in the classic mode the menu bar has
+        // the same keys.
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const QString id = m_model.tabs[i].id;
+        connect(shortcut, &QShortcut::activated, this, [this, id] { openTabByKey(id); });
+        m_accessKeys << shortcut;
+    }
+}
+
+void TavoRibbon::openTabByKey(const QString& id)
+{
+    QWidget* before = QApplication::focusWidget();
+    if (before && before != this)
+        m_focusBefore = before;
+    Tab_Click(id);
+    const RibbonParts shown = parts();
+    for (const PartKey& stop : shown.focusStops()) {
+        if (stop.kind == PartKind::Tab && stop.id == id)
+            m_keyboard.focus(stop);
+    }
+    if (hasFocus())
+        keyboardMoved();
+    else
+        setFocus(Qt::ShortcutFocusReason);
+}
+
+void TavoRibbon::keyboardMoved()
+{
+    update();
+    RibbonAccessible::focusMoved(this);
+}
+
+void TavoRibbon::keyPressEvent(QKeyEvent* event)
+{
+    using Move = RibbonKeyboard::Move;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    std::optional<Move> move;
+    switch (event->key()) {
+    case Qt::Key_Left: move = Move::Left; break;
+    case Qt::Key_Right: move = Move::Right; break;
+    case Qt::Key_Up: move = Move::Up; break;
+    case Qt::Key_Down: move = Move::Down; break;
+    case Qt::Key_Home: move = Move::RowStart; break;
+    case Qt::Key_End: move = Move::RowEnd; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers == Qt::NoModifier) {
+            if (const std::optional<PartKey> focused = m_keyboard.focused(); focused && !event->isAutoRepeat()) {
+                const PartInfo part = parts().info(*focused);
+                if (part.enabled && part.press.isValid())
+                    pressElement(part.press);
+            }
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (modifiers == Qt::NoModifier && m_focusBefore && m_focusBefore->isVisible()) {
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (move && modifiers == Qt::NoModifier) {
+        if (!m_keyboard.move(*move, parts()))
+            return;
+        // Along the tabs the shown tab follows the keyboard, as in a tab bar.
+        const std::optional<PartKey> focused = m_keyboard.focused();
+        const bool alongTabs = *move != Move::Up && *move != Move::Down;
+        if (alongTabs && focused && focused->kind == PartKind::Tab)
+            pressElement(parts().info(*focused).press);
+        keyboardMoved();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TavoRibbon::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_keyboard.move(next ? RibbonKeyboard::Move::Next : RibbonKeyboard::Move::Previous, parts())) {
+        keyboardMoved();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TavoRibbon::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::TabFocusReason)
+        m_keyboard.enter(parts(), false);
+    else if (event->reason() == Qt::BacktabFocusReason)
+        m_keyboard.enter(parts(), true);
+    else
+        m_keyboard.follow(parts());
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_focusBefore.clear();
+    QWidget::focusInEvent(event);
+    update();
+    // After the window has told assistive technology that the ribbon has the focus, the part that has it.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            RibbonAccessible::focusMoved(this);
+    });
+}
+
+void TavoRibbon::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TavoRibbon::paintFocusFrame(QPainter& painter) const
+{
+    const std::optional<PartKey> focused = m_keyboard.focused();
+    if (!hasFocus() || !focused)
+        return;
+    const QRectF twips = parts().info(*focused).twips;
+    const QRect frame = QRectF(twips.topLeft() / base::TwipsPerPixel, twips.size() / base::TwipsPerPixel)
+                            .toAlignedRect()
+                            .adjusted(1, 1, -2, -2);
+    // Dots over a solid line: seen on the dark title bar and on the light tabs alike.
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(frame);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.drawRect(frame);
 }
 
 HostWindow& TavoRibbon::hostWindow()
@@ -293,6 +449,7 @@ void TavoRibbon::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Background);
     paintElements(painter, m_scene, palette());
+    paintFocusFrame(painter);
 }
 
 void TavoRibbon::resizeEvent(QResizeEvent* event)

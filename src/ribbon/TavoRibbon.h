@@ -3,15 +3,20 @@
 #include "ribbon/ElementScene.h"
 #include "ribbon/ImageList.h"
 #include "ribbon/RibbonError.h"
+#include "ribbon/RibbonKeyboard.h"
 #include "ribbon/RibbonLayout.h"
 #include "ribbon/RibbonModel.h"
 #include "ribbon/RibbonParts.h"
 #include "ribbon/RibbonPointer.h"
 
+#include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <memory>
+
+class QShortcut;
 
 namespace ribbon {
 
@@ -49,6 +54,9 @@ public:
     void Update_Button(const QString& zID, bool zTrue);
     // Applied at once.
     void UpdateTop_Button(const QString& zID, bool zTrue);
+    // Makes the button of `zID` one that is on or off and shows which (the pressed look); applied at once and
+    // kept across ReSet.
+    void Check_Button(const QString& zID, bool zChecked);
     void Cats_Update();
     void ReSet();
     void Refresh();
@@ -81,6 +89,8 @@ public:
     const GlyphNames& glyphNames() const { return m_glyphNames; }
     // A click on `target` as the pointer gives it.
     void pressElement(ElementRef target);
+    // The part that has the keyboard while the ribbon has the focus.
+    std::optional<PartKey> focusedPart() const { return m_keyboard.focused(); }
 
 Q_SIGNALS:
     void MainMenuClick();
@@ -97,6 +107,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
 
 private:
@@ -111,8 +125,13 @@ private:
 
     base::Result<QImage, RibbonError> hostPicture(int number) const;
     ElementRef targetAt(QPointF pixels) const;
-    // After every change of what is shown: the accessible parts follow.
+    // After every change of what is shown: the accessible parts and the keyboard follow.
     void partsChanged();
+    // Alt with the letter a tab's caption marks opens that tab and gives it the keyboard.
+    void updateAccessKeys();
+    void openTabByKey(const QString& id);
+    void keyboardMoved();
+    void paintFocusFrame(QPainter& painter) const;
 
     std::shared_ptr<const TextMeasurer> m_measurer;
     std::shared_ptr<const ThemePictureSource> m_themePictures;
@@ -134,6 +153,10 @@ private:
     bool m_pressed = false;
     ElementRef m_captured; // the element pressed, which receives the pointer until every button is up
     bool m_clickPending = false;
+
+    RibbonKeyboard m_keyboard;
+    QList<QShortcut*> m_accessKeys;
+    QPointer<QWidget> m_focusBefore; // where Escape gives the keyboard back after an access key
 };
 
 } // namespace ribbon

@@ -18,11 +18,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -84,6 +87,51 @@ bool namedByFrameOnly(QAccessibleInterface* accessible)
     return std::none_of(labels.begin(), labels.end(), [widget](QLabel* label) { return label->buddy() == widget; });
 }
 
+// A widget that only holds others, or text that is its own name; assistive technology passes over the first and
+// reads the second.
+bool isTextOrContainer(QAccessibleInterface* accessible)
+{
+    const QAccessible::Role role = accessible->role();
+    if (role == QAccessible::StaticText || role == QAccessible::EditableText)
+        return true;
+    return (role == QAccessible::Client || role == QAccessible::NoRole) && accessible->childCount() > 0;
+}
+
+// A label or picture that the pointer clicks (it shows the pointing hand over it).
+bool isClickableMark(QAccessibleInterface* accessible)
+{
+    auto* widget = qobject_cast<QWidget*>(accessible->object());
+    return widget && widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+}
+
+bool hasPressAction(QAccessibleInterface* accessible)
+{
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+bool takesTheKeyboard(QAccessibleInterface* accessible)
+{
+    auto* widget = qobject_cast<QWidget*>(accessible->object());
+    return widget && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+// The label that names a combo box. On Linux a combo box's name is its value, whatever name it is given; what
+// names it is the label whose buddy it is, told as a Label relation.
+QString comboLabel(QAccessibleInterface* accessible)
+{
+    for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
+        if (label && qobject_cast<QLabel*>(label->object()))
+            return label->text(QAccessible::Name);
+    }
+    return QString();
+}
+
+bool hasHanCharacters(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
+
 QString describe(QAccessibleInterface* accessible)
 {
     QString text = QStringLiteral("%1 '%2'").arg(int(accessible->role())).arg(accessible->text(QAccessible::Name));
@@ -93,33 +141,80 @@ QString describe(QAccessibleInterface* accessible)
     return text;
 }
 
-// Every shown control below `accessible` that takes input and has no telling role, no name, or only the caption
-// of the frame around it (which would not tell it from the other fields of the frame).
-void walk(QAccessibleInterface* accessible, const QString& where, QStringList& faults, const QString& frame = {})
+// What a walk is told of where it is.
+struct WalkPlace
+{
+    QString path;
+    QString frame; // caption of the frame around, which names nothing but the frame
+    bool english = false;
+};
+
+// Every shown control below `accessible` that takes input and has no telling role, no name (a combo box: no label
+// naming it), only the caption of the frame around it (which would not tell it from the other fields of the
+// frame), or in the English interface a Chinese name; every part named only by the frame's caption; every
+// clickable mark that is no button or link with a press action and a name, or that the keyboard cannot reach.
+void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList& faults)
 {
     for (int i = 0, count = accessible->childCount(); i < count; ++i) {
         QAccessibleInterface* child = accessible->child(i);
         if (!child || child->state().invisible)
             continue;
         const QAccessible::Role role = child->role();
-        const QString here = where + QStringLiteral(" > ") + describe(child);
+        const QString name = child->text(QAccessible::Name);
+        const QString here = place.path + QStringLiteral(" > ") + describe(child);
         // A read-only text takes no input: it shows its text.
         const bool readOnlyText =
             role == QAccessible::EditableText && (child->state().readOnly || child->state().disabled);
         const bool input = !readOnlyText && (isInputRole(role) || child->state().focusable);
+        const bool combo = qobject_cast<QComboBox*>(child->object()) != nullptr;
+        const QString label = (combo ? comboLabel(child) : name).trimmed();
         if (input && isGenericRole(role))
             faults << QStringLiteral("no role: ") + here;
-        else if (input && child->text(QAccessible::Name).trimmed().isEmpty())
+        else if (input && combo && label.isEmpty())
+            faults << QStringLiteral("named only by its value: ") + here;
+        else if (input && label.isEmpty())
             faults << QStringLiteral("no name: ") + here;
-        else if (input && child->text(QAccessible::Name) == frame && namedByFrameOnly(child))
+        else if ((input || !isTextOrContainer(child)) && !place.frame.isEmpty() && name == place.frame &&
+                 namedByFrameOnly(child))
             faults << QStringLiteral("named by its frame only: ") + here;
+        else if (input && place.english && hasHanCharacters(label))
+            faults << QStringLiteral("a Chinese name in the English interface: ") + here;
+        if (isClickableMark(child)) {
+            if (!hasPressAction(child))
+                faults << QStringLiteral("a clickable mark without a press action: ") + here;
+            else if (!takesTheKeyboard(child))
+                faults << QStringLiteral("a clickable mark the keyboard cannot reach: ") + here;
+        }
         // The rows of lists and trees are named by their data; the closed list of a combo box is not shown.
         if (role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table ||
             role == QAccessible::ComboBox)
             continue;
         const bool isFrame = role == QAccessible::Grouping && qobject_cast<QGroupBox*>(child->object());
-        walk(child, here, faults, isFrame ? child->text(QAccessible::Name) : frame);
+        walk(child, {here, isFrame ? name : place.frame, place.english}, faults);
     }
+}
+
+bool isEnglish()
+{
+    return app::LS(Str::Str_LanguageName) == QLatin1String("English");
+}
+
+// Every enabled tab and button of the ribbon takes the keyboard, as a tool bar's do on the desktop.
+QStringList ribbonPartsOutOfReach(QWidget* ribbon)
+{
+    QStringList faults;
+    std::function<void(QAccessibleInterface*)> look = [&](QAccessibleInterface* parent) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface* part = parent->child(i);
+            const bool pressable = part->role() == QAccessible::PushButton || part->role() == QAccessible::CheckBox ||
+                                   part->role() == QAccessible::PageTab;
+            if (pressable && !part->state().disabled && !part->state().focusable)
+                faults << QStringLiteral("a ribbon part the keyboard cannot reach: ") + describe(part);
+            look(part);
+        }
+    };
+    look(QAccessible::queryAccessibleInterface(ribbon));
+    return faults;
 }
 
 QStringList faultsOf(QWidget* window)
@@ -128,7 +223,16 @@ QStringList faultsOf(QWidget* window)
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
     if (!accessible)
         return {QStringLiteral("no interface: ") + window->objectName()};
-    walk(accessible, window->objectName(), faults);
+    // A window is a window or a dialog, named; a popup is a menu.
+    if (window->isWindow()) {
+        const QAccessible::Role role = accessible->role();
+        const bool popup = window->windowType() == Qt::Popup;
+        if (popup ? role != QAccessible::PopupMenu : role != QAccessible::Window && role != QAccessible::Dialog)
+            faults << QStringLiteral("a window reported as %1: ").arg(int(role)) + window->objectName();
+        else if (!popup && accessible->text(QAccessible::Name).trimmed().isEmpty())
+            faults << QStringLiteral("a window without a name: ") + window->objectName();
+    }
+    walk(accessible, {window->objectName(), QString(), isEnglish()}, faults);
     return faults;
 }
 
@@ -231,6 +335,24 @@ class TestAccessibleWindows final : public QObject
 {
     Q_OBJECT
 
+    static void languages()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("English") << QByteArray("English");
+        QTest::newRow("Chinese") << QByteArray("GB2312");
+    }
+
+    // A popup menu that shows, among the children of `parent`.
+    static QAccessibleInterface* shownPopupUnder(QAccessibleInterface* parent)
+    {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface* child = parent->child(i);
+            if (child && child->role() == QAccessible::PopupMenu && !child->state().invisible)
+                return child;
+        }
+        return nullptr;
+    }
+
 private Q_SLOTS:
     void cleanup() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
 
@@ -254,6 +376,8 @@ private Q_SLOTS:
         QVERIFY(window.openDocumentById(program.info.firstCodeId.text()));
         QVERIFY(window.commands().run(Command::QuickFind));
         faults << faultsOf(&window);
+        if (ribbon)
+            faults << ribbonPartsOutOfReach(window.findChild<QWidget*>(QStringLiteral("Ribbon")));
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -331,9 +455,69 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    void theImportComparison_data() { languages(); }
+
+    // Import Data › Compare: the comparison frame over the import dialog, with both trees filled from a copy of the
+    // library.
+    void theImportComparison()
+    {
+        QFETCH(QByteArray, language);
+        Program program(language);
+        const QString copy = program.home.filePath("other.db");
+        QVERIFY(QFile::copy(program.home.filePath("data/Ravelo.db"), copy));
+        program.select(store::rootNodeKey());
+        QVERIFY(program.window().commands().run(Command::ImportData));
+        auto* dialog = program.window().findChild<QDialog*>(QStringLiteral("Frm_DataBaseAddIn"));
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->findChild<QLineEdit*>(QStringLiteral("Txt_AimDataBase"))->setText(copy);
+        // As after Browse: the file is chosen, Compare may run.
+        auto* compare = dialog->findChild<controls::OskaButton*>(QStringLiteral("Cmd_Compare"));
+        compare->setEnabled(true);
+        compare->click();
+        QVERIFY(dialog->findChild<QGroupBox*>(QStringLiteral("Fra_Compare"))->isVisible());
+        QVERIFY(dialog->findChild<QTreeWidget*>(QStringLiteral("Trv_UpdateClass"))->topLevelItemCount() > 0);
+        const QStringList faults = faultsOf(dialog);
+        dialog->close();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void theAttachmentAddPopup_data() { languages(); }
+
+    // The attachment pane's Add button opens its popup where assistive technology finds it: under the button.
+    void theAttachmentAddPopup()
+    {
+        QFETCH(QByteArray, language);
+        Program program(language);
+        QVERIFY(program.window().openDocumentById(program.info.firstCodeId.text()));
+        auto* add = program.window().findChild<controls::OskaButton*>(QStringLiteral("CMD_File_Add"));
+        QVERIFY(add && add->isVisible());
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(add);
+        QVERIFY(button->state().hasPopup);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QAccessibleInterface* popup = nullptr;
+        QTRY_VERIFY((popup = shownPopupUnder(button)) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(popup->object());
+        QVERIFY(menu);
+        QCOMPARE(popup->role(), QAccessible::PopupMenu);
+        QStringList items;
+        for (int i = 0; i < popup->childCount(); ++i) {
+            if (popup->child(i)->role() == QAccessible::MenuItem)
+                items << popup->child(i)->text(QAccessible::Name);
+        }
+        QVERIFY2(items.contains(app::LS(Str::Cap_Frm_Main_mnuFileAdd)), qPrintable(items.join(QLatin1Char('|'))));
+        // Dropped from the button, not from wherever the pointer was.
+        QVERIFY(menu->geometry().top() >= add->mapToGlobal(QPoint(0, 0)).y());
+        const QStringList faults = faultsOf(menu);
+        menu->close();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void theTreesPopupMenu_data() { languages(); }
+
     void theTreesPopupMenu()
     {
-        Program program("English");
+        QFETCH(QByteArray, language);
+        Program program(language);
         program.select(store::classNodeKey(program.info.classIds.first()));
         QTreeWidget& tree = program.tree();
         const QRect item = tree.visualItemRect(tree.currentItem());
@@ -346,6 +530,7 @@ private Q_SLOTS:
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
         QCOMPARE(accessible->role(), QAccessible::PopupMenu);
         QVERIFY(accessible->childCount() > 0);
+        QVERIFY(!accessible->text(QAccessible::Name).trimmed().isEmpty());
         const QStringList faults = faultsOf(menu);
         menu->close();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -12,6 +12,7 @@
 #include "app/core/LanguageStrings.h"
 #include "controls/DialogProvider.h"
 #include "controls/FileFilter.h"
+#include "controls/LabelButton.h"
 #include "controls/OskaButton.h"
 #include "controls/Pickers.h"
 #include "controls/Prompter.h"
@@ -81,7 +82,7 @@ FraFile::FraFile(AttachmentHost& host, const AttachmentEnvironment& environment,
     , m_delete(new controls::OskaButton(this))
     , m_export(new controls::OskaButton(this))
     , m_close(new QLabel(QStringLiteral("×"), this))
-    , m_addMenu(new QMenu(this))
+    , m_addMenu(new QMenu(m_add)) // the button's own: assistive technology finds the menu under it
 {
     setObjectName(QStringLiteral("FraFile"));
     m_list->setObjectName(QStringLiteral("LVF"));
@@ -120,6 +121,7 @@ FraFile::FraFile(AttachmentHost& host, const AttachmentEnvironment& environment,
     m_close->setAlignment(Qt::AlignCenter);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->installEventFilter(this);
+    controls::markAsButton(m_close, [this] { Q_EMIT closeRequested(); });
 
     m_storeFiles = m_addMenu->addAction(QString(), this, &FraFile::mnuFileAdd_Click);
     m_storeFiles->setObjectName(QStringLiteral("mnuFileAdd"));
@@ -139,6 +141,8 @@ FraFile::FraFile(AttachmentHost& host, const AttachmentEnvironment& environment,
 void FraFile::Load_Lang()
 {
     setTitle(app::LS(Str::Cap_Frm_Main_FraFile));
+    // Inside the editor's frame Qt would name the pane after that frame's caption.
+    setAccessibleName(title());
     m_open->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Open));
     m_add->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Add));
     m_delete->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Del));
@@ -247,7 +251,10 @@ void FraFile::CMD_File_Add_Click()
         showAttachmentInfo(this, app::LS(Str::Msg_SaveBeforeAttach));
         return;
     }
-    m_addMenu->popup(QCursor::pos());
+    // Opened from the keyboard or by assistive technology, it drops from the button rather than from wherever
+    // the pointer rests.
+    const QPoint at = m_add->underMouse() ? QCursor::pos() : m_add->mapToGlobal(QPoint(0, m_add->height()));
+    m_addMenu->popup(at);
 }
 
 void FraFile::showBatchFailure(const BatchOutcome& outcome, const QString& where)

@@ -3,6 +3,7 @@
 
 #include "app/core/LanguageStrings.h"
 #include "controls/Prompter.h"
+#include "controls/WindowAccessible.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -66,6 +67,7 @@ Frm_CopyScreen::Frm_CopyScreen(DesktopGrabber grabber, QWidget* parent)
     setObjectName(QStringLiteral("Frm_CopyScreen"));
     // Fixed, like the form's: the overlay is never translated.
     setWindowTitle(QStringLiteral("抓屏"));
+    controls::markAsWindow(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

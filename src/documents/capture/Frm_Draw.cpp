@@ -3,6 +3,8 @@
 
 #include "app/core/LanguageStrings.h"
 #include "controls/DialogProvider.h"
+#include "controls/LabelButton.h"
+#include "controls/WindowAccessible.h"
 #include "platform/base/Twips.h"
 
 #include <QClipboard>
@@ -76,6 +78,10 @@ Frm_Draw::Frm_Draw(QWidget* parent)
     m_swatch->setFrameShape(QFrame::Box);
     m_swatch->setCursor(Qt::PointingHandCursor);
     m_swatch->installEventFilter(this);
+    controls::markAsButton(m_swatch, [this] { choosePenColor(); });
+    // The swatch is named by the caption beside it.
+    m_penLabel->setBuddy(m_swatch);
+    controls::markAsWindow(this);
 
     connect(m_clear, &QPushButton::clicked, this, &Frm_Draw::clearPad);
     connect(m_paste, &QPushButton::clicked, this, &Frm_Draw::loadFromClipboard);

@@ -22,7 +22,9 @@
 #include "controls/ApplicationPrinter.h"
 #include "controls/DialogProvider.h"
 #include "controls/FileFilter.h"
+#include "controls/LabelButton.h"
 #include "controls/OskaButton.h"
+#include "controls/OskaButtonAccessible.h"
 #include "controls/Prompter.h"
 #include "controls/asRuler.h"
 #include "controls/epCmDlg.h"
@@ -152,6 +154,18 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
         m_labels[i] = new QLabel(this);
         m_labels[i]->setObjectName(QStringLiteral("Lbl_Caption_%1").arg(i));
     }
+    // On Linux a combo box is named by the label whose buddy it is, and by nothing else. The font row shows no
+    // captions: its labels stay hidden and only name the boxes.
+    m_labels[0]->setBuddy(m_title);
+    m_labels[1]->setBuddy(m_class);
+    m_labels[2]->setBuddy(m_smallClass);
+    m_labels[4]->setBuddy(m_keys);
+    for (QComboBox* combo : {m_fontName, m_fontSize}) {
+        auto* name = new QLabel(m_picFont);
+        name->setObjectName(combo->objectName() + QStringLiteral("_Name"));
+        name->setBuddy(combo);
+        name->hide();
+    }
 
     m_title->setMaxLength(50);
     m_keys->setMaxLength(100);
@@ -192,6 +206,7 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     m_hide->setCursor(Qt::PointingHandCursor);
     m_hide->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_hide->installEventFilter(this);
+    controls::markAsButton(m_hide, [this] { Lbl_Hide_Click(); });
     m_splitter->setCursor(Qt::SizeVerCursor);
     m_splitter->installEventFilter(this);
 
@@ -342,8 +357,39 @@ QAction* EditorPane::addButton(QToolBar* bar, const QString& key, const QString&
 void EditorPane::Load_Lang()
 {
     applyCaptions(this, QStringLiteral("Frm_Main"));
+    nameControls();
     showCaption();
     placeControls();
+}
+
+void EditorPane::nameControls()
+{
+    // Each control has a name of its own in the current language; without one it would carry the frame's
+    // caption. The tool buttons show pictures only, so their texts are those names; their tooltips read the
+    // same in both languages.
+    auto& strings = app::LanguageStrings::instance();
+    const auto nameOf = [&strings](const QObject* control) {
+        return strings.text(QString(QStringLiteral("Str_EditorTool_") + control->objectName()));
+    };
+    for (QToolBar* bar : {m_toolbarEditor, m_tbrFormat, m_tbrEdit}) {
+        if (const std::optional<QString> name = nameOf(bar))
+            bar->setAccessibleName(*name);
+        for (QAction* action : bar->actions()) {
+            if (const std::optional<QString> name = nameOf(action))
+                action->setText(*name);
+        }
+    }
+    for (QComboBox* combo : {m_fontName, m_fontSize}) {
+        if (const std::optional<QString> name = nameOf(combo)) {
+            combo->setAccessibleName(*name);
+            m_picFont->findChild<QLabel*>(combo->objectName() + QStringLiteral("_Name"))->setText(*name);
+        }
+    }
+    const auto spoken = [](Str::Id id) { return controls::captionWithoutAccessKeys(app::LS(id)); };
+    m_hRuler->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_HRuler));
+    m_vRuler->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_VRuler));
+    m_lock->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_S_Tool_3));
+    m_splitter->setAccessibleName(app::LS(Str::Str_AttachmentSplitter));
 }
 
 void EditorPane::loadFonts()

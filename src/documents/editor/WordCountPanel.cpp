@@ -56,9 +56,9 @@ WordCountPanel::WordCountPanel(QWidget* parent)
     m_strip->setToolTip(QStringLiteral("双击可缩小/放大统计窗口"));
     m_caption->setToolTip(QStringLiteral("双击可缩小/放大查询窗口"));
     m_close->setToolTip(QStringLiteral("关闭统计窗口"));
-    // The close mark takes the keyboard when the panel shows, so that Escape (passed up to the panel) closes it
-    // and a screen reader lands on a named button.
-    m_close->setFocusPolicy(Qt::ClickFocus);
+    // The close mark takes the keyboard when the panel shows (and by Tab), so that Escape (passed up to the panel)
+    // closes it and a screen reader lands on a named button.
+    m_close->setFocusPolicy(Qt::StrongFocus);
     for (QObject* watched :
          {static_cast<QObject*>(m_strip), static_cast<QObject*>(m_caption), static_cast<QObject*>(m_close)})
         watched->installEventFilter(this);

@@ -177,6 +177,11 @@ void Frm_DataBaseAddIn::Load_Lang()
     m_labTo->setText(LS(Str::Cap_Frm_DataBaseAddIn_Lab_to));
     m_labTo->setBuddy(m_txtAimDataBase);
     m_lstState->setAccessibleName(LS(Str::Cap_Frm_DataBaseAddIn_Lab_count));
+    // The comparison's captions and tooltip read the same in both languages; its close mark and its trees (as
+    // their roots) are named in the current language.
+    m_lblClose->setAccessibleName(LS(Str::Cap_Frm_Config_Cmd_Cancel));
+    m_trvNowClass->setAccessibleName(LS(Str::Str_OriginalDataBase));
+    m_trvUpdateClass->setAccessibleName(LS(Str::Str_UpdateDataBase));
     m_cmdBrowse->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Browse));
     m_labCount->setText(LS(Str::Cap_Frm_DataBaseAddIn_Lab_count));
     m_cmdCompare->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Compare));

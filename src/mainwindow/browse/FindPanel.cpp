@@ -101,9 +101,14 @@ FindPanel::FindPanel(QWidget* parent)
     grid->addWidget(m_find, 0, 4);
     grid->addWidget(namedLabel(QStringLiteral("Lab_find_2"), frame), 1, 0);
     grid->addLayout(modes, 1, 1, 1, 4);
-    grid->addWidget(namedLabel(QStringLiteral("Lab_find_3"), frame), 2, 0);
+    // On Linux a combo box is named by the label whose buddy it is, and by nothing else.
+    QLabel* classCaption = namedLabel(QStringLiteral("Lab_find_3"), frame);
+    QLabel* smallClassCaption = namedLabel(QStringLiteral("Lab_find_4"), frame);
+    classCaption->setBuddy(m_class);
+    smallClassCaption->setBuddy(m_smallClass);
+    grid->addWidget(classCaption, 2, 0);
     grid->addWidget(m_class, 2, 1);
-    grid->addWidget(namedLabel(QStringLiteral("Lab_find_4"), frame), 2, 2);
+    grid->addWidget(smallClassCaption, 2, 2);
     grid->addWidget(m_smallClass, 2, 3, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -224,6 +229,8 @@ void FindPanel::Load_Lang()
         m_mode[i]->setText(app::LSByName(QStringLiteral("Cap_Frm_Main_Chk_Mode_%1").arg(i)));
     m_like->setText(app::LS(Str::Cap_Frm_Main_Chk_Like));
     m_find->setText(app::LS(Str::Cap_Frm_Main_CMD_FIND).trimmed());
+    // The close mark's tooltip reads the same in both languages; its name follows the language.
+    m_close->setAccessibleName(app::LS(Str::Cap_Frm_Config_Cmd_Cancel));
     // The filters' first items are ours; the rest are class names.
     if (m_class->count() > 0)
         m_class->setItemText(0, app::LS(Str::Str_All));

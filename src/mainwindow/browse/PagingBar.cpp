@@ -81,6 +81,9 @@ PagingBar::PagingBar(QWidget* parent)
     row->addWidget(addLabel(QStringLiteral("LabPage")));
     row->addWidget(m_links[2]);
     row->addWidget(m_links[3]);
+    // The keyboard goes through the links and the page box in the order they show.
+    QWidget::setTabOrder(m_links[1], m_page);
+    QWidget::setTabOrder(m_page, m_links[2]);
     row->addStretch(1);
     row->addWidget(addLabel(QStringLiteral("Lab_button_5")));
     row->addWidget(addLabel(QStringLiteral("Lbl_row")));
@@ -171,6 +174,10 @@ void PagingBar::Load_Lang()
         const QString objectName = QString::fromLatin1(name);
         label(objectName)->setText(app::LSByName(QString(QStringLiteral("Cap_Frm_Main_") + objectName)));
     }
+    // The links show arrows, and their tooltips read the same in both languages; their names follow the language.
+    const Str::Id names[] = {Str::Str_FirstPage, Str::Str_PreviousPage, Str::Str_NextPage, Str::Str_LastPage};
+    for (int i = 0; i < 4; ++i)
+        m_links[i]->setAccessibleName(app::LS(names[i]));
     if (m_pageSize > 0)
         setPageSize(m_pageSize);
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/categories/CategoryCommands.h"
 
 #include "app/core/LanguageStrings.h"
+#include "controls/OskaButtonAccessible.h"
 #include "controls/Prompter.h"
 #include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/browse/DocumentListView.h"
@@ -173,6 +174,7 @@ void CategoryCommands::showPopup(const QPoint& globalPos)
     if (!node)
         return;
     m_popup = new Frm_Menu(m_window);
+    m_popup->setAccessibleName(controls::captionWithoutAccessKeys(app::LS(Str::Cap_Frm_Main_Mnu_Node)));
     for (const PopupEntry& entry : treePopupEntries(node->kind, m_operations.tree().hasCategories()))
         m_popup->AddMenuItem(entry.key, entry.caption, entry.picture, entry.enabled, entry.tooltip);
     connect(m_popup, &Frm_Menu::itemChosen, this, &CategoryCommands::runPopupItem, Qt::QueuedConnection);

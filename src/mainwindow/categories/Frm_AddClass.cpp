@@ -66,6 +66,7 @@ void Frm_AddClass::Load_Lang()
     m_label->setText(app::LS(Str::Cap_Frm_AddClass_Lab_class));
     m_label->setBuddy(m_name);
     m_icons->setAccessibleName(app::LS(Str::Cap_Frm_icon));
+    m_picture->setAccessibleName(app::LS(Str::Str_ClassIcon));
     keepBeside(m_label, m_name);
     m_ok->setCaption(app::LS(Str::Cap_Frm_AddClass_Cmd_OK));
     m_cancel->setCaption(app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));

@@ -77,6 +77,8 @@ void Frm_ReName::Load_Lang()
     m_old->setBuddy(m_oldName);
     m_new->setBuddy(m_newName);
     m_icons->setAccessibleName(app::LS(Str::Cap_Frm_icon));
+    m_picture->setAccessibleName(app::LS(Str::Str_ClassIcon));
+    m_newPicture->setAccessibleName(app::LS(Str::Str_NewClassIcon));
     keepBeside(m_old, m_oldName);
     keepBeside(m_new, m_newName);
     // Both boxes start where the wider caption ends.

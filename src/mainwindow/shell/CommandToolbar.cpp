@@ -1,6 +1,7 @@
 #include "mainwindow/shell/CommandToolbar.h"
 
 #include "app/core/LanguageStrings.h"
+#include "controls/LabelButton.h"
 #include "mainwindow/core/Captions.h"
 #include "mainwindow/core/Commands.h"
 #include "platform/base/Twips.h"
@@ -74,6 +75,7 @@ CommandToolbar::CommandToolbar(QWidget* parent)
     m_fold->setToolTip(QStringLiteral("隐藏工具按钮"));
     m_fold->setCursor(Qt::PointingHandCursor);
     m_fold->installEventFilter(this);
+    controls::markAsButton(m_fold);
     for (QFrame* shape : {m_shapeLeft, m_shapeRight}) {
         shape->setFrameShape(QFrame::VLine);
         shape->setFrameShadow(QFrame::Sunken);
@@ -99,6 +101,8 @@ void CommandToolbar::applyCaptions()
         it.value()->setText(text);
         it.value()->setToolTip(text);
     }
+    // The fold mark's tooltip follows the language from its first use on; its name does from the start.
+    m_fold->setAccessibleName(app::LS(m_collapsed ? Str::Str_ShowToolButtons : Str::Str_HideToolButtons));
 }
 
 void CommandToolbar::setCollapsed(bool collapsed)
@@ -106,6 +110,7 @@ void CommandToolbar::setCollapsed(bool collapsed)
     m_collapsed = collapsed;
     m_fold->setText(collapsed ? QStringLiteral(">") : QStringLiteral("<"));
     m_fold->setToolTip(app::LS(collapsed ? Str::Str_ShowToolButtons : Str::Str_HideToolButtons));
+    m_fold->setAccessibleName(m_fold->toolTip());
     m_toolbar->setVisible(!collapsed);
     placeChildren();
 }

@@ -240,11 +240,21 @@ void Frm_Main::connectRibbon()
             [this](const QString& id, const QString&) { m_commands.runKey(quickAccessDispatchTable(), id); });
     connect(ribbon, &RibbonPort::MainMenuClick, this, [this] { m_commands.run(MainMenuCommand); });
     connect(ribbon, &RibbonPort::CustomClick, this, &Frm_Main::Form_Resize);
+    // The on/off commands' buttons show the check marks of their menu items.
+    for (const auto& [command, checked] : m_menus->checkMarks())
+        showCheckMark(command, checked);
+}
+
+void Frm_Main::showCheckMark(Command command, bool checked)
+{
+    if (const QString id = ribbonStateId(command); !id.isEmpty())
+        m_ribbon->Check_Button(id, checked);
 }
 
 void Frm_Main::connectSurfaces()
 {
     connectRibbon();
+    connect(m_menus, &MainMenus::checkMarkChanged, this, &Frm_Main::showCheckMark);
     connect(m_toolbar, &CommandToolbar::buttonClicked, this,
             [this](const QString& key) { m_commands.runKey(toolbarDispatchTable(), key); });
     connect(m_toolbar, &CommandToolbar::foldClicked, this, &Frm_Main::Lbl_HideToolCommand_Click);

@@ -175,6 +175,7 @@ private:
     void bindCommands();
     void connectSurfaces();
     void connectRibbon();
+    void showCheckMark(Command command, bool checked);
     void applyGeometry();
     QWidget* placedWidget(Ctl control) const;
     int clientWidthTwips() const;

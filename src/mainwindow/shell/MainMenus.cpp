@@ -56,6 +56,8 @@ QMenu* MainMenus::buildMenu(const QString& objectName, const QList<MenuItemDef>&
             m_window->addAction(action);
         }
         const Command command = def.command;
+        connect(action, &QAction::toggled, this,
+                [this, command](bool checked) { Q_EMIT checkMarkChanged(command, checked); });
         connect(action, &QAction::triggered, this, [this, action, command](bool checked) {
             // The handler decides the check mark; undo Qt's own toggle first.
             if (action->isCheckable())
@@ -78,6 +80,16 @@ void MainMenus::setChecked(const QString& objectName, bool checked)
 {
     if (QAction* action = item(objectName))
         action->setChecked(checked);
+}
+
+QList<QPair<Command, bool>> MainMenus::checkMarks() const
+{
+    QList<QPair<Command, bool>> marks;
+    for (auto it = m_defs.cbegin(); it != m_defs.cend(); ++it) {
+        if (it.key()->isCheckable())
+            marks.append({it.value().command, it.key()->isChecked()});
+    }
+    return marks;
 }
 
 void MainMenus::setTopMenusVisible(bool visible)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 
 class QAction;
 class QMainWindow;
@@ -36,6 +37,12 @@ public:
     void applyCaptions();
     // Every item's enabled state from the command table.
     void refreshStates();
+    // The commands of the items that carry a check mark, with their marks as they stand.
+    QList<QPair<Command, bool>> checkMarks() const;
+
+Q_SIGNALS:
+    // A check mark was set or cleared, by its handler or as the menus were built.
+    void checkMarkChanged(mainwindow::Command command, bool checked);
 
 private:
     QMenu* buildMenu(const QString& objectName, const QList<MenuItemDef>& items, QWidget* parent);

@@ -34,6 +34,8 @@ public:
     virtual void Update_Button(const QString& id, bool enabled) = 0;
     // Applied at once.
     virtual void UpdateTop_Button(const QString& id, bool enabled) = 0;
+    // The button of an on/off command shows and reports whether it is on; applied at once.
+    virtual void Check_Button(const QString& id, bool checked) = 0;
     virtual void Cats_Update() = 0;
     virtual void Refresh() = 0;
     virtual void ReSize() = 0;

@@ -76,6 +76,11 @@ void TavoRibbonPort::UpdateTop_Button(const QString& id, bool enabled)
     m_ribbon->UpdateTop_Button(id, enabled);
 }
 
+void TavoRibbonPort::Check_Button(const QString& id, bool checked)
+{
+    m_ribbon->Check_Button(id, checked);
+}
+
 void TavoRibbonPort::Cats_Update()
 {
     m_ribbon->Cats_Update();

@@ -27,6 +27,7 @@ public:
     void LoadTheme(int theme) override;
     void Update_Button(const QString& id, bool enabled) override;
     void UpdateTop_Button(const QString& id, bool enabled) override;
+    void Check_Button(const QString& id, bool checked) override;
     void Cats_Update() override;
     void Refresh() override;
     void ReSize() override;

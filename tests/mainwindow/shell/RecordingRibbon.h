@@ -28,6 +28,7 @@ public:
     void LoadTheme(int theme) override { calls << QStringLiteral("LoadTheme %1").arg(theme); }
     void Update_Button(const QString& id, bool enabled) override { buttons.insert(id.toLower(), enabled); }
     void UpdateTop_Button(const QString& id, bool enabled) override { topButtons.insert(id.toLower(), enabled); }
+    void Check_Button(const QString& id, bool checked) override { checks.insert(id.toLower(), checked); }
     void Cats_Update() override { ++catsUpdates; }
     void Refresh() override { calls << QStringLiteral("Refresh"); }
     void ReSize() override {}
@@ -47,6 +48,7 @@ public:
     QString builtWith;
     QHash<QString, bool> buttons;
     QHash<QString, bool> topButtons;
+    QHash<QString, bool> checks;
     int catsUpdates = 0;
     bool collapsed = false;
 

@@ -4,8 +4,10 @@
 #include "mainwindow/shell/MainMenus.h"
 #include "platform/base/Twips.h"
 #include "ribbon/MainRibbonLayout.h"
+#include "ribbon/RibbonParts.h"
 #include "ribbon/TavoRibbon.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -71,6 +73,20 @@ void click(QWidget* widget, const ribbon::Element* element)
     mouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
+// The ribbon's part of this name, depth first.
+QAccessibleInterface* findPart(QAccessibleInterface* parent, const QString& name)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* child = parent->child(i);
+        const bool button = child->role() == QAccessible::PushButton || child->role() == QAccessible::CheckBox;
+        if (button && child->text(QAccessible::Name) == name)
+            return child;
+        if (QAccessibleInterface* below = findPart(child, name))
+            return below;
+    }
+    return nullptr;
+}
+
 QStringList tabCaptions(const ribbon::TavoRibbon& ribbon)
 {
     QStringList captions;
@@ -94,7 +110,113 @@ private Q_SLOTS:
     void skinCommandsSwitchAndPersist_data();
     void skinCommandsSwitchAndPersist();
     void collapseMovesThePanes();
+    void onOffCommandsShowTheirStateOnTheRibbon_data();
+    void onOffCommandsShowTheirStateOnTheRibbon();
+    void aTabsAccessKeyOpensIt();
 };
+
+void TestFrmMainRibbon::onOffCommandsShowTheirStateOnTheRibbon_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("read-only") << int(Command::ReadOnly) << "Mnu_S_Tool_3"
+                               << "Mnu_DataBase"
+                               << "Mnu_S_Tool3";
+    QTest::newRow("line wrap") << int(Command::LineWrap) << "Mnu_S_Tool_2"
+                               << "Mnu_DataBase"
+                               << "Mnu_S_Tool2";
+    QTest::newRow("transparency") << int(Command::Transparency) << "Mnu_S_Tool_1"
+                                  << "Mnu_DataBase"
+                                  << "Mnu_S_Tool1";
+    QTest::newRow("always on top") << int(Command::OnTop) << "Mnu_OnTop"
+                                   << "Mnu_DataBase"
+                                   << "Mnu_OnTop";
+    QTest::newRow("rulers") << int(Command::VRuler) << "Mnu_VRuler"
+                            << "Mnu_View"
+                            << "Mnu_VRuler";
+}
+
+// The ribbon's button of an on/off command shows the pressed look while its menu item is checked, and tells
+// assistive technology so, before and after the command runs; the menu item tells it too.
+void TestFrmMainRibbon::onOffCommandsShowTheirStateOnTheRibbon()
+{
+    QFETCH(int, command);
+    QFETCH(QString, item);
+    QFETCH(QString, tab);
+    QFETCH(QString, button);
+    MainWindowFixture f(QStringLiteral("1"));
+    Frm_Main& window = loadWithRibbon(f);
+    ribbon::TavoRibbon& ribbon = themed(window);
+    window.ribbon().Tab_Click(tab);
+    QAction* menuItem = window.menus().item(item);
+    QVERIFY(menuItem->isCheckable());
+
+    // What differs from `on`, in words; empty when the menu and the button both show it.
+    const auto differs = [&](bool on) -> QString {
+        if (menuItem->isChecked() != on)
+            return QStringLiteral("the menu item");
+        const ribbon::Element* hit = buttonHit(ribbon, button);
+        if (!hit)
+            return QStringLiteral("no button");
+        int index = 0;
+        while (ribbon.elements().find(El::ButMouse, index) != hit)
+            ++index;
+        if (ribbon.elements().isVisible(El::Button_center_over, index) != on)
+            return QStringLiteral("the pressed look");
+        const QString name = ribbon::spokenText(ribbon.elements().at(El::Button_Caption, index).text);
+        QAccessibleInterface* part = findPart(QAccessible::queryAccessibleInterface(&ribbon), name);
+        if (!part)
+            return QStringLiteral("no part named ") + name;
+        if (!part->state().checkable || bool(part->state().checked) != on)
+            return QStringLiteral("the checked state");
+        return QString();
+    };
+    const bool before = menuItem->isChecked();
+    QCOMPARE(differs(before), QString());
+    QVERIFY(window.commands().run(Command(command)));
+    QCOMPARE(differs(!before), QString());
+    // The click on the button itself runs the same command.
+    click(&ribbon, buttonHit(ribbon, button));
+    QCOMPARE(differs(before), QString());
+    // A rebuild for the other language keeps what the buttons show.
+    QVERIFY(window.commands().run(Command::RibbonChinese));
+    window.ribbon().Tab_Click(tab);
+    QCOMPARE(differs(before), QString());
+}
+
+// Alt with the underlined letter of a tab opens the tab and gives it the keyboard, in both languages.
+void TestFrmMainRibbon::aTabsAccessKeyOpensIt()
+{
+    MainWindowFixture f(QStringLiteral("1"));
+    Frm_Main& window = loadWithRibbon(f);
+    ribbon::TavoRibbon& ribbon = themed(window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* tree = window.findChild<QWidget*>(QStringLiteral("Trv_Code_Class"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(ribbon.currentTab(), QStringLiteral("Mnu_Tool"));
+    QVERIFY(ribbon.hasFocus());
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(&ribbon)->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->role(), QAccessible::PageTab);
+    QCOMPARE(focused->text(QAccessible::Name), ribbon::spokenText(app::LS(Str::Cap_Frm_Main_Mnu_Tool)));
+    QTest::keyClick(&ribbon, Qt::Key_Escape);
+    QVERIFY(tree->hasFocus());
+    QVERIFY(window.commands().run(Command::RibbonChinese));
+    QTest::keyClick(tree, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(ribbon.currentTab(), QStringLiteral("Mnu_DataBase"));
+    // The classic mode's menu bar has the same keys; the hidden ribbon takes none of them.
+    window.setRibbonMode(false);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(ribbon.currentTab(), QStringLiteral("Mnu_DataBase"));
+    if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        open->close();
+}
 
 void TestFrmMainRibbon::clicksRunTheirCommands()
 {
