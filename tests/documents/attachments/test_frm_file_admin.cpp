@@ -1,6 +1,7 @@
 #include "AttachmentTestKit.h"
 
 #include "documents/attachments/Frm_File_Admin.h"
+#include "documents/attachments/core/AttachmentTexts.h"
 
 #include "app/core/LanguageStrings.h"
 #include "controls/OskaButton.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     {
         m_form.reset();
         m_kit.reset();
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
     }
 
     void searchLists()
@@ -145,6 +147,19 @@ private Q_SLOTS:
         doubleClick(0);
         QCOMPARE(prompter.messages().size(), 1);
         QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_OpenFileFailed));
+    }
+
+    // The dates are written the interface language's way, whatever the system's locale.
+    void datesInTheInterfaceLanguage()
+    {
+        app::LoadLanguage(QStringLiteral("GB2312"));
+        search(QString());
+        QCOMPARE(column(6), QStringList(3, QStringLiteral("2024/3/5 17:08:09")));
+
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+        search(QString());
+        QCOMPARE(QLocale().language(), QLocale::English);
+        QCOMPARE(column(6), QStringList(3, fileDateText(QStringLiteral("2024-03-05 17:08:09"))));
     }
 };
 
