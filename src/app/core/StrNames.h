@@ -438,7 +438,7 @@ enum Id : int {
     Cap_frmLogin_lblLabels_1 = 429,
     Cap_frmLogin_cmdOK = 430,
     Cap_frmLogin_cmdCancel = 431,
-    // Texts of our own, after the original entries.
+    // Later texts go at the end, so that no earlier number ever moves.
     Str_HotKeyNone = 432,
     Str_HotKeyAlt = 433,
     Str_HotKeyCtrl = 434,

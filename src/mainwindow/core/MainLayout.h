@@ -86,7 +86,7 @@ inline constexpr int HiddenToolbarTop = 100;
 inline constexpr int CollapsedTreeWidth = 0;
 } // namespace layout
 
-// The places of the window's design; the classic toolbar at (tcLeft, tcTop).
+// The window's first places, before any layout pass; the classic toolbar at (tcLeft, tcTop).
 MainGeometry designGeometry(int tcTop, int tcLeft, int ribbonHeight);
 
 struct LayoutInput

@@ -102,7 +102,7 @@ void setBaseColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-// A stored colour: a decimal number, red in the low byte; anything else keeps the design colour.
+// A stored colour: a decimal number, red in the low byte; anything else keeps the control's own colour.
 std::optional<QColor> storedColour(const app::ConfigInfo& settings, app::ConfigKey<QColor> key)
 {
     if (!app::ConfigInfo::readNumber(settings.text(key.id), app::ConfigType::Colour))

@@ -121,12 +121,12 @@ void TestMainLayout::placesEveryControl()
 void TestMainLayout::tinyWindowSkipsNegativeSizes()
 {
     MainGeometry g = designGeometry(0, 0, 2175);
-    const MainGeometry design = g;
+    const MainGeometry first = g;
     layoutPass(g, LayoutInput{10, 10, false, true});
-    // Heights and widths that would be negative keep their design values; the places are still set.
-    QCOMPARE(g[Ctl::Trv_Code_Class].height, design[Ctl::Trv_Code_Class].height);
+    // Heights and widths that would be negative keep their first values; the places are still set.
+    QCOMPARE(g[Ctl::Trv_Code_Class].height, first[Ctl::Trv_Code_Class].height);
     QCOMPARE(g[Ctl::Trv_Code_Class].top, 620);
-    QCOMPARE(g[Ctl::Lsv_Code_Info].width, design[Ctl::Lsv_Code_Info].width);
+    QCOMPARE(g[Ctl::Lsv_Code_Info].width, first[Ctl::Lsv_Code_Info].width);
     QCOMPARE(g[Ctl::Lsv_Code_Info].left, 2275);
     QCOMPARE(g[Ctl::Fra_PageInfo].top, 10 - 390 + 20);
     for (const TwipsRect& r : g.rects) {

@@ -57,7 +57,7 @@ private Q_SLOTS:
     void switchThroughTheMenu_data();
     void switchThroughTheMenu();
     void switchThroughTheRibbon();
-    void designTextsStay();
+    void fixedTextsStayInBothLanguages();
     void emptyUserName();
     void switchReachesEveryText_data();
     void switchReachesEveryText();
@@ -167,7 +167,7 @@ void TestFrmMainCaptions::switchThroughTheRibbon()
     QVERIFY(window.menus().item(QStringLiteral("mnLanguage_2"))->isChecked());
 }
 
-void TestFrmMainCaptions::designTextsStay()
+void TestFrmMainCaptions::fixedTextsStayInBothLanguages()
 {
     MainWindowFixture f;
     Frm_Main& window = f.load();
