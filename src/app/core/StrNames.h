@@ -454,9 +454,10 @@ enum Id : int {
     Msg_NoProgramOpens = 444,
     Str_UnnamedCategory = 445,
     Msg_CategoryRenamed = 446,
+    Str_AboutCredit = 447,
 };
 
-inline constexpr int Count = 446;
+inline constexpr int Count = 447;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -906,6 +907,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_NoProgramOpens",
     "Str_UnnamedCategory",
     "Msg_CategoryRenamed",
+    "Str_AboutCredit",
 };
 
 } // namespace Str
