@@ -14,7 +14,7 @@ class OskaButton;
 
 namespace exchange {
 
-// A control's place as the forms give it, in twips.
+// A control's place in twips, the unit the dialogs are laid out in.
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(base::twipsToPixels(left), base::twipsToPixels(top), base::twipsToPixels(width),
