@@ -106,6 +106,11 @@ void layoutPass(MainGeometry& g, const LayoutInput& in);
 // depends on it. A step that would give a negative size is skipped like the pass's.
 void moveWE(MainGeometry& g, int clientWidth, int left);
 
+// The tree's width until the person sets one: wide enough for its names (`namesWidth` twips, frame and scroll bar
+// included), never narrower than DesignTreeWidth nor wider than a third of the window. The panes on its right
+// follow, as after a drag of the splitter.
+void fitTreeToNames(MainGeometry& g, int clientWidth, int namesWidth);
+
 // The west-east splitter: `x` is the pointer's distance from the client area's left edge in twips.
 bool weDragInRange(int x, int clientWidth);
 // Where the splitter follows the pointer during the drag.

@@ -43,6 +43,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -399,6 +400,7 @@ void Frm_Main::Form_Resize()
     m_geometry[Ctl::Ribbon].height = m_ribbon->heightTwips();
     const bool attachments = m_menus->isChecked(QStringLiteral("mnuFile"));
     layoutPass(m_geometry, LayoutInput{clientWidthTwips(), clientHeightTwips(), m_ribbonMode, attachments});
+    fitTreeWidth();
     applyGeometry();
     m_ribbon->ReSize();
     if (!isMinimized())
@@ -407,6 +409,7 @@ void Frm_Main::Form_Resize()
 
 void Frm_Main::Move_WE(int left)
 {
+    m_treeWidthChosen = true;
     moveWE(m_geometry, clientWidthTwips(), left);
     applyGeometry();
 }
@@ -548,6 +551,19 @@ void Frm_Main::fillCategoryTree()
         return;
     m_browse->connectLibrary(*open, m_services.userName, m_services.rootIcon);
     m_browse->load();
+    fitTreeWidth();
+    applyGeometry();
+}
+
+void Frm_Main::fitTreeWidth()
+{
+    if (m_treeWidthChosen)
+        return;
+    QTreeWidget* tree = m_panes.tree;
+    // The room for the vertical scroll bar is kept whether it shows or not, so that it never covers a name.
+    const int names = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0) + 2 * tree->frameWidth() +
+                      tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    fitTreeToNames(m_geometry, clientWidthTwips(), base::pixelsToTwips(names));
 }
 
 void Frm_Main::restoreSearchHistory()
@@ -581,6 +597,7 @@ void Frm_Main::splitterWEMoved(QPoint position)
 
 void Frm_Main::splitterWEReleased(QPoint position)
 {
+    m_treeWidthChosen = true;
     weDragRelease(m_geometry, clientWidthTwips(), base::pixelsToTwips(position.x()));
     applyGeometry();
     m_splitterWE->lower();

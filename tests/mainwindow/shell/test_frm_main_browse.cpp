@@ -114,6 +114,7 @@ private Q_SLOTS:
     void rowsOpenAndEditedDocumentsAsk();
     void quickFind();
     void categoryCommands();
+    void treeShowsWholeNamesUntilTheSplitterMoves();
 };
 
 void TestFrmMainBrowse::treeFillsListAndPages()
@@ -321,6 +322,29 @@ void TestFrmMainBrowse::categoryCommands()
     // The root lists what is left.
     w.openNode(store::rootNodeKey());
     QCOMPARE(w.label("Lbl_CodeTotal"), QString::number(60 - w.info.smallClassCounts.at(1)));
+}
+
+// The tree opens wide enough for its names (within a third of the window); a width the person chose stays.
+void TestFrmMainBrowse::treeShowsWholeNamesUntilTheSplitterMoves()
+{
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    QTreeWidget& tree = w.tree();
+    QVERIFY(tree.topLevelItemCount() > 0 && tree.topLevelItem(0)->childCount() > 0);
+    w.window().resize(1000, 700);
+    const int needed = static_cast<QAbstractItemView&>(tree).sizeHintForColumn(0);
+    QVERIFY2(needed <= tree.viewport()->width(),
+             qPrintable(QStringLiteral("names need %1, the tree shows %2").arg(needed).arg(tree.viewport()->width())));
+    QVERIFY(tree.width() <= w.window().client()->width() / 3 + 1);
+
+    QWidget* splitter = named(w.f.window.get(), QStringLiteral("Pic_SizeWE"));
+    QWidget* client = w.window().client();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
+    QTest::mouseMove(splitter, splitter->mapFrom(client, QPoint(120, 300)));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, splitter->mapFrom(client, QPoint(120, 300)));
+    const int chosen = tree.width();
+    w.window().resize(1100, 700);
+    QCOMPARE(tree.width(), chosen);
 }
 
 QTEST_MAIN(TestFrmMainBrowse)
