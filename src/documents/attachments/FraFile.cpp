@@ -147,11 +147,15 @@ void FraFile::Load_Lang()
     for (const char* key : ColumnKeys)
         headers << app::LSByName(QString(QStringLiteral("Hdr_Frm_Main_") + QLatin1String(key)));
     m_list->setHeaderLabels(headers);
+    for (int column = 0; column < ColumnCount; ++column)
+        m_list->setColumnWidth(column,
+                               columnWidthFor(*m_list, {headers.at(column)}, twipsToPixels(ColumnTwips[column])));
     m_list->setColumnWidth(ColSign, kindColumnWidth(*m_list, ColSign, twipsToPixels(ColumnTwips[ColSign])));
     m_storeFiles->setText(app::LS(Str::Cap_Frm_Main_mnuFileAdd));
     m_linkFiles->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Files));
     m_linkFolder->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Direct));
     m_linkWeb->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Web));
+    placeControls();
 }
 
 void FraFile::resizeEvent(QResizeEvent* event)
@@ -164,7 +168,12 @@ void FraFile::placeControls()
 {
     const int left = twipsToPixels(ListLeft);
     const int top = twipsToPixels(ListTop);
-    const int listWidth = qMax(0, width() - twipsToPixels(ButtonRoom));
+    // The buttons' room grows where a caption of the current language needs more, clear of the button's rim.
+    int caption = 0;
+    for (const controls::OskaButton* button : {m_open, m_add, m_delete, m_export})
+        caption = qMax(caption, QFontMetrics(button->font()).horizontalAdvance(button->Caption()));
+    const int buttonRoom = qMax(twipsToPixels(ButtonRoom), caption + 8 + twipsToPixels(ButtonGap) + 2 * left);
+    const int listWidth = qMax(0, width() - buttonRoom);
     const int listHeight = qMax(0, height() - twipsToPixels(300));
     m_list->setGeometry(left, top, listWidth, listHeight);
     m_close->setGeometry(listWidth + twipsToPixels(CloseOffset), 0, twipsToPixels(CloseSize), twipsToPixels(CloseSize));
