@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace documents {
@@ -176,6 +177,18 @@ void FraFile::placeControls()
     const int listWidth = qMax(0, width() - buttonRoom);
     const int listHeight = qMax(0, height() - twipsToPixels(300));
     m_list->setGeometry(left, top, listWidth, listHeight);
+    // The name and path columns give up width, down to a third of theirs, for every column to show in the list.
+    int others = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column != ColName && column != ColPath)
+            others += m_list->columnWidth(column);
+    }
+    const int room = listWidth - 2 * m_list->frameWidth() -
+                     m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) - others;
+    for (int column : {ColName, ColPath}) {
+        const int full = twipsToPixels(ColumnTwips[column]);
+        m_list->setColumnWidth(column, qBound(full / 3, room / 2, full));
+    }
     m_close->setGeometry(listWidth + twipsToPixels(CloseOffset), 0, twipsToPixels(CloseSize), twipsToPixels(CloseSize));
     const int buttonLeft = left + listWidth + twipsToPixels(ButtonGap);
     const int buttonWidth = qMax(0, width() - buttonLeft - left);

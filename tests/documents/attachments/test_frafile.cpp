@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
@@ -125,6 +126,9 @@ private Q_SLOTS:
             const QString header = list()->headerItem()->text(c);
             QVERIFY2(metrics.horizontalAdvance(header) + margins <= list()->columnWidth(c), qPrintable(header));
         }
+        // A pane as wide as a maximised window's shows every column: the name and path columns make room.
+        m_panel->resize(1000, 120);
+        QCOMPARE(list()->horizontalScrollBar()->maximum(), 0);
     }
 
     void listColumns()
