@@ -39,11 +39,10 @@ private Q_SLOTS:
         for (const char* name : {"Lab_button_1", "Lbl_CodeTotal", "Lab_button_2", "Lbl_RecordNum", "Lab_button_3",
                                  "Lbl_Page", "Lab_button_4", "Lbl_NowPage", "Lbl_EveryPage"}) {
             auto* label = bar->findChild<QLabel*>(QLatin1String(name));
-            QTRY_VERIFY2(label->width() >= label->sizeHint().width(),
-                         qPrintable(QStringLiteral("%1 \"%2\": %3 of %4")
-                                        .arg(name, label->text())
-                                        .arg(label->width())
-                                        .arg(label->sizeHint().width())));
+            QTRY_VERIFY2(label->width() >= label->sizeHint().width(), qPrintable(QStringLiteral("%1 \"%2\": %3 of %4")
+                                                                                     .arg(name, label->text())
+                                                                                     .arg(label->width())
+                                                                                     .arg(label->sizeHint().width())));
             QVERIFY2(label->geometry().right() < window.width(), name);
         }
     }
