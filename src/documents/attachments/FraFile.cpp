@@ -41,7 +41,7 @@ const int ColumnTwips[ColumnCount] = {600, 600, 3440, 3440, 2440, 2440, 1440};
 
 constexpr int RowIndexRole = Qt::UserRole;
 
-// Places in twips: the list starts 50 in and 240 down and leaves 800 on the right for the buttons.
+// Places in twips: the list starts 50 in and 240 down and leaves at least 800 on the right for the buttons.
 constexpr int ListLeft = 50;
 constexpr int ListTop = 240;
 constexpr int ButtonRoom = 800;
