@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -9,11 +11,15 @@ namespace app {
 
 namespace {
 
-// Chinese text is drawn with a fallback font whose lines are taller than the label's own font says.
+// Chinese text is drawn with a fallback font whose lines are taller than the label's own font says: the height
+// of the line as the label lays it out, fallback fonts included.
 int lineHeight(const QFont& font, const QString& text)
 {
-    const QFontMetrics metrics(font);
-    return std::max(metrics.height(), metrics.boundingRect(text).height());
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(QFontMetrics(font).height(), qCeil(line.height()));
 }
 
 } // namespace

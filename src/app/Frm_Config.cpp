@@ -262,8 +262,8 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
     Chk_login_Click();
 
     // Never smaller than the dialog has always been; larger where a language's captions need it.
-    const QSize designed = twipsRect(0, 0, 5235, 6345).size();
-    setFixedSize(sizeHint().expandedTo(designed));
+    const QSize laidOut = twipsRect(0, 0, 5235, 6345).size();
+    setFixedSize(sizeHint().expandedTo(laidOut));
 }
 
 QString Frm_Config::appPath() const

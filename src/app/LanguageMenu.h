@@ -8,7 +8,7 @@ class QMenu;
 
 namespace app {
 
-// Items 1 and 2 of the main window's language menu mnLanguage. The window designs the menu with its separator
+// Items 1 and 2 of the main window's language menu mnLanguage. The window builds the menu with its separator
 // (item 0); these add the two language items after it: objectName "mnLanguage_1" (tag "GB2312") and
 // "mnLanguage_2" (tag "ENGLISH"), the tag kept as the action's data.
 

@@ -1,5 +1,7 @@
 #include "controls/DialogProvider.h"
 
+#include "controls/FileDialogColumns.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -17,6 +19,7 @@ public:
     std::optional<QStringList> chooseFiles(QWidget* parent, const FileDialogRequest& request) override
     {
         QFileDialog dialog(parent, request.title, request.folder);
+        dialog.setProxyModel(new FileDialogColumns(&dialog));
         switch (request.mode) {
         case FileDialogMode::OpenExisting: dialog.setFileMode(QFileDialog::ExistingFile); break;
         case FileDialogMode::OpenAny: dialog.setFileMode(QFileDialog::AnyFile); break;

@@ -11,7 +11,7 @@ namespace ribbon {
 
 class TextMeasurer;
 
-// The ribbon's elements and their stacking. Each name is an array whose element 0 is the design's template;
+// The ribbon's elements and their stacking. Each name is an array whose element 0 is the layout's template;
 // further elements are copies of the template that start hidden. Nothing here paints.
 class ElementScene
 {

@@ -1,11 +1,13 @@
 #include "app/Frm_About.h"
 #include "app/core/LanguageStrings.h"
+#include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -89,6 +91,54 @@ private Q_SLOTS:
         QVERIFY(m_about->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!m_about->findChild<QTimer*>(QStringLiteral("Tmr_State"))->isActive());
         QVERIFY(filledDots().isEmpty());
+    }
+
+    // Every text line fits between its left edge and the next element, and above the element below, as the
+    // label draws it (a Chinese text takes the taller lines of its fallback font).
+    void textsFitTheirRoom_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("splash");
+        QTest::newRow("English") << "ENGLISH" << false;
+        QTest::newRow("English splash") << "ENGLISH" << true;
+        QTest::newRow("Chinese") << "GB2312" << false;
+        QTest::newRow("Chinese splash") << "GB2312" << true;
+    }
+    void textsFitTheirRoom()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, splash);
+        QVERIFY(LoadLanguage(language));
+        delete m_about.data();
+        m_about = new Frm_About;
+        splash ? m_about->showSplash() : m_about->showWelcome();
+        const int dots = m_about->findChild<QWidget*>(QStringLiteral("Picture1"))->y();
+        const struct
+        {
+            const char* name;
+            int right;
+            int bottom;
+        } rooms[] = {
+            {"Lbl_Caption", label(QStringLiteral("Lbl_Close"))->x(), base::twipsToPixels(345)},
+            {"Lbl_Copyright", label(QStringLiteral("Img_Email"))->x(), base::twipsToPixels(2370)},
+            {"Lbl_State1", label(QStringLiteral("Lbl_Ver"))->x(), dots},
+            {"Lbl_Ver", m_about->width(), dots},
+        };
+        for (const auto& room : rooms) {
+            const QLabel* text = label(QLatin1String(room.name));
+            QTextLayout layout(text->text(), text->font());
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            const int drawnBottom = text->y() + qCeil(line.height());
+            const int drawnRight = text->x() + qCeil(line.naturalTextWidth());
+            QVERIFY2(
+                drawnBottom <= room.bottom,
+                qPrintable(QStringLiteral("%1 ends at %2, below %3").arg(room.name).arg(drawnBottom).arg(room.bottom)));
+            QVERIFY2(drawnRight <= room.right,
+                     qPrintable(
+                         QStringLiteral("%1 ends at %2, right of %3").arg(room.name).arg(drawnRight).arg(room.right)));
+        }
     }
 
     void splashRunsTheDotsWelcomeDoesNot()

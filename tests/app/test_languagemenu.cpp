@@ -12,8 +12,8 @@ class TestLanguageMenu final : public QObject
     Q_OBJECT
 
 private:
-    // The menu as the main window designs it: the separator, item 0.
-    static std::unique_ptr<QMenu> designedMenu()
+    // The menu as the main window builds it before adding the languages: the separator, item 0.
+    static std::unique_ptr<QMenu> separatorOnlyMenu()
     {
         auto menu = std::make_unique<QMenu>();
         menu->setObjectName(QStringLiteral("Mnu_Langue"));
@@ -25,7 +25,7 @@ private Q_SLOTS:
     void buildsItemsAfterSeparator()
     {
         QVERIFY(LoadLanguage(QStringLiteral("GB2312")));
-        auto menu = designedMenu();
+        auto menu = separatorOnlyMenu();
         const QList<QAction*> items = BuildLanguageMenu(menu.get(), QStringLiteral("GB2312"));
         QCOMPARE(items.size(), 2);
         QCOMPARE(menu->actions().size(), 3);
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, curLanguage);
         QFETCH(bool, chineseChecked);
         QFETCH(bool, englishChecked);
-        auto menu = designedMenu();
+        auto menu = separatorOnlyMenu();
         const QList<QAction*> items = SetLangMenu(menu.get(), curLanguage);
         QCOMPARE(items.at(0)->isChecked(), chineseChecked);
         QCOMPARE(items.at(1)->isChecked(), englishChecked);
@@ -71,7 +71,7 @@ private Q_SLOTS:
     void switchRemarksAndRecaptions()
     {
         QVERIFY(LoadLanguage(QStringLiteral("Chinese")));
-        auto menu = designedMenu();
+        auto menu = separatorOnlyMenu();
         const QList<QAction*> items = SetLangMenu(menu.get(), QStringLiteral("Chinese"));
 
         // What the menu's switch does: store the tag, reload, re-mark.

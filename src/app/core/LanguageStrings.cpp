@@ -1,5 +1,7 @@
 #include "app/core/LanguageStrings.h"
 
+#include "app/core/FormatLocale.h"
+
 #include <QDebug>
 
 namespace app {
@@ -46,8 +48,9 @@ bool LanguageStrings::load(Language language)
     m_current = language == Language::English ? m_tables->english : m_tables->chinese;
     m_language = language;
     m_loaded = true;
-    // Before the signal, so that windows rebuilt on it get Qt's texts in the new language too.
+    // Before the signal, so that windows rebuilt on it get Qt's texts and the language's formats too.
     m_qtTexts.follow(language);
+    followFormatLocale(language);
     Q_EMIT languageChanged(language);
     return true;
 }

@@ -24,8 +24,9 @@ class LanguageStrings final : public QObject
 public:
     static LanguageStrings& instance();
 
-    // Replaces all texts with those of `language`, Qt's own texts included, and emits languageChanged. False
-    // (table unchanged) only when the compiled-in data is damaged; the reason goes to the warning log.
+    // Replaces all texts with those of `language`, Qt's own texts included, sets the locale the program formats
+    // with (FormatLocale.h) and emits languageChanged. False (table unchanged) only when the compiled-in data is
+    // damaged; the reason goes to the warning log.
     bool load(Language language);
     bool isLoaded() const { return m_loaded; }
     Language language() const { return m_language; }

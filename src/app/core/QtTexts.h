@@ -8,7 +8,8 @@
 namespace app {
 
 // Qt's own texts (the standard buttons of message boxes, the file and print dialogs) in the interface
-// language: Qt's Chinese catalogue is installed for Chinese and taken out again for English.
+// language: Qt's Chinese catalogue is installed for Chinese and taken out again for English. Texts Qt 6 moved
+// to a new class are looked up under their old one too.
 class QtTexts
 {
 public:

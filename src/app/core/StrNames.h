@@ -438,7 +438,7 @@ enum Id : int {
     Cap_frmLogin_lblLabels_1 = 429,
     Cap_frmLogin_cmdOK = 430,
     Cap_frmLogin_cmdCancel = 431,
-    // Texts of our own, after the original entries.
+    // Later texts go at the end, so that no earlier number ever moves.
     Str_HotKeyNone = 432,
     Str_HotKeyAlt = 433,
     Str_HotKeyCtrl = 434,
@@ -489,9 +489,10 @@ enum Id : int {
     Str_ClassIcon = 479,
     Str_NewClassIcon = 480,
     Str_AttachmentSplitter = 481,
+    Str_AboutCredit = 482,
 };
 
-inline constexpr int Count = 481;
+inline constexpr int Count = 482;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -976,6 +977,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_ClassIcon",
     "Str_NewClassIcon",
     "Str_AttachmentSplitter",
+    "Str_AboutCredit",
 };
 
 } // namespace Str

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace documents {
@@ -41,7 +42,7 @@ const int ColumnTwips[ColumnCount] = {600, 600, 3440, 3440, 2440, 2440, 1440};
 
 constexpr int RowIndexRole = Qt::UserRole;
 
-// Design places in twips: the list starts 50 in and 240 down and leaves 800 on the right for the buttons.
+// Places in twips: the list starts 50 in and 240 down and leaves at least 800 on the right for the buttons.
 constexpr int ListLeft = 50;
 constexpr int ListTop = 240;
 constexpr int ButtonRoom = 800;
@@ -153,11 +154,15 @@ void FraFile::Load_Lang()
     for (const char* key : ColumnKeys)
         headers << app::LSByName(QString(QStringLiteral("Hdr_Frm_Main_") + QLatin1String(key)));
     m_list->setHeaderLabels(headers);
+    for (int column = 0; column < ColumnCount; ++column)
+        m_list->setColumnWidth(column,
+                               columnWidthFor(*m_list, {headers.at(column)}, twipsToPixels(ColumnTwips[column])));
     m_list->setColumnWidth(ColSign, kindColumnWidth(*m_list, ColSign, twipsToPixels(ColumnTwips[ColSign])));
     m_storeFiles->setText(app::LS(Str::Cap_Frm_Main_mnuFileAdd));
     m_linkFiles->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Files));
     m_linkFolder->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Direct));
     m_linkWeb->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Web));
+    placeControls();
 }
 
 void FraFile::resizeEvent(QResizeEvent* event)
@@ -170,9 +175,26 @@ void FraFile::placeControls()
 {
     const int left = twipsToPixels(ListLeft);
     const int top = twipsToPixels(ListTop);
-    const int listWidth = qMax(0, width() - twipsToPixels(ButtonRoom));
+    // The buttons' room grows where a caption of the current language needs more, clear of the button's rim.
+    int caption = 0;
+    for (const controls::OskaButton* button : {m_open, m_add, m_delete, m_export})
+        caption = qMax(caption, QFontMetrics(button->font()).horizontalAdvance(button->Caption()));
+    const int buttonRoom = qMax(twipsToPixels(ButtonRoom), caption + 8 + twipsToPixels(ButtonGap) + 2 * left);
+    const int listWidth = qMax(0, width() - buttonRoom);
     const int listHeight = qMax(0, height() - twipsToPixels(300));
     m_list->setGeometry(left, top, listWidth, listHeight);
+    // The name and path columns give up width, down to a third of theirs, for every column to show in the list.
+    int others = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column != ColName && column != ColPath)
+            others += m_list->columnWidth(column);
+    }
+    const int room = listWidth - 2 * m_list->frameWidth() -
+                     m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) - others;
+    for (int column : {ColName, ColPath}) {
+        const int full = twipsToPixels(ColumnTwips[column]);
+        m_list->setColumnWidth(column, qBound(full / 3, room / 2, full));
+    }
     m_close->setGeometry(listWidth + twipsToPixels(CloseOffset), 0, twipsToPixels(CloseSize), twipsToPixels(CloseSize));
     const int buttonLeft = left + listWidth + twipsToPixels(ButtonGap);
     const int buttonWidth = qMax(0, width() - buttonLeft - left);

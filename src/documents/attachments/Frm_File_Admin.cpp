@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -104,6 +105,7 @@ Frm_File_Admin::Frm_File_Admin(const AttachmentEnvironment& environment, QWidget
     m_key->setFocus(Qt::OtherFocusReason);
 
     Load_Lang();
+    fitColumns();
 }
 
 void Frm_File_Admin::Load_Lang()
@@ -117,7 +119,6 @@ void Frm_File_Admin::Load_Lang()
     for (int column = 0; column < ColumnCount; ++column)
         headers << m_sort.headerText(column + 1, app::LS(HeaderIds[column]));
     m_list->setHeaderLabels(headers);
-    m_list->setColumnWidth(ColSign, kindColumnWidth(*m_list, ColSign, base::twipsToPixels(ColumnTwips[ColSign])));
     // Right-aligned to the search box, so that a longer caption grows to the left instead of under the box.
     const int labelWidth = m_nameLabel->sizeHint().width();
     const QRect key = m_key->geometry();
@@ -127,6 +128,37 @@ void Frm_File_Admin::Load_Lang()
         m_list->headerItem()->setTextAlignment(column, rightAligned(column) ? Qt::AlignRight | Qt::AlignVCenter
                                                                             : Qt::AlignLeft | Qt::AlignVCenter);
     update();
+}
+
+void Frm_File_Admin::fitColumns()
+{
+    // Each column as wide as its twips, its header with a sort mark, and the values that have one length (the
+    // kind words, a date with two-digit day and month); names, paths and titles may be cut.
+    const QString internal = app::LS(Str::Str_Internal);
+    const QString external = app::LS(Str::Str_External);
+    int total = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        SearchSort marked;
+        marked.click(column + 1);
+        QStringList texts{marked.headerText(column + 1, app::LS(HeaderIds[column]))};
+        if (column == ColSign)
+            texts << internal << external;
+        else if (column == ColDate)
+            texts << fileDateText(QStringLiteral("2000-12-28 23:58:58"));
+        const int width = columnWidthFor(*m_list, texts, base::twipsToPixels(ColumnTwips[column]));
+        m_list->setColumnWidth(column, width);
+        total += width;
+    }
+    // All of them side by side, with room kept for the vertical scroll bar: the dialog widens for them.
+    const int needed =
+        total + 2 * m_list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const int wider = qMax(0, needed - m_list->width());
+    if (wider == 0)
+        return;
+    setFixedSize(width() + wider, height());
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_info), static_cast<QWidget*>(m_list)})
+        widget->resize(widget->width() + wider, widget->height());
 }
 
 void Frm_File_Admin::showEvent(QShowEvent* event)

@@ -39,6 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitColumns();
+
     AttachmentEnvironment m_environment;
     AttachmentService m_service;
     QList<AttachmentHit> m_hits;

@@ -33,16 +33,16 @@ constexpr int ButtonPadding = 16;
 // Between the pen label's text and the swatch.
 constexpr int SwatchGap = 4;
 
-// The designed rectangle, widened when the caption (longer in one language than the other) needs more.
-QRect fitted(QPushButton* button, const QRect& designed)
+// The control's rectangle, widened when the caption (longer in one language than the other) needs more.
+QRect fitted(QPushButton* button, const QRect& base)
 {
     const int needed = button->fontMetrics().horizontalAdvance(button->text()) + ButtonPadding;
-    return QRect(designed.topLeft(), QSize(std::max(designed.width(), needed), designed.height()));
+    return QRect(base.topLeft(), QSize(std::max(base.width(), needed), base.height()));
 }
 
-QRect fitted(QLabel* label, const QRect& designed)
+QRect fitted(QLabel* label, const QRect& base)
 {
-    return QRect(designed.topLeft(), designed.size().expandedTo(label->sizeHint()));
+    return QRect(base.topLeft(), base.size().expandedTo(label->sizeHint()));
 }
 
 const QRect ClearRect = twipsRect(0, 0, 735, 495);
@@ -160,7 +160,7 @@ void Frm_Draw::placeControls()
     m_clear->setGeometry(fitted(m_clear, ClearRect));
     const QRect penLabel = fitted(m_penLabel, PenLabelRect);
     m_penLabel->setGeometry(penLabel);
-    // The designed label overlaps the swatch; only a text that would run under it moves the swatch.
+    // The label's rectangle overlaps the swatch; only a text that would run under it moves the swatch.
     const int textRight = penLabel.left() + m_penLabel->sizeHint().width() + SwatchGap;
     m_swatch->setGeometry(SwatchRect.translated(std::max(0, textRight - SwatchRect.left()), 0));
 

@@ -57,7 +57,7 @@ namespace {
 using base::pixelsToTwips;
 using base::twipsToPixels;
 
-// The design places of the title and tool rows, in twips: the horizontal ruler's top ends the hide strip.
+// The places of the title and tool rows, in twips: the horizontal ruler's top ends the hide strip.
 constexpr int RulerTop = 1245;
 constexpr int HideStripWidth = 225;
 constexpr int RowHeight = 22; // pixels, the title row
@@ -169,12 +169,12 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
 
     m_title->setMaxLength(50);
     m_keys->setMaxLength(100);
-    // These keep the window's design texts in both languages.
+    // These tooltips are Chinese in both languages.
     m_title->setToolTip(QStringLiteral("内容标题，50个字符以内（25个汉字）"));
     m_keys->setToolTip(QStringLiteral("查找时用的关键字，多个时中间以空格分开，100个字符以内（50个汉字）"));
     m_lock->setToolTip(QStringLiteral("文档已设为只读状态.."));
     m_vRuler->setOrientation(1);
-    // The rulers are 13 and 12 pixels thick by design: their figures need a small face to fit.
+    // The rulers are only 13 and 12 pixels thick: their figures need a small face to fit.
     QFont rulerFont = font();
     rulerFont.setPixelSize(9);
     m_hRuler->setFont(rulerFont);

@@ -52,7 +52,7 @@ WordCountPanel::WordCountPanel(QWidget* parent)
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setAlignment(Qt::AlignCenter);
     controls::markAsButton(m_close);
-    // These keep the window's design texts in both languages.
+    // These tooltips are Chinese in both languages.
     m_strip->setToolTip(QStringLiteral("双击可缩小/放大统计窗口"));
     m_caption->setToolTip(QStringLiteral("双击可缩小/放大查询窗口"));
     m_close->setToolTip(QStringLiteral("关闭统计窗口"));
@@ -90,7 +90,7 @@ void WordCountPanel::Load_Lang()
 
 void WordCountPanel::placeControls()
 {
-    // The design places, widened where a caption in the current language needs more room.
+    // The places in twips, widened where a caption in the current language needs more room.
     int nameWidth = 0;
     for (QLabel* name : m_names)
         nameWidth = std::max(nameWidth, name->sizeHint().width());
@@ -148,7 +148,7 @@ bool WordCountPanel::isFolded() const
 
 void WordCountPanel::fold()
 {
-    // Folded leaves the caption strip less one pixel, as the design's strip less 10 twips.
+    // Folded leaves the caption strip less one pixel (10 twips).
     resize(width(), isFolded() ? m_fullHeight : m_strip->height() - 1);
 }
 

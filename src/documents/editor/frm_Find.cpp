@@ -26,15 +26,15 @@ using base::twipsToPixels;
 // Room around a button's or check box's text beyond what the style asks.
 constexpr int TextPadding = 16;
 
-int fitted(QWidget* widget, int designedTwips)
+int fitted(QWidget* widget, int baseTwips)
 {
-    return std::max(twipsToPixels(designedTwips), widget->sizeHint().width());
+    return std::max(twipsToPixels(baseTwips), widget->sizeHint().width());
 }
 
-int buttonWidth(QPushButton* button, int designedTwips)
+int buttonWidth(QPushButton* button, int baseTwips)
 {
     const int text = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) + TextPadding;
-    return std::max(twipsToPixels(designedTwips), text);
+    return std::max(twipsToPixels(baseTwips), text);
 }
 
 } // namespace

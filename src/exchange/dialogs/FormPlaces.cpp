@@ -20,12 +20,12 @@ int fitLabelToWidth(QLabel* label, int width)
     return needed;
 }
 
-int fitButtonLeftward(controls::OskaButton* button, const QRect& designed)
+int fitButtonLeftward(controls::OskaButton* button, const QRect& base)
 {
     // Room around the caption for the button's face.
     constexpr int padding = 16;
     const int needed = button->fontMetrics().horizontalAdvance(button->Caption()) + padding;
-    QRect place = designed;
+    QRect place = base;
     if (needed > place.width())
         place.setLeft(place.right() + 1 - needed);
     button->setGeometry(place);

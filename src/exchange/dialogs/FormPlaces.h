@@ -14,7 +14,7 @@ class OskaButton;
 
 namespace exchange {
 
-// A control's place as the forms give it, in twips.
+// A control's place in twips, the unit the dialogs are laid out in.
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(base::twipsToPixels(left), base::twipsToPixels(top), base::twipsToPixels(width),
@@ -32,9 +32,9 @@ inline QColor bgrColor(unsigned int value)
 // neighbour to give way when the smallest font is not enough.
 int fitLabelToWidth(QLabel* label, int width);
 
-// A button at its designed place, widened to the left where its caption needs more room; the value is its
+// A button at its place in twips, widened to the left where its caption needs more room; the value is its
 // new left edge.
-int fitButtonLeftward(controls::OskaButton* button, const QRect& designed);
+int fitButtonLeftward(controls::OskaButton* button, const QRect& base);
 
 // A tree whose long node texts scroll sideways rather than being cut short.
 void scrollSideways(QTreeView* tree);

@@ -190,8 +190,8 @@ void Frm_DataBaseAddIn::Load_Lang()
     m_cmdCancel->setCaption(LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Cancel));
     fitLabelToWidth(m_labTo, base::twipsToPixels(840) - 2);
     fitLabelToWidth(m_labCount, base::twipsToPixels(690) - 4);
-    // Captions longer in one language than the form was drawn for widen their buttons to the left; the path
-    // box gives way to Browse.
+    // Captions longer than their button's place in twips widen the button to the left; the path box gives way
+    // to Browse.
     const int browseLeft = fitButtonLeftward(m_cmdBrowse, twipsRect(4800, 210, 555, 345));
     const QRect path = twipsRect(960, 240, 3765, 300);
     m_txtAimDataBase->setGeometry(path.left(), path.top(), std::min(path.width(), browseLeft - 4 - path.left()),

@@ -32,6 +32,9 @@ PagingBar::PagingBar(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(3);
+    // Never narrower than the texts need: in a narrow window the bar runs off the right edge, where the caret's
+    // place is, rather than cutting every count short.
+    row->setSizeConstraint(QLayout::SetMinimumSize);
 
     row->addWidget(addLabel(QStringLiteral("Lab_button_1")));
     row->addWidget(addLabel(QStringLiteral("Lbl_CodeTotal"), QStringLiteral("0")));

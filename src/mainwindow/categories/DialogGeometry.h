@@ -13,7 +13,7 @@
 
 namespace mainwindow {
 
-// Places in twips, one pixel for 15: the popup menu keeps its designed arithmetic.
+// Places in twips, one pixel for 15: the popup menu lays itself out in twips.
 inline QRect twipsRect(int left, int top, int width, int height)
 {
     return {base::twipsToPixels(left), base::twipsToPixels(top), base::twipsToPixels(width),
@@ -25,8 +25,8 @@ inline QSize twipsSize(int width, int height)
     return {base::twipsToPixels(width), base::twipsToPixels(height)};
 }
 
-// The dialogs keep their designed places, given in twips. They were designed for a smaller interface font
-// than the desktop's, so places grow with the font's height (13 pixels as designed), never shrink.
+// The category dialogs are laid out in twips for a 13-pixel interface font; a larger desktop font scales every
+// place by the font's height, and a smaller one never shrinks them.
 class DesignScale
 {
 public:
@@ -47,7 +47,7 @@ private:
     double m_factor;
 };
 
-// A caption longer than its designed room pushes the field beside it to the right; the field keeps its right
+// A caption longer than the room it was given pushes the field beside it to the right; the field keeps its right
 // edge.
 inline void keepBeside(QLabel* label, QWidget* field, int gap = 4)
 {

@@ -16,7 +16,7 @@ namespace mainwindow {
 
 namespace {
 
-// The form's colours, as designed (red in the low byte).
+// The menu's own colours: a pale green back, a green strip, dark red captions.
 const QColor kBack(0xC4, 0xE6, 0xD5);
 const QColor kStrip(0x81, 0xC6, 0x79);
 const QColor kLabel(0xC0, 0x00, 0x00);
@@ -116,7 +116,7 @@ void Frm_Menu::AddMenuItem(const QString& key, const QString& caption, int pictu
         auto* label = new QLabel(caption, this);
         label->setObjectName(QStringLiteral("Lab_Menu_%1").arg(slot));
         label->setGeometry(twipsRect(450, top, 1440, 240));
-        // Captions wider than the designed 1440 twips widen the menu rather than being cut.
+        // Captions wider than the label's 1440 twips widen the menu rather than being cut.
         m_labelWidth = std::max(m_labelWidth, label->sizeHint().width());
         label->resize(std::max(label->width(), m_labelWidth), label->height());
         label->setEnabled(enabled);

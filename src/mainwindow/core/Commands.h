@@ -99,11 +99,11 @@ struct MenuItemDef
     Command command{};  // none for a submenu or separator
     QString shortcut;   // QKeySequence text: "Ctrl+N", "F1"
     bool checkable = false;
-    bool checked = false; // at design
+    bool checked = false; // when the menu is built
     bool visible = true;
-    bool enabled = true;        // at design, before any state routine ran
+    bool enabled = true;        // when the menu is built, before any state routine ran
     QList<MenuItemDef> submenu; // items of a submenu heading
-    QString captionField;       // when not Cap_Frm_Main_ + objectName; "-" keeps the design text
+    QString captionField;       // when not Cap_Frm_Main_ + objectName; "-" keeps the text it was built with
     QString tag;                // the item's Tag: the language of a language item
 
     bool isSeparator() const { return objectName.isEmpty(); }

@@ -1,5 +1,7 @@
 #include "mainwindow/core/MainLayout.h"
 
+#include <algorithm>
+
 namespace mainwindow {
 
 namespace {
@@ -255,6 +257,15 @@ void moveWE(MainGeometry& g, int clientWidth, int left)
     g.setWidth(Ctl::Pic_SizeNS, g[Ctl::FraFile].width - SplitterNSShorter);
     placeAttachmentList(g);
     placeSaveAndDelete(g);
+}
+
+void fitTreeToNames(MainGeometry& g, int clientWidth, int namesWidth)
+{
+    const int width = std::max(layout::DesignTreeWidth, std::min(namesWidth, clientWidth / 3));
+    if (width == g[Ctl::Trv_Code_Class].width)
+        return;
+    // The splitter lands 30 right of the split, on the tree's right edge.
+    moveWE(g, clientWidth, TreeLeft + width - 30);
 }
 
 bool weDragInRange(int x, int clientWidth)

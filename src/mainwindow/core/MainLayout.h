@@ -86,7 +86,7 @@ inline constexpr int HiddenToolbarTop = 100;
 inline constexpr int CollapsedTreeWidth = 0;
 } // namespace layout
 
-// The places of the window's design; the classic toolbar at (tcLeft, tcTop).
+// The window's first places, before any layout pass; the classic toolbar at (tcLeft, tcTop).
 MainGeometry designGeometry(int tcTop, int tcLeft, int ribbonHeight);
 
 struct LayoutInput
@@ -105,6 +105,11 @@ void layoutPass(MainGeometry& g, const LayoutInput& in);
 // Puts the split between tree and list at `left` (the splitter lands at left + 30) and places everything that
 // depends on it. A step that would give a negative size is skipped like the pass's.
 void moveWE(MainGeometry& g, int clientWidth, int left);
+
+// The tree's width until the person sets one: wide enough for its names (`namesWidth` twips, frame and scroll bar
+// included), never narrower than DesignTreeWidth nor wider than a third of the window. The panes on its right
+// follow, as after a drag of the splitter.
+void fitTreeToNames(MainGeometry& g, int clientWidth, int namesWidth);
 
 // The west-east splitter: `x` is the pointer's distance from the client area's left edge in twips.
 bool weDragInRange(int x, int clientWidth);

@@ -17,7 +17,7 @@ namespace mainwindow {
 
 namespace {
 
-// &H0079C681, the frame's design colour.
+// The frame's green, &H0079C681 with red in the low byte.
 const QColor FrameColour(0x81, 0xC6, 0x79);
 constexpr int FoldLeftExpanded = 9600;
 constexpr int FoldLeftCollapsed = 130;

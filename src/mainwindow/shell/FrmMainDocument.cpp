@@ -36,7 +36,7 @@ namespace {
 
 using base::twipsToPixels;
 
-// The word-count panel's place in the window's design.
+// The word-count panel's place in the window, in twips.
 constexpr int CountLeft = 1080;
 constexpr int CountTop = 3600;
 
@@ -106,7 +106,7 @@ void Frm_Main::bindDocumentCommands()
     t.bind(C::ExportMht, exportAs(docexport::ExportFormat::Mht));
     t.bind(C::ExportDoc, exportAs(docexport::ExportFormat::Doc));
     t.bind(C::ExportChm, exportAs(docexport::ExportFormat::Chm));
-    // Offered with the other exports and, as designed, without anything behind it.
+    // Listed with the other exports, but this program writes no executables: the item does nothing.
     t.bind(C::ExportExe, [] {});
 
     t.bind(C::ImportData, [this] { showImportDialog(); });

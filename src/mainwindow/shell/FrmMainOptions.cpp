@@ -62,6 +62,7 @@ void Frm_Main::toolbarDropped(int leftTwips, int topTwips)
 void Frm_Main::mnuLeftTool_Click()
 {
     const bool shownBefore = m_menus->isChecked(QStringLiteral("mnuLeftTool"));
+    m_treeWidthChosen = true;
     toggleLeftPane(m_geometry, clientWidthTwips(), shownBefore, m_leftPaneWidth);
     if (shownBefore)
         m_splitterWE->raise();

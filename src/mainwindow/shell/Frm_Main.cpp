@@ -43,6 +43,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -102,7 +103,7 @@ void setBaseColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-// A stored colour: a decimal number, red in the low byte; anything else keeps the design colour.
+// A stored colour: a decimal number, red in the low byte; anything else keeps the control's own colour.
 std::optional<QColor> storedColour(const app::ConfigInfo& settings, app::ConfigKey<QColor> key)
 {
     if (!app::ConfigInfo::readNumber(settings.text(key.id), app::ConfigType::Colour))
@@ -409,6 +410,7 @@ void Frm_Main::Form_Resize()
     m_geometry[Ctl::Ribbon].height = m_ribbon->heightTwips();
     const bool attachments = m_menus->isChecked(QStringLiteral("mnuFile"));
     layoutPass(m_geometry, LayoutInput{clientWidthTwips(), clientHeightTwips(), m_ribbonMode, attachments});
+    fitTreeWidth();
     applyGeometry();
     m_ribbon->ReSize();
     if (!isMinimized())
@@ -417,6 +419,7 @@ void Frm_Main::Form_Resize()
 
 void Frm_Main::Move_WE(int left)
 {
+    m_treeWidthChosen = true;
     moveWE(m_geometry, clientWidthTwips(), left);
     applyGeometry();
 }
@@ -558,6 +561,19 @@ void Frm_Main::fillCategoryTree()
         return;
     m_browse->connectLibrary(*open, m_services.userName, m_services.rootIcon);
     m_browse->load();
+    fitTreeWidth();
+    applyGeometry();
+}
+
+void Frm_Main::fitTreeWidth()
+{
+    if (m_treeWidthChosen)
+        return;
+    QTreeWidget* tree = m_panes.tree;
+    // The room for the vertical scroll bar is kept whether it shows or not, so that it never covers a name.
+    const int names = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0) + 2 * tree->frameWidth() +
+                      tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    fitTreeToNames(m_geometry, clientWidthTwips(), base::pixelsToTwips(names));
 }
 
 void Frm_Main::restoreSearchHistory()
@@ -591,6 +607,7 @@ void Frm_Main::splitterWEMoved(QPoint position)
 
 void Frm_Main::splitterWEReleased(QPoint position)
 {
+    m_treeWidthChosen = true;
     weDragRelease(m_geometry, clientWidthTwips(), base::pixelsToTwips(position.x()));
     applyGeometry();
     m_splitterWE->lower();

@@ -183,6 +183,7 @@ private:
     void applyLanguage(const QString& tag);
     void restoreFromTray();
     void fillCategoryTree();
+    void fitTreeWidth();
     // The library handed over, else the program's.
     store::Library* library() const;
     QString databasePath() const;
@@ -259,7 +260,8 @@ private:
 
     bool m_ribbonMode = true; // NewTheme
     Qt::WindowState m_lastState = Qt::WindowNoState;
-    int m_leftPaneWidth = 0; // what mnuLeftTool remembers
+    int m_leftPaneWidth = 0;        // what mnuLeftTool remembers
+    bool m_treeWidthChosen = false; // by the splitter or mnuLeftTool; until then the tree fits its names
     bool m_loaded = false;
     bool m_closing = false; // the close checks have passed: let the close through
     bool m_setAct = false;  // SetAct: a save is refilling the list

@@ -21,8 +21,6 @@ namespace mainwindow {
 
 namespace {
 
-constexpr char CreditLine[] = "A personal library of documents, filed in classes and found again.";
-
 QString databasePathMissing()
 {
     return app::LS(Str::Msg_CompactBadPath);
@@ -65,7 +63,7 @@ QString ShellCommands::aboutText()
     const download::Version version = download::runningVersion();
     return appTitle() + QLatin1Char(' ') + QString::number(version.major) + QLatin1Char('.') +
            QString::number(version.minor) + QString::number(version.revision) + QLatin1Char('\n') +
-           QString::fromLatin1(CreditLine);
+           app::LS(Str::Str_AboutCredit);
 }
 
 void ShellCommands::about()

@@ -45,7 +45,7 @@ private Q_SLOTS:
             QVERIFY2(!result->chinese[i].isEmpty(), qPrintable(name));
         }
         QCOMPARE(names.size(), Str::Count);
-        // The designed texts keep their numbers; ours follow them.
+        // The first 431 texts keep their numbers; later ones are added after them.
         QCOMPARE(int(Str::Cap_frmLogin_cmdCancel), 431);
     }
 
@@ -97,8 +97,8 @@ private Q_SLOTS:
                                           << "日  期:";
         QTest::newRow("430 leading blank") << Str::Cap_frmLogin_cmdOK << " OK"
                                            << "确 定";
-        QTest::newRow("431 last designed") << Str::Cap_frmLogin_cmdCancel << "Cancel"
-                                           << "取 消";
+        QTest::newRow("431 last of the first table") << Str::Cap_frmLogin_cmdCancel << "Cancel"
+                                                     << "取 消";
         QTest::newRow("one of our own")
             << Str::Msg_MergeForeignSchema
             << "The file keeps its documents in the older article layout: it can be tested and compared, but not "

@@ -10,8 +10,10 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -95,6 +97,38 @@ private Q_SLOTS:
         QCOMPARE(items, (QStringList{"mnuFileAdd", "mnu_100", "Mnu_Out_Files", "Mnu_Out_Direct", "Mnu_Out_Web"}));
         app::LoadLanguage(QStringLiteral("GB2312"));
         QCOMPARE(m_panel->title(), QStringLiteral("附件列表"));
+    }
+
+    // Each column header and each button caption shows whole in both languages (a caption clear of the button's
+    // rim by a few pixels on each side).
+    void captionsShowWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "ENGLISH";
+        QTest::newRow("Chinese") << "GB2312";
+    }
+    void captionsShowWhole()
+    {
+        QFETCH(QString, language);
+        app::LoadLanguage(language);
+        for (const char* name : {"CMD_File_Open", "CMD_File_Add", "CMD_File_Del", "CMD_File_Export"}) {
+            auto* button = m_panel->findChild<controls::OskaButton*>(QLatin1String(name));
+            const int caption = QFontMetrics(button->font()).horizontalAdvance(button->Caption());
+            QVERIFY2(caption + 8 <= button->width(), qPrintable(QStringLiteral("%1 \"%2\": %3 in %4")
+                                                                    .arg(name, button->Caption())
+                                                                    .arg(caption)
+                                                                    .arg(button->width())));
+            QVERIFY(button->geometry().right() < m_panel->width());
+        }
+        const QFontMetrics metrics(list()->font());
+        const int margins = 2 * list()->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        for (int c = 0; c < list()->columnCount(); ++c) {
+            const QString header = list()->headerItem()->text(c);
+            QVERIFY2(metrics.horizontalAdvance(header) + margins <= list()->columnWidth(c), qPrintable(header));
+        }
+        // A pane as wide as a maximised window's shows every column: the name and path columns make room.
+        m_panel->resize(1000, 120);
+        QCOMPARE(list()->horizontalScrollBar()->maximum(), 0);
     }
 
     void listColumns()

@@ -1,6 +1,7 @@
 #include "AttachmentTestKit.h"
 
 #include "documents/attachments/Frm_File_Admin.h"
+#include "documents/attachments/core/AttachmentTexts.h"
 
 #include "app/core/LanguageStrings.h"
 #include "controls/OskaButton.h"
@@ -9,6 +10,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -71,6 +74,7 @@ private Q_SLOTS:
     {
         m_form.reset();
         m_kit.reset();
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
     }
 
     void searchLists()
@@ -148,6 +152,54 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages().first().text,
                  app::LS(Str::Msg_LinkTargetMissing)
                      .arg(QDir::toNativeSeparators(m_kit->appPath() + QStringLiteral("data/a.doc"))));
+    }
+
+    // All eight columns show side by side, each header whole even with its sort mark, and the short values
+    // (kind, size, date, number) whole; a list long enough to scroll down still needs no sideways scrolling.
+    void everyColumnShows_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "ENGLISH";
+        QTest::newRow("Chinese") << "GB2312";
+    }
+    void everyColumnShows()
+    {
+        QFETCH(QString, language);
+        app::LoadLanguage(language);
+        for (int i = 0; i < 30; ++i)
+            m_kit->putStored(QStringLiteral("d1"), QStringLiteral("n%1.txt").arg(i), "n");
+        m_form = std::make_unique<Frm_File_Admin>(m_kit->environment());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        search(QString());
+        clickHeader(6);
+        QTRY_VERIFY(list()->verticalScrollBar()->isVisible());
+        QCOMPARE(list()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(m_form->width() <= 1000);
+
+        const QFontMetrics metrics(list()->font());
+        const int margins = 2 * list()->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        for (int c = 0; c < list()->columnCount(); ++c) {
+            QStringList texts{headers().at(c) + (headers().at(c).endsWith(QStringLiteral("△")) ? "" : " △")};
+            if (c == 1 || c == 4 || c == 6 || c == 7)
+                texts << column(c);
+            for (const QString& text : std::as_const(texts))
+                QVERIFY2(metrics.horizontalAdvance(text) + margins <= list()->columnWidth(c),
+                         qPrintable(QStringLiteral("column %1: %2").arg(c).arg(text)));
+        }
+    }
+
+    // The dates are written the interface language's way, whatever the system's locale.
+    void datesInTheInterfaceLanguage()
+    {
+        app::LoadLanguage(QStringLiteral("GB2312"));
+        search(QString());
+        QCOMPARE(column(6), QStringList(3, QStringLiteral("2024/3/5 17:08:09")));
+
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+        search(QString());
+        QCOMPARE(QLocale().language(), QLocale::English);
+        QCOMPARE(column(6), QStringList(3, fileDateText(QStringLiteral("2024-03-05 17:08:09"))));
     }
 };
 

@@ -130,7 +130,7 @@ private Q_SLOTS:
 private:
     static QString fileSizeTextFor1536()
     {
-        return QStringLiteral("1") + QLocale().decimalPoint() + QStringLiteral("50K");
+        return QStringLiteral("1") + QLocale::system().decimalPoint() + QStringLiteral("50K");
     }
 };
 

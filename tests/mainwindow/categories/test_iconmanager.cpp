@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(names(list), (QStringList{"book.ico", "Home.ico", "note.ico"}));
     }
 
-    void controlsWhereDesigned_data()
+    void controlsAtTheirTwipsPlaces_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");
@@ -99,17 +99,17 @@ private Q_SLOTS:
         QTest::newRow("add") << "Cmd_Add" << QRect(3000, 2760, 735, 375);
         QTest::newRow("delete") << "Cmd_Del" << QRect(3720, 2760, 735, 375);
     }
-    void controlsWhereDesigned()
+    void controlsAtTheirTwipsPlaces()
     {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
         TestHome home;
         IconManager icons(StoreFixture::library(), home.iconFolder(), QStringLiteral("Home.ico"));
         Frm_icon dialog(icons);
-        const DesignScale design(dialog);
+        const DesignScale scale(dialog);
         auto* control = dialog.findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), design.rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QCOMPARE(control->geometry(), scale.rect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 
     void addAndDelete()

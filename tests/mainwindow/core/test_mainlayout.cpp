@@ -34,6 +34,8 @@ private Q_SLOTS:
     void northSouthDrag();
     void northSouthDragHeightSurvivesThePass();
     void leftPaneComesBackAtDesignWidth();
+    void treeWidensForItsNames_data();
+    void treeWidensForItsNames();
     void attachmentFrameToggle();
     void commandToolbarToggleAndDrop();
 };
@@ -121,12 +123,12 @@ void TestMainLayout::placesEveryControl()
 void TestMainLayout::tinyWindowSkipsNegativeSizes()
 {
     MainGeometry g = designGeometry(0, 0, 2175);
-    const MainGeometry design = g;
+    const MainGeometry first = g;
     layoutPass(g, LayoutInput{10, 10, false, true});
-    // Heights and widths that would be negative keep their design values; the places are still set.
-    QCOMPARE(g[Ctl::Trv_Code_Class].height, design[Ctl::Trv_Code_Class].height);
+    // Heights and widths that would be negative keep their first values; the places are still set.
+    QCOMPARE(g[Ctl::Trv_Code_Class].height, first[Ctl::Trv_Code_Class].height);
     QCOMPARE(g[Ctl::Trv_Code_Class].top, 620);
-    QCOMPARE(g[Ctl::Lsv_Code_Info].width, design[Ctl::Lsv_Code_Info].width);
+    QCOMPARE(g[Ctl::Lsv_Code_Info].width, first[Ctl::Lsv_Code_Info].width);
     QCOMPARE(g[Ctl::Lsv_Code_Info].left, 2275);
     QCOMPARE(g[Ctl::Fra_PageInfo].top, 10 - 390 + 20);
     for (const TwipsRect& r : g.rects) {
@@ -275,6 +277,38 @@ void TestMainLayout::commandToolbarToggleAndDrop()
     layoutPass(g, in);
     QCOMPARE(g[Ctl::Fra_ToolCommand].top, 30);
     QCOMPARE(g.contentTop, 620);
+}
+
+void TestMainLayout::treeWidensForItsNames_data()
+{
+    QTest::addColumn<int>("namesWidth");
+    QTest::addColumn<int>("clientWidth");
+    QTest::addColumn<int>("treeWidth");
+    QTest::newRow("short names keep the first width") << 1200 << 12000 << layout::DesignTreeWidth;
+    QTest::newRow("longer names widen it") << 3100 << 12000 << 3100;
+    QTest::newRow("at most a third of the window") << 6000 << 12000 << 4000;
+    QTest::newRow("a narrow window never narrows it") << 3100 << 6000 << layout::DesignTreeWidth;
+}
+
+void TestMainLayout::treeWidensForItsNames()
+{
+    QFETCH(int, namesWidth);
+    QFETCH(int, clientWidth);
+    QFETCH(int, treeWidth);
+    const MainGeometry before = laidOut(false, 0, 0, clientWidth, 9000);
+    MainGeometry g = before;
+    fitTreeToNames(g, clientWidth, namesWidth);
+    QCOMPARE(g[Ctl::Trv_Code_Class].width, treeWidth);
+    // A wider tree moves the splitter and the panes on its right as a drag there would; the first width moves
+    // nothing.
+    MainGeometry expected = before;
+    if (treeWidth != before[Ctl::Trv_Code_Class].width)
+        moveWE(expected, clientWidth, g[Ctl::Pic_SizeWE].left - 30);
+    for (Ctl c : {Ctl::Trv_Code_Class, Ctl::Pic_SizeWE, Ctl::Lsv_Code_Info, Ctl::Fra_Code_Content, Ctl::FraFile}) {
+        QCOMPARE(g[c].left, expected[c].left);
+        QCOMPARE(g[c].width, expected[c].width);
+    }
+    QCOMPARE(g[Ctl::Pic_SizeWE].left, g[Ctl::Trv_Code_Class].right());
 }
 
 QTEST_APPLESS_MAIN(TestMainLayout)

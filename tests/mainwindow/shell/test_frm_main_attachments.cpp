@@ -76,7 +76,9 @@ struct AttachmentWindow : LibraryWindow
     void openAttachment()
     {
         auto* rows = child<QTreeWidget>("LVF");
-        const QPoint at = rows->visualItemRect(rows->topLevelItem(0)).center();
+        // On the row's number: the whole row may be wider than the panel shows.
+        const QRect row = rows->visualItemRect(rows->topLevelItem(0));
+        const QPoint at(row.left() + 10, row.center().y());
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
     }

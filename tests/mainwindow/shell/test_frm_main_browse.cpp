@@ -152,6 +152,7 @@ private Q_SLOTS:
     void figuresFollowTheListAndTheLibrary_data();
     void figuresFollowTheListAndTheLibrary();
     void findPanelClassesFollowTheTree();
+    void treeShowsWholeNamesUntilTheSplitterMoves();
 };
 
 void TestFrmMainBrowse::treeFillsListAndPages()
@@ -457,6 +458,27 @@ void TestFrmMainBrowse::findPanelClassesFollowTheTree()
     QCOMPARE(w.comboTexts("Cob_FindClass"), QStringList{all});
     QCOMPARE(classes->currentIndex(), 0);
     QCOMPARE(w.comboTexts("Cob_FindSmallClass"), QStringList{none});
+// The tree opens wide enough for its names (within a third of the window); a width the person chose stays.
+void TestFrmMainBrowse::treeShowsWholeNamesUntilTheSplitterMoves()
+{
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    QTreeWidget& tree = w.tree();
+    QVERIFY(tree.topLevelItemCount() > 0 && tree.topLevelItem(0)->childCount() > 0);
+    w.window().resize(1000, 700);
+    const int needed = static_cast<QAbstractItemView&>(tree).sizeHintForColumn(0);
+    QVERIFY2(needed <= tree.viewport()->width(),
+             qPrintable(QStringLiteral("names need %1, the tree shows %2").arg(needed).arg(tree.viewport()->width())));
+    QVERIFY(tree.width() <= w.window().client()->width() / 3 + 1);
+
+    QWidget* splitter = named(w.f.window.get(), QStringLiteral("Pic_SizeWE"));
+    QWidget* client = w.window().client();
+    QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
+    QTest::mouseMove(splitter, splitter->mapFrom(client, QPoint(120, 300)));
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, splitter->mapFrom(client, QPoint(120, 300)));
+    const int chosen = tree.width();
+    w.window().resize(1100, 700);
+    QCOMPARE(tree.width(), chosen);
 }
 
 QTEST_MAIN(TestFrmMainBrowse)

@@ -57,7 +57,8 @@ private Q_SLOTS:
     void switchThroughTheMenu_data();
     void switchThroughTheMenu();
     void switchThroughTheRibbon();
-    void designTextsStay();
+    void fixedTextsStayInBothLanguages();
+    void aboutBoxInBothLanguages();
     void emptyUserName();
     void switchReachesEveryText_data();
     void switchReachesEveryText();
@@ -167,7 +168,7 @@ void TestFrmMainCaptions::switchThroughTheRibbon()
     QVERIFY(window.menus().item(QStringLiteral("mnLanguage_2"))->isChecked());
 }
 
-void TestFrmMainCaptions::designTextsStay()
+void TestFrmMainCaptions::fixedTextsStayInBothLanguages()
 {
     MainWindowFixture f;
     Frm_Main& window = f.load();
@@ -177,6 +178,20 @@ void TestFrmMainCaptions::designTextsStay()
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Fra_ToolCommand"))->toolTip(), QStringLiteral("按住可以拖放"));
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Pic_SizeWE"))->toolTip(), QStringLiteral("按住左键拖动"));
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Ribbon"))->toolTip(), QString());
+}
+
+// The about box's credit line is the interface language's, at start and after a switch.
+void TestFrmMainCaptions::aboutBoxInBothLanguages()
+{
+    MainWindowFixture f(QStringLiteral("10"), QStringLiteral("GB2312"));
+    Frm_Main& window = f.load();
+    window.menus().item(QStringLiteral("Mnu_H_About"))->trigger();
+    QCOMPARE(f.prompter.messages().constLast().text, QStringLiteral("Ravelo 0.10\n个人文档库：分类存放，随时找回。"));
+
+    window.menus().item(QStringLiteral("mnLanguage_2"))->trigger();
+    window.menus().item(QStringLiteral("Mnu_H_About"))->trigger();
+    QCOMPARE(f.prompter.messages().constLast().text,
+             QStringLiteral("Ravelo 0.10\nA personal library of documents, filed in classes and found again."));
 }
 
 void TestFrmMainCaptions::emptyUserName()

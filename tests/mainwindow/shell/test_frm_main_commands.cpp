@@ -215,7 +215,7 @@ void TestFrmMainCommands::unconnectedCommandsAreDisabledEverywhere()
         QVERIFY2(window.commandToolbar().button(QString::fromLatin1(key))->isEnabled(), key);
     for (const char* id : {"Mnu_S_Tool1", "Style_Black", "Classic"})
         QVERIFY2(f.ribbon->button(QString::fromLatin1(id)), id);
-    // The design's hidden transparency item stays hidden and off in the menu.
+    // The transparency item is built hidden and stays hidden and off in the menu.
     QVERIFY(!window.menus().item(QStringLiteral("Mnu_S_Tool_1"))->isVisible());
     QVERIFY(!window.menus().item(QStringLiteral("Mnu_S_Tool_1"))->isEnabled());
 }

@@ -43,6 +43,17 @@ private Q_SLOTS:
         QCOMPARE(fileSizeText(bytes, QLocale(locale)), expected);
     }
 
+    // The stored text follows the system's number settings: a switch of the interface language (which sets the
+    // default locale) must not change what a row holds.
+    void storedSizeIgnoresTheDefaultLocale()
+    {
+        const QLocale kept;
+        QLocale::setDefault(QLocale(QLocale::system().decimalPoint() == QLatin1String(",") ? "en_US" : "de_DE"));
+        const QString text = fileSizeText(1536);
+        QLocale::setDefault(kept);
+        QCOMPARE(text, fileSizeText(1536, QLocale::system()));
+    }
+
     void storedDate()
     {
         QCOMPARE(fileDateValue(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), QStringLiteral("2024-03-05 07:08:09"));
