@@ -458,6 +458,8 @@ void TestFrmMainBrowse::findPanelClassesFollowTheTree()
     QCOMPARE(w.comboTexts("Cob_FindClass"), QStringList{all});
     QCOMPARE(classes->currentIndex(), 0);
     QCOMPARE(w.comboTexts("Cob_FindSmallClass"), QStringList{none});
+}
+
 // The tree opens wide enough for its names (within a third of the window); a width the person chose stays.
 void TestFrmMainBrowse::treeShowsWholeNamesUntilTheSplitterMoves()
 {
