@@ -64,7 +64,9 @@ bool reopenCold()
         evicted = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0 && evicted;
         ::close(fd);
     }
-    return store::MainConnection::open(path).ok() && evicted;
+    // The program's start asks whether every document has its search text before the first search.
+    return store::MainConnection::open(path).ok() && store::MainConnection::library().searchTextsComplete().ok() &&
+           evicted;
 }
 
 // The median of `repeats` runs of `step`, each on a file just dropped from the cache.

@@ -22,6 +22,10 @@ constexpr int kRowsPerCheck = 32;
 // SQLite asks whether to stop after this many steps of a worker's statement.
 constexpr int kStepsPerCheck = 1000;
 
+// SQLite counts every allocation of every connection under one lock unless told otherwise before its first
+// use, and readers on several threads queue on that lock: set once, before main, while no thread runs.
+const bool kAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 int stopRequested(void* flag)
 {
     return static_cast<std::atomic_bool*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;

@@ -21,7 +21,7 @@ namespace store {
 struct PieceSharing
 {
     qint64 fromIds = 16384;
-    qint64 aloneMs = 10; // what the caller reads alone first
+    qint64 aloneMs = 5; // what the caller reads alone first
 };
 
 // The shadows of a stretch of ids that the index matches. The caller reads the whole stretch at once, which
