@@ -192,12 +192,24 @@ BackgroundMatch::BackgroundMatch(const QString& path, const BodyIndexQuery& quer
         } else {
             StopProgress stop(m_stop);
             QSqlDatabase db = connection.value()->database();
-            JobProgress job(db, stop);
-            auto matched = matchAllShadows(sqliteHandle(db), connection.value().get(), query, job);
-            if (matched)
-                m_matched = std::move(matched.value());
-            else
-                m_status = matched.error();
+            bool stopped = false;
+            {
+                std::lock_guard lock(m_handleMutex);
+                stopped = m_stop;
+                m_handle = sqliteHandle(db);
+            }
+            if (stopped) {
+                m_status = JobProgress::cancelledError();
+            } else {
+                JobProgress job(db, stop);
+                auto matched = matchAllShadows(sqliteHandle(db), connection.value().get(), query, job);
+                if (matched)
+                    m_matched = std::move(matched.value());
+                else
+                    m_status = matched.error();
+            }
+            std::lock_guard lock(m_handleMutex);
+            m_handle = nullptr;
         }
         m_done.store(true, std::memory_order_release);
     }));
@@ -207,6 +219,12 @@ BackgroundMatch::BackgroundMatch(const QString& path, const BodyIndexQuery& quer
 BackgroundMatch::~BackgroundMatch()
 {
     m_stop = true;
+    {
+        // A statement reading the index from the disk stops within a page read.
+        std::lock_guard lock(m_handleMutex);
+        if (m_handle)
+            sqlite3_interrupt(m_handle);
+    }
     m_thread->wait();
 }
 

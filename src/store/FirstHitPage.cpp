@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <limits>
 
 namespace store {
 
@@ -25,9 +26,6 @@ constexpr qint64 kSeekCost = 128;
 // match, in slices this much larger.
 constexpr qint64 kLargestSlice = 4096;
 constexpr qint64 kMatchedSliceFactor = 4;
-// The listing order is left for the index's whole match when the page, at the pace of the hits found so far,
-// would take longer than this to fill.
-constexpr qint64 kListOrderMs = 20;
 
 // A statement still running at the deadline is interrupted this much later.
 constexpr qint64 kGraceMs = 5;
@@ -62,10 +60,10 @@ StoreResult<TextIdSet> matchDocuments(ShadowMatcher& matcher, const std::vector<
     return matched;
 }
 
-// Page 1 of a search on one connection. The listing's documents are checked in list order while that
-// promises to fill the page soon, as it does for a common term; else the index gives every match, which is
-// quick for a rare term, and the page is read from those. Past the deadline the search is left to the hit
-// list.
+// Page 1 of a search. The listing's documents are checked in list order while the hits found so far promise
+// to fill the page with fewer checks than the index's whole match would make on each of its threads, as a
+// common term does; else the index gives every match, quickly but for a phrase of common words, and the page
+// is read from those. Past the deadline the search is left to the hit list.
 class FirstPageFinder
 {
 public:
@@ -163,16 +161,26 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
         return ready.error();
     if (auto ready = further.prepared(); !ready)
         return ready.error();
+    // What the index's whole match reads on each of its threads, in shadow ids.
+    qint64 perThread = std::numeric_limits<qint64>::max();
+    if (m_parts.bodyIndex) {
+        auto range = shadowIdRange(m_handle);
+        if (!range)
+            return range.error();
+        const int threads = m_helperPath.isEmpty() ? 1 : PieceMatch::threadCount();
+        perThread = range.value() ? (range.value()->second - range.value()->first + 1) / threads : 0;
+    }
     qint64 cost = 0;
-    QElapsedTimer spent;
-    spent.start();
+    qint64 checked = 0;
     qint64 sliceSize = std::clamp<qint64>(2 * m_pageSize, 64, kLargestSlice);
-    for (;;) {
+    for (int slices = 1;; ++slices) {
         if (!inTime())
             return Outcome::OutOfTime;
         const qint64 wanted = std::min(sliceSize, m_checkAtMost - cost);
         if (wanted <= 0)
             return Outcome::AskIndex;
+        QElapsedTimer sliceTime;
+        sliceTime.start();
         if (auto read = readSlice(opening, further, wanted); !read)
             return read.error();
         TextIdSet matched;
@@ -184,11 +192,17 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
         }
         takeHits(matched);
         cost += qint64(m_slice.size());
+        checked += qint64(m_slice.size());
         if (m_found.size() == m_pageSize || m_listingEnded)
             return Outcome::PageFound;
-        // At the pace of the hits so far, one more assumed: a rare term would take long to fill the page.
-        const qint64 missing = m_pageSize - m_found.size();
-        if (spent.nsecsElapsed() / std::max<qint64>(1, m_found.size()) * missing > kListOrderMs * 1'000'000)
+        // The documents still to check at the density of the hits so far, one more assumed: the index's
+        // whole match is quicker when they are more than each of its threads reads, or when this slice's
+        // pace would not check them in time (the first slice also pays for the index's first seeks).
+        const qint64 toCheck = (m_pageSize - m_found.size()) * (checked + 1) / (m_found.size() + 1);
+        if (toCheck > perThread)
+            return Outcome::AskIndex;
+        const qint64 projectedMs = sliceTime.nsecsElapsed() / qint64(m_slice.size()) * toCheck / 1'000'000;
+        if (slices > 1 && projectedMs > m_deadline.remainingTime())
             return Outcome::AskIndex;
         sliceSize = std::min(2 * sliceSize, kLargestSlice);
     }

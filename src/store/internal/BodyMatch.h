@@ -9,6 +9,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -111,7 +112,7 @@ bool fewMatches(const TextIdSet& matched);
 StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched, const std::function<bool()>& carryOn);
 
 // matchAllShadows on a worker thread with a connection of its own to the file at `path`, so that the
-// caller can read the listing meanwhile. Stopped and waited for when it goes.
+// caller can read the listing meanwhile. Stopped, its statement interrupted, and waited for when it goes.
 class BackgroundMatch
 {
 public:
@@ -131,6 +132,8 @@ private:
     std::atomic_bool m_done{false};
     StoreStatus m_status;
     TextIdSet m_matched;
+    std::mutex m_handleMutex;
+    sqlite3* m_handle = nullptr; // its connection's, while it is open
     std::unique_ptr<QThread> m_thread;
 };
 

@@ -46,6 +46,8 @@ public:
     // for) said stop.
     StoreResult<bool> run(sqlite3* db, const std::function<bool()>& carryOn);
     TextIdSet& matched() { return m_matched; }
+    // The threads that share a costly match, the caller's included.
+    static int threadCount();
 
 private:
     struct Piece
@@ -55,7 +57,6 @@ private:
         bool isEmpty() const { return last < first; }
     };
 
-    static int threadCount();
     void share(qint64 from);
     void startWorkers();
     Piece take();
