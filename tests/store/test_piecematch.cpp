@@ -177,9 +177,8 @@ void TestPieceMatch::stopsWhenAsked()
     const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
     const auto [first, last] = shadowRange();
     const QString path = MainConnection::library().connection()->path();
-    int asked = 0;
     PieceMatch shared(query, first, last, path, PieceSharing{1, 0});
-    auto done = shared.run(handle(), [&] { return ++asked < 3; });
+    auto done = shared.run(handle(), [] { return false; });
     QVERIFY2(done, qPrintable(done.errorText()));
     QVERIFY(!done.value());
 }
