@@ -104,6 +104,7 @@ private:
     bool m_listingEnded = false;
     QList<DocumentId> m_found;
     bool m_counted = false;
+    qint64 m_indexMs = 0; // what the index's whole match would take at the pace of the latest slice
 };
 
 StoreResult<bool> FirstPageFinder::readSlice(Statement& opening, Statement& further, qint64 wanted)
@@ -167,8 +168,8 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
         auto range = shadowIdRange(m_handle);
         if (!range)
             return range.error();
-        const int threads = m_helperPath.isEmpty() ? 1 : PieceMatch::threadCount();
-        perThread = range.value() ? (range.value()->second - range.value()->first + 1) / threads : 0;
+        const qint64 ids = range.value() ? range.value()->second - range.value()->first + 1 : 0;
+        perThread = ids / PieceMatch::threadsFor(*m_parts.bodyIndex, ids, !m_helperPath.isEmpty());
     }
     qint64 cost = 0;
     qint64 checked = 0;
@@ -199,10 +200,9 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
         // whole match is quicker when they are more than each of its threads reads, or when this slice's
         // pace would not check them in time (the first slice also pays for the index's first seeks).
         const qint64 toCheck = (m_pageSize - m_found.size()) * (checked + 1) / (m_found.size() + 1);
-        if (toCheck > perThread)
-            return Outcome::AskIndex;
-        const qint64 projectedMs = sliceTime.nsecsElapsed() / qint64(m_slice.size()) * toCheck / 1'000'000;
-        if (slices > 1 && projectedMs > m_deadline.remainingTime())
+        const qint64 nsPerDocument = sliceTime.nsecsElapsed() / qint64(m_slice.size());
+        m_indexMs = nsPerDocument * perThread / 1'000'000;
+        if (toCheck > perThread || (slices > 1 && nsPerDocument * toCheck / 1'000'000 > m_deadline.remainingTime()))
             return Outcome::AskIndex;
         sliceSize = std::min(2 * sliceSize, kLargestSlice);
     }
@@ -256,8 +256,10 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::matchEverything()
 FoundPage FirstPageFinder::find()
 {
     auto outcome = checkInListOrder();
+    // A whole match that would end past the deadline at the listing's pace, which overrates it (each small
+    // slice begins with the index's seeks), is not begun: the hit list is as quick then.
     if (outcome && outcome.value() == Outcome::AskIndex)
-        outcome = m_parts.bodyIndex ? matchEverything() : Outcome::OutOfTime;
+        outcome = m_parts.bodyIndex && m_indexMs <= m_deadline.remainingTime() ? matchEverything() : Outcome::OutOfTime;
     if (!outcome)
         return outcome.error();
     if (outcome.value() != Outcome::PageFound)

@@ -3,7 +3,6 @@
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <sqlite3.h>
@@ -24,7 +23,7 @@ constexpr int kStepsPerCheck = 1000;
 
 // SQLite counts every allocation of every connection under one lock unless told otherwise before its first
 // use, and readers on several threads queue on that lock: set once, before main, while no thread runs.
-const bool kAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+[[maybe_unused]] const bool kAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
 int stopRequested(void* flag)
 {
@@ -40,12 +39,12 @@ std::function<bool()> nowAndThen(std::function<bool()> carryOn)
 } // namespace
 
 PieceMatch::PieceMatch(const BodyIndexQuery& query, qint64 first, qint64 last, const QString& helperPath,
-                       PieceSharing sharing)
+                       qint64 sharedFrom)
     : m_query(query)
     , m_first(first)
     , m_last(last)
     , m_helperPath(helperPath)
-    , m_sharing(sharing)
+    , m_sharedFrom(sharedFrom)
     , m_matched(first, last)
 {
 }
@@ -167,30 +166,26 @@ void PieceMatch::work()
     m_changed.notify_all();
 }
 
+int PieceMatch::threadsFor(const BodyIndexQuery& query, qint64 ids, bool helpers, qint64 sharedFrom)
+{
+    return helpers && query.tokens > 1 && ids >= sharedFrom ? threadCount() : 1;
+}
+
 StoreResult<bool> PieceMatch::run(sqlite3* db, const std::function<bool()>& carryOn)
 {
     ShadowMatcher matcher(db, m_query);
     if (auto ready = matcher.prepared(); !ready)
         return ready.error();
-    const bool mayShare = !m_helperPath.isEmpty() && m_query.tokens > 1 && m_last - m_first + 1 >= m_sharing.fromIds;
-    QElapsedTimer alone;
-    alone.start();
-    auto reached = matcher.matchUntil(
-        m_first, m_last, m_matched,
-        nowAndThen([&] { return carryOn() && !(mayShare && alone.nsecsElapsed() >= m_sharing.aloneMs * 1'000'000); }));
-    if (!reached) {
-        stop();
-        return reached.error();
+    if (threadsFor(m_query, m_last - m_first + 1, !m_helperPath.isEmpty(), m_sharedFrom) == 1) {
+        auto reached = matcher.matchUntil(m_first, m_last, m_matched, nowAndThen(carryOn));
+        if (!reached)
+            return reached.error();
+        return reached.value() >= m_last;
     }
-    if (!carryOn()) {
-        stop();
+    if (!carryOn())
         return false;
-    }
-    if (reached.value() >= m_last) {
-        stop();
-        return true;
-    }
-    share(reached.value() + 1);
+    // The workers open their connections and make their first seeks beside the caller's.
+    share(m_first);
     startWorkers();
     auto ownCarryOn = nowAndThen([&] { return carryOn() && !m_stop; });
     for (Piece piece = take(); !piece.isEmpty(); piece = take()) {
@@ -203,6 +198,8 @@ StoreResult<bool> PieceMatch::run(sqlite3* db, const std::function<bool()>& carr
         }
         if (matchedHere.value() < piece.last) {
             stop();
+            if (auto workers = workerStatus(); !workers)
+                return workers.error();
             return false;
         }
         finish(piece);

@@ -137,7 +137,7 @@ void TestPieceMatch::sharedPiecesMatchOneReading()
     QVERIFY(aloneDone.value());
 
     // Shared at once, among as many workers as the machine has cores.
-    PieceMatch shared(query, first, last, path, PieceSharing{1, 0});
+    PieceMatch shared(query, first, last, path, 1);
     auto sharedDone = shared.run(handle(), carryOn);
     QVERIFY2(sharedDone, qPrintable(sharedDone.errorText()));
     QVERIFY(sharedDone.value());
@@ -177,7 +177,7 @@ void TestPieceMatch::stopsWhenAsked()
     const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
     const auto [first, last] = shadowRange();
     const QString path = MainConnection::library().connection()->path();
-    PieceMatch shared(query, first, last, path, PieceSharing{1, 0});
+    PieceMatch shared(query, first, last, path, 1);
     auto done = shared.run(handle(), [] { return false; });
     QVERIFY2(done, qPrintable(done.errorText()));
     QVERIFY(!done.value());

@@ -16,38 +16,33 @@ struct sqlite3;
 
 namespace store {
 
-// When a PieceMatch shares its rest: a stretch of fewer ids, and a term of one token at any length (its
-// list is read without positions), is read quicker alone than by starting workers and their connections.
-struct PieceSharing
-{
-    qint64 fromIds = 16384;
-    qint64 aloneMs = 5; // what the caller reads alone first
-};
-
-// The shadows of a stretch of ids that the index matches. The caller reads the whole stretch at once, which
-// is quickest while the match is cheap: the index starts each reading by seeking in every list of every one
-// of its segments. A match still running after a few milliseconds is costly, a phrase of common words: the
-// rest is cut into pieces that the caller and workers, each on a connection of its own to the same file,
-// take in turn. Stopping interrupts the workers' statements, which ends them within a page read even from
-// the disk. Pieces start on whole words of the set, so that no two threads write the same word.
+// The shadows of a stretch of ids that the index matches, read in pieces that the caller and workers, each
+// on a connection of its own to the same file, take in turn: for a phrase of common words the index checks
+// the positions of all its tokens in nearly every text. Stopping interrupts the workers' statements, which
+// ends them within a page read even from the disk. Pieces start on whole words of the set, so that no two
+// threads write the same word.
 class PieceMatch
 {
 public:
+    // Below this many ids, and for a term of one token at any length (its list is read without positions),
+    // one reading is quicker than starting workers and their connections.
+    static constexpr qint64 kSharedFrom = 16384;
+
     // `helperPath`: the file the workers open; empty for none (a file opened read-only, or a caller's own
     // transaction that other connections would not see).
     PieceMatch(const BodyIndexQuery& query, qint64 first, qint64 last, const QString& helperPath,
-               PieceSharing sharing = {});
+               qint64 sharedFrom = kSharedFrom);
     ~PieceMatch(); // stops the workers and waits for them
     PieceMatch(const PieceMatch&) = delete;
     PieceMatch& operator=(const PieceMatch&) = delete;
 
-    // Matches on the caller's connection `db`, with workers once it is costly: true once every id is
-    // matched, false when `carryOn` (asked now and then, also while the workers' last pieces are waited
-    // for) said stop.
+    // Matches on the caller's connection `db`, with workers where they help: true once every id is matched,
+    // false when `carryOn` (asked now and then, also while the workers' last pieces are waited for) said
+    // stop.
     StoreResult<bool> run(sqlite3* db, const std::function<bool()>& carryOn);
     TextIdSet& matched() { return m_matched; }
-    // The threads that share a costly match, the caller's included.
-    static int threadCount();
+    // The threads that read a match of `ids` shadow ids, the caller's included.
+    static int threadsFor(const BodyIndexQuery& query, qint64 ids, bool helpers, qint64 sharedFrom = kSharedFrom);
 
 private:
     struct Piece
@@ -57,6 +52,7 @@ private:
         bool isEmpty() const { return last < first; }
     };
 
+    static int threadCount();
     void share(qint64 from);
     void startWorkers();
     Piece take();
@@ -71,7 +67,7 @@ private:
     const qint64 m_first;
     const qint64 m_last;
     const QString m_helperPath;
-    const PieceSharing m_sharing;
+    const qint64 m_sharedFrom;
     TextIdSet m_matched;
     std::atomic_bool m_stop{false};
     std::mutex m_mutex; // guards what follows
