@@ -16,13 +16,16 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +47,39 @@ std::set<QString> scanHitsOf(const QString& term)
             hits.insert(q.value(0).toString());
     }
     return hits;
+}
+
+// Drops the library's file and its logs from the system's cache, its connection closed meanwhile, so that
+// what follows reads from the disk as the first search after a start does.
+bool reopenCold()
+{
+    const QString path = store::MainConnection::path();
+    store::MainConnection::close();
+    bool evicted = true;
+    for (const QString& name : QStringList{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                                           path + QStringLiteral("-journal")}) {
+        const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        evicted = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0 && evicted;
+        ::close(fd);
+    }
+    // The program's start asks whether every document has its search text before the first search.
+    return store::MainConnection::open(path).ok() && store::MainConnection::library().searchTextsComplete().ok() &&
+           evicted;
+}
+
+// The median of `repeats` runs of `step`, each on a file just dropped from the cache.
+double coldMedianMs(int repeats, const std::function<void()>& step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < std::max(1, repeats); ++i) {
+        if (!reopenCold())
+            reportLine(QStringLiteral("  the file could not be dropped from the cache"));
+        times.push_back(medianMs(1, step));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 class QuietHost final : public mainwindow::BrowseHost
@@ -93,16 +129,46 @@ double longestStallMs(const std::function<void()>& step, const std::function<boo
 
 } // namespace
 
+namespace {
+
+store::SearchCriteria bodyCriteria(const QString& term)
+{
+    store::SearchCriteria criteria;
+    criteria.text = term;
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    return criteria;
+}
+
+// Page 1 as a new search gets it: checked document by document, or cut from the hit list when the first page
+// leaves the search to it. `way` tells which.
+QList<store::CodeListRow> firstPageOf(const store::SearchCriteria& criteria, qint64 pageSize, QString* way)
+{
+    store::Library& library = store::MainConnection::library();
+    auto first = library.firstHitPage(criteria, pageSize);
+    if (first && first->has_value()) {
+        *way = first.value()->counted ? QStringLiteral("every hit found") : QStringLiteral("before the count");
+        return first.value()->page.rows;
+    }
+    *way = QStringLiteral("from the hit list");
+    auto found = library.findHits(criteria);
+    auto page = library.hitPage(found ? found.value() : QList<store::DocumentId>(), 1, pageSize);
+    return page ? page->rows : QList<store::CodeListRow>();
+}
+
+} // namespace
+
 int runCommonBodyTerms(qint64 pageSize, int repeats)
 {
     store::Library& library = store::MainConnection::library();
     // Terms in most documents, where an index list is long, and rare ones, where the first page cannot be
     // filled by checking the listing's first documents: what the store does for a new search (page 1 before
-    // the count, then every hit in list order) and for a page turn (a page of the hits it has).
+    // the count, then every hit in list order) and for a page turn (a page of the hits it has). The rare
+    // terms of several words are also searched on a file just dropped from the system's cache.
     struct Term
     {
         QString text;
-        bool goals = true;
+        bool cold = false;
     };
     const Term terms[] = {{QStringLiteral("数据库")},
                           {QStringLiteral("ver")},
@@ -116,34 +182,17 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
                           // Rare: 1% of the documents (checked one by one), a few (the hit list), none.
                           {QStringLiteral("全文检索")},
                           {QStringLiteral("q")},
-                          {QStringLiteral("quartz river")},
+                          {QStringLiteral("quartz river"), true},
                           {QStringLiteral("zqx")},
                           // Common words in a row: every list of its 29 trigrams is long, and their
-                          // positions are checked in most texts. Shown for what it costs, without a goal.
-                          {QStringLiteral("lantern ravelin journal station"), false}};
+                          // positions are checked in most texts.
+                          {QStringLiteral("lantern ravelin journal station"), true}};
     int missed = 0;
-    for (const auto& [term, goals] : terms) {
-        store::SearchCriteria criteria;
-        criteria.text = term;
-        criteria.inTitle = false;
-        criteria.inContent = true;
-        // Page 1 as a new search gets it: checked document by document, or cut from the hit list when the
-        // term is too rare for that.
+    for (const auto& [term, cold] : terms) {
+        const store::SearchCriteria criteria = bodyCriteria(term);
         QString way;
         QList<store::CodeListRow> firstRows;
-        const double firstMs = medianMs(repeats, [&] {
-            auto first = library.firstHitPage(criteria, pageSize);
-            if (first && first->has_value()) {
-                way = first.value()->counted ? QStringLiteral("every document checked")
-                                             : QStringLiteral("before the count");
-                firstRows = first.value()->page.rows;
-                return;
-            }
-            way = QStringLiteral("from the hit list");
-            auto found = library.findHits(criteria);
-            auto page = library.hitPage(found ? found.value() : QList<store::DocumentId>(), 1, pageSize);
-            firstRows = page ? page->rows : QList<store::CodeListRow>();
-        });
+        const double firstMs = medianMs(repeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
         QList<store::DocumentId> hits;
         const double countMs = medianMs(repeats, [&] {
             auto found = library.findHits(criteria);
@@ -155,38 +204,51 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
         const double turnMs = medianMs(
             repeats, [&] { (void)library.hitPage(hits, 1 + (++turn * 7) % std::max<qint64>(1, pages), pageSize); });
         const auto pageOne = library.hitPage(hits, 1, pageSize);
-        bool samePage = pageOne && pageOne->rows.size() == firstRows.size();
-        for (qsizetype i = 0; samePage && i < firstRows.size(); ++i)
-            samePage = firstRows.at(i).Code_ID == pageOne->rows.at(i).Code_ID;
+        auto samePage = [&](const QList<store::CodeListRow>& rows) {
+            bool same = pageOne && pageOne->rows.size() == rows.size();
+            for (qsizetype i = 0; same && i < rows.size(); ++i)
+                same = rows.at(i).Code_ID == pageOne->rows.at(i).Code_ID;
+            return same;
+        };
+        bool sameFirst = samePage(firstRows);
         const std::set<QString> reference = scanHitsOf(term);
         std::set<QString> found;
         for (const store::DocumentId& id : hits)
             found.insert(id.text());
-        const bool equal = found == reference;
+        bool equal = found == reference;
         const QString what = QStringLiteral("body search %1 (%2 hits)").arg(term).arg(hits.size());
-        if (goals) {
-            missed += !reportMs(what + QStringLiteral(": first page, %1").arg(way), firstMs, 100);
-            missed += !reportMs(what + QStringLiteral(": exact counts"), countMs, 250);
-        } else {
-            reportLine(QStringLiteral("%1: first page, %2: %3 ms, exact counts: %4 ms (no goal)")
-                           .arg(what, way)
-                           .arg(firstMs, 0, 'f', 2)
-                           .arg(countMs, 0, 'f', 2));
-        }
+        missed += !reportMs(what + QStringLiteral(": first page, %1").arg(way), firstMs, 100);
+        missed += !reportMs(what + QStringLiteral(": exact counts"), countMs, 250);
         missed += !reportMs(what + QStringLiteral(": last page"), lastMs, 100);
         missed += !reportMs(what + QStringLiteral(": a page turn"), turnMs, 100);
+        if (cold) {
+            // Every run on a file just dropped from the cache.
+            const int coldRepeats = std::min(repeats, 3);
+            const double coldFirstMs =
+                coldMedianMs(coldRepeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
+            sameFirst = sameFirst && samePage(firstRows);
+            const double coldCountMs = coldMedianMs(coldRepeats, [&] {
+                auto counted = library.findHits(criteria);
+                equal = equal && counted && counted.value() == hits;
+            });
+            missed += !reportMs(what + QStringLiteral(": first page, cold file, %1").arg(way), coldFirstMs, 100);
+            missed += !reportMs(what + QStringLiteral(": exact counts, cold file"), coldCountMs, 250);
+        }
         reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits); first page %3 page 1 of the hits")
                        .arg(equal ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM"))
                        .arg(reference.size())
-                       .arg(samePage ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM")));
-        missed += !equal + !samePage;
+                       .arg(sameFirst ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM")));
+        missed += !equal + !sameFirst;
     }
     return missed;
 }
 
-int runControllerSearch(qint64 pageSize)
+namespace {
+
+// Searches through the browsing panes and their controller, as the main window holds them: how soon page 1
+// and the counts are shown, and the longest time the window's thread stalls meanwhile and in page turns.
+int runThroughController(qint64 pageSize, const QStringList& terms, bool cold)
 {
-    // The browsing panes and their controller, as the main window holds them.
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     auto* tree = new mainwindow::CategoryTreeView(&window);
@@ -208,8 +270,10 @@ int runControllerSearch(qint64 pageSize)
     find->findChild<QCheckBox*>(QStringLiteral("Chk_Mode_2"))->setChecked(true);
     int missed = 0;
     QLabel* recordNum = paging->label(QStringLiteral("Lbl_RecordNum"));
-    for (const QString term :
-         {QStringLiteral("river"), QStringLiteral("数据库"), QStringLiteral("e"), QStringLiteral("quartz river")}) {
+    const QString how = cold ? QStringLiteral(", cold file") : QString();
+    for (const QString& term : terms) {
+        if (cold && !reopenCold())
+            reportLine(QStringLiteral("  the file could not be dropped from the cache"));
         find->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))->setText(term);
         // The search, until its counts are shown: page 1 comes first, the counts when every hit is found.
         recordNum->clear();
@@ -227,15 +291,28 @@ int runControllerSearch(qint64 pageSize)
                     countsMs = sinceSearch.nsecsElapsed() / 1e6;
                 return countsMs >= 0;
             });
-        missed += !reportMs(QStringLiteral("body search %1 from the controller: page 1 shown").arg(term), pageMs, 100);
+        missed +=
+            !reportMs(QStringLiteral("body search %1 from the controller%2: page 1 shown").arg(term, how), pageMs, 100);
         missed += !reportMs(QStringLiteral("  its counts shown (%1 hits)").arg(recordNum->text()), countsMs, 250);
         const double turnStall = longestStallMs([&] {
             Q_EMIT paging->linkClicked(mainwindow::PageLink::Next);
             Q_EMIT paging->linkClicked(mainwindow::PageLink::Last);
         });
-        missed +=
-            !reportMs(QStringLiteral("longest stall, body search %1 from the controller").arg(term), searchStall, 100);
+        missed += !reportMs(QStringLiteral("longest stall, body search %1 from the controller%2").arg(term, how),
+                            searchStall, 100);
         missed += !reportMs(QStringLiteral("longest stall, its page turns"), turnStall, 100);
     }
+    return missed;
+}
+
+} // namespace
+
+int runControllerSearch(qint64 pageSize)
+{
+    const QString rare = QStringLiteral("quartz river");
+    const QString phrase = QStringLiteral("lantern ravelin journal station");
+    int missed = runThroughController(
+        pageSize, {QStringLiteral("river"), QStringLiteral("数据库"), QStringLiteral("e"), rare, phrase}, false);
+    missed += runThroughController(pageSize, {rare, phrase}, true);
     return missed;
 }

@@ -511,8 +511,6 @@ int runStoreSuite(const BenchOptions& bench)
                    .arg(ratioMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
 
     missed += runShortTerms(body, pageSize, repeats);
-    missed += runCommonBodyTerms(pageSize, repeats);
-    missed += runControllerSearch(pageSize);
     missed += reportIndexSize(path);
 
     // Save: update of a 10 KB body, committed.
@@ -566,6 +564,27 @@ int runStoreSuite(const BenchOptions& bench)
     return missed;
 }
 
+// Body searches of common and rare terms on a copy of the same library, in the store and through the
+// browsing controller.
+int runSearchSuite(const BenchOptions& bench)
+{
+    QString path;
+    SampleLibraryInfo built;
+    if (!prepareLibrary(bench, &path, &built))
+        return 1;
+    if (auto opened = store::MainConnection::open(path); !opened) {
+        reportLine(QStringLiteral("open failed: ") + opened.errorText());
+        return 1;
+    }
+    const qint64 pageSize = 46;
+    int missed = runCommonBodyTerms(pageSize, bench.repeats);
+    missed += runControllerSearch(pageSize);
+    store::MainConnection::close();
+    QFile::remove(path);
+    return missed;
+}
+
 BenchRegistration registration(QStringLiteral("store"), runStoreSuite);
+BenchRegistration searchRegistration(QStringLiteral("search"), runSearchSuite);
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "platform/base/Progress.h"
 
 #include "store/internal/JobProgress.h"
+#include "store/internal/PieceMatch.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/Statement.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -19,40 +19,9 @@ namespace store {
 
 namespace {
 
-// Below this many ids one reading is quicker than starting workers and their connections. So is a term of
-// one token at any length: its list is read without positions.
-constexpr qint64 kSplitFrom = 16384;
-// The index's lists are read from disk and cache alike: past four parts the gain is small.
-constexpr int kMostParts = 4;
-// The share of the ids read first to tell a costly phrase, and what the rest must be expected to cost for
-// workers to be worth starting (each opens a connection of its own).
-constexpr qint64 kProbeShare = 16;
-constexpr qint64 kSplitWorthMs = 20;
-
-int stopRequested(void* flag)
-{
-    return static_cast<std::atomic_bool*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
-}
-
-// One part read by a worker thread on a connection of its own.
-StoreStatus matchOnOwnConnection(const QString& path, const BodyIndexQuery& query, qint64 first, qint64 last,
-                                 TextIdSet& into, std::atomic_bool& stop)
-{
-    auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadWrite);
-    if (!connection)
-        return connection.error();
-    sqlite3* handle = sqliteHandle(connection.value()->database());
-    sqlite3_progress_handler(handle, 1000, &stopRequested, &stop);
-    StoreStatus result;
-    {
-        ShadowMatcher matcher(handle, query);
-        result = matcher.prepared();
-        if (result)
-            result = matcher.match(first, last, into);
-    }
-    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-    return result;
-}
+// Fewer matches than one in this many shadow ids are looked up one by one: quicker than reading the
+// listing.
+constexpr qint64 kLookUpBelow = 8;
 
 } // namespace
 
@@ -75,10 +44,15 @@ ShadowMatcher::ShadowMatcher(sqlite3* db, const BodyIndexQuery& query)
 {
     // The table is one of the two search indexes, named by the store, never by the user.
     Q_ASSERT(query.table == QLatin1String("Code_Text_Fts") || query.table == QLatin1String("Code_Text_Short"));
+    // The hit column tells the phrase's documents from those only its anchor brought.
+    const bool anchored = query.tokens > 1 && !query.anchor.isEmpty();
     m_statement = std::make_unique<Statement>(
-        db, QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? AND rowid BETWEEN ? AND ?").arg(query.table));
+        db,
+        QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %1 MATCH ? AND rowid BETWEEN ? AND ?")
+            .arg(query.table, anchored ? QStringLiteral("%1(%2)").arg(QLatin1String(kPhraseHitFunction), query.table)
+                                       : QStringLiteral("1")));
     if (m_statement->prepared())
-        m_statement->bindText(1, query.phrase);
+        m_statement->bindText(1, anchored ? query.phrase + QStringLiteral(" OR ") + query.anchor : query.phrase);
 }
 
 ShadowMatcher::~ShadowMatcher() = default;
@@ -90,9 +64,19 @@ StoreStatus ShadowMatcher::prepared() const
 
 StoreStatus ShadowMatcher::match(qint64 first, qint64 last, TextIdSet& into)
 {
+    auto reached = matchUntil(first, last, into, {});
+    if (!reached)
+        return reached.error();
+    return {};
+}
+
+StoreResult<qint64> ShadowMatcher::matchUntil(qint64 first, qint64 last, TextIdSet& into,
+                                              const std::function<bool()>& carryOn)
+{
     m_statement->reset();
     m_statement->bindInt(2, first);
     m_statement->bindInt(3, last);
+    qint64 reached = last;
     for (;;) {
         auto row = m_statement->step();
         if (!row) {
@@ -101,17 +85,21 @@ StoreStatus ShadowMatcher::match(qint64 first, qint64 last, TextIdSet& into)
         }
         if (!row.value())
             break;
-        into.insert(m_statement->integer(0));
+        const qint64 id = m_statement->integer(0);
+        if (m_statement->integer(1) != 0)
+            into.insert(id);
+        // Every id up to this one is known: the index returns them in order.
+        if (carryOn && id < last && !carryOn()) {
+            reached = id;
+            break;
+        }
     }
     m_statement->reset();
-    return {};
+    return reached;
 }
 
-StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* connection, const BodyIndexQuery& query,
-                                       JobProgress& job)
+StoreResult<std::optional<std::pair<qint64, qint64>>> shadowIdRange(sqlite3* db)
 {
-    // Entries the index keeps for deleted shadows lie in the same stretch; the callers look up live shadows
-    // only.
     // Each on its own, so that both are read from the ends of the key rather than from every row.
     Statement range(db, QStringLiteral("SELECT (SELECT min(Text_ID) FROM Code_Text), (SELECT max(Text_ID) FROM "
                                        "Code_Text)"));
@@ -119,65 +107,67 @@ StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* conn
         return ready.error();
     auto row = range.step();
     if (!row)
-        return job.why(row.error());
+        return row.error();
     if (!row.value() || range.isNull(0))
+        return std::optional<std::pair<qint64, qint64>>();
+    return std::optional(std::pair(range.integer(0), range.integer(1)));
+}
+
+StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* connection, const BodyIndexQuery& query,
+                                       JobProgress& job)
+{
+    auto range = shadowIdRange(db);
+    if (!range)
+        return job.why(range.error());
+    if (!range.value())
         return TextIdSet();
-    const qint64 first = range.integer(0);
-    const qint64 last = range.integer(1);
-    TextIdSet matched(first, last);
-
-    ShadowMatcher matcher(db, query);
-    if (auto ready = matcher.prepared(); !ready)
-        return ready.error();
-    // A phrase of several tokens may cost much or little, as its lists are long or short: a first stretch
-    // tells which, and only a costly one is shared with workers.
-    qint64 from = first;
-    bool costly = false;
-    if (connection && connection->access() == ScopedConnection::Access::ReadWrite && query.tokens > 1 &&
-        last - first >= kSplitFrom) {
-        const qint64 probeLast = first + ((last - first) / kProbeShare / 64 + 1) * 64 - 1;
-        QElapsedTimer probe;
-        probe.start();
-        if (auto found = matcher.match(first, probeLast, matched); !found)
-            return job.why(found.error());
-        costly = probe.nsecsElapsed() * (kProbeShare - 1) / 1000000 >= kSplitWorthMs;
-        from = probeLast + 1;
-    }
-    const int parts = costly ? std::clamp(QThread::idealThreadCount(), 1, kMostParts) : 1;
-    // Part bounds fall on whole words of the set, so that no two threads write the same word.
-    const qint64 words = (last - from) / 64 + 1;
-    std::vector<qint64> starts;
-    for (int p = 0; p <= parts; ++p)
-        starts.push_back(from + (words * p / parts) * 64);
-    auto partLast = [&](int p) { return p + 1 == parts ? last : starts[size_t(p) + 1] - 1; };
-
-    std::atomic_bool stop{false};
-    std::vector<StoreStatus> results{size_t(parts)};
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (int p = 1; p < parts; ++p) {
-        workers.emplace_back(QThread::create([&, p] {
-            results[size_t(p)] =
-                matchOnOwnConnection(connection->path(), query, starts[size_t(p)], partLast(p), matched, stop);
-        }));
-        workers.back()->start();
-    }
-    results[0] = matcher.match(starts[0], partLast(0), matched);
-    if (!results[0])
-        stop = true;
-    for (auto& worker : workers) {
-        // Cancel stays live while the other parts finish.
-        while (!worker->wait(QDeadlineTimer(20))) {
-            if (!job.step(0, 0))
-                stop = true;
-        }
-    }
-    if (job.cancelled() || !job.step(0, 0))
+    const bool helpers = connection && connection->access() == ScopedConnection::Access::ReadWrite;
+    PieceMatch pieces(query, range.value()->first, range.value()->second, helpers ? connection->path() : QString());
+    auto done = pieces.run(db, [&] { return job.step(0, 0); });
+    if (!done)
+        return job.why(done.error());
+    if (!done.value() || job.cancelled())
         return JobProgress::cancelledError();
-    for (const StoreStatus& result : results) {
-        if (!result)
-            return job.why(result.error());
-    }
-    return matched;
+    return std::move(pieces.matched());
+}
+
+bool fewMatches(const TextIdSet& matched)
+{
+    return matched.count() * kLookUpBelow < matched.span();
+}
+
+StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched, const std::function<bool()>& carryOn)
+{
+    Statement lookup(db, QStringLiteral("SELECT Code_ID FROM Code_Text WHERE Text_ID = ?"));
+    if (auto ready = lookup.prepared(); !ready)
+        return ready.error();
+    // SQLite orders the ids by their UTF-8 bytes.
+    std::vector<QByteArray> ids;
+    StoreStatus status;
+    qint64 looked = 0;
+    matched.forEach([&](qint64 textId) {
+        if (!status)
+            return;
+        if (++looked % 256 == 0 && !carryOn()) {
+            status = JobProgress::cancelledError();
+            return;
+        }
+        lookup.reset();
+        lookup.bindInt(1, textId);
+        auto row = lookup.step();
+        if (!row)
+            status = row.error();
+        else if (row.value())
+            ids.push_back(lookup.text(0).toUtf8());
+    });
+    if (!status)
+        return status.error();
+    std::sort(ids.begin(), ids.end());
+    QList<DocumentId> hits;
+    hits.reserve(qsizetype(ids.size()));
+    for (const QByteArray& id : ids)
+        hits.append(DocumentId(QString::fromUtf8(id)));
+    return hits;
 }
 
 class BackgroundMatch::StopProgress final : public base::Progress
@@ -202,12 +192,24 @@ BackgroundMatch::BackgroundMatch(const QString& path, const BodyIndexQuery& quer
         } else {
             StopProgress stop(m_stop);
             QSqlDatabase db = connection.value()->database();
-            JobProgress job(db, stop);
-            auto matched = matchAllShadows(sqliteHandle(db), connection.value().get(), query, job);
-            if (matched)
-                m_matched = std::move(matched.value());
-            else
-                m_status = matched.error();
+            bool stopped = false;
+            {
+                std::lock_guard lock(m_handleMutex);
+                stopped = m_stop;
+                m_handle = sqliteHandle(db);
+            }
+            if (stopped) {
+                m_status = JobProgress::cancelledError();
+            } else {
+                JobProgress job(db, stop);
+                auto matched = matchAllShadows(sqliteHandle(db), connection.value().get(), query, job);
+                if (matched)
+                    m_matched = std::move(matched.value());
+                else
+                    m_status = matched.error();
+            }
+            std::lock_guard lock(m_handleMutex);
+            m_handle = nullptr;
         }
         m_done.store(true, std::memory_order_release);
     }));
@@ -217,6 +219,12 @@ BackgroundMatch::BackgroundMatch(const QString& path, const BodyIndexQuery& quer
 BackgroundMatch::~BackgroundMatch()
 {
     m_stop = true;
+    {
+        // A statement reading the index from the disk stops within a page read.
+        std::lock_guard lock(m_handleMutex);
+        if (m_handle)
+            sqlite3_interrupt(m_handle);
+    }
     m_thread->wait();
 }
 

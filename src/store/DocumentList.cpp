@@ -5,13 +5,14 @@
 #include "store/internal/BodyMatch.h"
 #include "store/internal/CaseFold.h"
 #include "store/internal/JobProgress.h"
+#include "store/internal/PageRows.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/SearchIndex.h"
+#include "store/internal/SearchParts.h"
 #include "store/internal/Sql.h"
 #include "store/internal/Statement.h"
 
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -51,37 +52,6 @@ CodeListRow rowOf(const QSqlQuery& q)
     return row;
 }
 
-// The rows of `count` hits from `first` on, in list order.
-StoreResult<QList<CodeListRow>> pageRows(QSqlDatabase db, const QList<DocumentId>& hits, qsizetype first,
-                                         qsizetype count)
-{
-    QList<CodeListRow> rows;
-    if (count <= 0)
-        return rows;
-    QStringList marks;
-    QVariantList values;
-    for (qsizetype i = 0; i < count; ++i) {
-        marks << QStringLiteral("?");
-        values << hits.at(first + i).text();
-    }
-    QSqlQuery q(db);
-    const QString sql = QString::fromLatin1(kPageSelect)
-                            .arg(QStringLiteral("WHERE Code_ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                 QStringLiteral("0"));
-    if (auto prepared = prepareQuery(q, sql); !prepared)
-        return prepared.error();
-    bindAll(q, values);
-    q.addBindValue(count);
-    q.addBindValue(0);
-    if (auto listed = execPrepared(q); !listed)
-        return listed.error();
-    while (q.next())
-        rows.append(rowOf(q));
-    if (auto ended = rowsEnded(q); !ended)
-        return ended.error();
-    return rows;
-}
-
 StoreResult<qint64> countRows(QSqlDatabase db, const QString& where, const QVariantList& values)
 {
     QSqlQuery q(db);
@@ -102,12 +72,6 @@ std::optional<qint64> firstRowOf(qint64 page, qint64 pageSize)
     if (page < 1 || __builtin_mul_overflow(page - 1, pageSize, &first))
         return std::nullopt;
     return first;
-}
-
-StoreError badPageSize(qint64 pageSize)
-{
-    return storeError(StoreErrorKind::InvalidArgument,
-                      QStringLiteral("The page size must be at least 1, not %1").arg(pageSize));
 }
 
 // One page and the figures of the whole listing. Listings that an index answers count first; a search that
@@ -167,34 +131,43 @@ StoreResult<CodePage> listPage(QSqlDatabase db, const QString& where, const QVar
     return result;
 }
 
-// A term as one quoted string of FTS5's query syntax: its tokenizer alone decides what it matches.
-QString ftsPhrase(const QString& text)
-{
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-StoreStatus checkTerm(const QString& text)
-{
-    switch (searchTextFault(text)) {
-    case SearchTextFault::None: return {};
-    case SearchTextFault::Blank: return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
-    case SearchTextFault::TooLong:
-        return storeError(StoreErrorKind::TooLong,
-                          QStringLiteral("A search text may hold at most %1 characters").arg(kMaxSearchTermLength));
-    case SearchTextFault::ControlCharacter: break;
-    }
-    return storeError(StoreErrorKind::InvalidArgument,
-                      QStringLiteral("A search text may not hold line breaks, tabs or other control characters"));
-}
-
-StoreError indexBuilding()
-{
-    return storeError(
-        StoreErrorKind::IndexBuilding,
-        QStringLiteral("Some documents lack their search texts; body searches work once they are rebuilt"));
-}
-
 } // namespace
+
+StoreResult<QList<CodeListRow>> pageRows(QSqlDatabase db, const QList<DocumentId>& hits, qsizetype first,
+                                         qsizetype count)
+{
+    QList<CodeListRow> rows;
+    if (count <= 0)
+        return rows;
+    QStringList marks;
+    QVariantList values;
+    for (qsizetype i = 0; i < count; ++i) {
+        marks << QStringLiteral("?");
+        values << hits.at(first + i).text();
+    }
+    QSqlQuery q(db);
+    const QString sql = QString::fromLatin1(kPageSelect)
+                            .arg(QStringLiteral("WHERE Code_ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                 QStringLiteral("0"));
+    if (auto prepared = prepareQuery(q, sql); !prepared)
+        return prepared.error();
+    bindAll(q, values);
+    q.addBindValue(count);
+    q.addBindValue(0);
+    if (auto listed = execPrepared(q); !listed)
+        return listed.error();
+    while (q.next())
+        rows.append(rowOf(q));
+    if (auto ended = rowsEnded(q); !ended)
+        return ended.error();
+    return rows;
+}
+
+StoreError badPageSize(qint64 pageSize)
+{
+    return storeError(StoreErrorKind::InvalidArgument,
+                      QStringLiteral("The page size must be at least 1, not %1").arg(pageSize));
+}
 
 SearchTextFault searchTextFault(const QString& text)
 {
@@ -240,84 +213,6 @@ StoreResult<CodePage> Library::fillCodeList(const ListScope& scope, qint64 page,
 
 namespace {
 
-// What a search tests, in parts: its SQL puts them together as one condition on Code_Info; the hit list
-// and the first page read the listing in order and look the body term up in its index.
-struct SearchParts
-{
-    QString text;
-    QStringList fieldTests; // title and keys, on Code_Info's columns, their values bound in order
-    QVariantList fieldValues;
-    std::optional<BodyIndexQuery> bodyIndex; // the body term, answered by an index
-    QString bodyScan;                        // or a test on Code_Info that reads every body
-    QVariant bodyScanValue;
-    QStringList filters; // the categories, on Code_Info's columns
-    QVariantList filterValues;
-    bool readsEveryBody() const { return !bodyScan.isEmpty(); }
-};
-
-StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria)
-{
-    const QString text = criteria.text;
-    if (auto valid = checkTerm(text); !valid)
-        return valid.error();
-    SearchParts parts;
-    parts.text = text;
-    const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);
-    // Every field and every term length folds case alike (CaseFold.h).
-    auto addTextColumn = [&](const char* column) {
-        if (criteria.like) {
-            parts.fieldTests.append(QStringLiteral("ravelo_contains(%1, ?)").arg(QLatin1String(column)));
-            parts.fieldValues.append(text);
-        } else {
-            parts.fieldTests.append(QStringLiteral("ravelo_fold(%1) = ?").arg(QLatin1String(column)));
-            parts.fieldValues.append(foldCase(text));
-        }
-    };
-    if (inTitle)
-        addTextColumn("Code_Title");
-    if (criteria.inKeys)
-        addTextColumn("Code_Keys");
-    if (criteria.inContent) {
-        auto complete = shadowsComplete(db);
-        if (!complete)
-            return complete.error();
-        if (!complete.value())
-            return indexBuilding();
-        if (!criteria.like) {
-            // Paragraph ends leave line breaks around the text; they are trimmed on both sides alike.
-            parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
-                                            "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)");
-            parts.bodyScanValue = foldCase(text.trimmed());
-        } else if (text.toUcs4().size() >= 3) {
-            // The trigram index answers a quoted phrase as a substring search.
-            parts.bodyIndex =
-                BodyIndexQuery{QStringLiteral("Code_Text_Fts"), ftsPhrase(text), int(text.toUcs4().size()) - 2};
-        } else {
-            auto built = shortIndexComplete(db);
-            if (!built)
-                return built.error();
-            if (built.value()) {
-                // One or two characters are one token of the short-term index.
-                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1};
-            } else {
-                // Until its build job is done, the bodies are read one by one; the answer is the same.
-                parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
-                                                "ravelo_contains(Plain_Text, ?))");
-                parts.bodyScanValue = text;
-            }
-        }
-    }
-    if (criteria.classId) {
-        parts.filters.append(QStringLiteral("Class_ID = ?"));
-        parts.filterValues.append(criteria.classId->value());
-    }
-    if (criteria.smallClassId) {
-        parts.filters.append(QStringLiteral("SmallClass_ID = ?"));
-        parts.filterValues.append(criteria.smallClassId->value());
-    }
-    return parts;
-}
-
 // The condition of a search on Code_Info, its values bound in order.
 struct SearchCondition
 {
@@ -362,142 +257,6 @@ StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchParts&
     return condition;
 }
 
-// The listing of a search in list order: each document's id, its shadow's id, and whether its title or
-// keys hold the term. `after` reads on past a document id; `limited` takes a count.
-QString listingSql(const SearchParts& parts, bool after, bool limited)
-{
-    QString sql;
-    QStringList where;
-    QString order;
-    if (parts.bodyIndex && parts.fieldTests.isEmpty() && parts.filters.isEmpty()) {
-        // A body term alone, in any category: the shadows' Code_ID index lists the documents in order, and
-        // every shadow has its document.
-        sql = QStringLiteral("SELECT Code_ID, Text_ID, 0 FROM Code_Text");
-        if (after)
-            where << QStringLiteral("Code_ID > ?");
-        order = QStringLiteral(" ORDER BY Code_ID");
-    } else {
-        sql = QStringLiteral("SELECT Code_Info.Code_ID, %1, %2 FROM Code_Info")
-                  .arg(parts.bodyIndex ? QStringLiteral("t.Text_ID") : QStringLiteral("NULL"),
-                       parts.fieldTests.isEmpty()
-                           ? QStringLiteral("0")
-                           : QLatin1Char('(') + parts.fieldTests.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
-        if (parts.bodyIndex)
-            sql += QStringLiteral(" LEFT JOIN Code_Text t ON t.Code_ID = Code_Info.Code_ID");
-        where = parts.filters;
-        if (after)
-            where << QStringLiteral("Code_Info.Code_ID > ?");
-        order = QStringLiteral(" ORDER BY Code_Info.Code_ID");
-    }
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += order;
-    if (limited)
-        sql += QStringLiteral(" LIMIT ?");
-    return sql;
-}
-
-// Binds the listing's values; the next parameter's number.
-int bindListing(Statement& listing, const SearchParts& parts)
-{
-    listing.bind(1, parts.fieldValues);
-    listing.bind(1 + int(parts.fieldValues.size()), parts.filterValues);
-    return 1 + int(parts.fieldValues.size() + parts.filterValues.size());
-}
-
-// A document of the listing: a hit when its title or keys hold the term or its shadow is matched.
-struct ListedDocument
-{
-    QString codeId;
-    qint64 textId = 0; // 0: no shadow, or no body test
-    bool fieldHit = false;
-};
-
-ListedDocument listedDocument(const Statement& listing)
-{
-    return {listing.text(0), listing.isNull(1) ? 0 : listing.integer(1), listing.integer(2) != 0};
-}
-
-// Shadow ids closer than this are matched as one stretch: the index reads the few between them faster
-// than it seeks its lists anew.
-constexpr qint64 kStretchGap = 256;
-// A seek of the index's lists costs about as much as checking this many documents.
-constexpr qint64 kSeekCost = 128;
-// The first page reads the listing in slices, from two pages to this many documents.
-constexpr qint64 kLargestSlice = 4096;
-// Checking stops sooner when it takes longer than this: a phrase of many tokens costs much more to seek
-// and check than one of a few, and its whole hit list is the quicker way then.
-constexpr qint64 kFirstPageMs = 30;
-
-// The shadows of `documents` that the index matches, in as few stretches of ids as their spread allows;
-// `cost` grows by the seeks.
-StoreResult<TextIdSet> matchDocuments(ShadowMatcher& matcher, const std::vector<ListedDocument>& documents,
-                                      qint64* cost)
-{
-    std::vector<qint64> ids;
-    ids.reserve(documents.size());
-    for (const ListedDocument& document : documents) {
-        if (!document.fieldHit && document.textId != 0)
-            ids.push_back(document.textId);
-    }
-    if (ids.empty())
-        return TextIdSet();
-    std::sort(ids.begin(), ids.end());
-    TextIdSet matched(ids.front(), ids.back());
-    size_t from = 0;
-    while (from < ids.size()) {
-        size_t to = from;
-        while (to + 1 < ids.size() && ids[to + 1] - ids[to] <= kStretchGap)
-            ++to;
-        if (auto found = matcher.match(ids[from], ids[to], matched); !found)
-            return found.error();
-        *cost += kSeekCost;
-        from = to + 1;
-    }
-    return matched;
-}
-
-// Fewer matches than one in this many shadow ids are looked up one by one: quicker than reading the
-// listing.
-constexpr qint64 kLookUpBelow = 8;
-
-// The documents of the matched shadows in list order, each shadow looked up by its id; entries the index
-// keeps for deleted shadows find none.
-StoreResult<QList<DocumentId>> lookUpDocuments(sqlite3* db, const TextIdSet& matched, qint64 count, JobProgress& job)
-{
-    Statement lookup(db, QStringLiteral("SELECT Code_ID FROM Code_Text WHERE Text_ID = ?"));
-    if (auto ready = lookup.prepared(); !ready)
-        return ready.error();
-    // SQLite orders the ids by their UTF-8 bytes.
-    std::vector<QByteArray> ids;
-    ids.reserve(size_t(count));
-    StoreStatus status;
-    matched.forEach([&](qint64 textId) {
-        if (!status)
-            return;
-        lookup.reset();
-        lookup.bindInt(1, textId);
-        auto row = lookup.step();
-        if (!row)
-            status = row.error();
-        else if (row.value())
-            ids.push_back(lookup.text(0).toUtf8());
-    });
-    if (!status)
-        return job.why(status.error());
-    std::sort(ids.begin(), ids.end());
-    QList<DocumentId> hits;
-    hits.reserve(qsizetype(ids.size()));
-    for (const QByteArray& id : ids)
-        hits.append(DocumentId(QString::fromUtf8(id)));
-    return hits;
-}
-
-bool fewMatches(const TextIdSet& matched)
-{
-    return matched.count() * kLookUpBelow < matched.span();
-}
-
 // A body term alone, in any category: the listing is read while a worker matches the index, and the two are
 // put together once both are done. Matches of a rare term are looked up instead, and the reading stops.
 StoreResult<QList<DocumentId>> bodyHitsBesideTheMatch(sqlite3* db, const QString& path, const SearchParts& parts,
@@ -529,8 +288,10 @@ StoreResult<QList<DocumentId>> bodyHitsBesideTheMatch(sqlite3* db, const QString
         matched = matchAllShadows(db, nullptr, *parts.bodyIndex, job);
     if (!matched)
         return matched.error();
-    if (fewMatches(matched.value()))
-        return lookUpDocuments(db, matched.value(), matched->count(), job);
+    if (fewMatches(matched.value())) {
+        auto hits = documentsOf(db, matched.value(), [&] { return job.step(0, 0); });
+        return hits ? hits : job.why(hits.error());
+    }
     QList<DocumentId> hits;
     for (size_t i = 0; i < textIds.size(); ++i) {
         if (textIds[i] != 0 && matched->contains(textIds[i]))
@@ -595,7 +356,7 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
     }
     // The index gives its matches by shadow id, the listing the documents in order with theirs.
     sqlite3* handle = sqliteHandle(db);
-    const bool bodyOnly = parts->bodyIndex && parts->fieldTests.isEmpty() && parts->filters.isEmpty();
+    const bool bodyOnly = parts->bodyOnly();
     // Other connections would not see what the caller's transaction has not committed yet.
     const ScopedConnection* helpers = inTransaction() ? nullptr : connection();
     if (bodyOnly && helpers && helpers->access() == ScopedConnection::Access::ReadWrite)
@@ -606,8 +367,10 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
         if (!all)
             return all.error();
         matched = std::move(all.value());
-        if (bodyOnly && fewMatches(matched))
-            return lookUpDocuments(handle, matched, matched.count(), job);
+        if (bodyOnly && fewMatches(matched)) {
+            auto few = documentsOf(handle, matched, [&] { return job.step(0, 0); });
+            return few ? few : job.why(few.error());
+        }
     }
     Statement listing(handle, listingSql(parts.value(), false, false));
     if (auto ready = listing.prepared(); !ready)
@@ -623,95 +386,6 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
             hits.append(DocumentId(listing.text(0)));
     }
     return hits;
-}
-
-StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
-                                                               qint64 checkAtMost)
-{
-    if (auto open = checkOpen(); !open)
-        return open.error();
-    if (pageSize < 1)
-        return badPageSize(pageSize);
-    QSqlDatabase db = database();
-    auto parts = searchParts(db, criteria);
-    if (!parts)
-        return parts.error();
-    if (parts->readsEveryBody())
-        return std::optional<FirstHitPage>();
-    sqlite3* handle = sqliteHandle(db);
-    std::optional<ShadowMatcher> matcher;
-    if (parts->bodyIndex) {
-        matcher.emplace(handle, *parts->bodyIndex);
-        if (auto ready = matcher->prepared(); !ready)
-            return ready.error();
-    }
-    Statement opening(handle, listingSql(parts.value(), false, true));
-    Statement further(handle, listingSql(parts.value(), true, true));
-    if (auto ready = opening.prepared(); !ready)
-        return ready.error();
-    if (auto ready = further.prepared(); !ready)
-        return ready.error();
-
-    QList<DocumentId> found;
-    std::vector<ListedDocument> slice;
-    qint64 cost = 0;
-    QElapsedTimer spent;
-    spent.start();
-    qint64 sliceSize = std::clamp<qint64>(2 * pageSize, 64, kLargestSlice);
-    bool counted = false;
-    for (bool first = true; found.size() < pageSize && !counted; first = false) {
-        const qint64 wanted = std::min(sliceSize, checkAtMost - cost);
-        if (wanted <= 0)
-            return std::optional<FirstHitPage>();
-        Statement& listing = first ? opening : further;
-        listing.reset();
-        int next = bindListing(listing, parts.value());
-        if (!first)
-            listing.bindText(next++, slice.back().codeId);
-        listing.bindInt(next, wanted);
-        slice.clear();
-        for (;;) {
-            auto row = listing.step();
-            if (!row)
-                return row.error();
-            if (!row.value())
-                break;
-            slice.push_back(listedDocument(listing));
-        }
-        listing.reset();
-        const bool listingEnded = qint64(slice.size()) < wanted;
-        TextIdSet matched;
-        if (matcher) {
-            auto matchedHere = matchDocuments(*matcher, slice, &cost);
-            if (!matchedHere)
-                return matchedHere.error();
-            matched = std::move(matchedHere.value());
-        }
-        for (size_t i = 0; i < slice.size() && found.size() < pageSize; ++i) {
-            if (slice[i].fieldHit || (slice[i].textId != 0 && matched.contains(slice[i].textId))) {
-                found.append(DocumentId(slice[i].codeId));
-                // The page is full: counted only when no document follows.
-                if (found.size() == pageSize)
-                    counted = listingEnded && i + 1 == slice.size();
-            }
-        }
-        cost += qint64(slice.size());
-        if (listingEnded)
-            counted = found.size() < pageSize || counted;
-        if (!counted && found.size() < pageSize && (cost >= checkAtMost || spent.hasExpired(kFirstPageMs)))
-            return std::optional<FirstHitPage>();
-        sliceSize = std::min(2 * sliceSize, kLargestSlice);
-    }
-    FirstHitPage result;
-    result.counted = counted;
-    result.page.page = 1;
-    if (counted)
-        computePages(found.size(), pageSize, &result.page);
-    auto rows = pageRows(db, found, 0, found.size());
-    if (!rows)
-        return rows.error();
-    result.page.rows = std::move(rows.value());
-    return std::optional<FirstHitPage>(std::move(result));
 }
 
 StoreResult<CodePage> Library::hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize)

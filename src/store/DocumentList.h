@@ -68,11 +68,13 @@ struct SearchCriteria
 struct FirstHitPage
 {
     CodePage page;        // its rows; the figures only when `counted`
-    bool counted = false; // the listing was read to its end: the figures are the whole search's
+    bool counted = false; // every hit is on the page: the figures are the whole search's
 };
 
-// How many documents of a listing a first page may check before the whole hit list is the quicker way.
+// How many documents of a listing a first page may check in list order before it asks the index for every
+// match, and how long it may take in all before it leaves the search to the whole hit list.
 inline constexpr qint64 kFirstPageChecks = 16384;
+inline constexpr qint64 kFirstPageMs = 80;
 
 // What tells whether a search's hits still hold on one connection: the commits of other connections and this
 // connection's own changes. Equal stamps mean that nothing was written in between.

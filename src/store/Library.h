@@ -111,13 +111,16 @@ public:
     // same refusals as fillFindList. Body searches may read much and take `progress`.
     StoreResult<QList<DocumentId>> findHits(const SearchCriteria& criteria,
                                             base::Progress& progress = base::NoProgress::instance());
-    // Page 1 of a search without waiting for its count: the listing's documents are checked in list order,
-    // each body against the term's index, until the page is full; so its rows are those of page 1 of
-    // findHits. None when that would check more than `checkAtMost` documents (the term is rare, and findHits
-    // quick) or the search reads every body (searchReadsEveryBody): findHits then. The same refusals as
-    // fillFindList.
+    // Page 1 of a search without waiting for its count; its rows are those of page 1 of findHits. The
+    // listing's documents are checked in list order, each body against the term's index, while that
+    // promises to fill the page soon and has checked at most `checkAtMost`; else the index gives every
+    // match and the page is read from those. On a helper thread with a connection of its own, so that a file
+    // read from the disk keeps the caller waiting no longer than `msAtMost` and a little more. None past
+    // that, or for a search that reads every body (searchReadsEveryBody): findHits then. The same refusals
+    // as fillFindList.
     StoreResult<std::optional<FirstHitPage>> firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
-                                                          qint64 checkAtMost = kFirstPageChecks);
+                                                          qint64 checkAtMost = kFirstPageChecks,
+                                                          qint64 msAtMost = kFirstPageMs);
     // Page `page` (from 1) of hits found by findHits, with the figures of the whole list.
     StoreResult<CodePage> hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize);
     // Hits found while this stamp held still hold while it does.

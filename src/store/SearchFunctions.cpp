@@ -98,6 +98,18 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int(context, text.find(*term) != std::string::npos ? 1 : 0);
 }
 
+void phraseHitFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int, sqlite3_value**)
+{
+    Fts5PhraseIter iter;
+    int column = -1;
+    int offset = -1;
+    if (const int rc = api->xPhraseFirst(fts, 0, &iter, &column, &offset); rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    sqlite3_result_int(context, column >= 0 ? 1 : 0);
+}
+
 } // namespace
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
@@ -130,6 +142,8 @@ StoreStatus registerSearchFunctions(const QSqlDatabase& db)
         return storeError(StoreErrorKind::Sql, QStringLiteral("This SQLite has no full-text search (FTS5)"));
     fts5_tokenizer tokenizer{&createShortTokenizer, &deleteShortTokenizer, &tokenizeShort};
     int rc = api->xCreateTokenizer(api, kShortTermTokenizer, nullptr, &tokenizer, nullptr);
+    if (rc == SQLITE_OK)
+        rc = api->xCreateFunction(api, kPhraseHitFunction, nullptr, &phraseHitFunction, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (rc == SQLITE_OK)
         rc = registerShadowRows(handle);

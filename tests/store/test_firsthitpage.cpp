@@ -54,7 +54,9 @@ void TestFirstHitPage::initTestCase()
     m_notes = AddSmallClass(m_work, QStringLiteral("Notes"), QString())->SmallClass_ID;
     m_gone = AddSmallClass(m_work, QStringLiteral("Gone"), QString())->SmallClass_ID;
     m_homeNotes = AddSmallClass(m_home, QStringLiteral("Notes"), QString())->SmallClass_ID;
-    // Every body holds "common text"; every third one "Zircon"; the last two "rare"; some "数据库".
+    // Every body holds "common text"; every third one "Zircon"; the last two "rare"; some "数据库". Every
+    // other one holds four common words out of order, two of them in order; two hold "quartz river" and one
+    // "quartz" alone.
     QList<DocumentId> work;
     for (int i = 0; i < 40; ++i) {
         QString body = QStringLiteral("{\\rtf1 common text %1").arg(i);
@@ -64,6 +66,14 @@ void TestFirstHitPage::initTestCase()
             body += QStringLiteral(" rare");
         if (i % 4 == 1)
             body += QStringLiteral(" \\u25968?\\u25454?\\u24211?");
+        if (i % 2 == 1)
+            body += QStringLiteral(" Lantern station ravelin journal river");
+        if (i == 17 || i == 33)
+            body += QStringLiteral(" lantern ravelin JOURNAL station");
+        if (i == 9 || i == 27)
+            body += QStringLiteral(" quartz river");
+        if (i == 15)
+            body += QStringLiteral(" quartz");
         work << save(m_work, m_notes, QStringLiteral("note %1").arg(i), body + QStringLiteral("}"));
     }
     for (int i = 0; i < 10; ++i)
@@ -71,7 +81,8 @@ void TestFirstHitPage::initTestCase()
              QStringLiteral("{\\rtf1 common at home %1}").arg(i));
     // Deleted documents leave their entries in the index; no search may find them.
     for (int i = 0; i < 5; ++i)
-        save(m_work, m_gone, QStringLiteral("gone"), QStringLiteral("{\\rtf1 common Zircon rare gone}"));
+        save(m_work, m_gone, QStringLiteral("gone"),
+             QStringLiteral("{\\rtf1 common Zircon rare gone quartz river lantern ravelin journal station}"));
     QVERIFY(DelSmallClass(m_gone));
     // The first document's body, rewritten, gets the newest search text while it stays first in the list.
     QVERIFY(!save(m_work, m_notes, QStringLiteral("note 0"), QStringLiteral("{\\rtf1 common text rewritten Zircon}"),
@@ -91,47 +102,95 @@ void TestFirstHitPage::firstPageIsPageOneOfTheHits_data()
     QTest::addColumn<bool>("like");
     QTest::addColumn<QString>("category"); // "", "class" (Home) or "small" (Work / Notes)
     QTest::addColumn<qint64>("pageSize");
-    QTest::addColumn<qint64>("checkAtMost");
+    QTest::addColumn<qint64>("checkAtMost"); // documents checked in list order before the index is asked
+    QTest::addColumn<qint64>("msAtMost");
     QTest::addColumn<QString>("outcome"); // full: a page before the count; counted; none: findHits instead
     QTest::addColumn<int>("hits");
 
     QTest::newRow("common term") << "common"
-                                 << "c" << true << "" << qint64(5) << kFirstPageChecks << "full" << 50;
-    QTest::newRow("common term, one page") << "common"
-                                           << "c" << true << "" << qint64(46) << kFirstPageChecks << "full" << 50;
-    QTest::newRow("term in every third body") << "ZIRCON"
-                                              << "c" << true << "" << qint64(4) << kFirstPageChecks << "full" << 14;
+                                 << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "full" << 50;
+    QTest::newRow("common term, one page")
+        << "common"
+        << "c" << true << "" << qint64(46) << kFirstPageChecks << kFirstPageMs << "full" << 50;
+    QTest::newRow("term in every third body")
+        << "ZIRCON"
+        << "c" << true << "" << qint64(4) << kFirstPageChecks << kFirstPageMs << "full" << 14;
     QTest::newRow("one character") << "x"
-                                   << "c" << true << "" << qint64(3) << kFirstPageChecks << "full" << 40;
+                                   << "c" << true << "" << qint64(3) << kFirstPageChecks << kFirstPageMs << "full"
+                                   << 40;
     QTest::newRow("two characters") << QString::fromUtf8("据库") << "c" << true << "" << qint64(3) << kFirstPageChecks
-                                    << "full" << 10;
-    QTest::newRow("three Chinese characters")
-        << QString::fromUtf8("数据库") << "c" << true << "" << qint64(3) << kFirstPageChecks << "full" << 10;
+                                    << kFirstPageMs << "full" << 10;
+    QTest::newRow("three Chinese characters") << QString::fromUtf8("数据库") << "c" << true << "" << qint64(3)
+                                              << kFirstPageChecks << kFirstPageMs << "full" << 10;
     QTest::newRow("rare term, listing read to its end")
         << "rare"
-        << "c" << true << "" << qint64(5) << kFirstPageChecks << "counted" << 2;
-    QTest::newRow("rare term, past the bound") << "rare"
-                                               << "c" << true << "" << qint64(5) << qint64(10) << "none" << 2;
+        << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 2;
+    QTest::newRow("rare term, past the bound: every match from the index")
+        << "rare"
+        << "c" << true << "" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
     QTest::newRow("no hits") << "nowhere"
-                             << "c" << true << "" << qint64(5) << kFirstPageChecks << "counted" << 0;
-    QTest::newRow("no hits, past the bound") << "nowhere"
-                                             << "c" << true << "" << qint64(5) << qint64(20) << "none" << 0;
+                             << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 0;
+    QTest::newRow("no hits, past the bound: every match from the index")
+        << "nowhere"
+        << "c" << true << "" << qint64(5) << qint64(20) << kFirstPageMs << "counted" << 0;
     QTest::newRow("title and body") << "zircon"
-                                    << "tc" << true << "" << qint64(4) << kFirstPageChecks << "full" << 17;
+                                    << "tc" << true << "" << qint64(4) << kFirstPageChecks << kFirstPageMs << "full"
+                                    << 17;
     QTest::newRow("title and body, every hit on the page")
         << "zircon"
-        << "tc" << true << "" << qint64(46) << kFirstPageChecks << "counted" << 17;
+        << "tc" << true << "" << qint64(46) << kFirstPageChecks << kFirstPageMs << "counted" << 17;
     QTest::newRow("big class") << "common"
-                               << "c" << true << "class" << qint64(4) << kFirstPageChecks << "full" << 10;
+                               << "c" << true << "class" << qint64(4) << kFirstPageChecks << kFirstPageMs << "full"
+                               << 10;
     QTest::newRow("big class, title and body")
         << "zircon"
-        << "tc" << true << "class" << qint64(4) << kFirstPageChecks << "counted" << 3;
+        << "tc" << true << "class" << qint64(4) << kFirstPageChecks << kFirstPageMs << "counted" << 3;
     QTest::newRow("small class") << "zircon"
-                                 << "c" << true << "small" << qint64(3) << kFirstPageChecks << "full" << 14;
+                                 << "c" << true << "small" << qint64(3) << kFirstPageChecks << kFirstPageMs << "full"
+                                 << 14;
     QTest::newRow("title only") << "note"
-                                << "t" << true << "" << qint64(5) << kFirstPageChecks << "full" << 40;
-    QTest::newRow("exact body reads every body") << "common text 2"
-                                                 << "c" << false << "" << qint64(5) << kFirstPageChecks << "none" << 1;
+                                << "t" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "full" << 40;
+    // Terms of several words: rare ones, and a phrase of words that most bodies hold.
+    QTest::newRow("rare words") << "Quartz River"
+                                << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 2;
+    QTest::newRow("rare words, past the bound")
+        << "quartz river"
+        << "c" << true << "" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
+    QTest::newRow("rare words, past the bound, more hits than the page")
+        << "quartz river"
+        << "c" << true << "" << qint64(1) << qint64(10) << kFirstPageMs << "full" << 2;
+    QTest::newRow("phrase of common words")
+        << "lantern ravelin journal station"
+        << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 2;
+    QTest::newRow("phrase of common words, past the bound")
+        << "lantern ravelin journal station"
+        << "c" << true << "" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
+    QTest::newRow("words out of order, past the bound")
+        << "station ravelin"
+        << "c" << true << "" << qint64(8) << qint64(10) << kFirstPageMs << "full" << 20;
+    QTest::newRow("phrase in a small class, past the bound")
+        << "lantern ravelin journal station"
+        << "c" << true << "small" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
+    // Once the index has given every match, the listing is read on for a page of common ones.
+    QTest::newRow("term in every third body, past the bound")
+        << "ZIRCON"
+        << "c" << true << "" << qint64(4) << qint64(10) << kFirstPageMs << "full" << 14;
+    QTest::newRow("title and body, past the bound")
+        << "zircon"
+        << "tc" << true << "" << qint64(4) << qint64(10) << kFirstPageMs << "full" << 17;
+    QTest::newRow("big class, title and body, past the bound")
+        << "zircon"
+        << "tc" << true << "class" << qint64(4) << qint64(1) << kFirstPageMs << "counted" << 3;
+    // Out of time: the hit list answers.
+    QTest::newRow("rare term, out of time")
+        << "rare"
+        << "c" << true << "" << qint64(5) << kFirstPageChecks << qint64(0) << "none" << 2;
+    QTest::newRow("phrase of common words, out of time")
+        << "lantern ravelin journal station"
+        << "c" << true << "" << qint64(5) << kFirstPageChecks << qint64(0) << "none" << 2;
+    QTest::newRow("exact body reads every body")
+        << "common text 2"
+        << "c" << false << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "none" << 1;
 }
 
 void TestFirstHitPage::firstPageIsPageOneOfTheHits()
@@ -142,6 +201,7 @@ void TestFirstHitPage::firstPageIsPageOneOfTheHits()
     QFETCH(QString, category);
     QFETCH(qint64, pageSize);
     QFETCH(qint64, checkAtMost);
+    QFETCH(qint64, msAtMost);
     QFETCH(QString, outcome);
     QFETCH(int, hits);
     SearchCriteria criteria;
@@ -174,7 +234,7 @@ void TestFirstHitPage::firstPageIsPageOneOfTheHits()
     const auto pageOne = library.hitPage(found.value(), 1, pageSize);
     QVERIFY(pageOne);
 
-    const auto first = library.firstHitPage(criteria, pageSize, checkAtMost);
+    const auto first = library.firstHitPage(criteria, pageSize, checkAtMost, msAtMost);
     QVERIFY2(first, qPrintable(first.errorText()));
     if (outcome == QLatin1String("none")) {
         QVERIFY(!first->has_value());

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "store/Ids.h"
 #include "store/StoreError.h"
 
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QThread;
@@ -24,6 +30,7 @@ struct BodyIndexQuery
     QString table; // Code_Text_Fts (three characters or more) or Code_Text_Short
     QString phrase;
     int tokens = 1; // a phrase of several has its positions checked in every text holding them all
+    QString anchor; // a phrase of several: its first token, as a phrase of one
     bool operator==(const BodyIndexQuery&) const = default;
 };
 
@@ -66,7 +73,9 @@ private:
 };
 
 // The shadows of a stretch of ids whose text the index matches: the index seeks to the stretch in each of
-// its lists and reads no further.
+// its lists and reads no further. Alone, a phrase of several tokens would be read on past the stretch up
+// to its next match, to the end of the lists when it has none: it is matched beside its anchor, which
+// every text holding the phrase holds, so that the index stops at the first document past the stretch.
 class ShadowMatcher
 {
 public:
@@ -78,20 +87,32 @@ public:
     StoreStatus prepared() const;
     // Adds the matching shadows with ids in [first, last] to `into`.
     StoreStatus match(qint64 first, qint64 last, TextIdSet& into);
+    // The same, stopping early when `carryOn`, asked at each document the index returns, says so: the
+    // highest id whose match is known, `last` when every one is.
+    StoreResult<qint64> matchUntil(qint64 first, qint64 last, TextIdSet& into, const std::function<bool()>& carryOn);
 
 private:
     std::unique_ptr<Statement> m_statement;
 };
 
-// Every shadow whose text the index matches. A long stretch of ids is cut into parts read at the same
-// time, every part past the first by a worker thread on a connection of its own to the same file (none
-// for a file opened read-only). The parts agree with one reading only while nobody writes, which the
-// caller's search stamp tells. Cancelled through `job`.
+// The lowest and highest shadow id; none without shadows. Entries the index keeps for deleted shadows lie
+// in the same stretch; callers look up live shadows only.
+StoreResult<std::optional<std::pair<qint64, qint64>>> shadowIdRange(sqlite3* db);
+
+// Every shadow whose text the index matches (PieceMatch), with workers on connections of their own to the
+// same file when the match is costly (none for a file opened read-only). Their pieces agree with one
+// reading only while nobody writes, which the caller's search stamp tells. Cancelled through `job`.
 StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* connection, const BodyIndexQuery& query,
                                        JobProgress& job);
 
+// Whether the matches are so few that looking each one up (documentsOf) is quicker than reading the listing.
+bool fewMatches(const TextIdSet& matched);
+// The documents of the matched shadows in list order, each shadow looked up by its id; entries the index
+// keeps for deleted shadows find none. Stops with Cancelled when `carryOn` says so (asked now and then).
+StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched, const std::function<bool()>& carryOn);
+
 // matchAllShadows on a worker thread with a connection of its own to the file at `path`, so that the
-// caller can read the listing meanwhile. Stopped and waited for when it goes.
+// caller can read the listing meanwhile. Stopped, its statement interrupted, and waited for when it goes.
 class BackgroundMatch
 {
 public:
@@ -111,6 +132,8 @@ private:
     std::atomic_bool m_done{false};
     StoreStatus m_status;
     TextIdSet m_matched;
+    std::mutex m_handleMutex;
+    sqlite3* m_handle = nullptr; // its connection's, while it is open
     std::unique_ptr<QThread> m_thread;
 };
 

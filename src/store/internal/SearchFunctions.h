@@ -14,10 +14,15 @@ namespace store {
 // one token of the index. A query gives the whole term as its one token.
 inline constexpr char kShortTermTokenizer[] = "ravelo_short";
 
-// Registers on one connection what the search tables and queries need: the short-term tokenizer and the
-// SQL functions ravelo_fold(text) (the text case-folded) and ravelo_contains(text, term) (1 when the folded
-// text holds the folded term). Every connection the store opens gets them: a connection without the
-// tokenizer cannot write a search text, and its statement fails rather than damage the index.
+// The function of the search indexes' queries that is 1 when the row holds the query's first phrase and 0
+// when only another phrase brought it: ravelo_phrase_hit(table).
+inline constexpr char kPhraseHitFunction[] = "ravelo_phrase_hit";
+
+// Registers on one connection what the search tables and queries need: the short-term tokenizer, the
+// index function kPhraseHitFunction and the SQL functions ravelo_fold(text) (the text case-folded) and
+// ravelo_contains(text, term) (1 when the folded text holds the folded term). Every connection the store opens gets
+// them: a connection without the tokenizer cannot write a search text, and its statement fails rather than damage the
+// index.
 StoreStatus registerSearchFunctions(const QSqlDatabase& db);
 
 sqlite3* sqliteHandle(const QSqlDatabase& db);

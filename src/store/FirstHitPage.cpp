@@ -1,0 +1,309 @@
+#include "store/Library.h"
+#include "store/internal/BodyMatch.h"
+#include "store/internal/InterruptAtDeadline.h"
+#include "store/internal/PageRows.h"
+#include "store/internal/PieceMatch.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/SearchFunctions.h"
+#include "store/internal/SearchParts.h"
+#include "store/internal/Statement.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <limits>
+
+namespace store {
+
+namespace {
+
+// Shadow ids closer than this are matched as one stretch: the index reads the few between them faster
+// than it seeks its lists anew.
+constexpr qint64 kStretchGap = 256;
+// A seek of the index's lists costs about as much as checking this many documents.
+constexpr qint64 kSeekCost = 128;
+// The listing is read in slices, from two pages to this many documents; once the index has given every
+// match, in slices this much larger.
+constexpr qint64 kLargestSlice = 4096;
+constexpr qint64 kMatchedSliceFactor = 4;
+
+// A statement still running at the deadline is interrupted this much later.
+constexpr qint64 kGraceMs = 5;
+
+using FoundPage = StoreResult<std::optional<FirstHitPage>>;
+
+// The shadows of `documents` that the index matches, in as few stretches of ids as their spread allows;
+// `cost` grows by the seeks.
+StoreResult<TextIdSet> matchDocuments(ShadowMatcher& matcher, const std::vector<ListedDocument>& documents,
+                                      qint64* cost)
+{
+    std::vector<qint64> ids;
+    ids.reserve(documents.size());
+    for (const ListedDocument& document : documents) {
+        if (!document.fieldHit && document.textId != 0)
+            ids.push_back(document.textId);
+    }
+    if (ids.empty())
+        return TextIdSet();
+    std::sort(ids.begin(), ids.end());
+    TextIdSet matched(ids.front(), ids.back());
+    size_t from = 0;
+    while (from < ids.size()) {
+        size_t to = from;
+        while (to + 1 < ids.size() && ids[to + 1] - ids[to] <= kStretchGap)
+            ++to;
+        if (auto found = matcher.match(ids[from], ids[to], matched); !found)
+            return found.error();
+        *cost += kSeekCost;
+        from = to + 1;
+    }
+    return matched;
+}
+
+// Page 1 of a search. The listing's documents are checked in list order while the hits found so far promise
+// to fill the page with fewer checks than the index's whole match would make on each of its threads, as a
+// common term does; else the index gives every match, quickly but for a phrase of common words, and the page
+// is read from those. Past the deadline the search is left to the hit list.
+class FirstPageFinder
+{
+public:
+    FirstPageFinder(QSqlDatabase db, const SearchParts& parts, qint64 pageSize, qint64 checkAtMost,
+                    QDeadlineTimer deadline, const QString& helperPath)
+        : m_db(db)
+        , m_handle(sqliteHandle(db))
+        , m_parts(parts)
+        , m_pageSize(pageSize)
+        , m_checkAtMost(checkAtMost)
+        , m_deadline(deadline)
+        , m_helperPath(helperPath)
+    {
+    }
+
+    FoundPage find();
+
+private:
+    enum class Outcome { PageFound, AskIndex, OutOfTime };
+
+    bool inTime() const { return !m_deadline.hasExpired(); }
+    StoreResult<Outcome> checkInListOrder();
+    StoreResult<Outcome> matchEverything();
+    StoreResult<Outcome> readOn(const TextIdSet& matched);
+    StoreResult<bool> readSlice(Statement& opening, Statement& further, qint64 wanted);
+    // Adds the slice's hits up to a full page, and tells whether the page is every hit.
+    void takeHits(const TextIdSet& matched);
+
+    QSqlDatabase m_db;
+    sqlite3* m_handle;
+    const SearchParts& m_parts;
+    const qint64 m_pageSize;
+    const qint64 m_checkAtMost;
+    const QDeadlineTimer m_deadline;
+    const QString m_helperPath;
+    std::vector<ListedDocument> m_slice;
+    QString m_lastListed; // the listing goes on past this document
+    bool m_listingEnded = false;
+    QList<DocumentId> m_found;
+    bool m_counted = false;
+    qint64 m_indexMs = 0; // what the index's whole match would take at the pace of the latest slice
+};
+
+StoreResult<bool> FirstPageFinder::readSlice(Statement& opening, Statement& further, qint64 wanted)
+{
+    const bool first = m_lastListed.isNull();
+    Statement& listing = first ? opening : further;
+    listing.reset();
+    int next = bindListing(listing, m_parts);
+    if (!first)
+        listing.bindText(next++, m_lastListed);
+    listing.bindInt(next, wanted);
+    m_slice.clear();
+    for (;;) {
+        auto row = listing.step();
+        if (!row) {
+            listing.reset();
+            return row.error();
+        }
+        if (!row.value())
+            break;
+        m_slice.push_back(listedDocument(listing));
+    }
+    listing.reset();
+    m_listingEnded = qint64(m_slice.size()) < wanted;
+    if (!m_slice.empty())
+        m_lastListed = m_slice.back().codeId;
+    return true;
+}
+
+void FirstPageFinder::takeHits(const TextIdSet& matched)
+{
+    for (size_t i = 0; i < m_slice.size() && m_found.size() < m_pageSize; ++i) {
+        if (m_slice[i].fieldHit || (m_slice[i].textId != 0 && matched.contains(m_slice[i].textId))) {
+            m_found.append(DocumentId(m_slice[i].codeId));
+            // The page is full: counted only when no document follows.
+            if (m_found.size() == m_pageSize)
+                m_counted = m_listingEnded && i + 1 == m_slice.size();
+        }
+    }
+    if (m_listingEnded && m_found.size() < m_pageSize)
+        m_counted = true;
+}
+
+StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
+{
+    std::optional<ShadowMatcher> matcher;
+    if (m_parts.bodyIndex) {
+        matcher.emplace(m_handle, *m_parts.bodyIndex);
+        if (auto ready = matcher->prepared(); !ready)
+            return ready.error();
+    }
+    Statement opening(m_handle, listingSql(m_parts, false, true));
+    Statement further(m_handle, listingSql(m_parts, true, true));
+    if (auto ready = opening.prepared(); !ready)
+        return ready.error();
+    if (auto ready = further.prepared(); !ready)
+        return ready.error();
+    // What the index's whole match reads on each of its threads, in shadow ids.
+    qint64 perThread = std::numeric_limits<qint64>::max();
+    if (m_parts.bodyIndex) {
+        auto range = shadowIdRange(m_handle);
+        if (!range)
+            return range.error();
+        const qint64 ids = range.value() ? range.value()->second - range.value()->first + 1 : 0;
+        perThread = ids / PieceMatch::threadsFor(*m_parts.bodyIndex, ids, !m_helperPath.isEmpty());
+    }
+    qint64 cost = 0;
+    qint64 checked = 0;
+    qint64 sliceSize = std::clamp<qint64>(2 * m_pageSize, 64, kLargestSlice);
+    for (int slices = 1;; ++slices) {
+        if (!inTime())
+            return Outcome::OutOfTime;
+        const qint64 wanted = std::min(sliceSize, m_checkAtMost - cost);
+        if (wanted <= 0)
+            return Outcome::AskIndex;
+        QElapsedTimer sliceTime;
+        sliceTime.start();
+        if (auto read = readSlice(opening, further, wanted); !read)
+            return read.error();
+        TextIdSet matched;
+        if (matcher) {
+            auto matchedHere = matchDocuments(*matcher, m_slice, &cost);
+            if (!matchedHere)
+                return matchedHere.error();
+            matched = std::move(matchedHere.value());
+        }
+        takeHits(matched);
+        cost += qint64(m_slice.size());
+        checked += qint64(m_slice.size());
+        if (m_found.size() == m_pageSize || m_listingEnded)
+            return Outcome::PageFound;
+        // The documents still to check at the density of the hits so far, one more assumed: the index's
+        // whole match is quicker when they are more than each of its threads reads, or when this slice's
+        // pace would not check them in time (the first slice also pays for the index's first seeks).
+        const qint64 toCheck = (m_pageSize - m_found.size()) * (checked + 1) / (m_found.size() + 1);
+        const qint64 nsPerDocument = sliceTime.nsecsElapsed() / qint64(m_slice.size());
+        m_indexMs = nsPerDocument * perThread / 1'000'000;
+        if (toCheck > perThread || (slices > 1 && nsPerDocument * toCheck / 1'000'000 > m_deadline.remainingTime()))
+            return Outcome::AskIndex;
+        sliceSize = std::min(2 * sliceSize, kLargestSlice);
+    }
+}
+
+StoreResult<FirstPageFinder::Outcome> FirstPageFinder::readOn(const TextIdSet& matched)
+{
+    if (m_parts.bodyOnly() && fewMatches(matched)) {
+        // Each match looked up: the listing of every document is not read.
+        auto hits = documentsOf(m_handle, matched, [this] { return inTime(); });
+        if (!hits)
+            return hits.kind() == StoreErrorKind::Cancelled ? Outcome::OutOfTime : StoreResult<Outcome>(hits.error());
+        m_found = hits->mid(0, m_pageSize);
+        m_counted = hits->size() <= m_pageSize;
+        return Outcome::PageFound;
+    }
+    if (m_listingEnded)
+        return Outcome::PageFound;
+    Statement opening(m_handle, listingSql(m_parts, false, true));
+    Statement further(m_handle, listingSql(m_parts, true, true));
+    if (auto ready = opening.prepared(); !ready)
+        return ready.error();
+    if (auto ready = further.prepared(); !ready)
+        return ready.error();
+    while (m_found.size() < m_pageSize && !m_listingEnded) {
+        if (!inTime())
+            return Outcome::OutOfTime;
+        if (auto read = readSlice(opening, further, kLargestSlice * kMatchedSliceFactor); !read)
+            return read.error();
+        takeHits(matched);
+    }
+    return Outcome::PageFound;
+}
+
+StoreResult<FirstPageFinder::Outcome> FirstPageFinder::matchEverything()
+{
+    auto range = shadowIdRange(m_handle);
+    if (!range)
+        return range.error();
+    if (!range.value())
+        return readOn(TextIdSet());
+    PieceMatch pieces(*m_parts.bodyIndex, range.value()->first, range.value()->second, m_helperPath);
+    auto done = pieces.run(m_handle, [this] { return inTime(); });
+    if (!done)
+        return done.error();
+    if (!done.value())
+        return Outcome::OutOfTime;
+    return readOn(pieces.matched());
+}
+
+FoundPage FirstPageFinder::find()
+{
+    auto outcome = checkInListOrder();
+    // A whole match that would end past the deadline at the listing's pace, which overrates it (each small
+    // slice begins with the index's seeks), is not begun: the hit list is as quick then.
+    if (outcome && outcome.value() == Outcome::AskIndex)
+        outcome = m_parts.bodyIndex && m_indexMs <= m_deadline.remainingTime() ? matchEverything() : Outcome::OutOfTime;
+    if (!outcome)
+        return outcome.error();
+    if (outcome.value() != Outcome::PageFound)
+        return std::optional<FirstHitPage>();
+    FirstHitPage result;
+    result.counted = m_counted;
+    result.page.page = 1;
+    if (m_counted)
+        computePages(m_found.size(), m_pageSize, &result.page);
+    auto rows = pageRows(m_db, m_found, 0, m_found.size());
+    if (!rows)
+        return rows.error();
+    result.page.rows = std::move(rows.value());
+    return std::optional<FirstHitPage>(std::move(result));
+}
+
+} // namespace
+
+StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
+                                                               qint64 checkAtMost, qint64 msAtMost)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    if (pageSize < 1)
+        return badPageSize(pageSize);
+    QSqlDatabase db = database();
+    auto parts = searchParts(db, criteria);
+    if (!parts)
+        return parts.error();
+    if (parts->readsEveryBody())
+        return std::optional<FirstHitPage>();
+    const QDeadlineTimer deadline(msAtMost, Qt::PreciseTimer);
+    sqlite3* handle = sqliteHandle(db);
+    // Other connections would not see what the caller's transaction has not committed yet; nor is its
+    // work interrupted.
+    const ScopedConnection* helpers = inTransaction() ? nullptr : connection();
+    if (!helpers)
+        return FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, QString()).find();
+    const QString helperPath = helpers->access() == ScopedConnection::Access::ReadWrite ? helpers->path() : QString();
+    InterruptAtDeadline guard(handle, deadline, kGraceMs);
+    auto found = FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, helperPath).find();
+    if (guard.struck())
+        return std::optional<FirstHitPage>();
+    return found;
+}
+
+} // namespace store

@@ -1,0 +1,150 @@
+#include "store/internal/SearchParts.h"
+
+#include "store/internal/CaseFold.h"
+#include "store/internal/SearchIndex.h"
+#include "store/internal/Statement.h"
+
+namespace store {
+
+namespace {
+
+// A term as one quoted string of FTS5's query syntax: its tokenizer alone decides what it matches.
+QString ftsPhrase(const QString& text)
+{
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+StoreStatus checkTerm(const QString& text)
+{
+    switch (searchTextFault(text)) {
+    case SearchTextFault::None: return {};
+    case SearchTextFault::Blank: return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("No search text"));
+    case SearchTextFault::TooLong:
+        return storeError(StoreErrorKind::TooLong,
+                          QStringLiteral("A search text may hold at most %1 characters").arg(kMaxSearchTermLength));
+    case SearchTextFault::ControlCharacter: break;
+    }
+    return storeError(StoreErrorKind::InvalidArgument,
+                      QStringLiteral("A search text may not hold line breaks, tabs or other control characters"));
+}
+
+StoreError indexBuilding()
+{
+    return storeError(
+        StoreErrorKind::IndexBuilding,
+        QStringLiteral("Some documents lack their search texts; body searches work once they are rebuilt"));
+}
+
+} // namespace
+
+StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria)
+{
+    const QString text = criteria.text;
+    if (auto valid = checkTerm(text); !valid)
+        return valid.error();
+    SearchParts parts;
+    parts.text = text;
+    const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);
+    // Every field and every term length folds case alike (CaseFold.h).
+    auto addTextColumn = [&](const char* column) {
+        if (criteria.like) {
+            parts.fieldTests.append(QStringLiteral("ravelo_contains(%1, ?)").arg(QLatin1String(column)));
+            parts.fieldValues.append(text);
+        } else {
+            parts.fieldTests.append(QStringLiteral("ravelo_fold(%1) = ?").arg(QLatin1String(column)));
+            parts.fieldValues.append(foldCase(text));
+        }
+    };
+    if (inTitle)
+        addTextColumn("Code_Title");
+    if (criteria.inKeys)
+        addTextColumn("Code_Keys");
+    if (criteria.inContent) {
+        auto complete = shadowsComplete(db);
+        if (!complete)
+            return complete.error();
+        if (!complete.value())
+            return indexBuilding();
+        if (!criteria.like) {
+            // Paragraph ends leave line breaks around the text; they are trimmed on both sides alike.
+            parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
+                                            "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)");
+            parts.bodyScanValue = foldCase(text.trimmed());
+        } else if (const QList<uint> characters = text.toUcs4(); characters.size() >= 3) {
+            // The trigram index answers a quoted phrase as a substring search; its first three characters
+            // are its first token.
+            parts.bodyIndex = BodyIndexQuery{
+                QStringLiteral("Code_Text_Fts"), ftsPhrase(text), int(characters.size()) - 2,
+                ftsPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), 3))};
+        } else {
+            auto built = shortIndexComplete(db);
+            if (!built)
+                return built.error();
+            if (built.value()) {
+                // One or two characters are one token of the short-term index.
+                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1, QString()};
+            } else {
+                // Until its build job is done, the bodies are read one by one; the answer is the same.
+                parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "
+                                                "ravelo_contains(Plain_Text, ?))");
+                parts.bodyScanValue = text;
+            }
+        }
+    }
+    if (criteria.classId) {
+        parts.filters.append(QStringLiteral("Class_ID = ?"));
+        parts.filterValues.append(criteria.classId->value());
+    }
+    if (criteria.smallClassId) {
+        parts.filters.append(QStringLiteral("SmallClass_ID = ?"));
+        parts.filterValues.append(criteria.smallClassId->value());
+    }
+    return parts;
+}
+
+QString listingSql(const SearchParts& parts, bool after, bool limited)
+{
+    QString sql;
+    QStringList where;
+    QString order;
+    if (parts.bodyOnly()) {
+        // A body term alone, in any category: the shadows' Code_ID index lists the documents in order, and
+        // every shadow has its document.
+        sql = QStringLiteral("SELECT Code_ID, Text_ID, 0 FROM Code_Text");
+        if (after)
+            where << QStringLiteral("Code_ID > ?");
+        order = QStringLiteral(" ORDER BY Code_ID");
+    } else {
+        sql = QStringLiteral("SELECT Code_Info.Code_ID, %1, %2 FROM Code_Info")
+                  .arg(parts.bodyIndex ? QStringLiteral("t.Text_ID") : QStringLiteral("NULL"),
+                       parts.fieldTests.isEmpty()
+                           ? QStringLiteral("0")
+                           : QLatin1Char('(') + parts.fieldTests.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+        if (parts.bodyIndex)
+            sql += QStringLiteral(" LEFT JOIN Code_Text t ON t.Code_ID = Code_Info.Code_ID");
+        where = parts.filters;
+        if (after)
+            where << QStringLiteral("Code_Info.Code_ID > ?");
+        order = QStringLiteral(" ORDER BY Code_Info.Code_ID");
+    }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += order;
+    if (limited)
+        sql += QStringLiteral(" LIMIT ?");
+    return sql;
+}
+
+int bindListing(Statement& listing, const SearchParts& parts)
+{
+    listing.bind(1, parts.fieldValues);
+    listing.bind(1 + int(parts.fieldValues.size()), parts.filterValues);
+    return 1 + int(parts.fieldValues.size() + parts.filterValues.size());
+}
+
+ListedDocument listedDocument(const Statement& listing)
+{
+    return {listing.text(0), listing.isNull(1) ? 0 : listing.integer(1), listing.integer(2) != 0};
+}
+
+} // namespace store

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "store/DocumentList.h"
+#include "store/StoreError.h"
+#include "store/internal/BodyMatch.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+
+namespace store {
+
+class Statement;
+
+// What a search tests, in parts: its SQL puts them together as one condition on Code_Info; the hit list
+// and the first page read the listing in order and look the body term up in its index.
+struct SearchParts
+{
+    QString text;
+    QStringList fieldTests; // title and keys, on Code_Info's columns, their values bound in order
+    QVariantList fieldValues;
+    std::optional<BodyIndexQuery> bodyIndex; // the body term, answered by an index
+    QString bodyScan;                        // or a test on Code_Info that reads every body
+    QVariant bodyScanValue;
+    QStringList filters; // the categories, on Code_Info's columns
+    QVariantList filterValues;
+    bool readsEveryBody() const { return !bodyScan.isEmpty(); }
+    // A body term alone, in any category.
+    bool bodyOnly() const { return bodyIndex && fieldTests.isEmpty() && filters.isEmpty(); }
+};
+
+// The parts of a search; the refusals of FillFindList.
+StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria);
+
+// The listing of a search in list order: each document's id, its shadow's id, and whether its title or
+// keys hold the term. `after` reads on past a document id; `limited` takes a count.
+QString listingSql(const SearchParts& parts, bool after, bool limited);
+// Binds the listing's values; the next parameter's number.
+int bindListing(Statement& listing, const SearchParts& parts);
+
+// A document of the listing: a hit when its title or keys hold the term or its shadow is matched.
+struct ListedDocument
+{
+    QString codeId;
+    qint64 textId = 0; // 0: no shadow, or no body test
+    bool fieldHit = false;
+};
+
+ListedDocument listedDocument(const Statement& listing);
+
+} // namespace store

@@ -1,0 +1,187 @@
+#include "store/Categories.h"
+#include "store/Connection.h"
+#include "store/DocumentList.h"
+#include "store/Library.h"
+#include "store/internal/PieceMatch.h"
+#include "store/internal/ScopedConnection.h"
+#include "store/internal/SearchFunctions.h"
+#include "store/internal/SearchParts.h"
+#include "support/library/StoreFixture.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+#include <set>
+
+using namespace store;
+
+// The index's matches of a body term read in pieces shared with workers on connections of their own are
+// those of one reading, wherever the pieces end; a phrase of several tokens read in stretches stops at each
+// stretch's end, and a stopped match says so.
+class TestPieceMatch final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void sharedPiecesMatchOneReading_data();
+    void sharedPiecesMatchOneReading();
+    void stretchesEndWhereAsked();
+    void stopsWhenAsked();
+
+private:
+    std::unique_ptr<StoreFixture> m_fixture;
+};
+
+namespace {
+
+constexpr int kDocuments = 400;
+
+sqlite3* handle()
+{
+    return sqliteHandle(MainConnection::library().connection()->database());
+}
+
+BodyIndexQuery queryFor(const QString& text)
+{
+    SearchCriteria criteria;
+    criteria.text = text;
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    auto parts = searchParts(MainConnection::library().connection()->database(), criteria);
+    return parts && parts->bodyIndex ? *parts->bodyIndex : BodyIndexQuery();
+}
+
+std::set<qint64> idsOf(const TextIdSet& set)
+{
+    std::set<qint64> ids;
+    set.forEach([&](qint64 id) { ids.insert(id); });
+    return ids;
+}
+
+std::pair<qint64, qint64> shadowRange()
+{
+    auto range = shadowIdRange(handle());
+    return range && range.value() ? *range.value() : std::pair<qint64, qint64>(1, 0);
+}
+
+// Every id whose shadow holds `text`, by a plain reading of the search texts.
+std::set<qint64> scanned(const QString& text)
+{
+    std::set<qint64> ids;
+    QSqlQuery q(StoreFixture::database());
+    q.prepare(QStringLiteral("SELECT Text_ID FROM Code_Text WHERE ravelo_contains(Plain_Text, ?)"));
+    q.addBindValue(text);
+    if (q.exec()) {
+        while (q.next())
+            ids.insert(q.value(0).toLongLong());
+    }
+    return ids;
+}
+
+} // namespace
+
+void TestPieceMatch::initTestCase()
+{
+    m_fixture = std::make_unique<StoreFixture>();
+    QVERIFY(m_fixture->ok());
+    const ClassId work = AddClass(QStringLiteral("Work"), QString())->Class_ID;
+    const SmallClassId notes = AddSmallClass(work, QStringLiteral("Notes"), QString())->SmallClass_ID;
+    const SmallClassId gone = AddSmallClass(work, QStringLiteral("Gone"), QString())->SmallClass_ID;
+    // Every body holds the four words out of order; some in order, at the start, the end, once in
+    // neighbouring documents; a few "quartz river".
+    for (int i = 0; i < kDocuments; ++i) {
+        QString body = QStringLiteral("{\\rtf1 note %1 lantern station ravelin journal").arg(i);
+        if (i % 37 == 5 || i == 0 || i == kDocuments - 1 || i == 63 || i == 64)
+            body += QStringLiteral(" Lantern Ravelin Journal Station");
+        if (i % 101 == 7)
+            body += QStringLiteral(" quartz river");
+        QVERIFY(!StoreFixture::saveDocument(work, notes, QStringLiteral("note %1").arg(i), body + QLatin1Char('}'))
+                     .isNew());
+    }
+    // Deleted documents leave their entries in the index.
+    for (int i = 0; i < 5; ++i)
+        StoreFixture::saveDocument(work, gone, QStringLiteral("gone"),
+                                   QStringLiteral("{\\rtf1 lantern ravelin journal station quartz river}"));
+    QVERIFY(DelSmallClass(gone));
+}
+
+void TestPieceMatch::cleanupTestCase()
+{
+    m_fixture.reset();
+}
+
+void TestPieceMatch::sharedPiecesMatchOneReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("phrase of common words") << "lantern ravelin journal station";
+    QTest::newRow("words out of order") << "station ravelin";
+    QTest::newRow("rare words") << "Quartz River";
+    QTest::newRow("no match") << "ravelin lantern";
+    QTest::newRow("one token") << "jou";
+}
+
+void TestPieceMatch::sharedPiecesMatchOneReading()
+{
+    QFETCH(QString, text);
+    const BodyIndexQuery query = queryFor(text);
+    QVERIFY(!query.table.isEmpty());
+    const auto [first, last] = shadowRange();
+    QVERIFY(last - first + 1 >= kDocuments);
+    const QString path = MainConnection::library().connection()->path();
+    auto carryOn = [] { return true; };
+
+    PieceMatch alone(query, first, last, QString());
+    auto aloneDone = alone.run(handle(), carryOn);
+    QVERIFY2(aloneDone, qPrintable(aloneDone.errorText()));
+    QVERIFY(aloneDone.value());
+
+    // Shared at once, among as many workers as the machine has cores.
+    PieceMatch shared(query, first, last, path, 1);
+    auto sharedDone = shared.run(handle(), carryOn);
+    QVERIFY2(sharedDone, qPrintable(sharedDone.errorText()));
+    QVERIFY(sharedDone.value());
+
+    // Live shadows only: the deleted ones' entries match too, in either reading.
+    std::set<qint64> live;
+    for (const qint64 id : idsOf(alone.matched())) {
+        if (scanned(text).count(id))
+            live.insert(id);
+    }
+    QCOMPARE(idsOf(shared.matched()), idsOf(alone.matched()));
+    QCOMPARE(live, scanned(text));
+}
+
+void TestPieceMatch::stretchesEndWhereAsked()
+{
+    // A phrase with no match after the stretch: its reading is stopped at the first document past it,
+    // which the anchor returns, and every id up to the stretch's end is known.
+    const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
+    QVERIFY(!query.anchor.isEmpty());
+    const auto [first, last] = shadowRange();
+    ShadowMatcher matcher(handle(), query);
+    QVERIFY(matcher.prepared());
+    TextIdSet matched(first, last);
+    int asked = 0;
+    auto reached = matcher.matchUntil(first + 10, first + 20, matched, [&] { return ++asked < 5; });
+    QVERIFY(reached);
+    QCOMPARE(reached.value(), first + 10 + 4);
+    QCOMPARE(asked, 5);
+    auto whole = matcher.matchUntil(first + 10, first + 20, matched, {});
+    QVERIFY(whole);
+    QCOMPARE(whole.value(), first + 20);
+}
+
+void TestPieceMatch::stopsWhenAsked()
+{
+    const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
+    const auto [first, last] = shadowRange();
+    const QString path = MainConnection::library().connection()->path();
+    PieceMatch shared(query, first, last, path, 1);
+    auto done = shared.run(handle(), [] { return false; });
+    QVERIFY2(done, qPrintable(done.errorText()));
+    QVERIFY(!done.value());
+}
+
+QTEST_APPLESS_MAIN(TestPieceMatch)
+#include "test_piecematch.moc"
