@@ -152,7 +152,7 @@ store::StoreResult<BrowseController::ListedPage> BrowseController::fetchBodyPage
         const bool counting = m_counting && m_counting->criteria == m_criteria && m_counting->stamp == stamp.value();
         if (!counting)
             dropCounting();
-        auto complete = m_library.searchTextsComplete();
+        auto complete = searchTextsComplete(stamp.value());
         if (!complete)
             return complete.error();
         if (complete.value()) {
@@ -191,6 +191,17 @@ bool BrowseController::hitsHold(const store::SearchStamp& stamp) const
     return m_hits && m_hits->criteria == m_criteria && m_hits->stamp == stamp;
 }
 
+store::StoreResult<bool> BrowseController::searchTextsComplete(const store::SearchStamp& stamp)
+{
+    // Counting the texts reads both indexes whole, which a file not yet in the system's cache takes long for.
+    if (m_completeAt && *m_completeAt == stamp)
+        return true;
+    auto complete = m_library.searchTextsComplete();
+    if (complete && complete.value())
+        m_completeAt = stamp;
+    return complete;
+}
+
 store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
 {
     auto stamp = m_library.searchStamp();
@@ -201,7 +212,7 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
     // A running count is not waited for: the job below shows its progress and can be cancelled.
     dropCounting();
     m_hits.reset();
-    auto complete = m_library.searchTextsComplete();
+    auto complete = searchTextsComplete(stamp.value());
     if (!complete)
         return complete.error();
     if (!complete.value()) {

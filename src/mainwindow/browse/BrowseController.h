@@ -100,6 +100,8 @@ private:
     // anew off the window's thread. A library lacking search texts asks first to rebuild them.
     store::StoreResult<const QList<store::DocumentId>*> bodyHits();
     bool hitsHold(const store::SearchStamp& stamp) const;
+    // Library::searchTextsComplete, asked again only after something was written.
+    store::StoreResult<bool> searchTextsComplete(const store::SearchStamp& stamp);
     // The count of the search whose first page is shown: every hit, found by a job of its own.
     void startCounting(const store::SearchStamp& stamp);
     void countFinished(store::JobRunner* runner);
@@ -128,6 +130,7 @@ private:
         QList<store::DocumentId> ids;
     };
     std::optional<Hits> m_hits;
+    std::optional<store::SearchStamp> m_completeAt; // the library had every search text then
     struct Counting
     {
         store::SearchCriteria criteria;
