@@ -35,6 +35,10 @@ DocumentId save(ClassId classId, SmallClassId smallId, const QString& title, con
     return StoreFixture::saveDocument(classId, smallId, title, body, QString(), id);
 }
 
+// Where the time a search may take is not what a row is about, the budget must not decide its outcome:
+// a slow or loaded machine (or a sanitized build) takes many times the window's budget.
+constexpr qint64 kNoHurry = 60'000;
+
 QStringList idsOf(const QList<CodeListRow>& rows)
 {
     QStringList ids;
@@ -108,79 +112,79 @@ void TestFirstHitPage::firstPageIsPageOneOfTheHits_data()
     QTest::addColumn<int>("hits");
 
     QTest::newRow("common term") << "common"
-                                 << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "full" << 50;
+                                 << "c" << true << "" << qint64(5) << kFirstPageChecks << kNoHurry << "full" << 50;
     QTest::newRow("common term, one page")
         << "common"
-        << "c" << true << "" << qint64(46) << kFirstPageChecks << kFirstPageMs << "full" << 50;
+        << "c" << true << "" << qint64(46) << kFirstPageChecks << kNoHurry << "full" << 50;
     QTest::newRow("term in every third body")
         << "ZIRCON"
-        << "c" << true << "" << qint64(4) << kFirstPageChecks << kFirstPageMs << "full" << 14;
+        << "c" << true << "" << qint64(4) << kFirstPageChecks << kNoHurry << "full" << 14;
     QTest::newRow("one character") << "x"
-                                   << "c" << true << "" << qint64(3) << kFirstPageChecks << kFirstPageMs << "full"
+                                   << "c" << true << "" << qint64(3) << kFirstPageChecks << kNoHurry << "full"
                                    << 40;
     QTest::newRow("two characters") << QString::fromUtf8("据库") << "c" << true << "" << qint64(3) << kFirstPageChecks
-                                    << kFirstPageMs << "full" << 10;
+                                    << kNoHurry << "full" << 10;
     QTest::newRow("three Chinese characters") << QString::fromUtf8("数据库") << "c" << true << "" << qint64(3)
-                                              << kFirstPageChecks << kFirstPageMs << "full" << 10;
+                                              << kFirstPageChecks << kNoHurry << "full" << 10;
     QTest::newRow("rare term, listing read to its end")
         << "rare"
-        << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 2;
+        << "c" << true << "" << qint64(5) << kFirstPageChecks << kNoHurry << "counted" << 2;
     QTest::newRow("rare term, past the bound: every match from the index")
         << "rare"
-        << "c" << true << "" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
+        << "c" << true << "" << qint64(5) << qint64(10) << kNoHurry << "counted" << 2;
     QTest::newRow("no hits") << "nowhere"
-                             << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 0;
+                             << "c" << true << "" << qint64(5) << kFirstPageChecks << kNoHurry << "counted" << 0;
     QTest::newRow("no hits, past the bound: every match from the index")
         << "nowhere"
-        << "c" << true << "" << qint64(5) << qint64(20) << kFirstPageMs << "counted" << 0;
+        << "c" << true << "" << qint64(5) << qint64(20) << kNoHurry << "counted" << 0;
     QTest::newRow("title and body") << "zircon"
-                                    << "tc" << true << "" << qint64(4) << kFirstPageChecks << kFirstPageMs << "full"
+                                    << "tc" << true << "" << qint64(4) << kFirstPageChecks << kNoHurry << "full"
                                     << 17;
     QTest::newRow("title and body, every hit on the page")
         << "zircon"
-        << "tc" << true << "" << qint64(46) << kFirstPageChecks << kFirstPageMs << "counted" << 17;
+        << "tc" << true << "" << qint64(46) << kFirstPageChecks << kNoHurry << "counted" << 17;
     QTest::newRow("big class") << "common"
-                               << "c" << true << "class" << qint64(4) << kFirstPageChecks << kFirstPageMs << "full"
+                               << "c" << true << "class" << qint64(4) << kFirstPageChecks << kNoHurry << "full"
                                << 10;
     QTest::newRow("big class, title and body")
         << "zircon"
-        << "tc" << true << "class" << qint64(4) << kFirstPageChecks << kFirstPageMs << "counted" << 3;
+        << "tc" << true << "class" << qint64(4) << kFirstPageChecks << kNoHurry << "counted" << 3;
     QTest::newRow("small class") << "zircon"
-                                 << "c" << true << "small" << qint64(3) << kFirstPageChecks << kFirstPageMs << "full"
+                                 << "c" << true << "small" << qint64(3) << kFirstPageChecks << kNoHurry << "full"
                                  << 14;
     QTest::newRow("title only") << "note"
-                                << "t" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "full" << 40;
+                                << "t" << true << "" << qint64(5) << kFirstPageChecks << kNoHurry << "full" << 40;
     // Terms of several words: rare ones, and a phrase of words that most bodies hold.
     QTest::newRow("rare words") << "Quartz River"
-                                << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 2;
+                                << "c" << true << "" << qint64(5) << kFirstPageChecks << kNoHurry << "counted" << 2;
     QTest::newRow("rare words, past the bound")
         << "quartz river"
-        << "c" << true << "" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
+        << "c" << true << "" << qint64(5) << qint64(10) << kNoHurry << "counted" << 2;
     QTest::newRow("rare words, past the bound, more hits than the page")
         << "quartz river"
-        << "c" << true << "" << qint64(1) << qint64(10) << kFirstPageMs << "full" << 2;
+        << "c" << true << "" << qint64(1) << qint64(10) << kNoHurry << "full" << 2;
     QTest::newRow("phrase of common words")
         << "lantern ravelin journal station"
-        << "c" << true << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "counted" << 2;
+        << "c" << true << "" << qint64(5) << kFirstPageChecks << kNoHurry << "counted" << 2;
     QTest::newRow("phrase of common words, past the bound")
         << "lantern ravelin journal station"
-        << "c" << true << "" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
+        << "c" << true << "" << qint64(5) << qint64(10) << kNoHurry << "counted" << 2;
     QTest::newRow("words out of order, past the bound")
         << "station ravelin"
-        << "c" << true << "" << qint64(8) << qint64(10) << kFirstPageMs << "full" << 20;
+        << "c" << true << "" << qint64(8) << qint64(10) << kNoHurry << "full" << 20;
     QTest::newRow("phrase in a small class, past the bound")
         << "lantern ravelin journal station"
-        << "c" << true << "small" << qint64(5) << qint64(10) << kFirstPageMs << "counted" << 2;
+        << "c" << true << "small" << qint64(5) << qint64(10) << kNoHurry << "counted" << 2;
     // Once the index has given every match, the listing is read on for a page of common ones.
     QTest::newRow("term in every third body, past the bound")
         << "ZIRCON"
-        << "c" << true << "" << qint64(4) << qint64(10) << kFirstPageMs << "full" << 14;
+        << "c" << true << "" << qint64(4) << qint64(10) << kNoHurry << "full" << 14;
     QTest::newRow("title and body, past the bound")
         << "zircon"
-        << "tc" << true << "" << qint64(4) << qint64(10) << kFirstPageMs << "full" << 17;
+        << "tc" << true << "" << qint64(4) << qint64(10) << kNoHurry << "full" << 17;
     QTest::newRow("big class, title and body, past the bound")
         << "zircon"
-        << "tc" << true << "class" << qint64(4) << qint64(1) << kFirstPageMs << "counted" << 3;
+        << "tc" << true << "class" << qint64(4) << qint64(1) << kNoHurry << "counted" << 3;
     // Out of time: the hit list answers.
     QTest::newRow("rare term, out of time")
         << "rare"
@@ -190,7 +194,7 @@ void TestFirstHitPage::firstPageIsPageOneOfTheHits_data()
         << "c" << true << "" << qint64(5) << kFirstPageChecks << qint64(0) << "none" << 2;
     QTest::newRow("exact body reads every body")
         << "common text 2"
-        << "c" << false << "" << qint64(5) << kFirstPageChecks << kFirstPageMs << "none" << 1;
+        << "c" << false << "" << qint64(5) << kFirstPageChecks << kNoHurry << "none" << 1;
 }
 
 void TestFirstHitPage::firstPageIsPageOneOfTheHits()
