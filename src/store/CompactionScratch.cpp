@@ -135,7 +135,8 @@ void removeLeftovers(const QString& path)
     const std::lock_guard lock(held.mutex);
     if (held.locks.contains(file))
         return;
-    const QStringList files = scratchFiles(file);
+    // A compaction killed between its claim and its first write leaves only the lock file.
+    const QStringList files = scratchFiles(file) << lockPath(file);
     if (std::none_of(files.begin(), files.end(), [](const QString& f) { return QFileInfo::exists(f); }))
         return;
     const int fd = takeLock(file);

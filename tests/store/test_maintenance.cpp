@@ -772,6 +772,8 @@ void TestMaintenance::scratchOfAnInterruptedCompactionGoes_data()
     QTest::newRow("copy and its journal, opening") << all.mid(0, 2) << "program";
     QTest::newRow("every scratch name, opening") << all << "program";
     QTest::newRow("every scratch name, opening as a library") << all << "library";
+    // Killed after its claim, before its first write.
+    QTest::newRow("the lock file alone, opening") << QStringList{QStringLiteral(".compact.lock")} << "program";
     // A job's connection opens beside a compaction of the program's, which the scratch may belong to.
     QTest::newRow("every scratch name, opening for a job: left") << all << "job";
     QTest::newRow("every scratch name, compacting") << all << "compaction";
