@@ -44,15 +44,18 @@ ShadowMatcher::ShadowMatcher(sqlite3* db, const BodyIndexQuery& query)
 {
     // The table is one of the two search indexes, named by the store, never by the user.
     Q_ASSERT(query.table == QLatin1String("Code_Text_Fts") || query.table == QLatin1String("Code_Text_Short"));
-    // The hit column tells the phrase's documents from those only its anchor brought.
-    const bool anchored = query.tokens > 1 && !query.anchor.isEmpty();
+    Q_ASSERT(query.pieces.size() == query.places.size());
+    QStringList places;
+    for (const int place : query.places)
+        places << QString::number(place);
+    const QString hit = query.pieces.isEmpty() ? QStringLiteral("1")
+                                               : QStringLiteral("%1(%2, %3)")
+                                                     .arg(QLatin1String(kPiecesHitFunction), query.table,
+                                                          places.join(QStringLiteral(", ")));
     m_statement = std::make_unique<Statement>(
-        db,
-        QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %1 MATCH ? AND rowid BETWEEN ? AND ?")
-            .arg(query.table, anchored ? QStringLiteral("%1(%2)").arg(QLatin1String(kPhraseHitFunction), query.table)
-                                       : QStringLiteral("1")));
+        db, QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %1 MATCH ? AND rowid BETWEEN ? AND ?").arg(query.table, hit));
     if (m_statement->prepared())
-        m_statement->bindText(1, anchored ? query.phrase + QStringLiteral(" OR ") + query.anchor : query.phrase);
+        m_statement->bindText(1, query.pieces.isEmpty() ? query.phrase : query.pieces.join(QStringLiteral(" AND ")));
 }
 
 ShadowMatcher::~ShadowMatcher() = default;

@@ -256,10 +256,12 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::matchEverything()
 FoundPage FirstPageFinder::find()
 {
     auto outcome = checkInListOrder();
-    // A whole match that would end past the deadline at the listing's pace, which overrates it (each small
-    // slice begins with the index's seeks), is not begun: the hit list is as quick then.
+    // A whole match that would end well past the deadline at the listing's pace is not begun: the hit list
+    // is as quick then. That pace overrates the match, each small slice beginning with the index's seeks,
+    // by up to half again on a file in the system's cache.
     if (outcome && outcome.value() == Outcome::AskIndex)
-        outcome = m_parts.bodyIndex && m_indexMs <= m_deadline.remainingTime() ? matchEverything() : Outcome::OutOfTime;
+        outcome = m_parts.bodyIndex && m_indexMs <= 2 * m_deadline.remainingTime() ? matchEverything()
+                                                                                   : Outcome::OutOfTime;
     if (!outcome)
         return outcome.error();
     if (outcome.value() != Outcome::PageFound)

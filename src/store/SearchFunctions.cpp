@@ -7,7 +7,10 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <sqlite3.h>
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -98,16 +101,59 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int(context, text.find(*term) != std::string::npos ? 1 : 0);
 }
 
-void phraseHitFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int, sqlite3_value**)
+// Where each phrase of the row would put the term's start: its column in the high bits.
+struct PieceAt
 {
     Fts5PhraseIter iter;
     int column = -1;
     int offset = -1;
-    if (const int rc = api->xPhraseFirst(fts, 0, &iter, &column, &offset); rc != SQLITE_OK) {
-        sqlite3_result_error_code(context, rc);
+    qint64 place = 0;
+    qint64 start() const { return (qint64(column) << 32) + offset - place; }
+};
+
+void piecesHitFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int argc,
+                       sqlite3_value** args)
+{
+    const int count = api->xPhraseCount(fts);
+    if (count < 1 || count != argc) {
+        sqlite3_result_error(context, "ravelo_pieces_hit: one place for each phrase", -1);
         return;
     }
-    sqlite3_result_int(context, column >= 0 ? 1 : 0);
+    thread_local std::vector<PieceAt> pieces;
+    pieces.assign(size_t(count), PieceAt());
+    qint64 target = std::numeric_limits<qint64>::min();
+    for (int i = 0; i < count; ++i) {
+        PieceAt& piece = pieces[size_t(i)];
+        piece.place = sqlite3_value_int64(args[i]);
+        if (const int rc = api->xPhraseFirst(fts, i, &piece.iter, &piece.column, &piece.offset); rc != SQLITE_OK) {
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        if (piece.column < 0) {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+        target = std::max(target, piece.start());
+    }
+    // Each piece's positions come in order: every piece is moved on to the latest start any of them allows
+    // until they all agree on one, or one runs out.
+    for (bool agreed = false; !agreed;) {
+        agreed = true;
+        for (PieceAt& piece : pieces) {
+            while (piece.start() < target) {
+                api->xPhraseNext(fts, &piece.iter, &piece.column, &piece.offset);
+                if (piece.column < 0) {
+                    sqlite3_result_int(context, 0);
+                    return;
+                }
+            }
+            if (piece.start() > target) {
+                target = piece.start();
+                agreed = false;
+            }
+        }
+    }
+    sqlite3_result_int(context, 1);
 }
 
 } // namespace
@@ -143,7 +189,7 @@ StoreStatus registerSearchFunctions(const QSqlDatabase& db)
     fts5_tokenizer tokenizer{&createShortTokenizer, &deleteShortTokenizer, &tokenizeShort};
     int rc = api->xCreateTokenizer(api, kShortTermTokenizer, nullptr, &tokenizer, nullptr);
     if (rc == SQLITE_OK)
-        rc = api->xCreateFunction(api, kPhraseHitFunction, nullptr, &phraseHitFunction, nullptr);
+        rc = api->xCreateFunction(api, kPiecesHitFunction, nullptr, &piecesHitFunction, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (rc == SQLITE_OK)
         rc = registerShadowRows(handle);

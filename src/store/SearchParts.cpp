@@ -4,6 +4,8 @@
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Statement.h"
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -12,6 +14,17 @@ namespace {
 QString ftsPhrase(const QString& text)
 {
     return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// Every third token from the first, and the last: together they hold each character of the term at its
+// place.
+void coverWithPieces(const QList<uint>& characters, BodyIndexQuery* query)
+{
+    const int last = int(characters.size()) - 3;
+    for (int place = 0; place <= last; place = place + 3 < last ? place + 3 : std::max(place + 1, last)) {
+        query->pieces << ftsPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()) + place, 3));
+        query->places << place;
+    }
 }
 
 StoreStatus checkTerm(const QString& text)
@@ -71,18 +84,19 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
                                             "ravelo_fold(trim(Plain_Text, char(32, 9, 10, 11, 12, 13))) = ?)");
             parts.bodyScanValue = foldCase(text.trimmed());
         } else if (const QList<uint> characters = text.toUcs4(); characters.size() >= 3) {
-            // The trigram index answers a quoted phrase as a substring search; its first three characters
-            // are its first token.
-            parts.bodyIndex = BodyIndexQuery{
-                QStringLiteral("Code_Text_Fts"), ftsPhrase(text), int(characters.size()) - 2,
-                ftsPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), 3))};
+            // The trigram index answers a quoted phrase as a substring search: a token for every three
+            // characters in a row.
+            parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Fts"), ftsPhrase(text),
+                                             int(characters.size()) - 2, QStringList(), QList<int>()};
+            if (characters.size() > 3)
+                coverWithPieces(characters, &*parts.bodyIndex);
         } else {
             auto built = shortIndexComplete(db);
             if (!built)
                 return built.error();
             if (built.value()) {
                 // One or two characters are one token of the short-term index.
-                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1, QString()};
+                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1, QStringList(), QList<int>()};
             } else {
                 // Until its build job is done, the bodies are read one by one; the answer is the same.
                 parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "

@@ -79,6 +79,17 @@ std::set<qint64> scanned(const QString& text)
     return ids;
 }
 
+std::set<qint64> liveShadows()
+{
+    std::set<qint64> ids;
+    QSqlQuery q(StoreFixture::database());
+    if (q.exec(QStringLiteral("SELECT Text_ID FROM Code_Text"))) {
+        while (q.next())
+            ids.insert(q.value(0).toLongLong());
+    }
+    return ids;
+}
+
 } // namespace
 
 void TestPieceMatch::initTestCase()
@@ -88,10 +99,10 @@ void TestPieceMatch::initTestCase()
     const ClassId work = AddClass(QStringLiteral("Work"), QString())->Class_ID;
     const SmallClassId notes = AddSmallClass(work, QStringLiteral("Notes"), QString())->SmallClass_ID;
     const SmallClassId gone = AddSmallClass(work, QStringLiteral("Gone"), QString())->SmallClass_ID;
-    // Every body holds the four words out of order; some in order, at the start, the end, once in
-    // neighbouring documents; a few "quartz river".
+    // Every body holds the four words out of order, and so every three characters of them in a row; some in
+    // order, at the start, the end, once in neighbouring documents; a few "quartz river".
     for (int i = 0; i < kDocuments; ++i) {
-        QString body = QStringLiteral("{\\rtf1 note %1 lantern station ravelin journal").arg(i);
+        QString body = QStringLiteral("{\\rtf1 note %1 lantern station ravelin journal station").arg(i);
         if (i % 37 == 5 || i == 0 || i == kDocuments - 1 || i == 63 || i == 64)
             body += QStringLiteral(" Lantern Ravelin Journal Station");
         if (i % 101 == 7)
@@ -99,6 +110,12 @@ void TestPieceMatch::initTestCase()
         QVERIFY(!StoreFixture::saveDocument(work, notes, QStringLiteral("note %1").arg(i), body + QLatin1Char('}'))
                      .isNew());
     }
+    // Texts where a term's pieces are all there but not all in place, or repeat within the term.
+    for (const char* text : {"aaaa", "aaaaaa", "abcabcab", "xabcabcabcx", "cdef abcd efgh", "MiXeD CaSe PhRaSe",
+                             "\\u20840?\\u25991?\\u26816?\\u32034?\\u25968?\\u25454?\\u24211?",
+                             "say \"hello\" \"hello world\" now"})
+        StoreFixture::saveDocument(work, notes, QStringLiteral("piece"),
+                                   QStringLiteral("{\\rtf1 %1}").arg(QLatin1String(text)));
     // Deleted documents leave their entries in the index.
     for (int i = 0; i < 5; ++i)
         StoreFixture::saveDocument(work, gone, QStringLiteral("gone"),
@@ -119,6 +136,12 @@ void TestPieceMatch::sharedPiecesMatchOneReading_data()
     QTest::newRow("rare words") << "Quartz River";
     QTest::newRow("no match") << "ravelin lantern";
     QTest::newRow("one token") << "jou";
+    QTest::newRow("a repeated piece") << "aaaaa";
+    QTest::newRow("a piece that repeats, once short") << "abcabcabc";
+    QTest::newRow("every piece there, out of place") << "abcdefgh";
+    QTest::newRow("another case") << "mixed case phrase";
+    QTest::newRow("Chinese") << QString::fromUtf8("检索数据库");
+    QTest::newRow("quotation marks") << "\"hello world\"";
 }
 
 void TestPieceMatch::sharedPiecesMatchOneReading()
@@ -144,8 +167,9 @@ void TestPieceMatch::sharedPiecesMatchOneReading()
 
     // Live shadows only: the deleted ones' entries match too, in either reading.
     std::set<qint64> live;
+    const std::set<qint64> shadows = liveShadows();
     for (const qint64 id : idsOf(alone.matched())) {
-        if (scanned(text).count(id))
+        if (shadows.count(id))
             live.insert(id);
     }
     QCOMPARE(idsOf(shared.matched()), idsOf(alone.matched()));
@@ -154,10 +178,10 @@ void TestPieceMatch::sharedPiecesMatchOneReading()
 
 void TestPieceMatch::stretchesEndWhereAsked()
 {
-    // A phrase with no match after the stretch: its reading is stopped at the first document past it,
-    // which the anchor returns, and every id up to the stretch's end is known.
+    // A phrase whose pieces every text holds, with no match after the stretch: its reading is stopped at the
+    // first document past it, and every id up to the stretch's end is known.
     const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
-    QVERIFY(!query.anchor.isEmpty());
+    QCOMPARE(query.places, (QList<int>{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 28}));
     const auto [first, last] = shadowRange();
     ShadowMatcher matcher(handle(), query);
     QVERIFY(matcher.prepared());

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <bit>
 #include <functional>
@@ -29,8 +30,12 @@ struct BodyIndexQuery
 {
     QString table; // Code_Text_Fts (three characters or more) or Code_Text_Short
     QString phrase;
-    int tokens = 1; // a phrase of several has its positions checked in every text holding them all
-    QString anchor; // a phrase of several: its first token, as a phrase of one
+    int tokens = 1;
+    // A phrase of several tokens: the fewest of its tokens that cover every character, each a quoted
+    // phrase of one, and where each lies in the phrase. A text holds the phrase where it holds each of them
+    // at its place, so the index reads a third of the phrase's lists and checks a third of the positions.
+    QStringList pieces;
+    QList<int> places;
     bool operator==(const BodyIndexQuery&) const = default;
 };
 
@@ -73,9 +78,9 @@ private:
 };
 
 // The shadows of a stretch of ids whose text the index matches: the index seeks to the stretch in each of
-// its lists and reads no further. Alone, a phrase of several tokens would be read on past the stretch up
-// to its next match, to the end of the lists when it has none: it is matched beside its anchor, which
-// every text holding the phrase holds, so that the index stops at the first document past the stretch.
+// its lists and reads no further. A phrase of several tokens is asked for as its pieces, all of them, and
+// their places are checked in each text that holds them: as a phrase, the index would check positions on
+// past the stretch up to the phrase's next match, to the end of its lists when it has none.
 class ShadowMatcher
 {
 public:

@@ -14,12 +14,12 @@ namespace store {
 // one token of the index. A query gives the whole term as its one token.
 inline constexpr char kShortTermTokenizer[] = "ravelo_short";
 
-// The function of the search indexes' queries that is 1 when the row holds the query's first phrase and 0
-// when only another phrase brought it: ravelo_phrase_hit(table).
-inline constexpr char kPhraseHitFunction[] = "ravelo_phrase_hit";
+// The function of the search indexes' queries that is 1 when the row holds each phrase of the query at its
+// place, given one for each phrase in the query's order, and 0 otherwise: ravelo_pieces_hit(table, place...).
+inline constexpr char kPiecesHitFunction[] = "ravelo_pieces_hit";
 
 // Registers on one connection what the search tables and queries need: the short-term tokenizer, the
-// index function kPhraseHitFunction and the SQL functions ravelo_fold(text) (the text case-folded) and
+// index function kPiecesHitFunction and the SQL functions ravelo_fold(text) (the text case-folded) and
 // ravelo_contains(text, term) (1 when the folded text holds the folded term). Every connection the store opens gets
 // them: a connection without the tokenizer cannot write a search text, and its statement fails rather than damage the
 // index.
