@@ -48,14 +48,23 @@ ShadowMatcher::ShadowMatcher(sqlite3* db, const BodyIndexQuery& query)
     QStringList places;
     for (const int place : query.places)
         places << QString::number(place);
-    const QString hit = query.pieces.isEmpty() ? QStringLiteral("1")
-                                               : QStringLiteral("%1(%2, %3)")
-                                                     .arg(QLatin1String(kPiecesHitFunction), query.table,
-                                                          places.join(QStringLiteral(", ")));
+    QString hit = QStringLiteral("1");
+    if (!query.pieces.isEmpty())
+        hit = QStringLiteral("%1(%2, %3)")
+                  .arg(QLatin1String(kPiecesHitFunction), query.table, places.join(QStringLiteral(", ")));
+    // Only the few texts whose pieces are in place are read; the index keeps entries of deleted shadows.
+    if (!query.verify.isEmpty())
+        hit = QStringLiteral("CASE WHEN %2 THEN ifnull((SELECT ravelo_contains(Plain_Text, ?4) FROM Code_Text "
+                             "WHERE Text_ID = %1.rowid), 0) ELSE 0 END")
+                  .arg(query.table, hit);
     m_statement = std::make_unique<Statement>(
-        db, QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %1 MATCH ? AND rowid BETWEEN ? AND ?").arg(query.table, hit));
-    if (m_statement->prepared())
-        m_statement->bindText(1, query.pieces.isEmpty() ? query.phrase : query.pieces.join(QStringLiteral(" AND ")));
+        db,
+        QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %1 MATCH ?1 AND rowid BETWEEN ?2 AND ?3").arg(query.table, hit));
+    if (!m_statement->prepared())
+        return;
+    m_statement->bindText(1, query.pieces.isEmpty() ? query.phrase : query.pieces.join(QStringLiteral(" AND ")));
+    if (!query.verify.isEmpty())
+        m_statement->bindText(4, query.verify);
 }
 
 ShadowMatcher::~ShadowMatcher() = default;

@@ -5,6 +5,7 @@
 #include "store/internal/Statement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace store {
 
@@ -16,15 +17,25 @@ QString ftsPhrase(const QString& text)
     return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// A longer term is asked for as this many of its tokens, spread over it.
+constexpr int kMostPieces = 3;
+
 // Every third token from the first, and the last: together they hold each character of the term at its
-// place.
-void coverWithPieces(const QList<uint>& characters, BodyIndexQuery* query)
+// place. Where more are needed, the first, the last and some between, and the texts they find are read.
+void choosePieces(const QString& text, const QList<uint>& characters, BodyIndexQuery* query)
 {
     const int last = int(characters.size()) - 3;
-    for (int place = 0; place <= last; place = place + 3 < last ? place + 3 : std::max(place + 1, last)) {
-        query->pieces << ftsPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()) + place, 3));
+    for (int place = 0; place <= last; place = place + 3 < last ? place + 3 : std::max(place + 1, last))
         query->places << place;
+    if (query->places.size() > kMostPieces) {
+        query->places.clear();
+        for (int i = 0; i < kMostPieces; ++i)
+            query->places << int(std::lround(double(i) * last / (kMostPieces - 1)));
+        query->verify = text;
     }
+    for (const int place : std::as_const(query->places))
+        query->pieces << ftsPhrase(
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()) + place, 3));
 }
 
 StoreStatus checkTerm(const QString& text)
@@ -87,16 +98,17 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
             // The trigram index answers a quoted phrase as a substring search: a token for every three
             // characters in a row.
             parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Fts"), ftsPhrase(text),
-                                             int(characters.size()) - 2, QStringList(), QList<int>()};
+                                             int(characters.size()) - 2, QStringList(), QList<int>(), QString()};
             if (characters.size() > 3)
-                coverWithPieces(characters, &*parts.bodyIndex);
+                choosePieces(text, characters, &*parts.bodyIndex);
         } else {
             auto built = shortIndexComplete(db);
             if (!built)
                 return built.error();
             if (built.value()) {
                 // One or two characters are one token of the short-term index.
-                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1, QStringList(), QList<int>()};
+                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1, QStringList(), QList<int>(),
+                                                  QString()};
             } else {
                 // Until its build job is done, the bodies are read one by one; the answer is the same.
                 parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "

@@ -112,6 +112,7 @@ void TestPieceMatch::initTestCase()
     }
     // Texts where a term's pieces are all there but not all in place, or repeat within the term.
     for (const char* text : {"aaaa", "aaaaaa", "abcabcab", "xabcabcabcx", "cdef abcd efgh", "MiXeD CaSe PhRaSe",
+                             "lanXern ravelin journal station",
                              "\\u20840?\\u25991?\\u26816?\\u32034?\\u25968?\\u25454?\\u24211?",
                              "say \"hello\" \"hello world\" now"})
         StoreFixture::saveDocument(work, notes, QStringLiteral("piece"),
@@ -140,6 +141,7 @@ void TestPieceMatch::sharedPiecesMatchOneReading_data()
     QTest::newRow("a piece that repeats, once short") << "abcabcabc";
     QTest::newRow("every piece there, out of place") << "abcdefgh";
     QTest::newRow("another case") << "mixed case phrase";
+    QTest::newRow("pieces in place, a character between them differs") << "lantern ravelin journal station";
     QTest::newRow("Chinese") << QString::fromUtf8("检索数据库");
     QTest::newRow("quotation marks") << "\"hello world\"";
 }
@@ -181,7 +183,7 @@ void TestPieceMatch::stretchesEndWhereAsked()
     // A phrase whose pieces every text holds, with no match after the stretch: its reading is stopped at the
     // first document past it, and every id up to the stretch's end is known.
     const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
-    QCOMPARE(query.places, (QList<int>{0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 28}));
+    QCOMPARE(query.places, (QList<int>{0, 14, 28}));
     const auto [first, last] = shadowRange();
     ShadowMatcher matcher(handle(), query);
     QVERIFY(matcher.prepared());

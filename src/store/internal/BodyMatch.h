@@ -31,11 +31,12 @@ struct BodyIndexQuery
     QString table; // Code_Text_Fts (three characters or more) or Code_Text_Short
     QString phrase;
     int tokens = 1;
-    // A phrase of several tokens: the fewest of its tokens that cover every character, each a quoted
-    // phrase of one, and where each lies in the phrase. A text holds the phrase where it holds each of them
-    // at its place, so the index reads a third of the phrase's lists and checks a third of the positions.
+    // A phrase of several tokens: some of its tokens, each a quoted phrase of one, and where each lies in
+    // the phrase; the index reads only their lists. Where they hold every character of the phrase, a text
+    // holding each at its place holds the phrase; else `verify` is the term, and each such text is read.
     QStringList pieces;
     QList<int> places;
+    QString verify;
     bool operator==(const BodyIndexQuery&) const = default;
 };
 
