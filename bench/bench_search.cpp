@@ -184,8 +184,8 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
                           {QStringLiteral("q")},
                           {QStringLiteral("quartz river"), true},
                           {QStringLiteral("zqx")},
-                          // Common words in a row: every list of its 29 trigrams is long, and their
-                          // positions are checked in most texts.
+                          // Common words in a row: every list of its 29 trigrams is long, and the
+                          // pieces asked for are in most texts.
                           {QStringLiteral("lantern ravelin journal station"), true}};
     int missed = 0;
     for (const auto& [term, cold] : terms) {
