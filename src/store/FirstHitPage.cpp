@@ -260,8 +260,8 @@ FoundPage FirstPageFinder::find()
     // is as quick then. That pace overrates the match, each small slice beginning with the index's seeks,
     // by up to half again on a file in the system's cache.
     if (outcome && outcome.value() == Outcome::AskIndex)
-        outcome = m_parts.bodyIndex && m_indexMs <= 2 * m_deadline.remainingTime() ? matchEverything()
-                                                                                   : Outcome::OutOfTime;
+        outcome =
+            m_parts.bodyIndex && m_indexMs <= 2 * m_deadline.remainingTime() ? matchEverything() : Outcome::OutOfTime;
     if (!outcome)
         return outcome.error();
     if (outcome.value() != Outcome::PageFound)

@@ -6,9 +6,9 @@
 
 #include <QSqlDriver>
 #include <QVariant>
-#include <sqlite3.h>
 #include <algorithm>
 #include <limits>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 

@@ -97,18 +97,21 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
         } else if (const QList<uint> characters = text.toUcs4(); characters.size() >= 3) {
             // The trigram index answers a quoted phrase as a substring search: a token for every three
             // characters in a row.
-            parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Fts"), ftsPhrase(text),
-                                             int(characters.size()) - 2, QStringList(), QList<int>(), QString()};
+            BodyIndexQuery& query = parts.bodyIndex.emplace();
+            query.table = QStringLiteral("Code_Text_Fts");
+            query.phrase = ftsPhrase(text);
+            query.tokens = int(characters.size()) - 2;
             if (characters.size() > 3)
-                choosePieces(text, characters, &*parts.bodyIndex);
+                choosePieces(text, characters, &query);
         } else {
             auto built = shortIndexComplete(db);
             if (!built)
                 return built.error();
             if (built.value()) {
                 // One or two characters are one token of the short-term index.
-                parts.bodyIndex = BodyIndexQuery{QStringLiteral("Code_Text_Short"), ftsPhrase(text), 1, QStringList(), QList<int>(),
-                                                  QString()};
+                BodyIndexQuery& query = parts.bodyIndex.emplace();
+                query.table = QStringLiteral("Code_Text_Short");
+                query.phrase = ftsPhrase(text);
             } else {
                 // Until its build job is done, the bodies are read one by one; the answer is the same.
                 parts.bodyScan = QStringLiteral("Code_ID IN (SELECT Code_ID FROM Code_Text WHERE "

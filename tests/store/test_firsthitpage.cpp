@@ -120,8 +120,7 @@ void TestFirstHitPage::firstPageIsPageOneOfTheHits_data()
         << "ZIRCON"
         << "c" << true << "" << qint64(4) << kFirstPageChecks << kNoHurry << "full" << 14;
     QTest::newRow("one character") << "x"
-                                   << "c" << true << "" << qint64(3) << kFirstPageChecks << kNoHurry << "full"
-                                   << 40;
+                                   << "c" << true << "" << qint64(3) << kFirstPageChecks << kNoHurry << "full" << 40;
     QTest::newRow("two characters") << QString::fromUtf8("据库") << "c" << true << "" << qint64(3) << kFirstPageChecks
                                     << kNoHurry << "full" << 10;
     QTest::newRow("three Chinese characters") << QString::fromUtf8("数据库") << "c" << true << "" << qint64(3)
@@ -138,20 +137,17 @@ void TestFirstHitPage::firstPageIsPageOneOfTheHits_data()
         << "nowhere"
         << "c" << true << "" << qint64(5) << qint64(20) << kNoHurry << "counted" << 0;
     QTest::newRow("title and body") << "zircon"
-                                    << "tc" << true << "" << qint64(4) << kFirstPageChecks << kNoHurry << "full"
-                                    << 17;
+                                    << "tc" << true << "" << qint64(4) << kFirstPageChecks << kNoHurry << "full" << 17;
     QTest::newRow("title and body, every hit on the page")
         << "zircon"
         << "tc" << true << "" << qint64(46) << kFirstPageChecks << kNoHurry << "counted" << 17;
     QTest::newRow("big class") << "common"
-                               << "c" << true << "class" << qint64(4) << kFirstPageChecks << kNoHurry << "full"
-                               << 10;
+                               << "c" << true << "class" << qint64(4) << kFirstPageChecks << kNoHurry << "full" << 10;
     QTest::newRow("big class, title and body")
         << "zircon"
         << "tc" << true << "class" << qint64(4) << kFirstPageChecks << kNoHurry << "counted" << 3;
     QTest::newRow("small class") << "zircon"
-                                 << "c" << true << "small" << qint64(3) << kFirstPageChecks << kNoHurry << "full"
-                                 << 14;
+                                 << "c" << true << "small" << qint64(3) << kFirstPageChecks << kNoHurry << "full" << 14;
     QTest::newRow("title only") << "note"
                                 << "t" << true << "" << qint64(5) << kFirstPageChecks << kNoHurry << "full" << 40;
     // Terms of several words: rare ones, and a phrase of words that most bodies hold.

@@ -111,10 +111,10 @@ void TestPieceMatch::initTestCase()
                      .isNew());
     }
     // Texts where a term's pieces are all there but not all in place, or repeat within the term.
-    for (const char* text : {"aaaa", "aaaaaa", "abcabcab", "xabcabcabcx", "cdef abcd efgh", "MiXeD CaSe PhRaSe",
-                             "lanXern ravelin journal station",
-                             "\\u20840?\\u25991?\\u26816?\\u32034?\\u25968?\\u25454?\\u24211?",
-                             "say \"hello\" \"hello world\" now"})
+    for (const char* text :
+         {"aaaa", "aaaaaa", "abcabcab", "xabcabcabcx", "cdef abcd efgh", "MiXeD CaSe PhRaSe",
+          "lanXern ravelin journal station", "\\u20840?\\u25991?\\u26816?\\u32034?\\u25968?\\u25454?\\u24211?",
+          "say \"hello\" \"hello world\" now"})
         StoreFixture::saveDocument(work, notes, QStringLiteral("piece"),
                                    QStringLiteral("{\\rtf1 %1}").arg(QLatin1String(text)));
     // Deleted documents leave their entries in the index.
