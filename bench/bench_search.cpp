@@ -186,7 +186,10 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
                           {QStringLiteral("zqx")},
                           // Common words in a row: every list of its 29 trigrams is long, and the
                           // pieces asked for are in most texts.
-                          {QStringLiteral("lantern ravelin journal station"), true}};
+                          {QStringLiteral("lantern ravelin journal station"), true},
+                          // Two of them, in a third of the texts: each text holding the pieces in place
+                          // is read.
+                          {QStringLiteral("ravelin journal")}};
     int missed = 0;
     for (const auto& [term, cold] : terms) {
         const store::SearchCriteria criteria = bodyCriteria(term);

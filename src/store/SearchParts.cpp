@@ -17,20 +17,22 @@ QString ftsPhrase(const QString& text)
     return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-// A longer term is asked for as this many of its tokens, spread over it.
-constexpr int kMostPieces = 3;
+// A term whose covering tokens are more than this many is asked for as kSpreadPieces of them instead.
+constexpr int kMostCoveringPieces = 5;
+constexpr int kSpreadPieces = 3;
 
 // Every third token from the first, and the last: together they hold each character of the term at its
-// place. Where more are needed, the first, the last and some between, and the texts they find are read.
+// place. A longer term is asked for as the first, the last and some between, and each text that holds
+// them in place is read: fewer lists to read for a phrase of common words, but a text to read for each hit.
 void choosePieces(const QString& text, const QList<uint>& characters, BodyIndexQuery* query)
 {
     const int last = int(characters.size()) - 3;
     for (int place = 0; place <= last; place = place + 3 < last ? place + 3 : std::max(place + 1, last))
         query->places << place;
-    if (query->places.size() > kMostPieces) {
+    if (query->places.size() > kMostCoveringPieces) {
         query->places.clear();
-        for (int i = 0; i < kMostPieces; ++i)
-            query->places << int(std::lround(double(i) * last / (kMostPieces - 1)));
+        for (int i = 0; i < kSpreadPieces; ++i)
+            query->places << int(std::lround(double(i) * last / (kSpreadPieces - 1)));
         query->verify = text;
     }
     for (const int place : std::as_const(query->places))
