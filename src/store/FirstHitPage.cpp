@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace store {
 
@@ -88,7 +89,9 @@ private:
     StoreResult<Outcome> checkInListOrder();
     StoreResult<Outcome> matchEverything();
     StoreResult<Outcome> readOn(const TextIdSet& matched);
-    StoreResult<bool> readSlice(Statement& opening, Statement& further, qint64 wanted);
+    // The listing's statements, from its start and on past a document, prepared once for every slice.
+    StoreStatus prepareListing();
+    StoreResult<bool> readSlice(qint64 wanted);
     // Adds the slice's hits up to a full page, and tells whether the page is every hit.
     void takeHits(const TextIdSet& matched);
 
@@ -99,6 +102,8 @@ private:
     const qint64 m_checkAtMost;
     const QDeadlineTimer m_deadline;
     const QString m_helperPath;
+    std::unique_ptr<Statement> m_opening;
+    std::unique_ptr<Statement> m_further;
     std::vector<ListedDocument> m_slice;
     QString m_lastListed; // the listing goes on past this document
     bool m_listingEnded = false;
@@ -107,10 +112,23 @@ private:
     qint64 m_indexMs = 0; // what the index's whole match would take at the pace of the latest slice
 };
 
-StoreResult<bool> FirstPageFinder::readSlice(Statement& opening, Statement& further, qint64 wanted)
+StoreStatus FirstPageFinder::prepareListing()
 {
+    if (m_opening)
+        return {};
+    m_opening = std::make_unique<Statement>(m_handle, listingSql(m_parts, false, true));
+    m_further = std::make_unique<Statement>(m_handle, listingSql(m_parts, true, true));
+    if (auto ready = m_opening->prepared(); !ready)
+        return ready.error();
+    return m_further->prepared();
+}
+
+StoreResult<bool> FirstPageFinder::readSlice(qint64 wanted)
+{
+    if (auto ready = prepareListing(); !ready)
+        return ready.error();
     const bool first = m_lastListed.isNull();
-    Statement& listing = first ? opening : further;
+    Statement& listing = first ? *m_opening : *m_further;
     listing.reset();
     int next = bindListing(listing, m_parts);
     if (!first)
@@ -156,12 +174,6 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
         if (auto ready = matcher->prepared(); !ready)
             return ready.error();
     }
-    Statement opening(m_handle, listingSql(m_parts, false, true));
-    Statement further(m_handle, listingSql(m_parts, true, true));
-    if (auto ready = opening.prepared(); !ready)
-        return ready.error();
-    if (auto ready = further.prepared(); !ready)
-        return ready.error();
     // What the index's whole match reads on each of its threads, in shadow ids.
     qint64 perThread = std::numeric_limits<qint64>::max();
     if (m_parts.bodyIndex) {
@@ -182,7 +194,7 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
             return Outcome::AskIndex;
         QElapsedTimer sliceTime;
         sliceTime.start();
-        if (auto read = readSlice(opening, further, wanted); !read)
+        if (auto read = readSlice(wanted); !read)
             return read.error();
         TextIdSet matched;
         if (matcher) {
@@ -221,16 +233,10 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::readOn(const TextIdSet& m
     }
     if (m_listingEnded)
         return Outcome::PageFound;
-    Statement opening(m_handle, listingSql(m_parts, false, true));
-    Statement further(m_handle, listingSql(m_parts, true, true));
-    if (auto ready = opening.prepared(); !ready)
-        return ready.error();
-    if (auto ready = further.prepared(); !ready)
-        return ready.error();
     while (m_found.size() < m_pageSize && !m_listingEnded) {
         if (!inTime())
             return Outcome::OutOfTime;
-        if (auto read = readSlice(opening, further, kLargestSlice * kMatchedSliceFactor); !read)
+        if (auto read = readSlice(kLargestSlice * kMatchedSliceFactor); !read)
             return read.error();
         takeHits(matched);
     }

@@ -1,13 +1,8 @@
 #include "controls/U_ComboBox.h"
+#include "support/ui/TextArrival.h"
 
-#include <QAccessible>
-#include <QClipboard>
-#include <QDropEvent>
-#include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,28 +46,10 @@ public:
     // Puts `text` into the box the way `way` names, without a typed key.
     void arrive(const QString& way, const QString& text)
     {
-        if (way == QLatin1String("paste")) {
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        } else if (way == QLatin1String("input method")) {
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(edit, &commit);
-        } else if (way == QLatin1String("drop")) {
-            QMimeData data;
-            data.setText(text);
-            const QPoint at = edit->rect().center();
-            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(edit, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(edit, &move);
-            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(edit, &drop);
-        } else if (way == QLatin1String("assistive tool")) {
-            QAccessible::queryAccessibleInterface(edit)->setText(QAccessible::Value, text);
-        } else {
+        if (way == QLatin1String("host"))
             combo->setText(text);
-        }
+        else
+            arriveWithoutKeys(edit, way, text);
     }
 
     // Runs steps: "type <text>" key by key, "paste <text>", "key Backspace", "key Return", "key End".

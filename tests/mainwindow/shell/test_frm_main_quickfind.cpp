@@ -9,16 +9,13 @@
 #include "store/Library.h"
 #include "support/library/SampleLibrary.h"
 #include "support/library/StoreFixture.h"
+#include "support/ui/TextArrival.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -269,16 +266,7 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Backspace);
 
-        if (way == QLatin1String("paste")) {
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        } else if (way == QLatin1String("input method")) {
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(edit, &commit);
-        } else {
-            QAccessible::queryAccessibleInterface(edit)->setText(QAccessible::Value, text);
-        }
+        arriveWithoutKeys(edit, way, text);
         QCOMPARE(edit->text(), text);
         QTest::keyClick(edit, Qt::Key_Return);
 
