@@ -93,6 +93,7 @@ void ProgramStart::showMainWindow()
     m_mainWindow = m_services.makeMainWindow(m_plan);
     Show_Main(*m_mainWindow);
     closeSplash();
+    activateMainWindow(m_mainWindow->widget());
     if (m_services.mainWindowShown)
         m_services.mainWindowShown(*m_mainWindow, m_plan);
 }

@@ -2,7 +2,9 @@
 
 #include "app/FormUnits.h"
 
+#include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace app {
 
@@ -18,6 +20,15 @@ void Show_Main(StartupMainWindow& window)
     main->show();
     main->setWindowState((main->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     TraceStep(QStringLiteral("Show_Main"));
+}
+
+void activateMainWindow(QWidget* main)
+{
+    main->raise();
+    main->activateWindow();
+    // The window system reports no change of focus to a window that already has it: the widgets are told here.
+    if (QGuiApplication::focusWindow() == main->windowHandle() && QApplication::activeWindow() != main)
+        QApplication::setActiveWindow(main);
 }
 
 } // namespace app

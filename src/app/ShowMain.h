@@ -24,4 +24,9 @@ public:
 // page are filled, then shown maximised over a restored size of 8000 x 7000 twips.
 void Show_Main(StartupMainWindow& window);
 
+// Gives the shown main window the keyboard, once nothing of the start stands over it. Hidden and shown again
+// while it had the system's focus, as Show_Main does, the window is the focus window to the window system but
+// not the active window to the widgets, which then pass it no window-wide keys (Alt with a letter, shortcuts).
+void activateMainWindow(QWidget* main);
+
 } // namespace app
