@@ -46,6 +46,11 @@ TavoRibbon::TavoRibbon(QWidget* parent, RibbonServices services)
     setMouseTracking(true);
     // Tab and the access keys bring the keyboard; a click leaves it where it was, as a tool bar's does.
     setFocusPolicy(Qt::TabFocus);
+    // Escape gives the keyboard back to where it came from, however it came: by Tab, an access key or a click.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == this && old && old != this && old->window() == window())
+            m_focusBefore = old;
+    });
     // Waiting work of the window (painting first) runs once per category layout of a shown ribbon. Pointer input
     // waits until the layout is done, so a click can never start a second layout inside the first.
     m_layout.setYield([this] {
@@ -294,9 +299,6 @@ void TavoRibbon::updateAccessKeys()
 
 void TavoRibbon::openTabByKey(const QString& id)
 {
-    QWidget* before = QApplication::focusWidget();
-    if (before && before != this)
-        m_focusBefore = before;
     Tab_Click(id);
     const RibbonParts shown = parts();
     for (const PartKey& stop : shown.focusStops()) {
@@ -340,8 +342,8 @@ void TavoRibbon::keyPressEvent(QKeyEvent* event)
         }
         break;
     case Qt::Key_Escape:
-        if (modifiers == Qt::NoModifier && m_focusBefore && m_focusBefore->isVisible()) {
-            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        if (modifiers == Qt::NoModifier) {
+            giveKeyboardBack();
             return;
         }
         break;
@@ -378,8 +380,6 @@ void TavoRibbon::focusInEvent(QFocusEvent* event)
         m_keyboard.enter(parts(), true);
     else
         m_keyboard.follow(parts());
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
-        m_focusBefore.clear();
     QWidget::focusInEvent(event);
     update();
     // After the window has told assistive technology that the ribbon has the focus, the part that has it.
@@ -387,6 +387,18 @@ void TavoRibbon::focusInEvent(QFocusEvent* event)
         if (hasFocus())
             RibbonAccessible::focusMoved(this);
     });
+}
+
+void TavoRibbon::giveKeyboardBack()
+{
+    QWidget* before = m_focusBefore;
+    if (before && before->isVisible() && before->isEnabled() && before->window() == window()) {
+        before->setFocus(Qt::OtherFocusReason);
+        if (!hasFocus())
+            return;
+    }
+    // Where it came from is gone: on to the next widget of the window, as Tab past the ribbon's last part goes.
+    QWidget::focusNextPrevChild(true);
 }
 
 void TavoRibbon::focusOutEvent(QFocusEvent* event)

@@ -130,6 +130,8 @@ private:
     // Alt with the letter a tab's caption marks opens that tab and gives it the keyboard.
     void updateAccessKeys();
     void openTabByKey(const QString& id);
+    // Escape: the keyboard goes back to the widget it came from, else on to the next one of the window.
+    void giveKeyboardBack();
     void keyboardMoved();
     void paintFocusFrame(QPainter& painter) const;
 
@@ -156,7 +158,7 @@ private:
 
     RibbonKeyboard m_keyboard;
     QList<QShortcut*> m_accessKeys;
-    QPointer<QWidget> m_focusBefore; // where Escape gives the keyboard back after an access key
+    QPointer<QWidget> m_focusBefore; // the widget of this window that had the keyboard before the ribbon
 };
 
 } // namespace ribbon

@@ -9,12 +9,33 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace documents {
 
 namespace {
 
 // Rich text formats other programs put on the clipboard, read by the RTF engine itself.
 const char* const RtfFormats[] = {"text/rtf", "application/rtf", "text/richtext"};
+
+bool isFormattingKey(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::Bold) || key->matches(QKeySequence::Italic) ||
+           key->matches(QKeySequence::Underline);
+}
+
+// Ctrl+Tab forwards, Ctrl+Shift+Tab (which arrives as Backtab) backwards.
+std::optional<bool> leavingForwards(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (!(modifiers & Qt::ControlModifier) || (modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+        return std::nullopt;
+    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (modifiers & Qt::ShiftModifier)))
+        return false;
+    if (key->key() == Qt::Key_Tab)
+        return true;
+    return std::nullopt;
+}
 
 QByteArray rtfOf(const QMimeData* source)
 {
@@ -78,6 +99,30 @@ void ContentEdit::insertContent(const QMimeData* source)
     }
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+bool ContentEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // On X11 the toolkit's text box deletes the line on Ctrl+U; here the key underlines, through the window.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isFormattingKey(key)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void ContentEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (const std::optional<bool> forwards = leavingForwards(event)) {
+        // The box's own step refuses to leave an editable box; the window's does.
+        QWidget::focusNextPrevChild(*forwards);
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void ContentEdit::keyReleaseEvent(QKeyEvent* event)

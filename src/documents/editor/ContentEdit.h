@@ -7,7 +7,9 @@ class QMimeData;
 namespace documents {
 
 // The editor box `Txt_Content`. Whatever is pasted or dropped is brought down to what a body can store (the
-// RTF engine's subset); pictures are taken in as pictures. It reports the events the pane acts on.
+// RTF engine's subset); pictures are taken in as pictures. It reports the events the pane acts on. Tab types a
+// tab; Ctrl+Tab and Ctrl+Shift+Tab leave the box, as in every text area that takes Tab. The formatting keys
+// (Ctrl+B, Ctrl+I, Ctrl+U) are the window's commands: the box keeps none of them for its own editing.
 class ContentEdit final : public QTextEdit
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ Q_SIGNALS:
     void focusEntered();
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyReleaseEvent(QKeyEvent* event) override;

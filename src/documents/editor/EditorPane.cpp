@@ -3,6 +3,7 @@
 #include "documents/editor/Captions.h"
 #include "documents/editor/ContentEdit.h"
 #include "documents/editor/EditorMessages.h"
+#include "documents/editor/ToolRowKeys.h"
 #include "documents/editor/ToolbarIcons.h"
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/BodyFiles.h"
@@ -211,6 +212,7 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     m_splitter->installEventFilter(this);
 
     buildToolbars();
+    orderTabStops();
 
     connect(m_cmdUpdate, &controls::OskaButton::Click, this, &EditorPane::Cmd_Update_Click);
     connect(m_cmdDel, &controls::OskaButton::Click, this, &EditorPane::Cmd_Del_Click);
@@ -343,6 +345,26 @@ void EditorPane::buildToolbars()
             &EditorPane::DecreaseIndent);
     connect(addButton(m_tbrEdit, QStringLiteral("Indent"), QStringLiteral("增加缩进量")), &QAction::triggered, this,
             &EditorPane::IncreaseIndent);
+}
+
+void EditorPane::orderTabStops()
+{
+    // Reading order: the fields of the title row, the body beside them, then the tool rows and the font boxes,
+    // which Ctrl+Tab reaches from the body with the selection kept.
+    QList<QWidget*> stops = {m_title, m_class, m_smallClass, m_keys, m_editor};
+    const QList<QToolBar*> rows = {m_toolbarEditor, m_tbrFormat, m_tbrEdit};
+    for (QToolBar* row : rows) {
+        for (QToolButton* button : ToolRowKeys::buttonsOf(row)) {
+            // The toolkit orders only widgets that take the keyboard; each row then keeps one stop of its own.
+            button->setFocusPolicy(Qt::TabFocus);
+            stops << button;
+        }
+    }
+    stops << m_fontName << m_fontSize;
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    for (QToolBar* row : rows)
+        new ToolRowKeys(row);
 }
 
 QAction* EditorPane::addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable)

@@ -153,6 +153,7 @@ protected:
 
 private:
     void buildToolbars();
+    void orderTabStops();
     void nameControls();
     QAction* addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable = false);
     void placeControls();

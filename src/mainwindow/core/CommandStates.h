@@ -15,6 +15,13 @@ enum class NodeSelection {
     Other,      // a key of another kind
 };
 
+// The editor's formatting commands: they act on the document in the editor, so they are on exactly while one
+// is there.
+constexpr bool actsOnTheDocument(Command command)
+{
+    return command == Command::Bold || command == Command::Italic || command == Command::Underline;
+}
+
 // Which commands can be used, one switch per command for every surface that carries it (menu item, toolbar
 // button, quick-access button, ribbon button, key), so no surface can disagree with another. Commands that no
 // routine switches stay on. The enabled state of Save doubles as "a document is in the editor".
@@ -23,7 +30,7 @@ class CommandStates
 public:
     CommandStates();
 
-    bool isOn(Command command) const { return m_on[std::size_t(command)]; }
+    bool isOn(Command command) const { return m_on[std::size_t(actsOnTheDocument(command) ? Command::Save : command)]; }
     void set(Command command, bool on);
     bool documentOpen() const { return isOn(Command::Save); }
 

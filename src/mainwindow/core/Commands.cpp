@@ -85,6 +85,9 @@ constexpr std::array<const char*, CommandCount> Names = {
     "AttachExternalFiles",
     "AttachExternalDir",
     "AttachExternalWeb",
+    "Bold",
+    "Italic",
+    "Underline",
 };
 
 MenuItemDef item(const char* name, Command command, const char* shortcut = "")
@@ -211,6 +214,17 @@ const MenuDef& attachmentAddMenu()
          item("mnuFile_Path_Curr", Command::AttachExternalCurr), item("Mnu_Out_Files", Command::AttachExternalFiles),
          item("Mnu_Out_Direct", Command::AttachExternalDir), item("Mnu_Out_Web", Command::AttachExternalWeb)}};
     return menu;
+}
+
+const QList<CommandKey>& commandKeys()
+{
+    // The keys every rich-text editor honours; the editor's tool rows carry the same commands.
+    static const QList<CommandKey> keys = {
+        {QStringLiteral("Ctrl+B"), Command::Bold},
+        {QStringLiteral("Ctrl+I"), Command::Italic},
+        {QStringLiteral("Ctrl+U"), Command::Underline},
+    };
+    return keys;
 }
 
 const QList<ToolbarButtonDef>& toolbarButtons()

@@ -86,8 +86,11 @@ enum class Command : int {
     AttachExternalFiles,
     AttachExternalDir,
     AttachExternalWeb,
+    Bold, // the editor's formatting of the body's selection
+    Italic,
+    Underline,
 };
-inline constexpr int CommandCount = int(Command::AttachExternalWeb) + 1;
+inline constexpr int CommandCount = int(Command::Underline) + 1;
 
 // "New", "LineWrap": for messages and test output.
 QString commandName(Command command);
@@ -122,6 +125,14 @@ const QList<MenuDef>& mainMenus();
 const MenuDef& trayMenu();
 // The popup of the attachment frame's add button.
 const MenuDef& attachmentAddMenu();
+
+// Keys that run a command of their own, without a menu item that carries them (QKeySequence text).
+struct CommandKey
+{
+    QString key;
+    Command command{};
+};
+const QList<CommandKey>& commandKeys();
 
 // The buttons of the floating command toolbar Tlb_Command, in order: key and the picture number in the main
 // window's image list.

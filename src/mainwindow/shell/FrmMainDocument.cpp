@@ -97,6 +97,9 @@ void Frm_Main::bindDocumentCommands()
     t.bind(C::ViewWriting, [e] { e->mnuViewMode(1); });
     t.bind(C::ViewWysiwyg, [e] { e->mnuViewMode(2); });
     t.bind(C::WordCount, [e] { e->Mnu_Count(); });
+    t.bind(C::Bold, [e] { e->toggleBold(); });
+    t.bind(C::Italic, [e] { e->toggleItalic(); });
+    t.bind(C::Underline, [e] { e->toggleUnderline(); });
 
     const auto exportAs = [this](docexport::ExportFormat format) {
         return

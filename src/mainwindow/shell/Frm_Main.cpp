@@ -17,6 +17,7 @@
 #include "mainwindow/core/SearchHistory.h"
 #include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/CaptionApplier.h"
+#include "mainwindow/shell/CommandKeys.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/DocumentExportCommand.h"
@@ -144,6 +145,7 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     m_ribbon = std::make_unique<TavoRibbonPort>(m_client);
 
     m_menus = new MainMenus(this, m_commands);
+    m_keys = new CommandKeys(this, m_commands);
     m_tray = new TrayIcon(this);
     m_shell = new ShellCommands(this);
     m_browse = new BrowsePanes(*this, settings, m_client);
@@ -370,6 +372,7 @@ void Frm_Main::ShowCommand()
 void Frm_Main::commandStatesChanged()
 {
     m_menus->refreshStates();
+    m_keys->refreshStates();
     for (const QString& key : m_toolbar->keys()) {
         if (const std::optional<Command> command = dispatchKey(toolbarDispatchTable(), key))
             m_toolbar->button(key)->setEnabled(m_commands.isEnabled(*command));

@@ -37,6 +37,7 @@ class WordCountPanel;
 namespace mainwindow {
 
 class BrowsePanes;
+class CommandKeys;
 class CommandToolbar;
 class DocumentExportCommand;
 class MainMenus;
@@ -240,6 +241,7 @@ private:
     PaneStandIns m_panes;
     std::unique_ptr<RibbonPort> m_ribbon;
     MainMenus* m_menus;
+    CommandKeys* m_keys;
     CommandToolbar* m_toolbar;
     TrayIcon* m_tray;
     ShellCommands* m_shell;

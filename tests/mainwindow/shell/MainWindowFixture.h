@@ -31,9 +31,11 @@ struct MainWindowFixture
     {
         window = std::make_unique<mainwindow::Frm_Main>(
             mainwindow::Frm_Main::Services{settings, nullptr, QStringLiteral("Owner"), QStringLiteral("Home.ico")});
-        auto ribbonDouble = std::make_unique<RecordingRibbon>();
-        ribbon = ribbonDouble.get();
-        window->setRibbon(std::move(ribbonDouble));
+        if (!themedRibbon) {
+            auto ribbonDouble = std::make_unique<RecordingRibbon>();
+            ribbon = ribbonDouble.get();
+            window->setRibbon(std::move(ribbonDouble));
+        }
         window->findChild<QTimer*>(QStringLiteral("Timer_Up"))->stop();
         window->Form_Load();
         return *window;
@@ -52,4 +54,6 @@ struct MainWindowFixture
     ScriptedPrompter prompter;
     std::unique_ptr<mainwindow::Frm_Main> window;
     RecordingRibbon* ribbon = nullptr;
+    // The window's own themed ribbon in place of the recording one.
+    bool themedRibbon = false;
 };

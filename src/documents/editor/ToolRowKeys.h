@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QToolButton>
+
+class QToolBar;
+
+namespace documents {
+
+// A row of tool buttons as one stop of the Tab order: the keyboard enters at the button it was on last, Left and
+// Right (Home, End) move along the row, Space or Enter press a button, Down opens a button's menu. Each button is
+// named after its command, so that tests and assistive technology know which one has the keyboard.
+class ToolRowKeys final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ToolRowKeys(QToolBar* row);
+
+    // The buttons of a row in their order along it, once their actions are in it; the button for what does not
+    // fit comes last while it shows.
+    static QList<QToolButton*> buttonsOf(const QToolBar* row);
+    QList<QToolButton*> buttons() const { return buttonsOf(m_row); }
+    // The button the Tab order stops at.
+    QToolButton* stop() const { return m_stop; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchButtons();
+    void makeStop(QToolButton* button);
+    // The stop moves off a button that cannot take the keyboard (disabled or folded away).
+    void keepStopUsable();
+    void moveAlong(QToolButton* from, int step, bool toEnd);
+
+    QToolBar* m_row;
+    QPointer<QToolButton> m_stop;
+};
+
+} // namespace documents

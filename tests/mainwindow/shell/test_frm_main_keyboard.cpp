@@ -1,0 +1,368 @@
+#include "LibraryWindow.h"
+#include "documents/editor/EditorPane.h"
+#include "ribbon/TavoRibbon.h"
+#include "support/ui/FakeDialogProvider.h"
+#include "support/ui/KeyPresses.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextList>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace mainwindow;
+using keys::focusName;
+using keys::press;
+
+namespace {
+
+// The window over a small library, shown and active, with a new document in the editor started by its key.
+struct KeyboardWindow : LibraryWindow
+{
+    bool start()
+    {
+        if (!open())
+            return false;
+        // The size of a maximised window on a small screen: every tool row shows all its buttons.
+        window->resize(1280, 900);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        // A small class: New files the document there.
+        QTreeWidgetItem* small = list() ? findSmallClass() : nullptr;
+        if (small)
+            child<QTreeWidget>("Trv_Code_Class")->setCurrentItem(small);
+        child<QWidget>("Trv_Code_Class")->setFocus();
+        return true;
+    }
+
+    QTreeWidgetItem* findSmallClass() const
+    {
+        for (QTreeWidgetItemIterator it(child<QTreeWidget>("Trv_Code_Class")); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toString().startsWith(QLatin1String("SmallClass_")))
+                return *it;
+        }
+        return nullptr;
+    }
+
+    QTextEdit* body() const { return child<QTextEdit>("Txt_Content"); }
+};
+
+// Presses `key` until the keyboard is on `name`; false when it never gets there.
+bool pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name, int most = 40)
+{
+    for (int i = 0; i < most && focusName() != name; ++i) {
+        if (!press(key, modifiers))
+            return false;
+    }
+    return focusName() == name;
+}
+
+// What claims the keyboard to assistive technology besides the widget that has it and the current item of a
+// view that has it, in words.
+void collectClaims(QAccessibleInterface* node, QWidget* focused, QStringList& stale, int depth = 0)
+{
+    if (!node || depth > 40)
+        return;
+    const QAccessible::State state = node->state();
+    if (state.focused && !state.invisible) {
+        const bool isFocused = node->object() == focused;
+        QAccessibleInterface* parent = node->parent();
+        const bool itemOfFocused = parent && parent->object() == focused && !node->object();
+        if (!isFocused && !itemOfFocused) {
+            const QObject* object = node->object() ? node->object() : (parent ? parent->object() : nullptr);
+            stale << QStringLiteral("%1 \"%2\" (%3)")
+                         .arg(int(node->role()))
+                         .arg(node->text(QAccessible::Name), object ? object->objectName() : QString());
+        }
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        collectClaims(node->child(i), focused, stale, depth + 1);
+}
+
+QStringList staleFocusClaims(QWidget* window)
+{
+    QStringList stale;
+    collectClaims(QAccessible::queryAccessibleInterface(window), QApplication::focusWidget(), stale);
+    return stale;
+}
+
+QTextCharFormat selectionFormat(QTextEdit* body)
+{
+    QTextCursor cursor = body->textCursor();
+    // The format of the selection's last character.
+    cursor.setPosition(cursor.selectionEnd());
+    return cursor.charFormat();
+}
+
+} // namespace
+
+class TestFrmMainKeyboard final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
+
+    // The editor's fields stand beside the body in the Tab order, in reading order; the body takes Tab as a
+    // character, and Ctrl+Tab and Ctrl+Shift+Tab leave it.
+    void editorFieldsInReadingOrder()
+    {
+        KeyboardWindow w;
+        QVERIFY(w.start());
+        QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+
+        const QStringList backwards = {"Txt_Keys", "Cob_SmallClass", "Cob_Class", "Txt_Title"};
+        for (const QString& name : backwards) {
+            QVERIFY(press(Qt::Key_Backtab, Qt::ShiftModifier));
+            QCOMPARE(focusName(), name);
+        }
+        const QStringList forwards = {"Cob_Class", "Cob_SmallClass", "Txt_Keys", "Txt_Content"};
+        for (const QString& name : forwards) {
+            QVERIFY(press(Qt::Key_Tab));
+            QCOMPARE(focusName(), name);
+        }
+
+        QVERIFY(keys::type(QStringLiteral("ab")));
+        QVERIFY(press(Qt::Key_Tab));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QCOMPARE(w.body()->toPlainText(), QStringLiteral("ab\t"));
+
+        QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+        QVERIFY(focusName() != QStringLiteral("Txt_Content"));
+        QVERIFY(w.body()->toPlainText() == QStringLiteral("ab\t"));
+        QVERIFY(press(Qt::Key_Backtab, Qt::ShiftModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QVERIFY(press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Keys"));
+        QCOMPARE(w.body()->toPlainText(), QStringLiteral("ab\t"));
+    }
+
+    // Assistive technology is told of one keyboard only: the widget the keys act on (and the current item of a
+    // view that has it), never a filler inside the body or the current item of a view that has lost it.
+    void onlyTheKeyboardsWidgetClaimsIt()
+    {
+        KeyboardWindow w;
+        QVERIFY(w.start());
+        QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+
+        QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+
+        QVERIFY(press(Qt::Key_Backtab, Qt::ShiftModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Keys"));
+        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+    }
+
+    void formattingFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Ctrl+B") << "ctrl+b"
+                                << "bold";
+        QTest::newRow("Ctrl+I") << "ctrl+i"
+                                << "italic";
+        QTest::newRow("Ctrl+U") << "ctrl+u"
+                                << "underline";
+        QTest::newRow("bold button") << "tool:Bold"
+                                     << "bold";
+        QTest::newRow("italic button") << "tool:Itial"
+                                       << "italic";
+        QTest::newRow("underline button") << "tool:uline"
+                                          << "underline";
+        QTest::newRow("colour button") << "tool:Color"
+                                       << "red";
+        QTest::newRow("colour button's menu") << "menu:Color"
+                                              << "chosen colour";
+        QTest::newRow("font button") << "tool:Font"
+                                     << "chosen font";
+        QTest::newRow("font box") << "box:cboFontName"
+                                  << "font name";
+        QTest::newRow("size box") << "box:cboFontSize"
+                                  << "font size";
+        QTest::newRow("bullets") << "tool:Bullet"
+                                 << "bullets";
+        QTest::newRow("centre") << "tool:Center"
+                                << "centre";
+        QTest::newRow("right") << "tool:Right"
+                               << "right";
+    }
+
+    // Every formatting command of the editor's tool rows is reached and pressed with keys, and the keys every
+    // rich-text editor honours act on the body's selection.
+    void formattingFromTheKeyboard()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        KeyboardWindow w;
+        FakeDialogProvider dialogs;
+        dialogs.answerColor(QColor(0, 0, 200));
+        QFont chosenFont(QStringLiteral("Serif"));
+        chosenFont.setPointSize(20);
+        dialogs.answerFont(controls::FontChoice{chosenFont, Qt::black});
+        QVERIFY(w.start());
+        QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
+        QVERIFY(keys::type(QStringLiteral("Hello world")));
+        QVERIFY(press(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier));
+        QCOMPARE(w.body()->textCursor().selectedText(), QStringLiteral("world"));
+
+        const QString kind = how.section(QLatin1Char(':'), 0, 0);
+        const QString target = how.section(QLatin1Char(':'), 1);
+        QString boxText;
+        if (how.startsWith(QLatin1String("ctrl+"))) {
+            const Qt::Key key = Qt::Key(how.back().toUpper().unicode());
+            QVERIFY(press(key, Qt::ControlModifier));
+            QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        } else if (kind == QLatin1String("box")) {
+            QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+            QVERIFY2(pressUntil(Qt::Key_Tab, Qt::NoModifier, target), qPrintable(focusName()));
+            auto* box = w.child<QComboBox>(target.toLatin1().constData());
+            QVERIFY(press(box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up));
+            boxText = box->currentText();
+        } else {
+            QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+            // Along the rows: each is one stop of the Tab order, its buttons one after another by the arrows.
+            bool reached = false;
+            for (int row = 0; row < 3 && !reached; ++row) {
+                QVERIFY(press(Qt::Key_Home));
+                reached = pressUntil(Qt::Key_Right, Qt::NoModifier, target, 25);
+                if (!reached)
+                    QVERIFY(press(Qt::Key_Tab));
+            }
+            QVERIFY2(reached, qPrintable(focusName()));
+            if (kind == QLatin1String("menu")) {
+                QVERIFY(press(Qt::Key_Down));
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("M_COLOR"));
+                QVERIFY(press(Qt::Key_Return));
+            } else {
+                QVERIFY(press(Qt::Key_Return));
+            }
+        }
+
+        // The selection is what the command changed, and stays selected.
+        QCOMPARE(w.body()->textCursor().selectedText(), QStringLiteral("world"));
+        const QTextCharFormat format = selectionFormat(w.body());
+        const QTextBlockFormat block = w.body()->textCursor().blockFormat();
+        if (expected == QLatin1String("bold"))
+            QCOMPARE(format.fontWeight(), int(QFont::Bold));
+        else if (expected == QLatin1String("italic"))
+            QVERIFY(format.fontItalic());
+        else if (expected == QLatin1String("underline"))
+            QVERIFY(format.fontUnderline());
+        else if (expected == QLatin1String("red"))
+            QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
+        else if (expected == QLatin1String("chosen colour"))
+            QCOMPARE(format.foreground().color(), QColor(0, 0, 200));
+        else if (expected == QLatin1String("chosen font"))
+            QCOMPARE(format.fontPointSize(), 20.0);
+        else if (expected == QLatin1String("font name"))
+            QCOMPARE(format.fontFamilies().toStringList().value(0), boxText);
+        else if (expected == QLatin1String("font size"))
+            QCOMPARE(format.fontPointSize(), boxText.toDouble());
+        else if (expected == QLatin1String("bullets"))
+            QVERIFY(w.body()->textCursor().currentList());
+        else if (expected == QLatin1String("centre"))
+            QCOMPARE(block.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        else if (expected == QLatin1String("right"))
+            QCOMPARE(block.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, Qt::AlignRight);
+        QCOMPARE(dialogs.unanswered, 0);
+        QVERIFY(w.window->openDocument().modifiedMark());
+    }
+
+    // The formatting keys act only on a document in the editor.
+    void formattingKeysNeedADocument()
+    {
+        KeyboardWindow w;
+        QVERIFY(w.start());
+        QVERIFY(press(Qt::Key_B, Qt::ControlModifier));
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        QVERIFY(!w.body()->isVisible());
+    }
+
+    void escapeLeavesTheRibbon_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("access key") << "access key" << false;
+        QTest::newRow("Tab") << "tab" << false;
+        QTest::newRow("access key, a dialog opened and closed") << "access key" << true;
+        QTest::newRow("Tab, a dialog opened and closed") << "tab" << true;
+    }
+
+    // Escape gives the keyboard back from the ribbon, however it came there, also after a ribbon button opened a
+    // dialog that has closed again.
+    void escapeLeavesTheRibbon()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, dialog);
+        KeyboardWindow w;
+        w.settings.hold(app::ConfigId::CurTheme, QStringLiteral("1"));
+        w.themedRibbon = true;
+        QVERIFY(w.start());
+        auto* ribbon = w.window->findChild<ribbon::TavoRibbon*>(QStringLiteral("Ribbon"));
+        QVERIFY(ribbon);
+        QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+
+        if (entry == QLatin1String("tab"))
+            QVERIFY2(pressUntil(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("Ribbon"), 20),
+                     qPrintable(focusName()));
+        else
+            QVERIFY(press(Qt::Key_G, Qt::AltModifier));
+        QCOMPARE(focusName(), QStringLiteral("Ribbon"));
+        if (dialog)
+            w.window->ribbon().Tab_Click(QStringLiteral("Mnu_Node"));
+        const QString cameFrom = entry == QLatin1String("tab") ? QString() : QStringLiteral("Trv_Code_Class");
+
+        if (dialog) {
+            // Down to the tab's buttons and along them to New Class.
+            bool onButton = false;
+            QVERIFY(press(Qt::Key_Down));
+            for (int i = 0; i < 12 && !onButton; ++i) {
+                const std::optional<ribbon::PartKey> part = ribbon->focusedPart();
+                onButton = part && part->id == QLatin1String("Mnu_Node_BigAdd");
+                if (!onButton)
+                    QVERIFY(press(Qt::Key_Right));
+            }
+            QVERIFY(onButton);
+            // The dialog is closed by its own key as soon as it has the keyboard, modal or not.
+            bool shown = false;
+            auto* closer = new QTimer(w.window.get());
+            closer->setInterval(10);
+            QObject::connect(closer, &QTimer::timeout, [&shown, closer, main = w.window.get()] {
+                QWidget* active = QApplication::activeWindow();
+                if (!active || active == main)
+                    return;
+                shown = true;
+                closer->stop();
+                press(Qt::Key_Escape);
+            });
+            closer->start();
+            QVERIFY(press(Qt::Key_Return));
+            QTRY_VERIFY(shown);
+            // Where no window has the focus once the dialog is gone, the window manager gives it to the main window.
+            QTRY_VERIFY(QApplication::activeWindow() == w.window.get() || !QGuiApplication::focusWindow());
+            if (!QGuiApplication::focusWindow())
+                w.window->activateWindow();
+            QTRY_COMPARE(focusName(), QStringLiteral("Ribbon"));
+        }
+
+        QVERIFY(press(Qt::Key_Escape));
+        QVERIFY2(focusName() != QStringLiteral("Ribbon") && focusName() != QStringLiteral("<none>"),
+                 qPrintable(focusName()));
+        if (!cameFrom.isEmpty())
+            QCOMPARE(focusName(), cameFrom);
+    }
+};
+
+QTEST_MAIN(TestFrmMainKeyboard)
+#include "test_frm_main_keyboard.moc"
