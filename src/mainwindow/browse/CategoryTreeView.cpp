@@ -1,5 +1,6 @@
 #include "mainwindow/browse/CategoryTreeView.h"
 
+#include "mainwindow/browse/CategoryTreeAccessible.h"
 #include "mainwindow/browse/core/DropRule.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ CategoryTreeView::CategoryTreeView(QWidget* parent)
     : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("Trv_Code_Class"));
+    CategoryTreeAccessible::install();
     setHeaderHidden(true);
     setColumnCount(1);
     // Long names scroll rather than being cut short.
