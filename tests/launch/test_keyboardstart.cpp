@@ -4,16 +4,18 @@
 #include "mainwindow/shell/Frm_Main.h"
 #include "ribbon/TavoRibbon.h"
 #include "support/TempHome.h"
+#include "support/ui/KeyPresses.h"
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QWindow>
 #include <QtTest>
 
 using namespace app;
+using keys::focusName;
+using keys::press;
 
 namespace {
 
@@ -23,20 +25,6 @@ void writeText(const QString& path, const QByteArray& text)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
-}
-
-// A key as the window system delivers it: to the window that has the system's focus, through the shortcuts.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    QVERIFY2(target, "no window has the keyboard");
-    QTest::keyClick(target, key, modifiers);
-}
-
-QString focusName()
-{
-    QWidget* focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QStringLiteral("<none>");
 }
 
 } // namespace

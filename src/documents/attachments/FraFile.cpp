@@ -275,8 +275,12 @@ void FraFile::CMD_File_Add_Click()
     }
     // Opened from the keyboard or by assistive technology, it drops from the button rather than from wherever
     // the pointer rests.
-    const QPoint at = m_add->underMouse() ? QCursor::pos() : m_add->mapToGlobal(QPoint(0, m_add->height()));
+    const bool byPointer = m_add->underMouse();
+    const QPoint at = byPointer ? QCursor::pos() : m_add->mapToGlobal(QPoint(0, m_add->height()));
     m_addMenu->popup(at);
+    // From the keyboard its first item is chosen, as in a menu the menu bar opens by a key: Enter takes it.
+    if (!byPointer)
+        m_addMenu->setActiveAction(m_addMenu->actions().constFirst());
 }
 
 void FraFile::showBatchFailure(const BatchOutcome& outcome, const QString& where)

@@ -150,6 +150,7 @@ bool ContentEdit::event(QEvent* event)
 
 void ContentEdit::keyPressEvent(QKeyEvent* event)
 {
+    m_keysDown.insert(event->key());
     if (const std::optional<bool> forwards = leavingForwards(event)) {
         // The box's own step refuses to leave an editable box; the window's does.
         QWidget::focusNextPrevChild(*forwards);
@@ -162,7 +163,7 @@ void ContentEdit::keyPressEvent(QKeyEvent* event)
 void ContentEdit::keyReleaseEvent(QKeyEvent* event)
 {
     QTextEdit::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat() && m_keysDown.remove(event->key()))
         Q_EMIT keyReleased();
 }
 
@@ -170,6 +171,12 @@ void ContentEdit::mouseMoveEvent(QMouseEvent* event)
 {
     QTextEdit::mouseMoveEvent(event);
     Q_EMIT mouseMoved(event->position().toPoint());
+}
+
+void ContentEdit::focusOutEvent(QFocusEvent* event)
+{
+    m_keysDown.clear();
+    QTextEdit::focusOutEvent(event);
 }
 
 void ContentEdit::focusInEvent(QFocusEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QTextEdit>
 
 class QMimeData;
@@ -35,6 +36,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // Keys pressed while the box had the keyboard and not yet released. The release of a key pressed elsewhere
+    // (Enter on the list that opened the document into the box) is no edit of the box.
+    QSet<int> m_keysDown;
 };
 
 } // namespace documents

@@ -354,7 +354,7 @@ void EditorPane::orderTabStops()
     QList<QWidget*> stops = {m_title, m_class, m_smallClass, m_keys, m_editor};
     const QList<QToolBar*> rows = {m_toolbarEditor, m_tbrFormat, m_tbrEdit};
     for (QToolBar* row : rows) {
-        for (QToolButton* button : ToolRowKeys::buttonsOf(row)) {
+        for (QToolButton* button : ToolRowKeys::buttonsOf(row, true)) {
             // The toolkit orders only widgets that take the keyboard; each row then keeps one stop of its own.
             button->setFocusPolicy(Qt::TabFocus);
             stops << button;
@@ -679,7 +679,9 @@ void EditorPane::placeControls()
     const int fontWidth = m_picFont->sizeHint().width();
     for (QToolBar* bar : {m_toolbarEditor, m_tbrFormat, m_tbrEdit}) {
         const int room = std::max(0, w - x - fontWidth - gap - 6);
-        const int width = std::min(bar->sizeHint().width(), room);
+        // However narrow, a row keeps room for its button that unfolds what does not fit: every command stays
+        // within reach, of the keyboard too.
+        const int width = std::max(std::min(bar->sizeHint().width(), room), bar->minimumSizeHint().width());
         bar->setGeometry(x, row2, width, ToolRowHeight);
         x += width + gap;
     }
@@ -926,11 +928,18 @@ void EditorPane::Show_Editor_Status()
         setAlignmentButtons(int(*status.alignment));
     setPressed(QStringLiteral("StrikeThru"), status.strikeOut);
     setPressed(QStringLiteral("Bullet"), status.bullet);
-    // Setting the boxes' texts runs no handler, so it changes nothing in the document.
+    // Showing the selection's font changes nothing in the document. The box's entry is chosen too where it has
+    // one: a box whose text differs from its chosen entry takes that text as a choice when the keyboard leaves it.
+    const auto show = [](QComboBox* box, const QString& text) {
+        QuietCombo quiet(box);
+        if (const int at = box->findText(text, Qt::MatchFixedString); at >= 0)
+            box->setCurrentIndex(at);
+        box->setCurrentText(text);
+    };
     if (status.fontName)
-        m_fontName->setCurrentText(*status.fontName);
+        show(m_fontName, *status.fontName);
     if (status.fontSize)
-        m_fontSize->setCurrentText(pointsText(*status.fontSize));
+        show(m_fontSize, pointsText(*status.fontSize));
 }
 
 void EditorPane::show_x_y()

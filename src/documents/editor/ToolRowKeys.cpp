@@ -37,14 +37,15 @@ ToolRowKeys::ToolRowKeys(QToolBar* row)
     watchButtons();
 }
 
-QList<QToolButton*> ToolRowKeys::buttonsOf(const QToolBar* row)
+QList<QToolButton*> ToolRowKeys::buttonsOf(const QToolBar* row, bool withMore)
 {
     QList<QToolButton*> found;
     for (QAction* action : row->actions()) {
         if (auto* button = qobject_cast<QToolButton*>(row->widgetForAction(action)))
             found << button;
     }
-    if (auto* more = row->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")); more && more->isVisible())
+    auto* more = row->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (more && (withMore || more->isVisible()))
         found << more;
     return found;
 }
@@ -97,6 +98,15 @@ void ToolRowKeys::moveAlong(QToolButton* from, int step, bool toEnd)
     }
 }
 
+void ToolRowKeys::press(QToolButton* button, QMenu* menu)
+{
+    // A button that is only a menu (the row's button for what does not fit is one) drops it.
+    if (menu && (button->popupMode() == QToolButton::InstantPopup || !button->defaultAction()))
+        dropDown(button, menu);
+    else
+        button->click();
+}
+
 bool ToolRowKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_row) {
@@ -128,12 +138,11 @@ bool ToolRowKeys::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_End: moveAlong(button, -1, true); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (!key->isAutoRepeat()) {
-                if (button->popupMode() == QToolButton::InstantPopup && menu)
-                    dropDown(button, menu);
-                else
-                    button->click();
-            }
+        case Qt::Key_Space:
+            if (key->key() == Qt::Key_Space && !(menu && button->popupMode() == QToolButton::InstantPopup))
+                return false; // the button's own key
+            if (!key->isAutoRepeat())
+                press(button, menu);
             return true;
         case Qt::Key_Down:
             if (!menu)

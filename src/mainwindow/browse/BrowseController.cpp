@@ -66,6 +66,7 @@ BrowseController::BrowseController(store::Library& library, BrowseHost& host, Ca
             m_host.openDocument(id);
     });
     connect(&m_find, &FindPanel::searchRequested, this, &BrowseController::runSearch);
+    connect(&m_find, &FindPanel::dismissed, this, [this] { m_list.setFocus(Qt::OtherFocusReason); });
     connect(&m_find, &FindPanel::classChosen, this, &BrowseController::fillSmallClassFilter);
 }
 

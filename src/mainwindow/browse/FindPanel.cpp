@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -274,6 +275,17 @@ bool FindPanel::eventFilter(QObject* watched, QEvent* event)
         return false;
     default: return false;
     }
+}
+
+void FindPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Escape in any of the panel's boxes closes it, as its close mark does.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        Q_EMIT dismissed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace mainwindow

@@ -59,11 +59,14 @@ public:
 
 Q_SIGNALS:
     void searchRequested();
+    // Escape closed the panel: the keyboard goes to the hits.
+    void dismissed();
     // The big-class filter changed: none for item 0.
     void classChosen(std::optional<store::ClassId> classId);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* m_caption;

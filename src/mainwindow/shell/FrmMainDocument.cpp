@@ -25,6 +25,7 @@
 #include "platform/base/Twips.h"
 #include "store/Library.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,7 +165,12 @@ bool Frm_Main::openDocumentById(const QString& codeId)
 {
     if (!m_editor->openDocument(codeId))
         return false;
+    // Opened from the list, the keyboard follows the document into the frame that now covers the list.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool fromTheList = !focused || focused == m_panes.list || m_panes.list->isAncestorOf(focused);
     showDocumentFrame();
+    if (fromTheList)
+        m_editor->editor()->setFocus(Qt::OtherFocusReason);
     m_files->ShowFileInfo();
     m_actEdit = true;
     return true;
@@ -197,7 +203,11 @@ void Frm_Main::showDocumentFrame()
 
 void Frm_Main::slideDocumentFrameOut()
 {
+    // The keyboard in the frame goes to the list that shows again, not to wherever the Tab order goes next.
+    const bool hadKeyboard = m_editor->isAncestorOf(QApplication::focusWidget());
     m_editor->hide();
+    if (hadKeyboard && m_panes.list->isVisible())
+        m_panes.list->setFocus(Qt::OtherFocusReason);
     documents::OpenDocument& document = m_editor->document();
     document.returnToList();
     document.setCodeId(QString());

@@ -17,18 +17,19 @@
 using namespace mainwindow;
 using keys::focusName;
 using keys::press;
+using keys::pressUntil;
 
 namespace {
 
 // The window over a small library, shown and active, with a new document in the editor started by its key.
 struct KeyboardWindow : LibraryWindow
 {
-    bool start()
+    bool start(int width = 1280)
     {
         if (!open())
             return false;
-        // The size of a maximised window on a small screen: every tool row shows all its buttons.
-        window->resize(1280, 900);
+        // 1280: a maximised window on a small screen, where every tool row shows all its buttons.
+        window->resize(width, 900);
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -54,14 +55,6 @@ struct KeyboardWindow : LibraryWindow
 };
 
 // Presses `key` until the keyboard is on `name`; false when it never gets there.
-bool pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name, int most = 40)
-{
-    for (int i = 0; i < most && focusName() != name; ++i) {
-        if (!press(key, modifiers))
-            return false;
-    }
-    return focusName() == name;
-}
 
 // What claims the keyboard to assistive technology besides the widget that has it and the current item of a
 // view that has it, in words.
@@ -166,34 +159,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("width");
         QTest::newRow("Ctrl+B") << "ctrl+b"
-                                << "bold";
+                                << "bold" << 1280;
         QTest::newRow("Ctrl+I") << "ctrl+i"
-                                << "italic";
+                                << "italic" << 1280;
         QTest::newRow("Ctrl+U") << "ctrl+u"
-                                << "underline";
+                                << "underline" << 1280;
         QTest::newRow("bold button") << "tool:Bold"
-                                     << "bold";
+                                     << "bold" << 1280;
         QTest::newRow("italic button") << "tool:Itial"
-                                       << "italic";
+                                       << "italic" << 1280;
         QTest::newRow("underline button") << "tool:uline"
-                                          << "underline";
+                                          << "underline" << 1280;
         QTest::newRow("colour button") << "tool:Color"
-                                       << "red";
+                                       << "red" << 1280;
         QTest::newRow("colour button's menu") << "menu:Color"
-                                              << "chosen colour";
+                                              << "chosen colour" << 1280;
         QTest::newRow("font button") << "tool:Font"
-                                     << "chosen font";
+                                     << "chosen font" << 1280;
         QTest::newRow("font box") << "box:cboFontName"
-                                  << "font name";
+                                  << "font name" << 1280;
         QTest::newRow("size box") << "box:cboFontSize"
-                                  << "font size";
+                                  << "font size" << 1280;
         QTest::newRow("bullets") << "tool:Bullet"
-                                 << "bullets";
+                                 << "bullets" << 1280;
         QTest::newRow("centre") << "tool:Center"
-                                << "centre";
+                                << "centre" << 1280;
         QTest::newRow("right") << "tool:Right"
-                               << "right";
+                               << "right" << 1280;
+        // Too narrow for the rows: the buttons that do not fit are unfolded by the row's last button.
+        QTest::newRow("colour menu, folded away") << "menu:Color"
+                                                  << "chosen colour" << 760;
+        QTest::newRow("bullets, folded away") << "tool:Bullet"
+                                              << "bullets" << 760;
     }
 
     // Every formatting command of the editor's tool rows is reached and pressed with keys, and the keys every
@@ -202,13 +201,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(QString, expected);
+        QFETCH(int, width);
         KeyboardWindow w;
         FakeDialogProvider dialogs;
         dialogs.answerColor(QColor(0, 0, 200));
         QFont chosenFont(QStringLiteral("Serif"));
         chosenFont.setPointSize(20);
         dialogs.answerFont(controls::FontChoice{chosenFont, Qt::black});
-        QVERIFY(w.start());
+        QVERIFY(w.start(width));
         QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
         QVERIFY(keys::type(QStringLiteral("Hello world")));
         QVERIFY(press(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier));
@@ -230,23 +230,23 @@ private Q_SLOTS:
         } else {
             QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
             // Along the rows: each is one stop of the Tab order, its buttons one after another by the arrows.
-            bool reached = false;
-            for (int row = 0; row < 3 && !reached; ++row) {
+            keys::ToolPlace place = keys::ToolPlace::None;
+            for (int row = 0; row < 3 && place == keys::ToolPlace::None; ++row) {
                 QVERIFY(press(Qt::Key_Home));
-                reached = pressUntil(Qt::Key_Right, Qt::NoModifier, target, 25);
-                if (!reached)
+                place = keys::alongToolRow(target);
+                if (place == keys::ToolPlace::None)
                     QVERIFY(press(Qt::Key_Tab));
             }
-            QVERIFY2(reached, qPrintable(focusName()));
+            QVERIFY2(place != keys::ToolPlace::None, qPrintable(focusName()));
             if (kind == QLatin1String("menu")) {
-                QVERIFY(press(Qt::Key_Down));
+                // The colour button's menu: dropped by Down from the button, opened as a submenu where folded.
+                QVERIFY(press(place == keys::ToolPlace::Button ? Qt::Key_Down : Qt::Key_Right));
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 QVERIFY(menu);
                 QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("M_COLOR"));
-                QVERIFY(press(Qt::Key_Return));
-            } else {
-                QVERIFY(press(Qt::Key_Return));
             }
+            QVERIFY(press(Qt::Key_Return));
+            QVERIFY(!QApplication::activePopupWidget());
         }
 
         // The selection is what the command changed, and stays selected.
@@ -277,6 +277,27 @@ private Q_SLOTS:
             QCOMPARE(block.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, Qt::AlignRight);
         QCOMPARE(dialogs.unanswered, 0);
         QVERIFY(w.window->openDocument().modifiedMark());
+    }
+
+    // Passing through the tool rows and the font boxes with Tab presses nothing and changes nothing.
+    void passingThroughTheToolRowsChangesNothing()
+    {
+        KeyboardWindow w;
+        QVERIFY(w.start());
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(press(Qt::Key_Return, Qt::NoModifier));
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10));
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(press(Qt::Key_Return));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        const QString before = w.body()->toHtml();
+
+        QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+        QVERIFY2(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("LVF"), 10), qPrintable(focusName()));
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        QCOMPARE(w.body()->toHtml(), before);
+        QCOMPARE(w.asked(), QStringList());
     }
 
     // The formatting keys act only on a document in the editor.
@@ -349,10 +370,8 @@ private Q_SLOTS:
             closer->start();
             QVERIFY(press(Qt::Key_Return));
             QTRY_VERIFY(shown);
-            // Where no window has the focus once the dialog is gone, the window manager gives it to the main window.
             QTRY_VERIFY(QApplication::activeWindow() == w.window.get() || !QGuiApplication::focusWindow());
-            if (!QGuiApplication::focusWindow())
-                w.window->activateWindow();
+            QVERIFY(keys::focusReturnsTo(w.window.get()));
             QTRY_COMPARE(focusName(), QStringLiteral("Ribbon"));
         }
 

@@ -1,14 +1,32 @@
 #include "support/ui/KeyPresses.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 
 namespace keys {
 
+namespace {
+
+// The window the keys go to. The offscreen platform leaves no focus window once a popup menu has closed, where
+// a window system gives it back to the window that opened the popup: the active window takes the keys then.
+QWindow* keyboardWindow()
+{
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->windowHandle();
+    QWidget* active = QApplication::activeWindow();
+    return active ? active->windowHandle() : nullptr;
+}
+
+} // namespace
+
 bool press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QWindow* target = QGuiApplication::focusWindow();
+    QWindow* target = keyboardWindow();
     if (!target) {
         QTest::qFail("no window has the keyboard", __FILE__, __LINE__);
         return false;
@@ -20,7 +38,7 @@ bool press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 bool type(const QString& text)
 {
     for (const QChar c : text) {
-        QWindow* target = QGuiApplication::focusWindow();
+        QWindow* target = keyboardWindow();
         if (!target) {
             QTest::qFail("no window has the keyboard", __FILE__, __LINE__);
             return false;
@@ -44,6 +62,56 @@ QString focusName()
 {
     const QWidget* widget = focused();
     return widget ? widget->objectName() : QStringLiteral("<none>");
+}
+
+bool focusWithin(const QString& name)
+{
+    for (const QWidget* widget = focused(); widget; widget = widget->parentWidget()) {
+        if (widget->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+bool focusReturnsTo(QWidget* window)
+{
+    if (!QGuiApplication::focusWindow())
+        window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+bool pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name, int most)
+{
+    for (int i = 0; i < most && focusName() != name; ++i) {
+        if (!press(key, modifiers))
+            return false;
+    }
+    return focusName() == name;
+}
+
+ToolPlace alongToolRow(const QString& name)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (focusName() == name)
+            return ToolPlace::Button;
+        if (focusName() == QLatin1String("qt_toolbar_ext_button")) {
+            press(Qt::Key_Return);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return ToolPlace::None;
+            for (qsizetype j = 0; j <= menu->actions().size(); ++j) {
+                if (menu->activeAction() && menu->activeAction()->objectName() == name)
+                    return ToolPlace::FoldedItem;
+                press(Qt::Key_Down);
+            }
+            press(Qt::Key_Escape);
+            return ToolPlace::None;
+        }
+        const QWidget* before = focused();
+        if (!press(Qt::Key_Right) || focused() == before)
+            return ToolPlace::None;
+    }
+    return ToolPlace::None;
 }
 
 } // namespace keys

@@ -17,5 +17,18 @@ bool type(const QString& text);
 // is named after its command.
 QWidget* focused();
 QString focusName();
+// Whether the keyboard is on the widget named `name` or on a part of it (the text box of a composite box).
+bool focusWithin(const QString& name);
+
+// What a window manager does once the window over `window` has closed: `window` gets the focus, if nothing has
+// it (the offscreen platform has no window manager). Waits until it is the active window.
+bool focusReturnsTo(QWidget* window);
+
+// Presses `key` until the keyboard is on the widget named `name`, at most `most` times.
+bool pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name, int most = 40);
+// Along a tool row (Right) to the command named `name`: its button, or, where the row is too narrow for it, its
+// item in the menu that the row's last button drops (Return). Where it got to; at the row's end nothing is open.
+enum class ToolPlace { None, Button, FoldedItem };
+ToolPlace alongToolRow(const QString& name);
 
 } // namespace keys

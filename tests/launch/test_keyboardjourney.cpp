@@ -1,0 +1,344 @@
+#include "app/Frm_Config.h"
+#include "app/core/ConfigInfo.h"
+#include "app/core/LanguageStrings.h"
+#include "documents/attachments/core/StoreAttachmentRepository.h"
+#include "documents/editor/EditorPane.h"
+#include "documents/editor/StoreDocumentRepository.h"
+#include "launch/MainWindowHost.h"
+#include "launch/ProgramLaunch.h"
+#include "mainwindow/shell/Frm_Main.h"
+#include "platform/rtf/DocumentBody.h"
+#include "ribbon/TavoRibbon.h"
+#include "store/Connection.h"
+#include "support/TempHome.h"
+#include "support/library/SampleLibrary.h"
+#include "support/ui/FakeDialogProvider.h"
+#include "support/ui/KeyPresses.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace app;
+using keys::focusName;
+using keys::press;
+using keys::pressUntil;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// The ribbon part with the keyboard, by id.
+QString ribbonPart(const mainwindow::Frm_Main& window)
+{
+    const auto* ribbon = window.findChild<ribbon::TavoRibbon*>(QStringLiteral("Ribbon"));
+    const std::optional<ribbon::PartKey> part = ribbon ? ribbon->focusedPart() : std::nullopt;
+    return part ? part->id : QString();
+}
+
+QMenu* openMenu()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QString activeItem()
+{
+    QMenu* menu = openMenu();
+    return menu && menu->activeAction() ? menu->activeAction()->objectName() : QString();
+}
+
+// Alt with the letter of a tab or menu, then along it to the command with this id, which Return runs.
+bool runFromTheTop(mainwindow::Frm_Main& window, Qt::Key letter, const QString& id)
+{
+    if (!press(letter, Qt::AltModifier))
+        return false;
+    if (window.ribbonMode()) {
+        if (focusName() != QLatin1String("Ribbon") || !press(Qt::Key_Down))
+            return false;
+        for (int i = 0; i < 20 && ribbonPart(window) != id; ++i)
+            press(Qt::Key_Right);
+        if (ribbonPart(window) != id)
+            return false;
+    } else {
+        for (int i = 0; i < 20 && activeItem() != id; ++i)
+            press(Qt::Key_Down);
+        if (activeItem() != id)
+            return false;
+    }
+    return press(Qt::Key_Return);
+}
+
+// Runs `drive` as soon as a window other than the main one is the active modal window.
+void whenModal(QWidget* main, std::function<void(QWidget*)> drive, bool* driven)
+{
+    auto* poll = new QTimer(main);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == main || QApplication::activeWindow() != modal)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        drive(modal);
+        *driven = true;
+    });
+    poll->start();
+}
+
+// The stored body's fragment holding `text`, as the editor shows it.
+QTextCharFormat storedFormatOf(const QString& body, const QString& text)
+{
+    QTextDocument document;
+    rtf::DocumentBody::load(body, document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text().contains(text))
+                return it.fragment().charFormat();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// A day's work with the keyboard alone, over the program as main() starts it: every step is key presses to
+// whatever has the keyboard (file and colour pickers and message boxes are answered as the program's tests
+// answer them); after each step the test checks where the keyboard is and what the step changed.
+class TestKeyboardJourney final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        LoadLanguage(QStringLiteral("ENGLISH"));
+        store::MainConnection::close();
+    }
+
+    void journey_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QByteArray>("theme");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("English, ribbon") << QByteArray("ENGLISH") << QByteArray("1") << "Journey notes"
+                                         << "Hello world";
+        QTest::newRow("English, classic") << QByteArray("ENGLISH") << QByteArray("10") << "Journey notes"
+                                          << "Hello world";
+        QTest::newRow("Chinese, ribbon") << QByteArray("GB2312") << QByteArray("0") << QStringLiteral("旅程笔记")
+                                         << QStringLiteral("你好 世界");
+        QTest::newRow("Chinese, classic")
+            << QByteArray("GB2312") << QByteArray("10") << QStringLiteral("旅程笔记") << QStringLiteral("你好 世界");
+    }
+
+    void journey()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, theme);
+        QFETCH(QString, title);
+        QFETCH(QString, words);
+        const QString lastWord = words.section(QLatin1Char(' '), -1);
+
+        TempHome home;
+        SampleLibraryOptions options;
+        options.documents = 6;
+        options.bigClasses = 2;
+        options.smallClassesPerBig = 2;
+        options.attachments = 0;
+        options.bodyMinBytes = 100;
+        options.bodyMaxBytes = 200;
+        QString error;
+        QVERIFY(QDir().mkpath(home.filePath("data")));
+        QVERIFY2(buildSampleLibrary(home.filePath("data/Ravelo.db"), options, nullptr, &error), qPrintable(error));
+        writeText(home.filePath("Config.ini"), "[Page]\nTheme=" + theme + "\nLANGUAGE=" + language + "\n");
+        const QString attached = home.filePath("letter.txt");
+        writeText(attached, "a letter to keep with the notes");
+        ScriptedPrompter prompter;
+        FakeDialogProvider dialogs;
+
+        // Start: the main window has the keyboard, on the category tree.
+        ProgramLaunch launch;
+        QVERIFY(!launch.start());
+        mainwindow::Frm_Main& window = launch.mainWindow()->window();
+        // The screen of the walk under Xvfb, where every tool row shows all its buttons (a narrower one folds
+        // some into the row's last button: the editor's own test goes that way too).
+        window.showNormal();
+        window.setGeometry(0, 0, 1280, 1000);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("Trv_Code_Class"));
+
+        // Down the tree to the first small class.
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(tree->currentItem()->data(0, Qt::UserRole).toString().startsWith(QLatin1String("SmallClass_")));
+
+        // New, from the ribbon's File tab or the File menu: the keyboard goes to the new document's body.
+        QVERIFY(runFromTheTop(window, Qt::Key_F, QStringLiteral("Mnu_New")));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QVERIFY(window.editorPane().isVisible());
+
+        // Title, then class, subclass and keywords, in reading order.
+        QVERIFY(pressUntil(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("Txt_Title"), 4));
+        QVERIFY(keys::type(title));
+        QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("Txt_Title"))->text(), title);
+        QVERIFY(press(Qt::Key_Tab));
+        QCOMPARE(focusName(), QStringLiteral("Cob_Class"));
+        auto* classes = window.findChild<QComboBox*>(QStringLiteral("Cob_Class"));
+        QVERIFY(press(Qt::Key_Down));
+        const QString className = classes->currentText();
+        QCOMPARE(classes->currentIndex(), 1);
+        QVERIFY(press(Qt::Key_Tab));
+        QCOMPARE(focusName(), QStringLiteral("Cob_SmallClass"));
+        auto* smallClasses = window.findChild<QComboBox*>(QStringLiteral("Cob_SmallClass"));
+        QVERIFY(press(Qt::Key_Down));
+        QCOMPARE(smallClasses->currentIndex(), 1);
+        const QString smallClassName = smallClasses->currentText();
+        QVERIFY(press(Qt::Key_Tab));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Keys"));
+        QVERIFY(keys::type(QStringLiteral("walk keys")));
+
+        // The body's text, and its last word in bold.
+        QVERIFY(press(Qt::Key_Tab));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QVERIFY(keys::type(words));
+        auto* body = window.findChild<QTextEdit*>(QStringLiteral("Txt_Content"));
+        QCOMPARE(body->toPlainText(), words);
+        QVERIFY(press(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier));
+        QCOMPARE(body->textCursor().selectedText(), lastWord);
+        QVERIFY(press(Qt::Key_B, Qt::ControlModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+
+        // Red from the tool row's colour button, and back to the body.
+        QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+        QCOMPARE(keys::alongToolRow(QStringLiteral("Color")), keys::ToolPlace::Button);
+        QVERIFY(press(Qt::Key_Return));
+        QCOMPARE(focusName(), QStringLiteral("Color"));
+        QVERIFY(press(Qt::Key_Backtab, Qt::ShiftModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+
+        // Save: the store holds the document as it was written.
+        QVERIFY(press(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        const QString codeId = window.openDocument().codeId();
+        QVERIFY(!codeId.isEmpty());
+        documents::StoreDocumentRepository documents;
+        const auto saved = documents.load(codeId);
+        QVERIFY(saved.ok());
+        QCOMPARE(saved->title, title);
+        QCOMPARE(saved->keys, QStringLiteral("walk keys"));
+        QCOMPARE(saved->className, className);
+        QCOMPARE(saved->smallClassName, smallClassName);
+        const QTextCharFormat run = storedFormatOf(saved->body, lastWord);
+        QCOMPARE(run.fontWeight(), int(QFont::Bold));
+        QCOMPARE(run.foreground().color(), QColor(255, 0, 0));
+        QVERIFY(prompter.messages().isEmpty());
+
+        // Quick find of the title; the list shows it, and Return there opens it with the keyboard in the body.
+        QVERIFY(press(Qt::Key_F, Qt::ControlModifier));
+        QVERIFY2(keys::focusWithin(QStringLiteral("Cob_FindKeys")), qPrintable(focusName()));
+        QVERIFY(keys::type(title));
+        // The key released after Ctrl+S marked the body changed again, as every key released in it does: leaving
+        // it for the hits asks first, and the keyboard says yes.
+        prompter.answer(controls::MsgAnswer::Yes);
+        QVERIFY(press(Qt::Key_Return));
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().constLast().text, LS(Str::Msg_UnsavedContinue));
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lsv_Code_Info"));
+        const auto listed = [list, &codeId] {
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                if (list->topLevelItem(row)->text(0) == codeId)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(listed());
+        // Escape closes the find panel and gives the keyboard to the hits.
+        QVERIFY(press(Qt::Key_Escape));
+        QCOMPARE(focusName(), QStringLiteral("Lsv_Code_Info"));
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("Pic_Find"))->isVisible());
+        for (int row = 0; row <= list->topLevelItemCount(); ++row) {
+            if (list->currentItem() && list->currentItem()->text(0) == codeId)
+                break;
+            QVERIFY(press(Qt::Key_Down));
+        }
+        QCOMPARE(list->currentItem()->text(0), codeId);
+        QVERIFY(press(Qt::Key_Return));
+        QVERIFY(window.editorPane().isVisible());
+        QCOMPARE(window.openDocument().codeId(), codeId);
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+
+        // Add from the attachment pane's popup: the file chosen in the file dialog is stored with the document.
+        dialogs.answerFiles(QStringList{attached});
+        QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+        QVERIFY2(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("CMD_File_Add"), 30), qPrintable(focusName()));
+        QVERIFY(press(Qt::Key_Space));
+        QVERIFY(openMenu());
+        QCOMPARE(openMenu()->objectName(), QStringLiteral("mnu_FileAdd"));
+        QCOMPARE(activeItem(), QStringLiteral("mnuFileAdd"));
+        QVERIFY(press(Qt::Key_Return));
+        QVERIFY(!openMenu());
+        QCOMPARE(focusName(), QStringLiteral("CMD_File_Add"));
+        auto* attachments = window.findChild<QTreeWidget*>(QStringLiteral("LVF"));
+        QCOMPARE(attachments->topLevelItemCount(), 1);
+        QCOMPARE(attachments->topLevelItem(0)->text(2), QStringLiteral("letter.txt"));
+        documents::StoreAttachmentRepository attachmentStore(store::MainConnection::library());
+        const auto rows = attachmentStore.rowsOf(codeId);
+        QVERIFY(rows.ok());
+        QCOMPARE(rows->size(), 1);
+        QCOMPARE(rows->first().file_name, QStringLiteral("letter.txt"));
+
+        // Settings: a colour chooser takes a colour, Apply keeps it.
+        const QColor chosen(20, 120, 40);
+        dialogs.answerColor(chosen);
+        prompter.answer(controls::MsgAnswer::Ok);
+        bool configured = false;
+        QString configFocus;
+        whenModal(
+            &window,
+            [&](QWidget* dialog) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("Frm_Config"));
+                QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Txt_Col_Cont"), 40));
+                QVERIFY(press(Qt::Key_Space));
+                QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Cmd_Apply"), 40));
+                configFocus = focusName();
+                QVERIFY(press(Qt::Key_Space));
+            },
+            &configured);
+        QVERIFY(runFromTheTop(window, Qt::Key_D, QStringLiteral("Mnu_S_Config")));
+        QTRY_VERIFY(configured);
+        QCOMPARE(configFocus, QStringLiteral("Cmd_Apply"));
+        QVERIFY(!window.findChild<Frm_Config*>() || !window.findChild<Frm_Config*>()->isVisible());
+        QCOMPARE(launch.settings().get(config::ColCont), chosen);
+        QCOMPARE(body->palette().color(QPalette::Base), chosen);
+        QCOMPARE(dialogs.unanswered, 0);
+
+        // Quit, and say yes.
+        QVERIFY(keys::focusReturnsTo(&window));
+        prompter.answer(controls::MsgAnswer::Yes);
+        const qsizetype asked = prompter.messages().size();
+        QVERIFY(press(Qt::Key_Q, Qt::ControlModifier));
+        QVERIFY(!window.isVisible());
+        // Nothing was changed since the document was opened: only the exit question.
+        QCOMPARE(prompter.messages().size(), asked + 1);
+        QCOMPARE(prompter.messages().constLast().text, LS(Str::Msg_ConfirmExit));
+    }
+};
+
+QTEST_MAIN(TestKeyboardJourney)
+#include "test_keyboardjourney.moc"
