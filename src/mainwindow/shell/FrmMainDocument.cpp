@@ -203,11 +203,7 @@ void Frm_Main::showDocumentFrame()
 
 void Frm_Main::slideDocumentFrameOut()
 {
-    // The keyboard in the frame goes to the list that shows again, not to wherever the Tab order goes next.
-    const bool hadKeyboard = m_editor->isAncestorOf(QApplication::focusWidget());
     m_editor->hide();
-    if (hadKeyboard && m_panes.list->isVisible())
-        m_panes.list->setFocus(Qt::OtherFocusReason);
     documents::OpenDocument& document = m_editor->document();
     document.returnToList();
     document.setCodeId(QString());
