@@ -2,7 +2,8 @@
 
 #include "documents/editor/core/ContentTransfer.h"
 
-#include <QAccessibleWidget>
+#include "controls/FocusProxyAccessible.h"
+
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -48,45 +49,14 @@ QByteArray rtfOf(const QMimeData* source)
     return {};
 }
 
-// The box's viewport passes the keyboard on to the box, so the toolkit has it claim the keyboard too: to
-// assistive technology that is a second, nameless focus inside the body. Only the box claims it.
-class ViewportAccessible final : public QAccessibleWidget
-{
-public:
-    explicit ViewportAccessible(QWidget* viewport)
-        : QAccessibleWidget(viewport, QAccessible::Client)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.focused = false;
-        state.focusable = false;
-        return state;
-    }
-};
-
-QAccessibleInterface* makeViewportInterface(const QString&, QObject* object)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    auto* box = widget ? qobject_cast<ContentEdit*>(widget->parentWidget()) : nullptr;
-    if (box && box->viewport() == widget)
-        return new ViewportAccessible(widget);
-    return nullptr;
-}
-
 } // namespace
 
 ContentEdit::ContentEdit(QWidget* parent)
     : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("Txt_Content"));
-    static const bool viewportsInstalled = [] {
-        QAccessible::installFactory(makeViewportInterface);
-        return true;
-    }();
-    Q_UNUSED(viewportsInstalled);
+    // The viewport hands the keyboard to the box: only the box claims it.
+    controls::installFocusProxyAccessible();
     setAcceptRichText(true);
     setTabChangesFocus(false);
     // The rulers follow the mouse without a button held.

@@ -2,8 +2,12 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -12,6 +16,17 @@
 namespace documents {
 
 namespace {
+
+void paintFocusFrame(QToolButton* button)
+{
+    QPainter painter(button);
+    QStyleOptionFocusRect option;
+    option.initFrom(button);
+    option.rect = button->rect().adjusted(1, 1, -1, -1);
+    option.state |= QStyle::State_KeyboardFocusChange;
+    option.backgroundColor = button->palette().color(button->backgroundRole());
+    button->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, button);
+}
 
 bool canTakeKeyboard(const QToolButton* button)
 {
@@ -120,7 +135,20 @@ bool ToolRowKeys::eventFilter(QObject* watched, QEvent* event)
     if (!button)
         return false;
     switch (event->type()) {
-    case QEvent::FocusIn: makeStop(button); return false;
+    case QEvent::Paint:
+        if (m_painting || !button->hasFocus())
+            return false;
+        // The raised-on-hover buttons show no focus of their own: the frame goes over what the button paints.
+        m_painting = true;
+        QCoreApplication::sendEvent(button, event);
+        m_painting = false;
+        paintFocusFrame(button);
+        return true;
+    case QEvent::FocusIn:
+        makeStop(button);
+        button->update();
+        return false;
+    case QEvent::FocusOut: button->update(); return false;
     case QEvent::EnabledChange:
     case QEvent::HideToParent:
     case QEvent::ShowToParent: keepStopUsable(); return false;

@@ -41,6 +41,7 @@ private:
 
     QToolBar* m_row;
     QPointer<QToolButton> m_stop;
+    bool m_painting = false;
 };
 
 } // namespace documents

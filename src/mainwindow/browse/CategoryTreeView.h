@@ -52,9 +52,6 @@ public:
     std::optional<CategoryNodeInfo> parentNode(const QString& key) const;
     // More nodes than the root.
     bool hasCategories() const;
-    // The view's index of a node and the node of an index, for its account to assistive technology.
-    QModelIndex indexOfItem(const QTreeWidgetItem* item) const { return indexFromItem(item); }
-    QTreeWidgetItem* itemOfIndex(const QModelIndex& index) const { return itemFromIndex(index); }
 
     // Node edits after the store changed a category.
     void setRoot(const QString& caption, const QString& icon);

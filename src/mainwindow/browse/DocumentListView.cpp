@@ -1,5 +1,7 @@
 #include "mainwindow/browse/DocumentListView.h"
 
+#include "mainwindow/browse/TreeWidgetAccessible.h"
+
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/browse/core/ListColours.h"
 
@@ -31,6 +33,7 @@ DocumentListView::DocumentListView(QWidget* parent)
     : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("Lsv_Code_Info"));
+    TreeWidgetAccessible::install();
     setColumnCount(4);
     setRootIsDecorated(false);
     setUniformRowHeights(true);

@@ -8,6 +8,7 @@
 #include "app/core/LanguageStrings.h"
 #include "app/core/Settings.h"
 #include "app/frm_ShowUp.h"
+#include "controls/FocusProxyAccessible.h"
 #include "controls/Prompter.h"
 #include "controls/U_ComboBox.h"
 #include "documents/editor/EditorPane.h"
@@ -120,6 +121,8 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     , m_client(new QWidget(this))
 {
     setObjectName(QStringLiteral("Frm_Main"));
+    // Composite boxes and scroll areas of this window and its dialogs claim no keyboard of their own.
+    controls::installFocusProxyAccessible();
     setWindowIcon(programIcon());
     setCentralWidget(m_client);
     m_client->installEventFilter(this);

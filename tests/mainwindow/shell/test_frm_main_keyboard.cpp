@@ -146,12 +146,27 @@ private Q_SLOTS:
         QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
         QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
 
+        // On to the list of the tree's node, and a document opened from it: the current node and then the
+        // current row no longer claim the keyboard.
+        QVERIFY(press(Qt::Key_Return));
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10));
+        QVERIFY(press(Qt::Key_Down));
+        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QVERIFY(press(Qt::Key_Return));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+
         QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
         QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
         QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
 
         QVERIFY(press(Qt::Key_Backtab, Qt::ShiftModifier));
         QCOMPARE(focusName(), QStringLiteral("Txt_Keys"));
+        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+
+        // The quick find's box has the keyboard in its text box: the box around it claims none.
+        QVERIFY(press(Qt::Key_F, Qt::ControlModifier));
+        QVERIFY(keys::focusWithin(QStringLiteral("Cob_FindKeys")));
         QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
     }
 

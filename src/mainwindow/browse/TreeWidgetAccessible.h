@@ -2,47 +2,48 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QPair>
 
+class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace mainwindow {
 
-class CategoryTreeView;
-
-// The category tree to assistive technology: a tree of nodes, one child per node shown, in the order the view
-// shows them, read as a table of one column. As the toolkit's own account, except that a node claims the
-// keyboard only while the tree has it: the current node of a tree the keyboard has left is current, not focused.
-class CategoryTreeAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
+// The category tree and the document list to assistive technology: a table whose rows are the items the view
+// shows, in its order, under the header cells when the header shows; the children are numbered as the view
+// numbers them in what it tells assistive technology. As the toolkit's own account, except that a cell claims
+// the keyboard only while its view has it: the current item of a view the keyboard has left is current, not
+// focused.
+class TreeWidgetAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit CategoryTreeAccessible(CategoryTreeView* tree);
-    ~CategoryTreeAccessible() override;
+    explicit TreeWidgetAccessible(QTreeWidget* view);
+    ~TreeWidgetAccessible() override;
 
-    // Registers the interface for the category tree; the tree calls it when it is made.
+    // Registers the interface for the category tree and the document list; each calls it when it is made.
     static void install();
 
-    CategoryTreeView* tree() const;
+    QTreeWidget* view() const;
 
     // QAccessibleInterface
     void* interface_cast(QAccessible::InterfaceType type) override;
-    QAccessible::Role role() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
 
-    // QAccessibleTableInterface: one column, a row per node shown.
+    // QAccessibleTableInterface
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override;
     int selectedCellCount() const override;
     QList<QAccessibleInterface*> selectedCells() const override;
-    QString columnDescription(int) const override { return QString(); }
+    QString columnDescription(int column) const override;
     QString rowDescription(int) const override { return QString(); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override;
-    int columnCount() const override { return 1; }
+    int columnCount() const override;
     int rowCount() const override;
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override;
@@ -50,20 +51,21 @@ public:
     bool isRowSelected(int row) const override;
     bool selectRow(int row) override;
     bool selectColumn(int) override { return false; }
-    bool unselectRow(int row) override;
+    bool unselectRow(int) override;
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
-    // The row the view shows the node in (-1: not shown), and the node of a row.
+    // The row the view shows an item in (-1: not shown), and the item of a row.
     int rowOf(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* itemAt(int row) const;
-    // The interface of a node, made on first use and kept while the node lives.
-    QAccessibleInterface* node(QTreeWidgetItem* item) const;
+    // The interface of a cell or of a header cell (item nullptr), made on first use and kept while it lives.
+    QAccessibleInterface* cell(QTreeWidgetItem* item, int column) const;
 
 private:
-    void forgetNodes();
+    int headerRows() const;
+    void forgetCells();
 
-    mutable QHash<const QTreeWidgetItem*, QAccessible::Id> m_nodes;
+    mutable QHash<QPair<const QTreeWidgetItem*, int>, QAccessible::Id> m_cells;
 };
 
 } // namespace mainwindow
