@@ -5,9 +5,11 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTreeView>
 
 namespace controls {
 
@@ -20,6 +22,11 @@ public:
     {
         QFileDialog dialog(parent, request.title, request.folder);
         dialog.setProxyModel(new FileDialogColumns(&dialog));
+        // Size, kind and date as wide as what they show, in either language: the name takes the rest.
+        if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            for (int column = 1; column < details->header()->count(); ++column)
+                details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
         switch (request.mode) {
         case FileDialogMode::OpenExisting: dialog.setFileMode(QFileDialog::ExistingFile); break;
         case FileDialogMode::OpenAny: dialog.setFileMode(QFileDialog::AnyFile); break;

@@ -282,6 +282,7 @@ private Q_SLOTS:
         QVERIFY(window.editorPane().isVisible());
         QCOMPARE(window.openDocument().codeId(), codeId);
         QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QCOMPARE(keys::staleFocusClaims(&window).join(QStringLiteral("; ")), QString());
 
         // Add from the attachment pane's popup: the file chosen in the file dialog is stored with the document.
         dialogs.answerFiles(QStringList{attached});
@@ -302,6 +303,8 @@ private Q_SLOTS:
         QVERIFY(rows.ok());
         QCOMPARE(rows->size(), 1);
         QCOMPARE(rows->first().file_name, QStringLiteral("letter.txt"));
+        // The new attachment row is current in its list, which does not have the keyboard.
+        QCOMPARE(keys::staleFocusClaims(&window).join(QStringLiteral("; ")), QString());
 
         // Settings: a colour chooser takes a colour, Apply keeps it.
         const QColor chosen(20, 120, 40);

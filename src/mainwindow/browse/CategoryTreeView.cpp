@@ -1,6 +1,6 @@
 #include "mainwindow/browse/CategoryTreeView.h"
 
-#include "mainwindow/browse/TreeWidgetAccessible.h"
+#include "controls/TreeWidgetAccessible.h"
 #include "mainwindow/browse/core/DropRule.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ CategoryTreeView::CategoryTreeView(QWidget* parent)
     : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("Trv_Code_Class"));
-    TreeWidgetAccessible::install();
+    controls::TreeWidgetAccessible::install();
     setHeaderHidden(true);
     setColumnCount(1);
     // Long names scroll rather than being cut short.

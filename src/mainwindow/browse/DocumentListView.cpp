@@ -1,6 +1,6 @@
 #include "mainwindow/browse/DocumentListView.h"
 
-#include "mainwindow/browse/TreeWidgetAccessible.h"
+#include "controls/TreeWidgetAccessible.h"
 
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/browse/core/ListColours.h"
@@ -33,7 +33,7 @@ DocumentListView::DocumentListView(QWidget* parent)
     : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("Lsv_Code_Info"));
-    TreeWidgetAccessible::install();
+    controls::TreeWidgetAccessible::install();
     setColumnCount(4);
     setRootIsDecorated(false);
     setUniformRowHeights(true);

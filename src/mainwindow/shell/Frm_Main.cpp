@@ -10,6 +10,7 @@
 #include "app/frm_ShowUp.h"
 #include "controls/FocusProxyAccessible.h"
 #include "controls/Prompter.h"
+#include "controls/TreeWidgetAccessible.h"
 #include "controls/U_ComboBox.h"
 #include "documents/editor/EditorPane.h"
 #include "documents/editor/StoreDocumentRepository.h"
@@ -121,8 +122,10 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     , m_client(new QWidget(this))
 {
     setObjectName(QStringLiteral("Frm_Main"));
-    // Composite boxes and scroll areas of this window and its dialogs claim no keyboard of their own.
+    // Composite boxes and scroll areas of this window and its dialogs claim no keyboard of their own, nor does
+    // the current item of a list that has lost it.
     controls::installFocusProxyAccessible();
+    controls::TreeWidgetAccessible::install();
     setWindowIcon(programIcon());
     setCentralWidget(m_client);
     m_client->installEventFilter(this);

@@ -56,35 +56,6 @@ struct KeyboardWindow : LibraryWindow
 
 // Presses `key` until the keyboard is on `name`; false when it never gets there.
 
-// What claims the keyboard to assistive technology besides the widget that has it and the current item of a
-// view that has it, in words.
-void collectClaims(QAccessibleInterface* node, QWidget* focused, QStringList& stale, int depth = 0)
-{
-    if (!node || depth > 40)
-        return;
-    const QAccessible::State state = node->state();
-    if (state.focused && !state.invisible) {
-        const bool isFocused = node->object() == focused;
-        QAccessibleInterface* parent = node->parent();
-        const bool itemOfFocused = parent && parent->object() == focused && !node->object();
-        if (!isFocused && !itemOfFocused) {
-            const QObject* object = node->object() ? node->object() : (parent ? parent->object() : nullptr);
-            stale << QStringLiteral("%1 \"%2\" (%3)")
-                         .arg(int(node->role()))
-                         .arg(node->text(QAccessible::Name), object ? object->objectName() : QString());
-        }
-    }
-    for (int i = 0; i < node->childCount(); ++i)
-        collectClaims(node->child(i), focused, stale, depth + 1);
-}
-
-QStringList staleFocusClaims(QWidget* window)
-{
-    QStringList stale;
-    collectClaims(QAccessible::queryAccessibleInterface(window), QApplication::focusWidget(), stale);
-    return stale;
-}
-
 QTextCharFormat selectionFormat(QTextEdit* body)
 {
     QTextCursor cursor = body->textCursor();
@@ -144,30 +115,30 @@ private Q_SLOTS:
         KeyboardWindow w;
         QVERIFY(w.start());
         QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
-        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
 
         // On to the list of the tree's node, and a document opened from it: the current node and then the
         // current row no longer claim the keyboard.
         QVERIFY(press(Qt::Key_Return));
         QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10));
         QVERIFY(press(Qt::Key_Down));
-        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
         QVERIFY(press(Qt::Key_Return));
         QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
-        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
 
         QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
         QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
-        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
 
         QVERIFY(press(Qt::Key_Backtab, Qt::ShiftModifier));
         QCOMPARE(focusName(), QStringLiteral("Txt_Keys"));
-        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
 
         // The quick find's box has the keyboard in its text box: the box around it claims none.
         QVERIFY(press(Qt::Key_F, Qt::ControlModifier));
         QVERIFY(keys::focusWithin(QStringLiteral("Cob_FindKeys")));
-        QCOMPARE(staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
     }
 
     void formattingFromTheKeyboard_data()

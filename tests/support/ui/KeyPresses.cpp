@@ -1,5 +1,6 @@
 #include "support/ui/KeyPresses.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -78,6 +79,37 @@ bool focusReturnsTo(QWidget* window)
     if (!QGuiApplication::focusWindow())
         window->activateWindow();
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+namespace {
+
+void collectClaims(QAccessibleInterface* node, QWidget* focused, QStringList& stale, int depth = 0)
+{
+    if (!node || depth > 40)
+        return;
+    const QAccessible::State state = node->state();
+    if (state.focused && !state.invisible) {
+        const bool isFocused = node->object() == focused;
+        QAccessibleInterface* parent = node->parent();
+        const bool itemOfFocused = parent && parent->object() == focused && !node->object();
+        if (!isFocused && !itemOfFocused) {
+            const QObject* object = node->object() ? node->object() : (parent ? parent->object() : nullptr);
+            stale << QStringLiteral("%1 \"%2\" (%3)")
+                         .arg(int(node->role()))
+                         .arg(node->text(QAccessible::Name), object ? object->objectName() : QString());
+        }
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        collectClaims(node->child(i), focused, stale, depth + 1);
+}
+
+} // namespace
+
+QStringList staleFocusClaims(QWidget* window)
+{
+    QStringList stale;
+    collectClaims(QAccessible::queryAccessibleInterface(window), QApplication::focusWidget(), stale);
+    return stale;
 }
 
 bool pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name, int most)

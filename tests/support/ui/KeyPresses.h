@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QWidget;
@@ -23,6 +24,10 @@ bool focusWithin(const QString& name);
 // What a window manager does once the window over `window` has closed: `window` gets the focus, if nothing has
 // it (the offscreen platform has no window manager). Waits until it is the active window.
 bool focusReturnsTo(QWidget* window);
+
+// What claims the keyboard to assistive technology in `window` besides the widget that has it and the current
+// item of a view that has it, in words; empty when nothing else does.
+QStringList staleFocusClaims(QWidget* window);
 
 // Presses `key` until the keyboard is on the widget named `name`, at most `most` times.
 bool pressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& name, int most = 40);

@@ -7,20 +7,20 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace mainwindow {
+namespace controls {
 
-// The category tree and the document list to assistive technology: a table whose rows are the items the view
-// shows, in its order, under the header cells when the header shows; the children are numbered as the view
-// numbers them in what it tells assistive technology. As the toolkit's own account, except that a cell claims
-// the keyboard only while its view has it: the current item of a view the keyboard has left is current, not
-// focused.
+// A tree widget (the category tree, the document list, the attachment lists) to assistive technology: a table
+// whose rows are the items the view shows, in its order, under the header cells when the header shows; the
+// children are numbered as the view numbers them in what it tells assistive technology. As the toolkit's own
+// account, except that a cell claims the keyboard only while its view has it: the current item of a view the
+// keyboard has left is current, not focused.
 class TreeWidgetAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit TreeWidgetAccessible(QTreeWidget* view);
     ~TreeWidgetAccessible() override;
 
-    // Registers the interface for the category tree and the document list; each calls it when it is made.
+    // Registers the interface for every tree widget made from then on; the main window and its views call it.
     static void install();
 
     QTreeWidget* view() const;
@@ -68,4 +68,4 @@ private:
     mutable QHash<QPair<const QTreeWidgetItem*, int>, QAccessible::Id> m_cells;
 };
 
-} // namespace mainwindow
+} // namespace controls

@@ -1,13 +1,10 @@
-#include "mainwindow/browse/TreeWidgetAccessible.h"
-
-#include "mainwindow/browse/CategoryTreeView.h"
-#include "mainwindow/browse/DocumentListView.h"
+#include "controls/TreeWidgetAccessible.h"
 
 #include <QHeaderView>
 #include <QPointer>
 #include <QTreeWidget>
 
-namespace mainwindow {
+namespace controls {
 
 namespace {
 
@@ -199,8 +196,8 @@ private:
 
 QAccessibleInterface* makeInterface(const QString&, QObject* object)
 {
-    if (qobject_cast<CategoryTreeView*>(object) || qobject_cast<DocumentListView*>(object))
-        return new TreeWidgetAccessible(static_cast<QTreeWidget*>(object));
+    if (auto* view = qobject_cast<QTreeWidget*>(object))
+        return new TreeWidgetAccessible(view);
     return nullptr;
 }
 
@@ -422,4 +419,4 @@ void TreeWidgetAccessible::forgetCells()
     m_cells.clear();
 }
 
-} // namespace mainwindow
+} // namespace controls
