@@ -295,9 +295,7 @@ void TestFrmDataBaseAddIn::importRunsAsOneJob()
 
 void TestFrmDataBaseAddIn::importSaysWhatItSkipped_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("English") << "ENGLISH";
-    QTest::newRow("Chinese") << "GB2312";
+    captionsInBothLanguages_data();
 }
 
 void TestFrmDataBaseAddIn::importSaysWhatItSkipped()
