@@ -490,9 +490,12 @@ enum Id : int {
     Str_NewClassIcon = 480,
     Str_AttachmentSplitter = 481,
     Str_AboutCredit = 482,
+    Msg_ImportSkippedDocument = 483,
+    Msg_ImportSkippedCount = 484,
+    Msg_ImportSkippedTitles = 485,
 };
 
-inline constexpr int Count = 482;
+inline constexpr int Count = 485;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -978,6 +981,9 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_NewClassIcon",
     "Str_AttachmentSplitter",
     "Str_AboutCredit",
+    "Msg_ImportSkippedDocument",
+    "Msg_ImportSkippedCount",
+    "Msg_ImportSkippedTitles",
 };
 
 } // namespace Str
