@@ -2,6 +2,7 @@
 #include "bench_rtf_lists.h"
 
 #include "Bench.h"
+#include "documents/editor/core/SelectionCopy.h"
 #include "documents/editor/core/SelectionStatus.h"
 #include "documents/editor/core/TextFormatting.h"
 #include "platform/rtf/LongListDocument.h"
@@ -10,9 +11,9 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextList>
 #include <algorithm>
 #include <memory>
@@ -107,8 +108,8 @@ int runReadBullets(const BenchOptions& options)
     return missed;
 }
 
-// What the editor does to a whole list: select every item (its toolbar state and the copy a selection
-// offers), bullets off, bullets on, undo, redo; each step timed on its own.
+// What the editor does to a whole list: select every item (its toolbar state and the copy Ctrl+A hands to
+// the selection clipboard), bullets off, bullets on, undo, redo; each step timed on its own.
 int runListEditing(const BenchOptions& options)
 {
     const int items = int(scaled(options.size, 20000, 100));
@@ -129,8 +130,8 @@ int runListEditing(const BenchOptions& options)
         timed(selectAll, [&] {
             cursor.select(QTextCursor::Document);
             right = right && documents::selectionStatus(cursor).bullet;
-            const QTextDocumentFragment copy(cursor);
-            right = right && !copy.isEmpty();
+            const std::unique_ptr<QMimeData> copy = documents::copySelection(cursor);
+            right = right && copy->formats().contains(QStringLiteral("text/html"));
         });
         timed(off, [&] { right = !documents::formatting::toggleBullet(cursor) && right; });
         right = right && listItems(document) == 0;

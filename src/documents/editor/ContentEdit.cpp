@@ -1,6 +1,7 @@
 #include "documents/editor/ContentEdit.h"
 
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/SelectionCopy.h"
 #include "platform/rtf/LongListDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -44,6 +45,11 @@ ContentEdit::ContentEdit(QWidget* parent)
     // The rulers follow the mouse without a button held.
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+}
+
+QMimeData* ContentEdit::createMimeDataFromSelection() const
+{
+    return copySelection(textCursor()).release();
 }
 
 bool ContentEdit::canInsertFromMimeData(const QMimeData* source) const

@@ -357,21 +357,19 @@ private:
         }
     }
 
-    // Each list of the document is a list of the table, at the level of its indent; \ls names it. The classic
-    // \pn group follows for readers that know no list table, and the item's marker as text (\pntext) for
-    // readers that know neither.
+    // Each list of the document is a list of the table, at the level of its indent; \ls names it. Before it
+    // come the item's marker as text (\pntext), for readers that know no list, and the classic \pn group for
+    // readers that know no list table: a word processor reads the table when \ls follows the group.
     void writeListItem(const QTextList& list, int listIndent)
     {
         QByteArray& out = m_body;
-        const QTextListFormat format = list.format();
         auto entry = m_listIndex.find(&list);
         if (entry == m_listIndex.end()) {
+            const QTextListFormat format = list.format();
             m_lists.append({format.style(), std::clamp(format.indent() - 1, 0, 8), listStart(format)});
             entry = m_listIndex.insert(&list, {int(m_lists.size()), 0});
         }
         const WrittenList& written = m_lists.at(entry->id - 1);
-        word(out, "ls", entry->id);
-        word(out, "ilvl", written.level);
         if (isBullet(written.style)) {
             const int sym = symbolFont();
             out.append("{\\pntext");
@@ -380,16 +378,18 @@ private:
             word(out, "pnf", sym);
             word(out, "pnindent", listIndent);
             out.append("{\\pntxtb\\'b7}}");
-            return;
+        } else {
+            // Blocks come in the order of the text, so the items seen so far give this one's number.
+            out.append("{\\pntext ");
+            out.append(numberText(written.start + entry->items++, written.style));
+            out.append(".\\tab}{\\*\\pn\\pnlvlbody");
+            out.append(pnWord(written.style));
+            word(out, "pnstart", written.start);
+            word(out, "pnindent", listIndent);
+            out.append("{\\pntxta .}}");
         }
-        // Blocks come in the order of the text, so the items seen so far give this one's number.
-        out.append("{\\pntext ");
-        out.append(numberText(written.start + entry->items++, written.style));
-        out.append(".\\tab}{\\*\\pn\\pnlvlbody");
-        out.append(pnWord(written.style));
-        word(out, "pnstart", written.start);
-        word(out, "pnindent", listIndent);
-        out.append("{\\pntxta .}}");
+        word(out, "ls", entry->id);
+        word(out, "ilvl", written.level);
     }
 
     // One list of a single level for a list at the first level; nine levels, all alike, for one deeper.

@@ -1,7 +1,11 @@
+#include "platform/rtf/ListDescription.h"
+#include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,7 +24,66 @@ class TestRtfLibreOffice : public QObject
 
 private Q_SLOTS:
     void convertsToHtmlWithFormatting();
+    void listsComeBackAsTheyWere();
 };
+
+namespace {
+
+// Converts `input` (in `dir`) with the office suite to `format`; the converted file's bytes, empty on failure.
+QByteArray convert(const QString& soffice, const QTemporaryDir& dir, const QString& input, const QString& format)
+{
+    QDir(dir.path()).mkpath("home");
+    QDir(dir.path()).mkpath("profile");
+    QDir(dir.path()).mkpath("out");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.filePath("home"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                            "--headless", "--convert-to", format, "--outdir", dir.filePath("out"), input});
+    if (!process.waitForFinished(240000))
+        return {};
+    // soffice reports success even when it converted nothing: the output file is the proof.
+    QFile output(dir.filePath("out/" + QFileInfo(input).completeBaseName() + "." + format));
+    return output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Our lists saved by the office suite come back with the same lists, levels, numbering and starts: it reads
+// the list table, not the classic groups written beside it.
+void TestRtfLibreOffice::listsComeBackAsTheyWere()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice is not installed");
+    QTextDocument document;
+    document.setHtml("<ol><li>one</li><li>two<ol type=\"a\"><li>two a</li><li>two b</li></ol></li><li>three</li>"
+                     "</ol><p>between</p><ul><li>dot<ul><li>inner</li></ul></li></ul><ol><li>x1</li><li>x2</li></ol>"
+                     "<ol><li>y1</li></ol><ol type=\"I\"><li>roman</li></ol>");
+    QTextList* roman = document.lastBlock().textList();
+    QVERIFY(roman);
+    QTextListFormat fromThree = roman->format();
+    rtf::setListStart(fromThree, 3);
+    roman->setFormat(fromThree);
+    const QStringList expected = listdescription::describeLists(document);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("lists.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf::RtfWriter::toRtf(document));
+    file.close();
+    const QByteArray saved = convert(soffice, dir, file.fileName(), "rtf");
+    QVERIFY(!saved.isEmpty());
+    QTextDocument back;
+    QVERIFY(rtf::RtfReader::read(saved, back).ok());
+    QStringList found = listdescription::describeLists(back);
+    if (found.size() == expected.size() + 1 && found.last() == "- ")
+        found.removeLast(); // the suite ends the text with a paragraph mark
+    QCOMPARE(found, expected);
+}
 
 void TestRtfLibreOffice::convertsToHtmlWithFormatting()
 {
