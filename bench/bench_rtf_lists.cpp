@@ -2,6 +2,7 @@
 #include "bench_rtf_lists.h"
 
 #include "Bench.h"
+#include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "documents/editor/core/SelectionStatus.h"
 #include "documents/editor/core/TextFormatting.h"
@@ -156,6 +157,32 @@ int runListEditing(const BenchOptions& options)
     return missed;
 }
 
+// A long list pasted as HTML, as a browser puts it on the clipboard, into the editor's document.
+int runPastedList(const BenchOptions& options)
+{
+    const int items = int(scaled(options.size, 20000, 100));
+    QString html = QStringLiteral("<ol>");
+    for (int i = 1; i <= items; ++i)
+        html += QStringLiteral("<li>item %1</li>").arg(i);
+    html += QStringLiteral("</ol>");
+    bool right = true;
+    const double pasteMs = medianMs(options.repeats, [&] {
+        rtf::LongListDocument editor;
+        QTextDocument storable;
+        documents::readStorable(html, {}, storable);
+        QTextCursor at(&editor);
+        documents::insertDocument(at, storable);
+        right = right && editor.begin().textList() && editor.begin().textList()->count() == items;
+    });
+    int missed = 0;
+    if (!right) {
+        reportLine(QStringLiteral("pasted list: not one list of every item MISSED"));
+        ++missed;
+    }
+    missed += !reportMs(QStringLiteral("list: paste as HTML (%1 items)").arg(items), pasteMs, 1000);
+    return missed;
+}
+
 int runNumberedList(const BenchOptions& options)
 {
     const int items = int(scaled(options.size, 20000, 100));
@@ -205,5 +232,6 @@ int runOwnListIds(const BenchOptions& options)
 
 int runRtfLists(const BenchOptions& options)
 {
-    return runReadBullets(options) + runListEditing(options) + runNumberedList(options) + runOwnListIds(options);
+    return runReadBullets(options) + runListEditing(options) + runPastedList(options) + runNumberedList(options) +
+           runOwnListIds(options);
 }

@@ -1,15 +1,13 @@
 #include "documents/editor/core/SelectionCopy.h"
 
+#include "documents/editor/core/TextCopy.h"
 #include "platform/rtf/LongListDocument.h"
 
 #include <QBuffer>
-#include <QHash>
 #include <QMimeData>
-#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentWriter>
-#include <QTextList>
-#include <QUrl>
 
 namespace documents {
 
@@ -55,89 +53,6 @@ private:
     std::unique_ptr<QTextDocument> m_copy;
 };
 
-// Writes the copy block by block; each list of the selection becomes one list of the copy.
-class Copier
-{
-public:
-    Copier(const QTextDocument& source, QTextDocument& target)
-        : m_source(source)
-        , m_target(target)
-        , m_at(&target)
-    {
-    }
-
-    void copy(int start, int end)
-    {
-        m_at.beginEditBlock();
-        // A selection that ends where a paragraph starts holds the mark before it, and so an empty paragraph.
-        for (QTextBlock block = m_source.findBlock(start); block.isValid() && block.position() <= end;
-             block = block.next()) {
-            if (block.position() > start)
-                newBlock(block); // the paragraph mark before it is selected
-            else if (start == 0)
-                setFirstBlock(block);
-            else if (block.textList())
-                newBlock(block); // an item's text always sits in an item of its list
-            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const int from = std::max(start, fragment.position());
-                const int to = std::min(end, fragment.position() + fragment.length());
-                if (from < to)
-                    insertText(fragment.text().mid(from - fragment.position(), to - from), fragment.charFormat());
-            }
-        }
-        m_at.endEditBlock();
-    }
-
-private:
-    void setFirstBlock(const QTextBlock& block)
-    {
-        m_at.setBlockFormat(withoutList(block.blockFormat()));
-        m_at.setBlockCharFormat(block.charFormat());
-        joinList(block);
-    }
-
-    void newBlock(const QTextBlock& block)
-    {
-        m_at.insertBlock(withoutList(block.blockFormat()), block.charFormat());
-        joinList(block);
-    }
-
-    static QTextBlockFormat withoutList(QTextBlockFormat format)
-    {
-        format.clearProperty(QTextFormat::ObjectIndex);
-        return format;
-    }
-
-    void joinList(const QTextBlock& block)
-    {
-        const QTextList* list = block.textList();
-        if (!list)
-            return;
-        if (QTextList* copy = m_lists.value(list))
-            copy->add(m_at.block());
-        else
-            m_lists.insert(list, m_at.createList(list->format()));
-    }
-
-    void insertText(const QString& text, const QTextCharFormat& format)
-    {
-        if (format.isImageFormat()) {
-            const QString name = format.toImageFormat().name();
-            const QUrl url(name);
-            if (!m_target.resource(QTextDocument::ImageResource, url).isValid())
-                m_target.addResource(QTextDocument::ImageResource, url,
-                                     m_source.resource(QTextDocument::ImageResource, url));
-        }
-        m_at.insertText(text, format);
-    }
-
-    const QTextDocument& m_source;
-    QTextDocument& m_target;
-    QTextCursor m_at;
-    QHash<const QTextList*, QTextList*> m_lists;
-};
-
 } // namespace
 
 void copySelectionInto(const QTextCursor& selection, QTextDocument& target)
@@ -145,7 +60,8 @@ void copySelectionInto(const QTextCursor& selection, QTextDocument& target)
     if (!selection.hasSelection() || !selection.document())
         return;
     target.setUndoRedoEnabled(false);
-    Copier(*selection.document(), target).copy(selection.selectionStart(), selection.selectionEnd());
+    QTextCursor at(&target);
+    copyText(*selection.document(), selection.selectionStart(), selection.selectionEnd(), at);
 }
 
 std::unique_ptr<QMimeData> copySelection(const QTextCursor& selection)

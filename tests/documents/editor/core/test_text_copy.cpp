@@ -1,9 +1,11 @@
+#include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/rtf/LongListDocument.h"
 
 #include <QHash>
 #include <QImage>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -85,18 +87,20 @@ void fill(QTextDocument& document)
 
 } // namespace
 
-class TestSelectionCopy final : public QObject
+class TestTextCopy final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void asQtCopiesIt_data();
     void asQtCopiesIt();
+    void asQtInsertsIt_data();
+    void asQtInsertsIt();
     void offersTheFormatsOfQtsEditor();
 };
 
 // Whatever the selection, the copy holds what Qt's own copy of it holds.
-void TestSelectionCopy::asQtCopiesIt_data()
+void TestTextCopy::asQtCopiesIt_data()
 {
     QTest::addColumn<QString>("from"); // the selection starts at this text, or at 0 when empty
     QTest::addColumn<QString>("to");   // and ends after this text, or at the end when empty
@@ -113,7 +117,7 @@ void TestSelectionCopy::asQtCopiesIt_data()
     QTest::newRow("the picture and after") << "\xef\xbf\xbc" << QString();
 }
 
-void TestSelectionCopy::asQtCopiesIt()
+void TestTextCopy::asQtCopiesIt()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
@@ -135,7 +139,62 @@ void TestSelectionCopy::asQtCopiesIt()
     QCOMPARE(copy.toPlainText(), qtCopy.toPlainText());
 }
 
-void TestSelectionCopy::offersTheFormatsOfQtsEditor()
+// A document put into another where the caret is comes out as Qt's own insertion of it.
+void TestTextCopy::asQtInsertsIt_data()
+{
+    QTest::addColumn<QString>("at");       // the caret stands before this text of the target, at its end when empty
+    QTest::addColumn<QString>("selected"); // and selects this text after it
+    QTest::newRow("at the start") << "first" << QString();
+    QTest::newRow("inside a paragraph") << "rst line" << QString();
+    QTest::newRow("inside a list item") << "tem" << QString();
+    QTest::newRow("at an empty item's start") << "\n" << QString();
+    QTest::newRow("at the end") << QString() << QString();
+    QTest::newRow("over a selection") << "line"
+                                      << "line\nitem";
+}
+
+void TestTextCopy::asQtInsertsIt()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, selected);
+    rtf::LongListDocument source;
+    fill(source);
+    // "first line", then a bullet list of "item" and an empty item.
+    auto makeTarget = [](QTextDocument& target) {
+        QTextCursor cursor(&target);
+        cursor.insertText("first line");
+        QTextListFormat bullets;
+        bullets.setStyle(QTextListFormat::ListDisc);
+        cursor.insertBlock();
+        cursor.createList(bullets);
+        cursor.insertText("item");
+        cursor.insertBlock();
+    };
+    rtf::LongListDocument target;
+    QTextDocument expected;
+    makeTarget(target);
+    makeTarget(expected);
+    const QString text = target.toPlainText();
+    const int position = at.isEmpty() ? target.characterCount() - 1
+                                      : (at == "\n" ? int(text.lastIndexOf('\n')) + 1 : int(text.indexOf(at)));
+    auto placed = [&](QTextDocument& document) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        if (!selected.isEmpty())
+            cursor.setPosition(position + int(selected.size()), QTextCursor::KeepAnchor);
+        return cursor;
+    };
+    QTextCursor mine = placed(target);
+    insertDocument(mine, source);
+    QTextCursor theirs = placed(expected);
+    theirs.insertFragment(QTextDocumentFragment(&source));
+    // Pictures are renamed on the way in (in the source as well): compare where they stand, not their names.
+    const QRegularExpression name("image 'picture:[^']+'");
+    QCOMPARE(describe(target).replaceInStrings(name, "picture"), describe(expected).replaceInStrings(name, "picture"));
+    QCOMPARE(mine.position(), theirs.position());
+}
+
+void TestTextCopy::offersTheFormatsOfQtsEditor()
 {
     rtf::LongListDocument document;
     fill(document);
@@ -156,5 +215,5 @@ void TestSelectionCopy::offersTheFormatsOfQtsEditor()
     QVERIFY(copySelection(QTextCursor(&document))->formats().isEmpty());
 }
 
-QTEST_MAIN(TestSelectionCopy)
-#include "test_selection_copy.moc"
+QTEST_MAIN(TestTextCopy)
+#include "test_text_copy.moc"
