@@ -37,33 +37,40 @@ QByteArray bulletList(int paragraphs)
     return rtf + "}\r\n";
 }
 
-// A word processor's numbered list as its paragraphs name it.
-QByteArray numberedList(int paragraphs)
-{
-    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
-                     "{\\*\\listtable{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc0\\levelstartat1"
-                     "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\r\n"
-                     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n";
-    for (int i = 1; i <= paragraphs; ++i)
-        rtf += "\\pard\\ls1\\ilvl0\\fi-360\\li720{\\listtext " + QByteArray::number(i) + ".\\tab}item " +
-               QByteArray::number(i) + "\\par\r\n";
-    return rtf + "}\r\n";
-}
-
-// Every paragraph in a list of its own, each named in the override table.
-QByteArray ownListIds(int paragraphs)
+// A word processor's numbered list table, whose list is named by `overrides` ids from 1.
+QByteArray listTables(int overrides)
 {
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
                      "{\\*\\listtable{\\list\\listtemplateid1\\listsimple1{\\listlevel\\levelnfc0\\levelstartat1"
                      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}\r\n"
                      "{\\*\\listoverridetable";
-    for (int i = 1; i <= paragraphs; ++i)
+    for (int i = 1; i <= overrides; ++i)
         rtf += "{\\listoverride\\listid1\\listoverridecount0\\ls" + QByteArray::number(i) + "}";
-    rtf += "}\r\n";
-    for (int i = 1; i <= paragraphs; ++i)
-        rtf += "\\pard\\ls" + QByteArray::number(i) + "\\ilvl0\\fi-360\\li720{\\listtext 1.\\tab}item " +
-               QByteArray::number(i) + "\\par\r\n";
     return rtf + "}\r\n";
+}
+
+// Paragraphs of that list, each in the list `ls(i)` names and with the marker `marker(i)`.
+template <typename Ls, typename Marker> QByteArray listParagraphs(int paragraphs, Ls ls, Marker marker)
+{
+    QByteArray rtf = listTables(ls(paragraphs));
+    for (int i = 1; i <= paragraphs; ++i)
+        rtf += "\\pard\\ls" + QByteArray::number(ls(i)) + "\\ilvl0\\fi-360\\li720{\\listtext " +
+               QByteArray::number(marker(i)) + ".\\tab}item " + QByteArray::number(i) + "\\par\r\n";
+    return rtf + "}\r\n";
+}
+
+// One numbered list of every paragraph.
+QByteArray numberedList(int paragraphs)
+{
+    return listParagraphs(
+        paragraphs, [](int) { return 1; }, [](int i) { return i; });
+}
+
+// Every paragraph in a list of its own, each named in the override table.
+QByteArray ownListIds(int paragraphs)
+{
+    return listParagraphs(
+        paragraphs, [](int i) { return i; }, [](int) { return 1; });
 }
 
 int listItems(const QTextDocument& document)

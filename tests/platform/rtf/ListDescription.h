@@ -25,11 +25,25 @@ inline QString styleName(QTextListFormat::Style style)
     }
 }
 
+// Numbers a document's lists in the order they first appear.
+class ListNumbers
+{
+public:
+    int of(const QTextList* list)
+    {
+        const auto found = m_numbers.constFind(list);
+        return found != m_numbers.constEnd() ? *found : *m_numbers.insert(list, int(m_numbers.size()));
+    }
+
+private:
+    QHash<const QTextList*, int> m_numbers;
+};
+
 // Block by block: which list it is in (lists numbered as they first appear), the list's level, numbering and
 // start, and the item's text. "-" for a paragraph outside any list.
 inline QStringList describeLists(const QTextDocument& document)
 {
-    QHash<const QTextList*, int> lists;
+    ListNumbers lists;
     QStringList out;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         const QTextList* list = b.textList();
@@ -37,10 +51,8 @@ inline QStringList describeLists(const QTextDocument& document)
             out << "- " + b.text();
             continue;
         }
-        const int number = int(lists.size());
-        const int id = lists.contains(list) ? lists.value(list) : *lists.insert(list, number);
         out << QStringLiteral("L%1 %2 %3 %4 %5")
-                   .arg(id)
+                   .arg(lists.of(list))
                    .arg(list->format().indent())
                    .arg(styleName(list->format().style()))
                    .arg(rtf::listStart(list->format()))

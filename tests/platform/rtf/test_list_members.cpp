@@ -1,8 +1,8 @@
+#include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListMembers.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
 
-#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,7 +17,8 @@ namespace {
 // whether every list holds its items in the order of the text.
 QStringList describe(const QTextDocument& document)
 {
-    QHash<const QTextList*, int> lists;
+    listdescription::ListNumbers lists;
+    QList<const QTextList*> seen;
     QStringList out;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         const QTextList* list = b.textList();
@@ -25,13 +26,15 @@ QStringList describe(const QTextDocument& document)
             out << "- " + b.text();
             continue;
         }
-        const int id = lists.contains(list) ? lists.value(list) : *lists.insert(list, int(lists.size()));
+        const int id = lists.of(list);
+        if (id == seen.size())
+            seen << list;
         out << QStringLiteral("L%1 #%2 %3 %4").arg(id).arg(list->itemNumber(b)).arg(list->itemText(b), b.text());
     }
-    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
-        for (int i = 1; i < it.key()->count(); ++i) {
-            if (!(it.key()->item(i - 1) < it.key()->item(i)))
-                out << QStringLiteral("L%1 out of order at %2").arg(it.value()).arg(i);
+    for (int id = 0; id < seen.size(); ++id) {
+        for (int i = 1; i < seen[id]->count(); ++i) {
+            if (!(seen[id]->item(i - 1) < seen[id]->item(i)))
+                out << QStringLiteral("L%1 out of order at %2").arg(id).arg(i);
         }
     }
     return out;

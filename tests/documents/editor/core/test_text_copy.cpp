@@ -1,8 +1,8 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/SelectionCopy.h"
+#include "platform/rtf/ListDescription.h"
 #include "platform/rtf/LongListDocument.h"
 
-#include <QHash>
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -22,15 +22,14 @@ namespace {
 // text and character format.
 QStringList describe(const QTextDocument& document)
 {
-    QHash<const QTextList*, int> lists;
+    listdescription::ListNumbers lists;
     QStringList out;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
         QString line = QStringLiteral("block align %1 margin %2").arg(int(f.alignment())).arg(f.leftMargin());
         if (const QTextList* list = b.textList()) {
-            const int id = lists.contains(list) ? lists.value(list) : *lists.insert(list, int(lists.size()));
             line += QStringLiteral(" list %1 style %2 indent %3")
-                        .arg(id)
+                        .arg(lists.of(list))
                         .arg(int(list->format().style()))
                         .arg(list->format().indent());
         }
