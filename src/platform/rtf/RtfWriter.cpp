@@ -197,7 +197,7 @@ QByteArray numberText(int n, QTextListFormat::Style style)
     return QByteArray::number(n);
 }
 
-// \pn and \levelnfc words of a numbering.
+// The \pn word of a numbering.
 const char* pnWord(QTextListFormat::Style style)
 {
     switch (style) {
@@ -209,6 +209,7 @@ const char* pnWord(QTextListFormat::Style style)
     }
 }
 
+// The \levelnfc of a list style.
 int levelNfc(QTextListFormat::Style style)
 {
     switch (style) {
