@@ -5,9 +5,9 @@ class QTextList;
 
 // Qt keeps the blocks of a list in a private array and marks every one of them changed each time a block
 // joins or leaves, so building or editing a list of n items costs n² position look-ups. These functions work
-// on that array directly, which only this program's own Qt allows: its private layout is known for the
-// version it was built against and no other. Each returns false, having done nothing, where the running Qt
-// differs; the caller then takes Qt's public way.
+// on that array directly. Its layout is known only for the Qt this program was built against: where the
+// running Qt is another, each returns false having done nothing, and the caller takes Qt's public way, whose
+// cost is Qt's own (seconds for lists of ten thousand items).
 namespace rtf::listmembers {
 
 // Whether the running Qt is the one this program was built against (and the direct way is allowed).
