@@ -1,20 +1,10 @@
-#include "app/UpdateSettings.h"
-#include "app/core/LanguageStrings.h"
+#include "LaunchedProgram.h"
 #include "app/frmLogin.h"
 #include "app/frm_ShowUp.h"
 #include "controls/OskaButton.h"
 #include "documents/attachments/Frm_Files.h"
-#include "launch/MainWindowHost.h"
-#include "launch/ProgramLaunch.h"
-#include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/categories/Frm_Menu.h"
-#include "mainwindow/core/Commands.h"
-#include "mainwindow/shell/BrowsePanes.h"
-#include "mainwindow/shell/Frm_Main.h"
 #include "store/NodeKey.h"
-#include "support/TempHome.h"
-#include "support/library/SampleLibrary.h"
-#include "support/ui/ScriptedPrompter.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -236,87 +226,22 @@ QStringList faultsOf(QWidget* window)
     return faults;
 }
 
-// An update check that is never due.
-class NoUpdateSettings final : public app::UpdateSettings
+// The program with a walk of what each command opens.
+struct Program : LaunchedProgram
 {
-public:
-    QString updatePeriod() const override { return QStringLiteral("0"); }
-    std::optional<QDateTime> lastUpdateCheck() const override { return QDateTime::currentDateTime(); }
-    void recordUpdateCheck(const QDateTime&) override {}
-};
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
-// The program started over a small sample library in `language` (English or GB2312).
-struct Program
-{
-    TempHome home;
-    ScriptedPrompter prompter;
-    SampleLibraryInfo info;
-    std::unique_ptr<app::ProgramLaunch> launch;
-
-    explicit Program(const QByteArray& language)
-    {
-        SampleLibraryOptions options;
-        options.documents = 12;
-        options.bigClasses = 2;
-        options.smallClassesPerBig = 2;
-        options.attachments = 2;
-        options.bodyMinBytes = 200;
-        options.bodyMaxBytes = 400;
-        QString error;
-        QDir().mkpath(home.filePath("data"));
-        if (!buildSampleLibrary(home.filePath("data/Ravelo.db"), options, &info, &error))
-            qWarning() << error;
-        writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=" + language + "\n");
-        app::LoadLanguage(QString::fromLatin1(language));
-        launch = std::make_unique<app::ProgramLaunch>();
-        (void)launch->start();
-    }
-
-    mainwindow::Frm_Main& window() { return launch->mainWindow()->window(); }
-    mainwindow::CategoryTreeView& tree() { return window().browse().tree(); }
-
-    void select(const QString& key)
-    {
-        QTreeWidgetItem* item = tree().itemForKey(key);
-        QVERIFY2(item, qPrintable(key));
-        tree().setCurrentItem(item);
-    }
+    using LaunchedProgram::LaunchedProgram;
 
     // Runs the command and walks whatever windows it opened, modal or not, then closes them.
     QStringList walkWhatOpens(Command command, QStringList& opened)
     {
         QStringList faults;
-        bool walked = false;
-        auto walkOpen = [&] {
-            if (walked)
-                return;
-            walked = true;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top == &window() || !top->isVisible())
-                    continue;
-                opened << top->objectName();
-                faults << faultsOf(top);
-            }
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top != &window() && top->isVisible())
-                    top->close();
-            }
-        };
-        QTimer::singleShot(0, &window(), walkOpen);
-        const bool ran = window().commands().run(command);
-        QCoreApplication::processEvents();
-        walkOpen();
+        const std::optional<QStringList> shown =
+            visitWhatOpens(command, [&faults](QWidget* top) { faults << faultsOf(top); });
+        if (shown)
+            opened << *shown;
         // Panels inside the main window (word count, find, drawing pad) are walked with it.
         faults << faultsOf(&window());
-        if (!ran)
+        if (!shown)
             faults << QStringLiteral("command did not run: ") + mainwindow::commandName(command);
         return faults;
     }

@@ -106,11 +106,6 @@ FraFile::FraFile(AttachmentHost& host, const AttachmentEnvironment& environment,
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &FraFile::updateDeleteButton);
     updateDeleteButton();
 
-    // These four tooltips stay Chinese in both languages.
-    m_open->setToolTip(QStringLiteral("打开左边选定的文件"));
-    m_add->setToolTip(QStringLiteral("添加文件为本文档的附件"));
-    m_delete->setToolTip(QStringLiteral("删除左边选定的文件(不会删除外部文件)"));
-    m_export->setToolTip(QStringLiteral("导出左边选定的文件(不会删除外部文件)"));
     connect(m_open, &controls::OskaButton::Click, this, &FraFile::CMD_File_Open_Click);
     connect(m_add, &controls::OskaButton::Click, this, &FraFile::CMD_File_Add_Click);
     connect(m_delete, &controls::OskaButton::Click, this, &FraFile::CMD_File_Del_Click);
@@ -148,6 +143,10 @@ void FraFile::Load_Lang()
     m_add->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Add));
     m_delete->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Del));
     m_export->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Export));
+    m_open->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Open));
+    m_add->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Add));
+    m_delete->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Del));
+    m_export->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Export));
     m_list->setToolTip(app::LS(Str::Tip_Frm_Main_LVF));
     m_close->setToolTip(app::LS(Str::Tip_Frm_Main_Lab_Close_File));
     QStringList headers;
