@@ -326,6 +326,12 @@ QStringList faultsOfMessages(const ScriptedPrompter& prompter, const QStringList
         for (const QString& name : userNames)
             text.remove(name);
         texts.append({QStringLiteral("message"), QStringLiteral("text"), text, QString(), Field::Given});
+        // A line may lead with a text of the tables before what it reports ("Error occurs: no such table").
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            static const QRegularExpression colon(QStringLiteral("[:：]"));
+            const QString head = line.section(colon, 0, 0);
+            texts.append({QStringLiteral("message"), QStringLiteral("line's head"), head, QString(), Field::Given});
+        }
         texts.append({QStringLiteral("message"), QStringLiteral("title"), message.title, QString(), Field::Given});
     }
     return faultsOf(texts);
@@ -633,6 +639,15 @@ private Q_SLOTS:
         program.prompter.answer(controls::MsgAnswer::No);
         QVERIFY(program.window().commands().run(Command::NodeBigDel));
         QCOMPARE(program.prompter.messages().size(), 1);
+        // Every line of the question is the interface's, the class's name aside.
+        QStringList faults;
+        QString question = program.prompter.messages().first().text;
+        for (const QString& name : classNames(program.tree()))
+            question.remove(name);
+        for (const QString& line : question.split(QLatin1Char('\n'))) {
+            if (isEnglishInterface() ? hasCjk(line) : isPlainlyEnglish(line))
+                faults << QStringLiteral("a line of the other language in the question: ") + line;
+        }
 
         program.select(store::rootNodeKey());
         QVERIFY(program.window().commands().run(Command::ImportData));
@@ -667,7 +682,7 @@ private Q_SLOTS:
         compare->click();
         QVERIFY(program.prompter.messages().size() > beforeCompare);
         import->close();
-        const QStringList faults = faultsOfMessages(program.prompter, classNames(program.tree()));
+        faults << faultsOfMessages(program.prompter, classNames(program.tree()));
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
 
