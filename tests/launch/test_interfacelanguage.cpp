@@ -99,6 +99,7 @@ struct ShownText
     QString text;
     QString object; // the object name of the control, for the allowances
     Field field = Field::Given;
+    int column = -1; // of a list's item
 };
 
 // Controls whose shown texts stay as they are, whichever the language: they show content. Their tooltips,
@@ -107,11 +108,13 @@ struct Allowance
 {
     const char* object;
     const char* reason;
+    int column = -1; // only this column of a list's items; -1: every text the control shows
 };
 constexpr Allowance Allowances[] = {
     {"Trv_Code_Class", "the library's class names"},
     {"Lsv_Code_Info", "the library's document titles, classes and keywords"},
-    {"LVF", "the document's attachment names"},
+    {"LVF", "the document's attachment names", 2},
+    {"LVF", "the paths of the document's linked files", 3},
     {"Txt_Title", "the document's title"},
     {"Txt_Keys", "the document's keywords"},
     {"Txt_Content", "the document's body"},
@@ -134,7 +137,8 @@ bool allowed(const ShownText& shown)
     if (shown.field != Field::Content)
         return false;
     return std::any_of(std::begin(Allowances), std::end(Allowances), [&shown](const Allowance& allowance) {
-        return shown.object == QLatin1String(allowance.object);
+        return shown.object == QLatin1String(allowance.object) &&
+               (allowance.column < 0 || allowance.column == shown.column);
     });
 }
 
@@ -177,10 +181,10 @@ private:
         return QString();
     }
 
-    void add(const QObject* object, const QString& what, const QString& text, Field field)
+    void add(const QObject* object, const QString& what, const QString& text, Field field, int column = -1)
     {
         if (!text.trimmed().isEmpty())
-            m_texts.append({placeOf(object), what, text, nameOf(object), field});
+            m_texts.append({placeOf(object), what, text, nameOf(object), field, column});
     }
 
     void addWidget(QWidget* widget)
@@ -228,7 +232,7 @@ private:
             for (int column = 0; column < model->columnCount(parent); ++column) {
                 const QModelIndex index = model->index(row, column, parent);
                 const QString where = QStringLiteral("item %1,%2").arg(row).arg(column);
-                add(view, where, index.data(Qt::DisplayRole).toString(), Field::Content);
+                add(view, where, index.data(Qt::DisplayRole).toString(), Field::Content, column);
                 add(view, where + QStringLiteral(" tooltip"), index.data(Qt::ToolTipRole).toString(), Field::Given);
             }
             addModel(view, model, model->index(row, 0, parent));

@@ -65,6 +65,13 @@ QString exportFilter(const QString& name)
                                     QStringLiteral("(*.*)|*.*"));
 }
 
+// The texts of a row that the language gives: its kind word and its date.
+void showLanguageTexts(QTreeWidgetItem* item, const AttachmentRow& row)
+{
+    item->setText(ColSign, app::LS(row.isStoredFile() ? Str::Str_Internal : Str::Str_External));
+    item->setText(ColDate, fileDateText(row.file_date));
+}
+
 } // namespace
 
 FraFile::FraFile(AttachmentHost& host, QWidget* parent)
@@ -161,6 +168,13 @@ void FraFile::Load_Lang()
     m_linkFiles->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Files));
     m_linkFolder->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Direct));
     m_linkWeb->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Web));
+    // The rows shown take the new language's words and dates.
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        const int index = item->data(ColNo, RowIndexRole).toInt();
+        if (index >= 0 && index < m_rows.size())
+            showLanguageTexts(item, m_rows.at(index));
+    }
     placeControls();
 }
 
@@ -236,18 +250,15 @@ void FraFile::ShowFileInfo()
         return;
     }
     m_rows = *rows;
-    const QString internal = app::LS(Str::Str_Internal);
-    const QString external = app::LS(Str::Str_External);
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < m_rows.size(); ++i) {
         const AttachmentRow& row = m_rows.at(i);
         auto* item = new QTreeWidgetItem;
         item->setText(ColNo, QString::number(i + 1));
-        item->setText(ColSign, row.isStoredFile() ? internal : external);
         item->setText(ColName, row.file_name);
         item->setText(ColPath, row.isLink() ? row.file_path : QStringLiteral(" "));
         item->setText(ColSize, row.file_size);
-        item->setText(ColDate, fileDateText(row.file_date));
+        showLanguageTexts(item, row);
         item->setText(ColId, QString::number(row.file_id));
         // The kind travels as data: the shown word follows the language, the row does not.
         item->setData(ColNo, RowIndexRole, i);
