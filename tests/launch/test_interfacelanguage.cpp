@@ -351,11 +351,6 @@ QStringList classNames(QTreeWidget& tree)
     return names;
 }
 
-QByteArray languageOf(const QString& row)
-{
-    return row.endsWith(QLatin1String("Chinese")) ? QByteArray("GB2312") : QByteArray("English");
-}
-
 // The language switch as the ribbon's and the menu's commands run it.
 Command switchCommand()
 {
@@ -381,13 +376,6 @@ class TestInterfaceLanguage final : public QObject
 {
     Q_OBJECT
 
-    static void languages()
-    {
-        QTest::addColumn<QByteArray>("language");
-        QTest::newRow("English") << QByteArray("English");
-        QTest::newRow("Chinese") << QByteArray("GB2312");
-    }
-
 private Q_SLOTS:
     void cleanup() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
 
@@ -412,21 +400,14 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
 
-    void theMainWindow_data()
-    {
-        QTest::addColumn<bool>("ribbon");
-        for (const char* language : {"English", "Chinese"}) {
-            QTest::newRow(qPrintable(QStringLiteral("ribbon, %1").arg(QLatin1String(language)))) << true;
-            QTest::newRow(qPrintable(QStringLiteral("classic, %1").arg(QLatin1String(language)))) << false;
-        }
-    }
+    void theMainWindow_data() { addLookRows(); }
 
     // The main window with a document, its quick find and word count open; then the other language, switched to
     // while all of it shows.
     void theMainWindow()
     {
         QFETCH(bool, ribbon);
-        LaunchedProgram program(languageOf(QString::fromLatin1(QTest::currentDataTag())));
+        LaunchedProgram program(languageOfRow(QTest::currentDataTag()));
         mainwindow::Frm_Main& window = program.window();
         window.setRibbonMode(ribbon);
         QVERIFY(window.openDocumentById(program.info.firstCodeId.text()));
@@ -439,60 +420,19 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
 
-    void eachDialog_data()
-    {
-        QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("node"); // root, big, small
-        QTest::addColumn<bool>("document");
-        struct Row
-        {
-            const char* name;
-            Command command;
-            const char* node;
-            bool document;
-        };
-        const Row rows[] = {
-            {"add class", Command::NodeBigAdd, "root", false},
-            {"add small class", Command::NodeSmallAdd, "big", false},
-            {"rename class", Command::NodeBigMod, "big", false},
-            {"change class", Command::NodeModify, "small", true},
-            {"icon manager", Command::IconManager, "root", false},
-            {"attachment manager", Command::AttachmentManager, "small", true},
-            {"go to", Command::GoTo, "small", true},
-            {"find and replace", Command::SearchReplace, "small", true},
-            {"drawing pad", Command::MouseDraw, "small", true},
-            {"import", Command::ImportData, "root", false},
-            {"export", Command::ExportData, "root", false},
-            {"settings", Command::Settings, "root", false},
-            {"welcome", Command::Welcome, "root", false},
-        };
-        for (const Row& row : rows) {
-            for (const char* language : {"English", "Chinese"}) {
-                QTest::newRow(
-                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name), QLatin1String(language))))
-                    << int(row.command) << QString::fromLatin1(row.node) << row.document;
-            }
-        }
-    }
+    void eachDialog_data() { addOpeningCommandRows(); }
 
-    // Each dialog while it shows; a window that stays open beside the main one (not modal) follows a switch made
+    // Each window while it shows; a window that stays open beside the main one (not modal) follows a switch made
     // meanwhile, and one kept for later shows the new language when it comes back.
     void eachDialog()
     {
-        QFETCH(int, command);
-        QFETCH(QString, node);
-        QFETCH(bool, document);
-        LaunchedProgram program(languageOf(QString::fromLatin1(QTest::currentDataTag())));
-        if (document)
-            QVERIFY(program.window().openDocumentById(program.info.firstCodeId.text()));
-        const QString key = node == QLatin1String("root") ? store::rootNodeKey()
-                            : node == QLatin1String("big")
-                                ? store::classNodeKey(program.info.classIds.first())
-                                : store::smallClassNodeKey(program.info.smallClassIds.first());
-        program.select(key);
+        QFETCH(int, opening);
+        const OpeningCommand& command = openingCommands().at(opening);
+        LaunchedProgram program(languageOfRow(QTest::currentDataTag()));
+        program.prepare(command);
         QStringList faults;
         bool switched = false;
-        const std::optional<QStringList> opened = program.visitWhatOpens(Command(command), [&](QWidget* top) {
+        const std::optional<QStringList> opened = program.visitWhatOpens(command.command, [&](QWidget* top) {
             faults << faultsOfAllWindows();
             if (top->isModal() || switched)
                 return;
@@ -501,16 +441,18 @@ private Q_SLOTS:
                 faults << QStringLiteral("the language switch did not run");
             faults << faultsOfAllWindows();
         });
-        QVERIFY(opened && !opened->isEmpty());
-        // Closed, not yet gone: what comes back on the next use is in the language of now.
+        QVERIFY(opened);
+        // A panel of the main window is looked at with it, before and after a switch.
+        faults << faultsOfAllWindows();
         QVERIFY(program.window().commands().run(switchCommand()));
+        // Closed, not yet gone: what comes back on the next use is in the language of now.
         faults << faultsOfAllWindows();
         faults << faultsOfMessages(program.prompter);
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
 
-    void theImportComparisonAndTheExportLog_data() { languages(); }
+    void theImportComparisonAndTheExportLog_data() { addLanguageRows(); }
 
     // Import Data › Compare shows the comparison over the import dialog; Export Data writes its progress lines
     // into the export dialog.
@@ -518,17 +460,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, language);
         LaunchedProgram program(language);
-        const QString copy = program.home.filePath("other.db");
-        QVERIFY(QFile::copy(program.home.filePath("data/Ravelo.db"), copy));
-        program.select(store::rootNodeKey());
-        QVERIFY(program.window().commands().run(Command::ImportData));
-        auto* import = program.window().findChild<QDialog*>(QStringLiteral("Frm_DataBaseAddIn"));
-        QVERIFY(import && import->isVisible());
-        import->findChild<QLineEdit*>(QStringLiteral("Txt_AimDataBase"))->setText(copy);
-        auto* compare = import->findChild<controls::OskaButton*>(QStringLiteral("Cmd_Compare"));
-        compare->setEnabled(true);
-        compare->click();
-        QVERIFY(import->findChild<QWidget*>(QStringLiteral("Fra_Compare"))->isVisible());
+        QDialog* import = program.showImportComparison();
+        QVERIFY(import);
         QStringList faults = faultsOfAllWindows();
         QVERIFY(program.window().commands().run(switchCommand()));
         faults << faultsOfAllWindows();
@@ -552,7 +485,7 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
 
-    void popupMenus_data() { languages(); }
+    void popupMenus_data() { addLanguageRows(); }
 
     // The category tree's popup and the attachment pane's Add popup, as they open.
     void popupMenus()
@@ -581,14 +514,7 @@ private Q_SLOTS:
     // the splash and the screen-capture overlay.
     void windowsOfTheirOwn_data()
     {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("language");
-        for (const char* window : {"login", "update notice", "attachment files", "splash", "capture overlay"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(window))))
-                << QString::fromLatin1(window) << "ENGLISH";
-            QTest::newRow(qPrintable(QStringLiteral("%1, Chinese").arg(QLatin1String(window))))
-                << QString::fromLatin1(window) << "GB2312";
-        }
+        addWindowRows({"login", "update notice", "attachment files", "splash", "capture overlay"});
     }
 
     void windowsOfTheirOwn()
@@ -611,27 +537,14 @@ private Q_SLOTS:
             });
             overlay.MyScreen_Copy();
         } else {
-            std::unique_ptr<QWidget> shown;
-            if (window == QLatin1String("login"))
-                shown = std::make_unique<app::frmLogin>(QStringLiteral("Owner"), QString());
-            else if (window == QLatin1String("update notice"))
-                shown = std::make_unique<app::frm_ShowUp>(settings, app::frm_ShowUp::defaultCheckOptions());
-            else if (window == QLatin1String("attachment files"))
-                shown = std::make_unique<documents::Frm_Files>(QStringLiteral("1"), QStringLiteral("Notes"));
-            if (shown) {
-                shown->show();
-            } else {
-                auto* splash = new app::Frm_About();
-                splash->showSplash();
-                shown.reset(splash);
-                shown->setAttribute(Qt::WA_DeleteOnClose, false);
-            }
+            const std::unique_ptr<QWidget> shown = showWindowOfItsOwn(window, settings);
+            QVERIFY(shown);
             faults << faultsOfAllWindows();
         }
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
 
-    void messages_data() { languages(); }
+    void messages_data() { addLanguageRows(); }
 
     // Questions and error boxes: the question before a class is deleted, and the import dialog's boxes when the
     // file to import is no library of ours or its classes cannot be read.
@@ -690,7 +603,7 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
     }
 
-    void namesOfTheirOwn_data() { languages(); }
+    void namesOfTheirOwn_data() { addLanguageRows(); }
 
     // The ribbon and the attachment search's result list are named for what they are, not after their window.
     void namesOfTheirOwn()
