@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace store::CompactionScratch {
@@ -44,6 +46,57 @@ bool sameFile(int fd, const QString& path)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// Whether any process holds a lock on the file, as /proc/locks tells; held when that cannot be read.
+bool lockedByAnyone(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return true;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:02:131 0 EOF": the file as major:minor:inode, the numbers of the
+    // device in hexadecimal; a lock waiting for another ("1: -> FLOCK ...") has one field more.
+    const QByteArray file = QStringLiteral("%1:%2:%3")
+                                .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(info.st_ino)
+                                .toLatin1();
+    const QByteArray all = locks.readAll();
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const int at = fields.size() > 1 && fields[1] == "->" ? 6 : 5;
+        if (fields.size() > at && fields[at] == file)
+            return true;
+    }
+    return false;
+}
+
+// A lock file this user may not open was left by a compaction under another account. One that nobody holds
+// is replaced by one of ours, held before it takes the name. Whether anybody holds it is read from
+// /proc/locks, trusted only where our own lock shows there under its file's numbers (a layered file system
+// may number files otherwise).
+int replaceUnheldLockFile(const QString& file)
+{
+    const QString path = lockPath(file);
+    const QString mine = path + QStringLiteral(".new");
+    const QByteArray name = QFile::encodeName(mine);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !sameFile(fd, mine)) {
+        ::close(fd);
+        return -1;
+    }
+    if (!lockedByAnyone(mine) || lockedByAnyone(path) ||
+        ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(mine);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // The lock file, held; -1 when another compaction holds it. A lock taken on a file that its holder removed
 // in the meantime guards nothing: then again with the new one.
 int takeLock(const QString& file)
@@ -52,7 +105,7 @@ int takeLock(const QString& file)
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
-            return -1;
+            return errno == EACCES || errno == EPERM ? replaceUnheldLockFile(file) : -1;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             return -1;
@@ -78,6 +131,7 @@ QStringList scratchFiles(const QString& file)
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             files << scratch + QLatin1String(suffix);
     }
+    files << lockPath(file) + QStringLiteral(".new"); // a replacement of a lock file, cut short
     return files;
 }
 
@@ -92,11 +146,6 @@ void removeScratch(const QString& file)
 QString copyPath(const QString& path)
 {
     return resolvedFile(path) + CopySuffix;
-}
-
-QString libraryOfCopy(const QString& copy)
-{
-    return copy.endsWith(CopySuffix) ? copy.chopped(CopySuffix.size()) : QString();
 }
 
 bool claim(const QString& path)

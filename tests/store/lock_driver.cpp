@@ -4,6 +4,9 @@
 //                                      Apply does (or not), prints "ready", then saves the title of each
 //                                      line read ("saved" after each) until it is killed
 //   lock_driver visit <db>             a second start of the program: opens <db> and closes it again
+//   lock_driver shell <db>             another program on plain SQLite, as its shell: runs each line read as
+//                                      SQL, prints the rows ("a|b") and then "= ok" or "= error: ..."; the file
+//                                      is opened at once and kept open, idle between lines
 
 #include "store/Connection.h"
 #include "store/DataBaseTest.h"
@@ -11,10 +14,12 @@
 #include "store/internal/ScopedConnection.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 
 using namespace store;
@@ -69,6 +74,34 @@ int hold(const QString& db, const QString& operation)
     return 0;
 }
 
+int printRow(void*, int columns, char** values, char**)
+{
+    for (int i = 0; i < columns; ++i)
+        std::cout << (i ? "|" : "") << (values[i] ? values[i] : "");
+    std::cout << '\n';
+    return 0;
+}
+
+int shell(const QString& db)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("cannot open %1").arg(db));
+    // As a person's shell after ".timeout": a busy file is waited for a while, not failed at once.
+    sqlite3_busy_timeout(handle, 10000);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        char* error = nullptr;
+        if (sqlite3_exec(handle, line.c_str(), printRow, nullptr, &error) == SQLITE_OK)
+            std::cout << "= ok" << std::endl;
+        else
+            std::cout << "= error: " << (error ? error : "") << std::endl;
+        sqlite3_free(error);
+    }
+    sqlite3_close(handle);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,5 +116,7 @@ int main(int argc, char** argv)
         MainConnection::close();
         return 0;
     }
-    return fail(QStringLiteral("usage: lock_driver hold <db> test|none | visit <db>"));
+    if (args.size() == 3 && args[1] == QLatin1String("shell"))
+        return shell(args[2]);
+    return fail(QStringLiteral("usage: lock_driver hold <db> test|none | visit <db> | shell <db>"));
 }

@@ -60,6 +60,17 @@ private:
     std::function<void()> m_onClick;
 };
 
+// The box at the end of an import: "all imported" only when nothing was left out.
+QString doneMessage(const MergeSummary& summary)
+{
+    if (summary.documentsSkipped == 0)
+        return LS(Str::Msg_ImportRecordsDone);
+    QString message = LS(Str::Msg_ImportSkippedCount).arg(summary.documentsCopied).arg(summary.documentsSkipped);
+    if (summary.skippedWithOtherTitle > 0)
+        message += QLatin1Char('\n') + LS(Str::Msg_ImportSkippedTitles).arg(summary.skippedWithOtherTitle);
+    return message;
+}
+
 } // namespace
 
 Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialogState& state, QWidget* parent)
@@ -392,6 +403,8 @@ MergeOptions Frm_DataBaseAddIn::mergeOptions() const
     t.Msg_ImportOpening = LS(Str::Msg_ImportOpening);
     t.Msg_ImportBegin = LS(Str::Msg_ImportBegin);
     t.Msg_ImportAllDone = LS(Str::Msg_ImportAllDone);
+    t.Msg_ImportSkippedDocument = LS(Str::Msg_ImportSkippedDocument);
+    t.Msg_ImportSkippedCount = LS(Str::Msg_ImportSkippedCount);
     t.Msg_MergeForeignSchema = LS(Str::Msg_MergeForeignSchema);
     t.unnamedCategory = LS(Str::Str_UnnamedCategory);
     t.renamedCategory = LS(Str::Msg_CategoryRenamed);
@@ -463,8 +476,10 @@ void Frm_DataBaseAddIn::importFinished()
     const std::optional<ExchangeResult<MergeSummary>> result = m_outcome ? m_outcome->result : std::nullopt;
     m_outcome.reset();
     if (result && result->ok()) {
+        const MergeSummary& summary = result->value();
+        m_lblSucceedRecord->setText(QString::number(summary.documentsCopied));
         m_cmdAddIn->setEnabled(true);
-        controls::msgBox(this, LS(Str::Msg_ImportRecordsDone));
+        controls::msgBox(this, doneMessage(summary));
         Q_EMIT imported();
         return;
     }

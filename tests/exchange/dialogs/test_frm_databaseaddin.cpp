@@ -103,6 +103,8 @@ private Q_SLOTS:
     void aNewPathNeedsANewTest();
     void compareShowsBothTrees();
     void importRunsAsOneJob();
+    void importSaysWhatItSkipped_data();
+    void importSaysWhatItSkipped();
     void failedImportSaysWhatFailed_data();
     void failedImportSaysWhatFailed();
     void cancelledImportChangesNothing();
@@ -291,6 +293,59 @@ void TestFrmDataBaseAddIn::importRunsAsOneJob()
                                                           "F s1|a.txt|0", "S Home/Plans 0", "S Work/Notes 2"}));
     QVERIFY(button(dialog, "Cmd_AddIn")->isEnabled());
     QVERIFY(dialog.close());
+}
+
+void TestFrmDataBaseAddIn::importSaysWhatItSkipped_data()
+{
+    captionsInBothLanguages_data();
+}
+
+void TestFrmDataBaseAddIn::importSaysWhatItSkipped()
+{
+    // Two libraries made apart hold other documents under the same three ids; the source has one more.
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    Scene scene;
+    QVERIFY(scene.build({"Imported/Inbox", "doc 20240501100000 Imported/Inbox Shopping list",
+                         "doc 20240501100001 Imported/Inbox Letter to Ann", "doc 20240501100002 Imported/Inbox Recipes",
+                         "doc 20240601090000 Imported/Inbox Garden", "file 20240501100001 letter.txt"},
+                        {"Work/Notes", "doc 20240501100000 Work/Notes Meeting", "doc 20240501100001 Work/Notes Budget",
+                         "doc 20240501100002 Work/Notes Trip"}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    QSignalSpy imported(&dialog, &Frm_DataBaseAddIn::imported);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY(!dialog.isImporting());
+
+    QCOMPARE(imported.count(), 1);
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(1).arg(3) + QLatin1Char('\n') +
+                                                  LS(Str::Msg_ImportSkippedTitles).arg(3));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("1"));
+    const QStringList all = lines(dialog);
+    for (const QString& named :
+         {LS(Str::Msg_ImportSkippedDocument)
+              .arg(QStringLiteral("20240501100000"), QStringLiteral("Shopping list"), QStringLiteral("Meeting")),
+          LS(Str::Msg_ImportSkippedDocument)
+              .arg(QStringLiteral("20240501100001"), QStringLiteral("Letter to Ann"), QStringLiteral("Budget")),
+          LS(Str::Msg_ImportSkippedDocument)
+              .arg(QStringLiteral("20240501100002"), QStringLiteral("Recipes"), QStringLiteral("Trip"))})
+        QVERIFY2(all.contains(named), qPrintable(all.join(QLatin1Char('\n'))));
+    QCOMPARE(all.last(), LS(Str::Msg_ImportSkippedCount).arg(1).arg(3));
+    QCOMPARE(describeLibrary(scene.current),
+             (QStringList{"C Imported", "C Work", "D 20240501100000 Work/Notes", "D 20240501100001 Work/Notes",
+                          "D 20240501100002 Work/Notes", "D 20240601090000 Imported/Inbox",
+                          "F 20240501100001|letter.txt|0", "S Imported/Inbox 1", "S Work/Notes 3"}));
+
+    // Again: nothing is new now, and the one copied before has its own title.
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY(!dialog.isImporting());
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(0).arg(4) + QLatin1Char('\n') +
+                                                  LS(Str::Msg_ImportSkippedTitles).arg(3));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("0"));
 }
 
 void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()

@@ -1,0 +1,286 @@
+#include "store/Connection.h"
+#include "store/Library.h"
+#include "store/Maintenance.h"
+#include "support/library/StoreFixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+#include <csignal>
+#include <functional>
+
+using namespace store;
+
+// A compaction while other processes have the library open: a plain SQLite connection of another program
+// opened before ours and idle across the compaction, a second start of the program saving through the store
+// while the compacted copy is written. Whatever they wrote before, during or after the compaction is in the
+// file afterwards, and the file stays sound for all of them.
+class TestCompactionBesideOthers final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void anIdleConnectionOpenedBeforeKeepsASoundFile_data();
+    void anIdleConnectionOpenedBeforeKeepsASoundFile();
+    void savesOfAnotherProcessDuringTheCopyAreKept_data();
+    void savesOfAnotherProcessDuringTheCopyAreKept();
+};
+
+namespace {
+
+QString driver()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lock_driver");
+}
+
+// Documents with large bodies, most of them deleted again, so that the compacted file lays its pages out
+// anew; the first one is the one the other processes change. Enough of them are kept for the copy to take
+// many steps.
+bool fillAndThin()
+{
+    Library& library = StoreFixture::library();
+    const auto big = library.addClass(QStringLiteral("Letters"), QString());
+    const auto small = big ? library.addSmallClass(big->Class_ID, QStringLiteral("Sent"), QString())
+                           : StoreResult<SmallClassInfo>(big.error());
+    if (!small)
+        return false;
+    for (int i = 0; i < 400; ++i) {
+        const QString body = QStringLiteral("{\\rtf1 river lantern %1 %2}").arg(i).arg(QString(4000, QLatin1Char('x')));
+        if (StoreFixture::saveDocument(big->Class_ID, small->SmallClass_ID, QStringLiteral("d%1").arg(i), body).isNew())
+            return false;
+    }
+    return StoreFixture::exec(QStringLiteral("DELETE FROM Code_Info WHERE rowid % 4 = 2"));
+}
+
+const QString FirstTitle = QStringLiteral("SELECT Code_Title FROM Code_Info ORDER BY Code_ID LIMIT 1");
+
+// The other program's SQLite shell: one line of SQL in, its rows and "= ok" or "= error: ..." out.
+class OutsideShell
+{
+public:
+    bool start(const QString& path)
+    {
+        m_process.start(driver(), {QStringLiteral("shell"), path});
+        return m_process.waitForStarted(30000);
+    }
+    // The rows, then "= ok" or the error, joined by new lines.
+    QString run(const QString& sql)
+    {
+        m_process.write(sql.toUtf8() + '\n');
+        QStringList lines;
+        while (lines.isEmpty() || !lines.last().startsWith(u"= ")) {
+            while (!m_process.canReadLine()) {
+                if (!m_process.waitForReadyRead(30000))
+                    return lines.join(u'\n') + QStringLiteral("\n(no answer)");
+            }
+            lines << QString::fromUtf8(m_process.readLine()).trimmed();
+        }
+        return lines.join(u'\n');
+    }
+    bool quit()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(30000) && m_process.exitCode() == 0;
+    }
+    ~OutsideShell()
+    {
+        if (m_process.state() != QProcess::NotRunning && !quit())
+            m_process.kill();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// A second start of the program: saves the title of the first document for each line it is given.
+class SecondStart
+{
+public:
+    bool start(const QString& path)
+    {
+        m_process.start(driver(), {QStringLiteral("hold"), path, QStringLiteral("none")});
+        return readLine() == "ready";
+    }
+    bool save(const QString& title)
+    {
+        m_process.write(title.toUtf8() + '\n');
+        return readLine() == "saved";
+    }
+    // The program is ended as a person ends it.
+    bool quit()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(30000) && m_process.exitCode() == 0;
+    }
+    QByteArray errors() { return m_process.readAllStandardError(); }
+    // As a crash or a power cut would end it: whatever it saved must be in the file.
+    ~SecondStart()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QByteArray readLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return QByteArray();
+        }
+        return m_process.readLine().trimmed();
+    }
+    QProcess m_process;
+};
+
+// Runs `action` once, at the compaction's second step after its copy's file has appeared: while the copy is
+// being written (the first such step comes before the copy begins to read the library). Whether it was still
+// in the copy's part of the job (the first half, before the copy's pages go back into the file) is kept.
+class DuringTheCopy final : public base::Progress
+{
+public:
+    DuringTheCopy(QString copy, std::function<void()> action)
+        : m_copy(std::move(copy))
+        , m_action(std::move(action))
+    {
+    }
+    bool step(qint64 done, qint64 total) override
+    {
+        if (!m_done && QFile::exists(m_copy) && ++m_seen == 2) {
+            m_done = true;
+            m_inTheCopy = done < total / 2;
+            m_action();
+        }
+        return true;
+    }
+    bool done() const { return m_done; }
+    bool inTheCopy() const { return m_inTheCopy; }
+
+private:
+    QString m_copy;
+    std::function<void()> m_action;
+    int m_seen = 0;
+    bool m_done = false;
+    bool m_inTheCopy = false;
+};
+
+// The file as a new connection finds it.
+QString freshValue(const QString& path, const QString& sql)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fresh"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            value = q.exec(sql) && q.next() ? q.value(0).toString() : q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fresh"));
+    return value;
+}
+
+} // namespace
+
+void TestCompactionBesideOthers::anIdleConnectionOpenedBeforeKeepsASoundFile_data()
+{
+    QTest::addColumn<bool>("programEnds"); // before the other program writes
+    QTest::newRow("the program still running") << false;
+    QTest::newRow("the program ended") << true;
+}
+
+void TestCompactionBesideOthers::anIdleConnectionOpenedBeforeKeepsASoundFile()
+{
+    QFETCH(bool, programEnds);
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillAndThin());
+    MainConnection::close();
+
+    // The other program opens the library while ours is not running, reads, and stays open.
+    OutsideShell shell;
+    QVERIFY(shell.start(fixture.path()));
+    QCOMPARE(shell.run(QStringLiteral("SELECT count(*) FROM Code_Info")), QStringLiteral("300\n= ok"));
+
+    QVERIFY(MainConnection::open(fixture.path()));
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+    const StoreStatus compacted = CompactDataFile(fixture.path());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    if (programEnds)
+        MainConnection::close();
+
+    QCOMPARE(shell.run(QStringLiteral("SELECT count(*) FROM Code_Info")), QStringLiteral("300\n= ok"));
+    QCOMPARE(shell.run(QStringLiteral("UPDATE Code_Info SET Code_Title = 'changed outside' WHERE Code_Title = 'd0'; "
+                                      "SELECT changes()")),
+             QStringLiteral("1\n= ok"));
+    QCOMPARE(shell.run(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok\n= ok"));
+
+    if (programEnds)
+        QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::value(FirstTitle).toString(), QStringLiteral("changed outside"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(freshValue(fixture.path(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 300);
+    MainConnection::close();
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+}
+
+void TestCompactionBesideOthers::savesOfAnotherProcessDuringTheCopyAreKept_data()
+{
+    QTest::addColumn<bool>("secondStart"); // else another program's SQLite shell
+    QTest::addColumn<bool>("endsAfterwards");
+    QTest::newRow("another program's UPDATE, then it ends") << false << true;
+    QTest::newRow("another program's UPDATE, it stays open") << false << false;
+    QTest::newRow("a second start of the program saving, then it ends") << true << true;
+    QTest::newRow("a second start of the program saving, it stays open") << true << false;
+}
+
+void TestCompactionBesideOthers::savesOfAnotherProcessDuringTheCopyAreKept()
+{
+    QFETCH(bool, secondStart);
+    QFETCH(bool, endsAfterwards);
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillAndThin());
+
+    OutsideShell shell;
+    SecondStart second;
+    if (secondStart)
+        QVERIFY2(second.start(fixture.path()), second.errors().constData());
+    else
+        QVERIFY(shell.start(fixture.path()));
+    auto save = [&](const QString& title) {
+        if (secondStart)
+            return second.save(title);
+        return shell.run(QStringLiteral("UPDATE Code_Info SET Code_Title = '%1' WHERE Code_ID = (SELECT min(Code_ID) "
+                                        "FROM Code_Info)")
+                             .arg(title)) == QLatin1String("= ok");
+    };
+    QVERIFY(save(QStringLiteral("before the compaction")));
+
+    bool savedDuring = false;
+    DuringTheCopy during(fixture.path() + QStringLiteral(".compact"), [&] {
+        savedDuring = save(QStringLiteral("during the copy"));
+        if (endsAfterwards)
+            savedDuring = savedDuring && (secondStart ? second.quit() : shell.quit());
+    });
+    const StoreStatus compacted = CompactDataFile(fixture.path(), during);
+    QVERIFY(during.done() && during.inTheCopy());
+    QVERIFY2(savedDuring, second.errors().constData());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QCOMPARE(StoreFixture::value(FirstTitle).toString(), QStringLiteral("during the copy"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    if (endsAfterwards)
+        return;
+
+    QVERIFY(save(QStringLiteral("after the compaction")));
+    QCOMPARE(StoreFixture::value(FirstTitle).toString(), QStringLiteral("after the compaction"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(freshValue(fixture.path(), FirstTitle), QStringLiteral("after the compaction"));
+}
+
+QTEST_GUILESS_MAIN(TestCompactionBesideOthers)
+#include "test_compactionbesideothers.moc"
