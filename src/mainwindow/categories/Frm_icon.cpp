@@ -39,6 +39,8 @@ Frm_icon::Frm_icon(IconManager& icons, QWidget* parent)
     connect(m_add, &controls::OskaButton::Click, this, &Frm_icon::addIcon);
     connect(m_delete, &controls::OskaButton::Click, this, &Frm_icon::deleteIcon);
     connect(m_list, &QListWidget::itemClicked, this, &Frm_icon::preview);
+    // The window is kept and shown again; it stays beside the main window, whose language may change meanwhile.
+    connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &Frm_icon::Load_Lang);
     Load_Lang();
     refresh();
 }

@@ -134,7 +134,7 @@ void TestFrmDataBaseAddIn::captionsInBothLanguages()
     QCOMPARE(button(dialog, "Cmd_AddIn")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
     QCOMPARE(button(dialog, "Cmd_Cancel")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Cancel));
     QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("0"));
-    QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), QStringLiteral("查看类别比较"));
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), LS(Str::Cap_Frm_DataBaseAddIn_Fra_Compare));
     QVERIFY(!button(dialog, "Cmd_Compare")->isEnabled());
     QVERIFY(!button(dialog, "Cmd_Test")->isEnabled());
     QVERIFY(!button(dialog, "Cmd_AddIn")->isEnabled());
@@ -143,6 +143,8 @@ void TestFrmDataBaseAddIn::captionsInBothLanguages()
     QVERIFY(
         app::LoadLanguage(language == QLatin1String("ENGLISH") ? QStringLiteral("GB2312") : QStringLiteral("ENGLISH")));
     QCOMPARE(button(dialog, "Cmd_AddIn")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), LS(Str::Cap_Frm_DataBaseAddIn_Fra_Compare));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_Close")->toolTip(), LS(Str::Tip_Frm_DataBaseAddIn_Lbl_Close));
 }
 
 void TestFrmDataBaseAddIn::browseRefusesTheOpenDatabase()
@@ -184,7 +186,7 @@ void TestFrmDataBaseAddIn::test_data()
     QTest::newRow("another owner") << QStringList{"UPDATE test SET temp_name = 'Someone else'"}
                                    << QStringList{"Msg_OwnerCheckFailed"} << false << false;
     QTest::newRow("no owner row at all") << QStringList{"DROP TABLE test"}
-                                         << QStringList{"Error occurs :", "Msg_OwnerCheckFailed"} << false << false;
+                                         << QStringList{"Msg_ErrorOccurs", "Msg_OwnerCheckFailed"} << false << false;
     QTest::newRow("fails the database test")
         << QStringList{"DROP TABLE Code_Info"} << QStringList{"Msg_TestFailed"} << true << false;
 }
@@ -357,7 +359,7 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
         << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tab_file BEGIN SELECT RAISE(ABORT, 'forced "
                        "failure'); END"}
         << QStringList() << "ENGLISH"
-        << "Error Occurs:forced failure" << true;
+        << "forced failure" << true;
     const QStringList article{
         "CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
         "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)",
@@ -365,12 +367,11 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
         "CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)"};
     QTest::newRow("a source of the article layout")
         << QStringList() << article << "ENGLISH"
-        << "Error Occurs:The file keeps its documents in the older article layout: it can be tested and compared, "
-           "but not imported."
+        << "The file keeps its documents in the older article layout: it can be tested and compared, but not imported."
         << true;
     QTest::newRow("a source of the article layout, in Chinese")
         << QStringList() << article << "GB2312"
-        << QStringLiteral("Error Occurs:该文件以旧的文章格式保存资料：可以检测和比较，但不能导入。") << true;
+        << QStringLiteral("该文件以旧的文章格式保存资料：可以检测和比较，但不能导入。") << true;
 }
 
 void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
@@ -397,7 +398,7 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
     QTRY_VERIFY(!dialog.isImporting());
 
     QCOMPARE(imported.count(), 0);
-    QCOMPARE(prompter.messages().last().text, box);
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ErrorOccurs) + QStringLiteral(": ") + box);
     QCOMPARE(prompter.messages().last().icon, controls::MsgIcon::Critical);
     if (errorLines)
         QCOMPARE(lines(dialog).value(lines(dialog).size() - 3), LS(Str::Msg_ErrorOccurs));
