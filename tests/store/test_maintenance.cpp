@@ -73,6 +73,15 @@ bool setOwner(const QString& path, uid_t uid, gid_t gid)
     return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
 }
 
+// A new library alone in a folder of its own below `top`, which every user may enter, so that the test can
+// give both to another account; empty when it could not be made.
+QString libraryInAFolderOfItsOwn(const QTemporaryDir& top)
+{
+    const QString folder = top.filePath(QStringLiteral("library"));
+    const QString path = folder + QStringLiteral("/Ravelo.db");
+    return setMode(top.path(), 0755) && QDir().mkdir(folder) && NewDataBase(path) ? path : QString();
+}
+
 // Text of many different words, so that its index entries fill pages.
 QString wordsOf(int seed, int count)
 {
@@ -785,11 +794,9 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
     if (::geteuid() != 0)
         QSKIP("needs root to set up another user's files");
     QTemporaryDir top;
-    QVERIFY(setMode(top.path(), 0755));
-    const QString folder = top.filePath(QStringLiteral("library"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/Ravelo.db");
-    QVERIFY(NewDataBase(path));
+    const QString path = libraryInAFolderOfItsOwn(top);
+    QVERIFY(!path.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
     QVERIFY(MainConnection::open(path));
     QVERIFY(AddClass(QStringLiteral("A"), QString()));
     QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Class_Info")));
@@ -841,11 +848,9 @@ void TestMaintenance::aLockFileOfAnotherAccountGoesOnceNobodyHoldsIt()
     if (::geteuid() != 0)
         QSKIP("needs root to leave a lock file of another account");
     QTemporaryDir top;
-    QVERIFY(setMode(top.path(), 0755));
-    const QString folder = top.filePath(QStringLiteral("library"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/Ravelo.db");
-    QVERIFY(NewDataBase(path));
+    const QString path = libraryInAFolderOfItsOwn(top);
+    QVERIFY(!path.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
     QVERIFY(setOwner(path, 65534, 65534));
     QVERIFY(setOwner(folder, 65534, 65534));
     // Left by a compaction run as root and killed, or by one that still runs: root's, for root's eyes only.
