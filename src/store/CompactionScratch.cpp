@@ -153,14 +153,13 @@ bool claim(const QString& path)
     const QString file = resolvedFile(path);
     Claims& held = claims();
     const std::lock_guard lock(held.mutex);
-    // A compaction of ours that gave up its copy without a word: one at a time per library, so this one
-    // takes its place.
-    if (!held.locks.contains(file)) {
-        const int fd = takeLock(file);
-        if (fd < 0)
-            return false;
-        held.locks.insert(file, fd);
-    }
+    // A compaction of this process that runs holds it too: its copy is no scratch to remove.
+    if (held.locks.contains(file))
+        return false;
+    const int fd = takeLock(file);
+    if (fd < 0)
+        return false;
+    held.locks.insert(file, fd);
     removeScratch(file);
     return true;
 }
