@@ -27,6 +27,7 @@ private Q_SLOTS:
     void anIdleConnectionOpenedBeforeKeepsASoundFile();
     void savesOfAnotherProcessDuringTheCopyAreKept_data();
     void savesOfAnotherProcessDuringTheCopyAreKept();
+    void aCopyWhoseNameIsTakenIsNeverPutBack();
 };
 
 namespace {
@@ -280,6 +281,62 @@ void TestCompactionBesideOthers::savesOfAnotherProcessDuringTheCopyAreKept()
     QCOMPARE(StoreFixture::value(FirstTitle).toString(), QStringLiteral("after the compaction"));
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(freshValue(fixture.path(), FirstTitle), QStringLiteral("after the compaction"));
+}
+
+// Another compaction of the library that starts while this one writes its copy again under the write lock (one
+// of another account can, when it replaces a lock file that nobody held a moment before) gives the copy's
+// name to an empty file of its own, which this one's copy then goes into. What the write-back puts into the
+// library is what its own connection reads: never an empty file, nor the placeholder it began with.
+void TestCompactionBesideOthers::aCopyWhoseNameIsTakenIsNeverPutBack()
+{
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    // Free pages to compact away, and no index entries left by deletions: the copy is VACUUM INTO's.
+    QVERIFY(StoreFixture::exec(QStringLiteral("CREATE TABLE other_tool (data BLOB)")));
+    QVERIFY(StoreFixture::exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "INSERT INTO other_tool (data) SELECT randomblob(3000) FROM n")));
+    QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM other_tool WHERE rowid % 3 = 0")));
+    QVERIFY(StoreFixture::exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('Letters')")));
+    const QString copy = fixture.path() + QStringLiteral(".compact");
+    OutsideShell shell;
+    QVERIFY(shell.start(fixture.path()));
+
+    // The other program's commit during the copy has it written again; as that begins, the name is taken.
+    struct TakenDuringTheCopyAgain final : base::Progress
+    {
+        QString copy;
+        std::function<bool()> commit;
+        qint64 firstTotal = 0;
+        int seen = 0;
+        bool committed = false;
+        bool taken = false;
+        bool step(qint64, qint64 total) override
+        {
+            if (firstTotal == 0)
+                firstTotal = total;
+            if (!committed && QFile::exists(copy) && ++seen == 2)
+                committed = commit();
+            if (!taken && total > firstTotal) {
+                QFile::remove(copy);
+                QFile mine(copy);
+                taken = mine.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+            }
+            return true;
+        }
+    } during;
+    during.copy = copy;
+    during.commit = [&] { return shell.run(QStringLiteral("UPDATE Class_Info SET Class_Name = 'Sent'")) == "= ok"; };
+    const StoreStatus compacted = CompactDataFile(fixture.path(), during);
+    QVERIFY(during.committed);
+    QVERIFY(during.taken);
+    QVERIFY2(!compacted, "the compaction reported success");
+    QCOMPARE(compacted.kind(), StoreErrorKind::File);
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM other_tool")), 2000);
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Class_Name FROM Class_Info")).toString(),
+             QStringLiteral("Sent"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(shell.run(QStringLiteral("SELECT count(*) FROM other_tool")), QStringLiteral("2000\n= ok"));
 }
 
 QTEST_GUILESS_MAIN(TestCompactionBesideOthers)

@@ -3,8 +3,8 @@
 #include "platform/base/Progress.h"
 #include "store/StoreError.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace store {
@@ -25,6 +25,7 @@ public:
     // Opens the library for writing, in write-ahead mode, and the copy at `copy` (a database of the library's
     // page size) to be read. An empty file at `copy` gets a placeholder, so that the lock can be taken before
     // the copy is written into it (emptied again first); write() then refuses a copy that was not written.
+    // The copy is read through the connection opened here, whatever file its name is given to later.
     static StoreResult<std::unique_ptr<CompactWriteBack>> open(const QString& library, const QString& copy);
     ~CompactWriteBack(); // a write-back not committed is rolled back; the file goes back to its log mode
     CompactWriteBack(const CompactWriteBack&) = delete;
@@ -34,7 +35,8 @@ public:
     // program") when it stays held, Cancelled when `progress` says stop.
     StoreStatus lock(base::Progress& progress, qint64 done, qint64 total);
     // Copies every page of the copy (read anew: it may have been rewritten since lock()) into the library and
-    // commits; `progress` counts from `done` up by the pages written, of `total`.
+    // commits; `progress` counts from `done` up by the pages written, of `total`. A copy whose tables are
+    // not the library's is refused.
     StoreStatus write(base::Progress& progress, qint64 done, qint64 total);
     // After the commit: folds the log into the file, which then shrinks to the compacted size. Readers that
     // still read the old content leave the rest to a later checkpoint.
@@ -45,14 +47,13 @@ private:
 
     CompactWriteBack(QString library, std::unique_ptr<ScopedConnection> file, std::unique_ptr<ScopedConnection> copy,
                      bool wasInLog);
-    StoreStatus checkCopy() const;
+    StoreStatus checkCopy(const QStringList& copied) const;
 
     QString m_library;
     std::unique_ptr<ScopedConnection> m_file; // the library, written
     std::unique_ptr<ScopedConnection> m_copy; // the copy, read
     std::unique_ptr<Backup> m_backup;         // while the lock is held
     std::unique_ptr<WriteTurn> m_turn;        // the program's own writers wait in turn behind it
-    QByteArray m_placeholder;                 // its header, when the copy began as one
     bool m_wasInLog = true;
 };
 
