@@ -5,6 +5,7 @@
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/Sql.h"
 #include "store/internal/WriteTurn.h"
+#include "store/internal/YieldingReads.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -136,9 +137,11 @@ StoreResult<std::unique_ptr<CompactWriteBack>> CompactWriteBack::open(const QStr
     if (!mode)
         return mode.error();
     // Readers go on beside the write-back only in write-ahead mode; a file in rollback mode enters it for the
-    // time being, which a connection of another program that holds a read open prevents.
+    // time being, which a connection of another program that holds a read open prevents. The program's own
+    // background reads give way to the switch.
     const bool wasInLog = mode.value() == QLatin1String("wal");
     if (!wasInLog) {
+        const YieldingReads::Alone alone(library);
         const auto entered = journalMode(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         if (!entered && entered.error().kind != StoreErrorKind::Busy)
             return entered.error();

@@ -1,6 +1,8 @@
 #include "store/Connection.h"
+#include "store/JobRunner.h"
 #include "store/Library.h"
 #include "store/Maintenance.h"
+#include "store/internal/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
 #include <QFile>
@@ -8,9 +10,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
 
 using namespace store;
 
@@ -28,6 +34,7 @@ private Q_SLOTS:
     void savesOfAnotherProcessDuringTheCopyAreKept_data();
     void savesOfAnotherProcessDuringTheCopyAreKept();
     void aCopyWhoseNameIsTakenIsNeverPutBack();
+    void theProgramsOwnCountIsNoOtherProgram();
 };
 
 namespace {
@@ -337,6 +344,92 @@ void TestCompactionBesideOthers::aCopyWhoseNameIsTakenIsNeverPutBack()
              QStringLiteral("Sent"));
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(shell.run(QStringLiteral("SELECT count(*) FROM other_tool")), QStringLiteral("2000\n= ok"));
+}
+
+namespace {
+
+// A flush of the file that ends only when the test lets it: the program's file stays in rollback mode, as a
+// library copied a moment ago does until the system has written it out. Let go however the test ends.
+class HeldFlush
+{
+public:
+    std::function<bool(const QString&)> flush() const
+    {
+        return [gate = m_gate](const QString&) {
+            std::unique_lock lock(gate->mutex);
+            gate->changed.wait(lock, [&] { return gate->open; });
+            return true;
+        };
+    }
+    ~HeldFlush()
+    {
+        {
+            const std::lock_guard lock(m_gate->mutex);
+            m_gate->open = true;
+        }
+        m_gate->changed.notify_all();
+        MainConnection::close();
+        MainConnection::library().setFileFlush({});
+    }
+
+private:
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
+
+// The count of a list, read in the background and held open until it is asked to give way.
+LongJob heldCount(std::atomic_bool& reading)
+{
+    LongJob job{[&reading](Library& library, base::Progress& progress) -> StoreStatus {
+                    QSqlQuery q(library.connection()->database());
+                    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM Code_Info")) ||
+                        !q.next())
+                        return storeError(StoreErrorKind::Sql, QStringLiteral("Cannot read"));
+                    reading = true;
+                    while (progress.step(0, 1))
+                        QThread::msleep(1);
+                    q.finish();
+                    q.exec(QStringLiteral("ROLLBACK"));
+                    return storeError(StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
+                },
+                {},
+                {}};
+    job.yields = true;
+    return job;
+}
+
+} // namespace
+
+// While the program's file is still in rollback mode, the program's own count reads beside the compaction:
+// it is no other program that keeps the file, and it gives way when the compaction needs the file alone.
+void TestCompactionBesideOthers::theProgramsOwnCountIsNoOtherProgram()
+{
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillAndThin());
+    MainConnection::close();
+    const HeldFlush held;
+    MainConnection::library().setFileFlush(held.flush());
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    const QString before = StoreFixture::dump();
+
+    JobRunner count;
+    QSignalSpy counted(&count, &JobRunner::finished);
+    std::atomic_bool reading = false;
+    QVERIFY(count.start(fixture.path(), heldCount(reading)));
+    QTRY_VERIFY(reading);
+    const StoreStatus compacted = CompactDataFile(fixture.path());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QVERIFY(counted.wait(30000) || !counted.isEmpty());
+    QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
+    QCOMPARE(StoreFixture::dump(), before);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestCompactionBesideOthers)
