@@ -2,9 +2,11 @@
 #include "store/JobRunner.h"
 #include "store/Library.h"
 #include "store/Maintenance.h"
+#include "store/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -15,8 +17,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -35,6 +41,7 @@ private Q_SLOTS:
     void savesOfAnotherProcessDuringTheCopyAreKept();
     void aCopyWhoseNameIsTakenIsNeverPutBack();
     void theProgramsOwnCountIsNoOtherProgram();
+    void aLockFileTakenAsItIsReplacedKeepsItsHolderAlone();
 };
 
 namespace {
@@ -430,6 +437,54 @@ void TestCompactionBesideOthers::theProgramsOwnCountIsNoOtherProgram()
     QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
     QCOMPARE(StoreFixture::dump(), before);
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// A lock file of another account that nobody held is replaced by one of the user's; should that account's
+// compaction take the old one after it was found free and before the new one took its name, that compaction
+// holds a lock file that is gone, and this one must not run beside it.
+void TestCompactionBesideOthers::aLockFileTakenAsItIsReplacedKeepsItsHolderAlone()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to be another account and to leave its lock file");
+    constexpr uid_t kUser = 65534;
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("library"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/Ravelo.db");
+    QVERIFY(NewDataBase(path));
+    for (const QString& owned : {folder, path})
+        QVERIFY(::chown(QFile::encodeName(owned).constData(), kUser, kUser) == 0);
+    // Left by a compaction of root's, killed: for root's eyes only, held by nobody.
+    const QString lock = path + QStringLiteral(".compact.lock");
+    const QByteArray lockName = QFile::encodeName(lock);
+    const int old = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(old >= 0);
+    const auto closeOld = qScopeGuard([old] { ::close(old); });
+
+    QProcess user;
+    user.start(driver(), {QStringLiteral("compact"), path, QString::number(kUser)});
+    QVERIFY(user.waitForStarted(30000));
+    auto readLine = [&user] {
+        while (!user.canReadLine()) {
+            if (!user.waitForReadyRead(30000))
+                return QByteArray();
+        }
+        return user.readLine().trimmed();
+    };
+    QCOMPARE(readLine(), QByteArray("renaming"));
+    // Root's compaction takes the old lock file, as it takes one: locked, and still under its name.
+    struct stat opened = {};
+    struct stat named = {};
+    QVERIFY(::flock(old, LOCK_EX | LOCK_NB) == 0);
+    QVERIFY(::fstat(old, &opened) == 0 && ::stat(lockName.constData(), &named) == 0);
+    QCOMPARE(opened.st_ino, named.st_ino);
+    user.write("go\n");
+    const QByteArray outcome = readLine();
+    QVERIFY(user.waitForFinished(30000));
+    const QByteArray busy = "= error " + QByteArray::number(int(StoreErrorKind::Busy)) + ' ';
+    QVERIFY2(outcome.startsWith(busy), outcome.constData());
+    QVERIFY2(outcome.contains("being compacted already"), outcome.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCompactionBesideOthers)
