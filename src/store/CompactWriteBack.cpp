@@ -118,12 +118,41 @@ struct CompactWriteBack::Backup
     }
 };
 
-CompactWriteBack::CompactWriteBack(QString library, std::unique_ptr<ScopedConnection> file,
-                                   std::unique_ptr<ScopedConnection> copy, bool wasInLog)
+WriteAheadWhileCompacting::WriteAheadWhileCompacting(std::unique_ptr<ScopedConnection> switched)
+    : m_switched(std::move(switched))
+{
+}
+
+StoreResult<std::unique_ptr<WriteAheadWhileCompacting>> WriteAheadWhileCompacting::enter(const QString& library)
+{
+    auto file = ScopedConnection::open(library, ScopedConnection::Access::ReadWrite, kAttemptMs);
+    if (!file)
+        return file.error();
+    QSqlDatabase db = file.value()->database();
+    const auto mode = journalMode(db, QStringLiteral("PRAGMA journal_mode"));
+    if (!mode)
+        return mode.error();
+    if (mode.value() == QLatin1String("wal"))
+        return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting({}));
+    // The program's own background reads give way to the switch; a read of another program prevents it.
+    const YieldingReads::Alone alone(library);
+    const auto entered = journalMode(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!entered && entered.error().kind != StoreErrorKind::Busy)
+        return entered.error();
+    if (!entered || entered.value() != QLatin1String("wal"))
+        return inUse(library);
+    return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting(std::move(file.value())));
+}
+
+WriteAheadWhileCompacting::~WriteAheadWhileCompacting()
+{
+    if (m_switched)
+        QSqlQuery(m_switched->database()).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+}
+
+CompactWriteBack::CompactWriteBack(QString library, std::unique_ptr<ScopedConnection> file)
     : m_library(std::move(library))
     , m_file(std::move(file))
-    , m_copy(std::move(copy))
-    , m_wasInLog(wasInLog)
 {
 }
 
@@ -136,23 +165,14 @@ StoreResult<std::unique_ptr<CompactWriteBack>> CompactWriteBack::open(const QStr
     const auto mode = journalMode(db, QStringLiteral("PRAGMA journal_mode"));
     if (!mode)
         return mode.error();
-    // Readers go on beside the write-back only in write-ahead mode; a file in rollback mode enters it for the
-    // time being, which a connection of another program that holds a read open prevents. The program's own
-    // background reads give way to the switch.
-    const bool wasInLog = mode.value() == QLatin1String("wal");
-    if (!wasInLog) {
-        const YieldingReads::Alone alone(library);
-        const auto entered = journalMode(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-        if (!entered && entered.error().kind != StoreErrorKind::Busy)
-            return entered.error();
-        if (!entered || entered.value() != QLatin1String("wal"))
-            return inUse(library);
-    }
+    // Readers go on beside the write-back only in write-ahead mode (see WriteAheadWhileCompacting).
+    if (mode.value() != QLatin1String("wal"))
+        return inUse(library);
     QSqlQuery q(db);
     // Its commit is the compaction's: on the disk before it is reported done.
     if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")))
         return sqlError(q.lastError());
-    std::unique_ptr<CompactWriteBack> writeBack(new CompactWriteBack(library, std::move(file.value()), {}, wasInLog));
+    std::unique_ptr<CompactWriteBack> writeBack(new CompactWriteBack(library, std::move(file.value())));
     auto source = ScopedConnection::open(copy, ScopedConnection::Access::ReadWrite, 0);
     if (!source)
         return source.error();
@@ -172,10 +192,6 @@ CompactWriteBack::~CompactWriteBack()
     m_backup.reset();
     m_turn.reset();
     m_copy.reset();
-    if (!m_wasInLog) {
-        QSqlQuery q(m_file->database());
-        q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    }
 }
 
 StoreStatus CompactWriteBack::checkCopy(const QStringList& copied) const

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace store;
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void savesOfAnotherProcessDuringTheCopyAreKept();
     void aCopyWhoseNameIsTakenIsNeverPutBack();
     void theProgramsOwnCountIsNoOtherProgram();
+    void aSaveDuringTheCopyOfAFileStillInRollbackModeGoesIn();
     void aLockFileTakenAsItIsReplacedKeepsItsHolderAlone();
 };
 
@@ -436,6 +438,74 @@ void TestCompactionBesideOthers::theProgramsOwnCountIsNoOtherProgram()
     QVERIFY(counted.wait(30000) || !counted.isEmpty());
     QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
     QCOMPARE(StoreFixture::dump(), before);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// While the program's file is still in rollback mode, the compaction's copy is read beside the program's
+// saves as in write-ahead mode: a save made while it is written goes in at once, and is in the compacted file.
+void TestCompactionBesideOthers::aSaveDuringTheCopyOfAFileStillInRollbackModeGoesIn()
+{
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillAndThin());
+    MainConnection::close();
+    const HeldFlush held;
+    MainConnection::library().setFileFlush(held.flush());
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+
+    // The compaction's job, held while it writes its copy.
+    struct HeldInTheCopy final : base::Progress
+    {
+        QString copy;
+        std::mutex mutex;
+        std::condition_variable changed;
+        int seen = 0;
+        bool reached = false;
+        bool released = false;
+        bool step(qint64, qint64) override
+        {
+            std::unique_lock lock(mutex);
+            if (reached || !QFile::exists(copy) || ++seen < 2)
+                return true;
+            reached = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return released; });
+            return true;
+        }
+        void release()
+        {
+            const std::lock_guard lock(mutex);
+            reached = released = true;
+            changed.notify_all();
+        }
+    } during;
+    during.copy = fixture.path() + QStringLiteral(".compact");
+    StoreStatus compacted;
+    std::thread job([&] {
+        Library worker;
+        compacted = worker.open(fixture.path(), Library::OpenMode::Worker);
+        if (compacted)
+            compacted = worker.compact(during);
+        during.release();
+    });
+    auto endJob = [&] {
+        during.release();
+        if (job.joinable())
+            job.join();
+    };
+    const auto endJobAnyway = qScopeGuard(endJob);
+    {
+        std::unique_lock lock(during.mutex);
+        during.changed.wait(lock, [&] { return during.reached; });
+    }
+    const DocumentId saved = StoreFixture::saveDocument(ClassId(1), SmallClassId(1), QStringLiteral("saved during"),
+                                                        QStringLiteral("{\\rtf1 saved during the copy}"));
+    QVERIFY(!saved.isNew());
+    endJob();
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info WHERE Code_Title = 'saved during'")),
+             1);
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
