@@ -40,6 +40,8 @@ private Q_SLOTS:
     void anIdleConnectionOpenedBeforeKeepsASoundFile();
     void savesOfAnotherProcessDuringTheCopyAreKept_data();
     void savesOfAnotherProcessDuringTheCopyAreKept();
+    void anotherProgramThatKeepsTheFileMakesItRefuse_data();
+    void anotherProgramThatKeepsTheFileMakesItRefuse();
     void aCopyWhoseNameIsTakenIsNeverPutBack();
     void theProgramsOwnCountIsNoOtherProgram();
     void aSaveDuringTheCopyOfAFileStillInRollbackModeGoesIn();
@@ -297,6 +299,45 @@ void TestCompactionBesideOthers::savesOfAnotherProcessDuringTheCopyAreKept()
     QCOMPARE(StoreFixture::value(FirstTitle).toString(), QStringLiteral("after the compaction"));
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(freshValue(fixture.path(), FirstTitle), QStringLiteral("after the compaction"));
+}
+
+void TestCompactionBesideOthers::anotherProgramThatKeepsTheFileMakesItRefuse_data()
+{
+    QTest::addColumn<bool>("programRuns"); // else the file is in rollback mode
+    QTest::addColumn<QString>("held");     // what the other program began and keeps open
+    QTest::newRow("a read of a file in rollback mode") << false << "BEGIN; SELECT count(*) FROM Code_Info";
+    QTest::newRow("a write longer than the compaction waits")
+        << true << "BEGIN IMMEDIATE; UPDATE Code_Info SET Code_Title = 'held' WHERE Code_Title = 'd0'";
+}
+
+// Another program that keeps the file the compaction needs: the compaction says that another program uses
+// the library, never that it is done, and leaves the file and the other program's work as they were.
+void TestCompactionBesideOthers::anotherProgramThatKeepsTheFileMakesItRefuse()
+{
+    QFETCH(bool, programRuns);
+    QFETCH(QString, held);
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillAndThin());
+    const QString before = StoreFixture::dump();
+    if (!programRuns)
+        MainConnection::close();
+    OutsideShell shell;
+    QVERIFY(shell.start(fixture.path()));
+    if (!programRuns)
+        QCOMPARE(shell.run(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete\n= ok"));
+    QVERIFY(shell.run(held).endsWith(QLatin1String("= ok")));
+    const StoreStatus compacted = CompactDataFile(fixture.path());
+    QCOMPARE(compacted.kind(), StoreErrorKind::Busy);
+    QVERIFY2(compacted.errorText().contains(QLatin1String("in use by another program")),
+             qPrintable(compacted.errorText()));
+    QCOMPARE(shell.run(QStringLiteral("COMMIT")), QStringLiteral("= ok"));
+    QCOMPARE(shell.run(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok\n= ok"));
+    if (!programRuns)
+        QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::dump(),
+             programRuns ? QString(before).replace(QStringLiteral("d0"), QStringLiteral("held")) : before);
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
 }
 
 // Another compaction of the library that starts while this one writes its copy again under the write lock (one
