@@ -1,19 +1,17 @@
 #include "store/internal/CompactWriteBack.h"
 
 #include "store/internal/FileAccess.h"
-#include "store/internal/HeldFile.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/Sql.h"
 #include "store/internal/WriteTurn.h"
+#include "store/internal/YieldingReads.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace store {
 
@@ -42,18 +40,54 @@ StoreError inUse(const QString& path)
     return storeError(StoreErrorKind::Busy, QStringLiteral("%1 is in use by another program").arg(path));
 }
 
-// The start of a database file's header, through the descriptor held for it (closing one of our own would
-// drop the locks of its connection): its name, and from byte 24 what changes with each of its versions (the
-// change counter, the page count, the free pages). Empty for a file that holds no database.
-QByteArray headerOf(const QString& path)
+// The tables, indexes, views and triggers of a database, by kind and name, as the connection reads it.
+StoreResult<QStringList> schemaOf(QSqlDatabase db)
 {
-    const HeldFile held(path);
-    QByteArray header(40, '\0');
-    if (!held.isOpen() || ::pread(held.descriptor(), header.data(), header.size(), 0) != header.size() ||
-        !header.startsWith(QByteArray("SQLite format 3", 16)))
-        return QByteArray();
-    return header;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT type || ' ' || name FROM sqlite_schema ORDER BY type, name")))
+        return sqlError(q.lastError());
+    QStringList entries;
+    while (q.next())
+        entries << q.value(0).toString();
+    if (q.lastError().isValid())
+        return sqlError(q.lastError());
+    return entries;
 }
+
+// A read transaction of the copy's connection: the backup reads within it, so what was checked is what it
+// reads, even should the copy's name be given to another file meanwhile.
+class ReadOfCopy
+{
+public:
+    explicit ReadOfCopy(const ScopedConnection& copy)
+        : m_copy(copy)
+    {
+    }
+    ~ReadOfCopy() { end(); }
+    ReadOfCopy(const ReadOfCopy&) = delete;
+    ReadOfCopy& operator=(const ReadOfCopy&) = delete;
+
+    // Begins it and reads the copy's schema.
+    StoreResult<QStringList> begin()
+    {
+        QSqlQuery q(m_copy.database());
+        if (!q.exec(QStringLiteral("BEGIN")))
+            return sqlError(q.lastError());
+        m_open = true;
+        return schemaOf(m_copy.database());
+    }
+    // Before the connection goes.
+    void end()
+    {
+        if (m_open)
+            QSqlQuery(m_copy.database()).exec(QStringLiteral("ROLLBACK"));
+        m_open = false;
+    }
+
+private:
+    const ScopedConnection& m_copy;
+    bool m_open = false;
+};
 
 // An empty copy gets one page of the library's size: the write-back can then hold the library's lock before
 // the copy is written. The copy's header then changes, which tells its connection to read it anew.
@@ -84,12 +118,41 @@ struct CompactWriteBack::Backup
     }
 };
 
-CompactWriteBack::CompactWriteBack(QString library, std::unique_ptr<ScopedConnection> file,
-                                   std::unique_ptr<ScopedConnection> copy, bool wasInLog)
+WriteAheadWhileCompacting::WriteAheadWhileCompacting(std::unique_ptr<ScopedConnection> switched)
+    : m_switched(std::move(switched))
+{
+}
+
+StoreResult<std::unique_ptr<WriteAheadWhileCompacting>> WriteAheadWhileCompacting::enter(const QString& library)
+{
+    auto file = ScopedConnection::open(library, ScopedConnection::Access::ReadWrite, kAttemptMs);
+    if (!file)
+        return file.error();
+    QSqlDatabase db = file.value()->database();
+    const auto mode = journalMode(db, QStringLiteral("PRAGMA journal_mode"));
+    if (!mode)
+        return mode.error();
+    if (mode.value() == QLatin1String("wal"))
+        return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting({}));
+    // The program's own background reads give way to the switch; a read of another program prevents it.
+    const YieldingReads::Alone alone(library);
+    const auto entered = journalMode(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!entered && entered.error().kind != StoreErrorKind::Busy)
+        return entered.error();
+    if (!entered || entered.value() != QLatin1String("wal"))
+        return inUse(library);
+    return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting(std::move(file.value())));
+}
+
+WriteAheadWhileCompacting::~WriteAheadWhileCompacting()
+{
+    if (m_switched)
+        QSqlQuery(m_switched->database()).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+}
+
+CompactWriteBack::CompactWriteBack(QString library, std::unique_ptr<ScopedConnection> file)
     : m_library(std::move(library))
     , m_file(std::move(file))
-    , m_copy(std::move(copy))
-    , m_wasInLog(wasInLog)
 {
 }
 
@@ -102,29 +165,24 @@ StoreResult<std::unique_ptr<CompactWriteBack>> CompactWriteBack::open(const QStr
     const auto mode = journalMode(db, QStringLiteral("PRAGMA journal_mode"));
     if (!mode)
         return mode.error();
-    // Readers go on beside the write-back only in write-ahead mode; a file in rollback mode enters it for the
-    // time being, which a connection of another program that holds a read open prevents.
-    const bool wasInLog = mode.value() == QLatin1String("wal");
-    if (!wasInLog) {
-        const auto entered = journalMode(db, QStringLiteral("PRAGMA journal_mode = WAL"));
-        if (!entered && entered.error().kind != StoreErrorKind::Busy)
-            return entered.error();
-        if (!entered || entered.value() != QLatin1String("wal"))
-            return inUse(library);
-    }
+    // Readers go on beside the write-back only in write-ahead mode (see WriteAheadWhileCompacting).
+    if (mode.value() != QLatin1String("wal"))
+        return inUse(library);
     QSqlQuery q(db);
     // Its commit is the compaction's: on the disk before it is reported done.
     if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")))
         return sqlError(q.lastError());
-    std::unique_ptr<CompactWriteBack> writeBack(new CompactWriteBack(library, std::move(file.value()), {}, wasInLog));
+    std::unique_ptr<CompactWriteBack> writeBack(new CompactWriteBack(library, std::move(file.value())));
     auto source = ScopedConnection::open(copy, ScopedConnection::Access::ReadWrite, 0);
     if (!source)
         return source.error();
     writeBack->m_copy = std::move(source.value());
-    if (headerOf(copy).isEmpty()) {
+    const auto copied = schemaOf(writeBack->m_copy->database());
+    if (!copied)
+        return copied.error();
+    if (copied->isEmpty()) {
         if (auto placed = writePlaceholder(db, writeBack->m_copy->database()); !placed)
             return placed.error();
-        writeBack->m_placeholder = headerOf(copy);
     }
     return writeBack;
 }
@@ -134,27 +192,32 @@ CompactWriteBack::~CompactWriteBack()
     m_backup.reset();
     m_turn.reset();
     m_copy.reset();
-    if (!m_wasInLog) {
-        QSqlQuery q(m_file->database());
-        q.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    }
 }
 
-StoreStatus CompactWriteBack::checkCopy() const
+StoreStatus CompactWriteBack::checkCopy(const QStringList& copied) const
 {
-    // An empty source would have the backup write an empty database over the library; the placeholder, a
-    // database without a table.
-    const QByteArray header = headerOf(m_copy->path());
-    if (header.isEmpty())
-        return storeError(StoreErrorKind::File, QStringLiteral("%1 holds no database").arg(m_copy->path()));
-    if (!m_placeholder.isEmpty() && header.mid(24) == m_placeholder.mid(24))
-        return storeError(StoreErrorKind::File, QStringLiteral("%1 was not written").arg(m_copy->path()));
+    // What the library holds now, while the lock keeps it so: the program's connection reads beside the
+    // write-back.
+    auto library = ScopedConnection::open(m_library, ScopedConnection::Access::ReadWrite, kAttemptMs);
+    if (!library)
+        return library.error();
+    const auto held = schemaOf(library.value()->database());
+    if (!held)
+        return held.error();
+    if (copied != held.value())
+        return storeError(StoreErrorKind::File,
+                          QStringLiteral("%1 holds no copy of %2").arg(m_copy->path(), m_library));
     return {};
 }
 
 StoreStatus CompactWriteBack::lock(base::Progress& progress, qint64 done, qint64 total)
 {
-    if (headerOf(m_copy->path()).isEmpty())
+    // A step of a backup from an empty database writes an empty database over the library at once.
+    ReadOfCopy read(*m_copy);
+    const auto copied = read.begin();
+    if (!copied)
+        return copied.error();
+    if (copied->isEmpty())
         return storeError(StoreErrorKind::File, QStringLiteral("%1 holds no database").arg(m_copy->path()));
     sqlite3* file = sqliteHandle(m_file->database());
     sqlite3* copy = sqliteHandle(m_copy->database());
@@ -188,7 +251,13 @@ StoreStatus CompactWriteBack::write(base::Progress& progress, qint64 done, qint6
 {
     if (!m_backup)
         return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("The write-back holds no lock"));
-    if (auto checked = checkCopy(); !checked)
+    // Neither an empty copy nor the placeholder (nor, should its file have been written anew without its
+    // connection noticing, a copy read partly from what it held before): a copy of the library as it is.
+    ReadOfCopy read(*m_copy);
+    const auto copied = read.begin();
+    if (!copied)
+        return copied.error();
+    if (auto checked = checkCopy(copied.value()); !checked)
         return checked;
     sqlite3_backup* backup = m_backup->handle;
     // Counts the pages of the copy as it is now.
@@ -205,6 +274,7 @@ StoreStatus CompactWriteBack::write(base::Progress& progress, qint64 done, qint6
     }
     if (stepped != SQLITE_DONE)
         return sqliteError(sqliteHandle(m_file->database()));
+    read.end();
     m_backup->handle = nullptr;
     const int finished = sqlite3_backup_finish(backup);
     m_backup.reset();

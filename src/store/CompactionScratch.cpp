@@ -25,6 +25,7 @@ struct Claims
 {
     std::mutex mutex;
     QHash<QString, int> locks; // library -> the lock file's descriptor, held by a compaction of ours
+    QList<int> keptForOthers;  // lock files held for compactions that hold the ones they replaced
 };
 
 Claims& claims()
@@ -46,12 +47,10 @@ bool sameFile(int fd, const QString& path)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// Whether any process holds a lock on the file, as /proc/locks tells; held when that cannot be read.
-bool lockedByAnyone(const QString& path)
+// Whether any process holds a lock on the file of these numbers, as /proc/locks tells; held when that cannot
+// be read.
+bool lockedByAnyone(const struct stat& info)
 {
-    struct stat info = {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
         return true;
@@ -72,10 +71,18 @@ bool lockedByAnyone(const QString& path)
     return false;
 }
 
+bool lockedByAnyone(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && lockedByAnyone(info);
+}
+
 // A lock file this user may not open was left by a compaction under another account. One that nobody holds
 // is replaced by one of ours, held before it takes the name. Whether anybody holds it is read from
 // /proc/locks, trusted only where our own lock shows there under its file's numbers (a layered file system
-// may number files otherwise).
+// may number files otherwise). It is read again once ours has the name: a compaction under that account
+// may have taken the old file in between and found it still under its name, and then runs. Ours then stays
+// held for as long as this process runs (that one removes it when it ends), and this compaction does not run.
 int replaceUnheldLockFile(const QString& file)
 {
     const QString path = lockPath(file);
@@ -88,10 +95,15 @@ int replaceUnheldLockFile(const QString& file)
         ::close(fd);
         return -1;
     }
-    if (!lockedByAnyone(mine) || lockedByAnyone(path) ||
+    struct stat old = {};
+    if (!lockedByAnyone(mine) || ::stat(QFile::encodeName(path).constData(), &old) != 0 || lockedByAnyone(old) ||
         ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(mine);
         ::close(fd);
+        return -1;
+    }
+    if (lockedByAnyone(old)) {
+        claims().keptForOthers.append(fd); // its mutex is held by whoever takes a lock
         return -1;
     }
     return fd;
@@ -153,14 +165,13 @@ bool claim(const QString& path)
     const QString file = resolvedFile(path);
     Claims& held = claims();
     const std::lock_guard lock(held.mutex);
-    // A compaction of ours that gave up its copy without a word: one at a time per library, so this one
-    // takes its place.
-    if (!held.locks.contains(file)) {
-        const int fd = takeLock(file);
-        if (fd < 0)
-            return false;
-        held.locks.insert(file, fd);
-    }
+    // A compaction of this process that runs holds it too: its copy is no scratch to remove.
+    if (held.locks.contains(file))
+        return false;
+    const int fd = takeLock(file);
+    if (fd < 0)
+        return false;
+    held.locks.insert(file, fd);
     removeScratch(file);
     return true;
 }

@@ -220,6 +220,9 @@ StoreStatus Library::compact(base::Progress& progress)
     const ScratchClaim claim(path());
     if (!claim.claimed())
         return storeError(StoreErrorKind::Busy, QStringLiteral("%1 is being compacted already").arg(path()));
+    const auto writeAhead = WriteAheadWhileCompacting::enter(path());
+    if (!writeAhead)
+        return writeAhead.error();
     const QString copy = CompactionScratch::copyPath(path());
     const QString sourceFile = m_connection->fileToAttach();
     const qint64 pages = usedPages(database());

@@ -16,9 +16,13 @@ StoreStatus CleanData(base::Progress& progress = base::NoProgress::instance());
 // The file is never replaced, so every connection on it (the program's, a second start's, another program's)
 // goes on with it, and nothing another connection committed is lost: should one commit while the copy is
 // written, the copy is written again with the write lock held. Scratch beside the file: the copy and the log
-// that puts it back, each about the size of the compacted file. Other writers wait while the pages go back
+// that puts it back, each about the size of the compacted file; while another connection keeps a read of the
+// old content open, the file shrinks only at a commit after that read, and the log keeps its size until the last
+// connection to the file closes. Other writers wait while the pages go back
 // (and, when a second copy was needed, while it is written); a writer that keeps the file longer than the
-// compaction waits makes it fail with Busy ("in use by another program"). FileMissing (`Msg_CompactBadPath`)
+// compaction waits makes it fail with Busy ("in use by another program"), and so does a read of another
+// program on a file in rollback mode, which stays in write-ahead mode while it is compacted. A copy that is not
+// the library's as the write-back reads it is refused (File). FileMissing (`Msg_CompactBadPath`)
 // when no file is at the path; a file that is no library of ours is refused, as opening refuses it; on any
 // failure or cancel the database is as it was.
 StoreStatus CompactDataFile(const QString& path, base::Progress& progress = base::NoProgress::instance());

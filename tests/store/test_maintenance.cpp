@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QtTest>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void compactOtherFileAndLeftover();
     void compactBesideAnotherConnection();
     void compactCancelledWhileThePagesGoBack();
+    void aSecondCompactionOfTheLibraryInTheProcessIsRefused();
     void compactMissingFile();
     void compactRefusesAFileThatIsNoLibrary_data();
     void compactRefusesAFileThatIsNoLibrary();
@@ -592,6 +594,63 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
     QVERIFY(CompactDataFile(fixture.path()));
     QVERIFY(QFileInfo(fixture.path()).size() < bytesBefore.size());
+}
+
+// One compaction of a library at a time in this process too: a second one started while the first writes its
+// copy (a job of the window and a call of the program's own) is told that the library is being compacted, and
+// leaves the first one's copy alone.
+void TestMaintenance::aSecondCompactionOfTheLibraryInTheProcessIsRefused()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillAndThin(fixture);
+    // Enough pages for the copy to take many steps.
+    QVERIFY(fixture.exec(QStringLiteral("CREATE TABLE other_tool (data BLOB)")));
+    QVERIFY(
+        fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                    "INSERT INTO other_tool (data) SELECT randomblob(3000) FROM n")));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM other_tool WHERE rowid % 3 = 0")));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    const QString before = StoreFixture::dump() +
+                           StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString();
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+    // Starts the second compaction while the first writes its copy: at the second step after the copy's file
+    // appeared (the first comes before the copy begins).
+    struct SecondDuringTheCopy final : base::Progress
+    {
+        QString copy;
+        QString path;
+        std::optional<StoreStatus> second;
+        int seen = 0;
+        bool inTheCopy = false;
+        bool step(qint64 done, qint64 total) override
+        {
+            if (!second && QFile::exists(copy) && ++seen == 2) {
+                inTheCopy = done < total / 2;
+                second = CompactDataFile(path);
+            }
+            return true;
+        }
+    } during;
+    during.path = fixture.path();
+    during.copy = fixture.path() + QStringLiteral(".compact");
+    Library job;
+    QVERIFY(job.open(fixture.path(), Library::OpenMode::Worker));
+    const StoreStatus first = job.compact(during);
+    job.close();
+    QVERIFY(during.second && during.inTheCopy);
+    QCOMPARE(during.second->kind(), StoreErrorKind::Busy);
+    QVERIFY2(during.second->errorText().contains(QLatin1String("being compacted already")),
+             qPrintable(during.second->errorText()));
+    QVERIFY2(first, qPrintable(first.errorText()));
+    QCOMPARE(StoreFixture::dump() +
+                 StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString(),
+             before);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QCOMPARE(filesIn(fixture.dir()), (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db-shm"),
+                                                  QStringLiteral("Ravelo.db-wal")}));
 }
 
 void TestMaintenance::compactMissingFile()

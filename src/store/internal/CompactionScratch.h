@@ -12,7 +12,7 @@ namespace store {
 namespace CompactionScratch {
 
 // Takes the scratch for a compaction of this process and removes what an interrupted one left. False when
-// another compaction of the file holds it.
+// another compaction of the file holds it, in this process or in another.
 bool claim(const QString& path);
 // Gives the claim up: the copy is gone.
 void release(const QString& path);
