@@ -605,7 +605,8 @@ private Q_SLOTS:
 
     void namesOfTheirOwn_data() { addLanguageRows(); }
 
-    // The ribbon and the attachment search's result list are named for what they are, not after their window.
+    // The ribbon, the attachment search's result list and other lists and bars are named for what they are, not
+    // after their window.
     void namesOfTheirOwn()
     {
         QFETCH(QByteArray, language);
@@ -634,6 +635,25 @@ private Q_SLOTS:
         QCOMPARE(opened, std::optional<QStringList>(QStringList{QStringLiteral("Frm_File_Admin")}));
         QCOMPARE(listName, app::LSByName(u"Str_AttachmentSearchResults"));
         QVERIFY(listName != dialogName);
+
+        // The same for the icon manager's list, the export dialog's classes and the main window's tool buttons.
+        auto nameOf = [](QWidget* widget) {
+            return widget ? QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name) : QString();
+        };
+        QString iconsName;
+        QVERIFY(program.visitWhatOpens(Command::IconManager, [&](QWidget* top) {
+            iconsName = nameOf(top->findChild<QWidget*>(QStringLiteral("ListView1")));
+            dialogName = nameOf(top);
+        }));
+        QCOMPARE(iconsName, app::LSByName(u"Str_IconList"));
+        QVERIFY(iconsName != dialogName);
+        QVERIFY(window.commands().run(Command::ExportData));
+        auto* exporter = window.findChild<QDialog*>(QStringLiteral("Frm_DataExport"));
+        QVERIFY(exporter);
+        QCOMPARE(nameOf(exporter->findChild<QWidget*>(QStringLiteral("Trv_Export"))),
+                 app::LSByName(u"Str_ExportClasses"));
+        exporter->close();
+        QCOMPARE(nameOf(window.findChild<QWidget*>(QStringLiteral("Tlb_Command"))), app::LSByName(u"Str_ToolCommands"));
     }
 };
 

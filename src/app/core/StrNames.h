@@ -531,9 +531,12 @@ enum Id : int {
     Tip_Frm_DataBaseAddIn_Lbl_Close = 521,
     Tip_Frm_DataExport_Txt_ExportPath = 522,
     Msg_FileOpenInProgram = 523,
+    Str_IconList = 524,
+    Str_ExportClasses = 525,
+    Str_ToolCommands = 526,
 };
 
-inline constexpr int Count = 523;
+inline constexpr int Count = 526;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1060,6 +1063,9 @@ inline constexpr std::array<const char*, Count> Names = {
     "Tip_Frm_DataBaseAddIn_Lbl_Close",
     "Tip_Frm_DataExport_Txt_ExportPath",
     "Msg_FileOpenInProgram",
+    "Str_IconList",
+    "Str_ExportClasses",
+    "Str_ToolCommands",
 };
 
 } // namespace Str

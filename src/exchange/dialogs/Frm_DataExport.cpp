@@ -152,7 +152,7 @@ void Frm_DataExport::Load_Lang()
     m_labOutNum->setText(LS(Str::Cap_Frm_DataExport_Lab_out_num));
     m_labSaveDic->setBuddy(m_txtExportPath);
     m_txtExportPath->setToolTip(LS(Str::Tip_Frm_DataExport_Txt_ExportPath));
-    m_trvExport->setAccessibleName(LS(Str::Cap_Frm_DataExport));
+    m_trvExport->setAccessibleName(LS(Str::Str_ExportClasses));
     m_lstState->setAccessibleName(LS(Str::Cap_Frm_DataExport_Lab_out_num));
     m_cmdBrowse->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Browse));
     m_cmdExport->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Export));

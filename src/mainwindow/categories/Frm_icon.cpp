@@ -48,7 +48,7 @@ Frm_icon::Frm_icon(IconManager& icons, QWidget* parent)
 void Frm_icon::Load_Lang()
 {
     setWindowTitle(app::LS(Str::Cap_Frm_icon));
-    m_list->setAccessibleName(app::LS(Str::Cap_Frm_icon));
+    m_list->setAccessibleName(app::LS(Str::Str_IconList));
     m_add->setCaption(app::LS(Str::Cap_Frm_icon_Cmd_Add));
     m_delete->setCaption(app::LS(Str::Cap_Frm_icon_Cmd_Del));
 }

@@ -100,6 +100,7 @@ void CommandToolbar::applyCaptions()
         it.value()->setToolTip(text);
     }
     setToolTip(app::LS(Str::Tip_Frm_Main_Fra_ToolCommand));
+    m_toolbar->setAccessibleName(app::LS(Str::Str_ToolCommands));
     m_fold->setToolTip(app::LS(m_collapsed ? Str::Str_ShowToolButtons : Str::Str_HideToolButtons));
     m_fold->setAccessibleName(m_fold->toolTip());
 }
