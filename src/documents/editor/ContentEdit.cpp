@@ -1,9 +1,12 @@
 #include "documents/editor/ContentEdit.h"
 
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/SelectionCopy.h"
+#include "platform/rtf/LongListDocument.h"
 
 #include "controls/FocusProxyAccessible.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -54,6 +57,11 @@ QByteArray rtfOf(const QMimeData* source)
 ContentEdit::ContentEdit(QWidget* parent)
     : QTextEdit(parent)
 {
+    // Long lists stay quick to edit in a document of this kind; it keeps the font and metrics Qt gave its own.
+    auto* body = new rtf::LongListDocument(this);
+    body->setDefaultFont(document()->defaultFont());
+    body->documentLayout()->setPaintDevice(document()->documentLayout()->paintDevice());
+    setDocument(body);
     setObjectName(QStringLiteral("Txt_Content"));
     // The viewport hands the keyboard to the box: only the box claims it.
     controls::installFocusProxyAccessible();
@@ -62,6 +70,11 @@ ContentEdit::ContentEdit(QWidget* parent)
     // The rulers follow the mouse without a button held.
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+}
+
+QMimeData* ContentEdit::createMimeDataFromSelection() const
+{
+    return copySelection(textCursor()).release();
 }
 
 bool ContentEdit::canInsertFromMimeData(const QMimeData* source) const

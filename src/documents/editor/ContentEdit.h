@@ -31,6 +31,8 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // What Ctrl+A, a copy or a drag hands on, made in time that grows with the selection.
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyReleaseEvent(QKeyEvent* event) override;

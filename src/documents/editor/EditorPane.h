@@ -155,7 +155,7 @@ private:
     void buildToolbars();
     void orderTabStops();
     void nameControls();
-    QAction* addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable = false);
+    QAction* addButton(QToolBar* bar, const QString& key, bool checkable = false);
     void placeControls();
     void Cob_Class_Click();
     // The small classes of the big class of that id, after the placeholder, which is chosen.
