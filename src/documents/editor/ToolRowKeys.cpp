@@ -1,7 +1,6 @@
 #include "documents/editor/ToolRowKeys.h"
 
 #include <QAction>
-#include <QActionEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>

@@ -11,8 +11,8 @@ namespace documents {
 
 // A row of tool buttons as one stop of the Tab order: the keyboard enters at the button it was on last, Left and
 // Right (Home, End) move along the row, Space or Enter press a button, Down opens a button's menu. Where the row
-// is too narrow, its last button drops a menu of the commands that do not fit, as it does for the pointer. Each button
-// is named after its command, so that tests and assistive technology know which one has the keyboard.
+// is too narrow, its last button drops a menu of the commands that do not fit, as it does for the pointer. Each
+// button is named after its command, so that tests and assistive technology know which one has the keyboard.
 class ToolRowKeys final : public QObject
 {
     Q_OBJECT
@@ -24,8 +24,6 @@ public:
     // fit comes last while it shows, or always with `withMore`.
     static QList<QToolButton*> buttonsOf(const QToolBar* row, bool withMore = false);
     QList<QToolButton*> buttons() const { return buttonsOf(m_row); }
-    // The button the Tab order stops at.
-    QToolButton* stop() const { return m_stop; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
