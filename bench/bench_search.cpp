@@ -1,6 +1,7 @@
 #include "bench_search.h"
 
 #include "Bench.h"
+#include "PlainFts5.h"
 
 #include "controls/U_ComboBox.h"
 #include "mainwindow/browse/BrowseController.h"
@@ -14,9 +15,11 @@
 #include "support/library/StoreFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTimer>
@@ -156,46 +159,88 @@ QList<store::CodeListRow> firstPageOf(const store::SearchCriteria& criteria, qin
     return page ? page->rows : QList<store::CodeListRow>();
 }
 
+// A term as the figures name it: quoted, so that a blank at its end shows.
+QString quoted(const QString& term)
+{
+    return QLatin1Char('`') + term + QLatin1Char('`');
+}
+
+struct PageAndCount
+{
+    double firstMs = 0;
+    double countMs = 0;
+};
+
+// Plain SQLite's figures for `term` beside ours: the first page against its first page, the exact counts
+// (every hit in list order) against its hit list in list order, each within twice its time; its count(*)
+// for comparison. Nothing for a term it cannot answer.
+int comparePlain(PlainFts5& plain, const QString& term, qint64 pageSize, int repeats, int coldRepeats,
+                 const PageAndCount& warm, const PageAndCount& cold)
+{
+    int missed = 0;
+    for (const bool isCold : {false, true}) {
+        const auto figures = plain.measure(term, pageSize, isCold ? coldRepeats : repeats, isCold);
+        if (!figures)
+            return missed;
+        const PageAndCount& ours = isCold ? cold : warm;
+        const bool met = ours.firstMs <= 2 * figures->firstPageMs && ours.countMs <= 2 * figures->hitListMs;
+        reportLine(QStringLiteral("  plain FTS5 trigram%1 (%2 hits): first page %3 ms, hit list in list order %4 ms, "
+                                  "count(*) %5 ms; ours within twice: %6")
+                       .arg(isCold ? QStringLiteral(", cold file") : QString())
+                       .arg(figures->hits)
+                       .arg(figures->firstPageMs, 0, 'f', 2)
+                       .arg(figures->hitListMs, 0, 'f', 2)
+                       .arg(figures->countMs, 0, 'f', 2)
+                       .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+        missed += !met;
+    }
+    return missed;
+}
+
 } // namespace
 
-int runCommonBodyTerms(qint64 pageSize, int repeats)
+int runCommonBodyTerms(const BenchOptions& bench, const QString& path, qint64 pageSize)
 {
     store::Library& library = store::MainConnection::library();
+    const int repeats = bench.repeats;
+    const int coldRepeats = std::min(repeats, 3);
+    // Plain SQLite's answer, from a copy of the file as the program leaves it when it closes.
+    const qint64 documents = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
+    store::MainConnection::close();
+    PlainFts5 plain(path, QDir(bench.workDir).filePath(QStringLiteral("plain-fts5-%1.db").arg(documents)));
+    if (!store::MainConnection::open(path).ok()) {
+        reportLine(QStringLiteral("cannot open the library again"));
+        return 1;
+    }
+    int missed = 0;
+    if (!plain.ok()) {
+        reportLine(QStringLiteral("plain SQLite's FTS5 table is missing: ") + plain.error());
+        ++missed;
+    }
     // Terms in most documents, where an index list is long, and rare ones, where the first page cannot be
     // filled by checking the listing's first documents: what the store does for a new search (page 1 before
-    // the count, then every hit in list order) and for a page turn (a page of the hits it has). The rare
-    // terms of several words are also searched on a file just dropped from the system's cache.
-    struct Term
-    {
-        QString text;
-        bool cold = false;
-    };
-    const Term terms[] = {{QStringLiteral("数据库")},
-                          {QStringLiteral("ver")},
-                          {QStringLiteral("计算机")},
-                          {QStringLiteral("rive")},
-                          {QStringLiteral("river")},
-                          {QStringLiteral("文")},
-                          {QStringLiteral("e")},
-                          {QStringLiteral("数据")},
-                          {QStringLiteral("er")},
-                          // Rare: 1% of the documents (checked one by one), a few (the hit list), none.
-                          {QStringLiteral("全文检索")},
-                          {QStringLiteral("q")},
-                          {QStringLiteral("quartz river"), true},
-                          {QStringLiteral("zqx")},
-                          // Common words in a row: every list of its 29 trigrams is long, and the
-                          // pieces asked for are in most texts.
-                          {QStringLiteral("lantern ravelin journal station"), true},
-                          // Two of them, in a third of the texts: each text holding the pieces in place
-                          // is read.
-                          {QStringLiteral("ravelin journal")}};
-    int missed = 0;
-    for (const auto& [term, cold] : terms) {
+    // the count, then every hit in list order) and for a page turn (a page of the hits it has), each also on
+    // a file just dropped from the system's cache.
+    const QString terms[] = {QStringLiteral("数据库"), QStringLiteral("ver"), QStringLiteral("计算机"),
+                             QStringLiteral("rive"), QStringLiteral("river"), QStringLiteral("文"), QStringLiteral("e"),
+                             QStringLiteral("数据"), QStringLiteral("er"),
+                             // Rare: 1% of the documents (checked one by one), a few (the hit list), none.
+                             QStringLiteral("全文检索"), QStringLiteral("q"), QStringLiteral("quartz river"),
+                             QStringLiteral("zqx"),
+                             // Common words in a row: every list of its 29 trigrams is long, and the pieces
+                             // asked for are in most texts.
+                             QStringLiteral("lantern ravelin journal station"),
+                             // Two of them, in a third of the texts; the window does not trim the blank after
+                             // them.
+                             QStringLiteral("ravelin journal"), QStringLiteral("ravelin journal "),
+                             // A typo in common words: every piece but those of the typo is in nearly every text.
+                             QStringLiteral("lanqqqq ravelin ")};
+    for (const QString& term : terms) {
         const store::SearchCriteria criteria = bodyCriteria(term);
         QString way;
         QList<store::CodeListRow> firstRows;
         const double firstMs = medianMs(repeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
+        const QString warmWay = way;
         QList<store::DocumentId> hits;
         const double countMs = medianMs(repeats, [&] {
             auto found = library.findHits(criteria);
@@ -214,29 +259,28 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
             return same;
         };
         bool sameFirst = samePage(firstRows);
+        // Every run on a file just dropped from the cache.
+        const double coldFirstMs =
+            coldMedianMs(coldRepeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
+        sameFirst = sameFirst && samePage(firstRows);
         const std::set<QString> reference = scanHitsOf(term);
         std::set<QString> found;
         for (const store::DocumentId& id : hits)
             found.insert(id.text());
         bool equal = found == reference;
-        const QString what = QStringLiteral("body search %1 (%2 hits)").arg(term).arg(hits.size());
-        missed += !reportMs(what + QStringLiteral(": first page, %1").arg(way), firstMs, 100);
+        const double coldCountMs = coldMedianMs(coldRepeats, [&] {
+            auto counted = library.findHits(criteria);
+            equal = equal && counted && counted.value() == hits;
+        });
+        const QString what = QStringLiteral("body search %1 (%2 hits)").arg(quoted(term)).arg(hits.size());
+        missed += !reportMs(what + QStringLiteral(": first page, %1").arg(warmWay), firstMs, 100);
         missed += !reportMs(what + QStringLiteral(": exact counts"), countMs, 250);
         missed += !reportMs(what + QStringLiteral(": last page"), lastMs, 100);
         missed += !reportMs(what + QStringLiteral(": a page turn"), turnMs, 100);
-        if (cold) {
-            // Every run on a file just dropped from the cache.
-            const int coldRepeats = std::min(repeats, 3);
-            const double coldFirstMs =
-                coldMedianMs(coldRepeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
-            sameFirst = sameFirst && samePage(firstRows);
-            const double coldCountMs = coldMedianMs(coldRepeats, [&] {
-                auto counted = library.findHits(criteria);
-                equal = equal && counted && counted.value() == hits;
-            });
-            missed += !reportMs(what + QStringLiteral(": first page, cold file, %1").arg(way), coldFirstMs, 100);
-            missed += !reportMs(what + QStringLiteral(": exact counts, cold file"), coldCountMs, 250);
-        }
+        missed += !reportMs(what + QStringLiteral(": first page, cold file, %1").arg(way), coldFirstMs, 100);
+        missed += !reportMs(what + QStringLiteral(": exact counts, cold file"), coldCountMs, 250);
+        missed +=
+            comparePlain(plain, term, pageSize, repeats, coldRepeats, {firstMs, countMs}, {coldFirstMs, coldCountMs});
         reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits); first page %3 page 1 of the hits")
                        .arg(equal ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM"))
                        .arg(reference.size())

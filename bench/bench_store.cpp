@@ -577,7 +577,7 @@ int runSearchSuite(const BenchOptions& bench)
         return 1;
     }
     const qint64 pageSize = 46;
-    int missed = runCommonBodyTerms(pageSize, bench.repeats);
+    int missed = runCommonBodyTerms(bench, path, pageSize);
     missed += runControllerSearch(pageSize);
     store::MainConnection::close();
     QFile::remove(path);
