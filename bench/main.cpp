@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include "store/SqliteSetup.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTemporaryDir>
@@ -7,6 +9,8 @@
 // ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...]
 int main(int argc, char** argv)
 {
+    // As the program does, before anything opens a database.
+    const bool sqliteSetUp = store::setUpSqlite(false);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv); // the browsing controller is measured with its widgets
     QCommandLineParser parser;
@@ -28,6 +32,10 @@ int main(int argc, char** argv)
 
     const QStringList wanted = parser.positionalArguments();
     int missed = 0;
+    if (!sqliteSetUp) {
+        reportLine(QStringLiteral("SQLite could not be set up as the program sets it up"));
+        ++missed;
+    }
     for (const BenchSuite& suite : benchSuites()) {
         if (!wanted.isEmpty() && !wanted.contains(suite.name))
             continue;
