@@ -149,12 +149,16 @@ QList<store::CodeListRow> firstPageOf(const store::SearchCriteria& criteria, qin
 {
     store::Library& library = store::MainConnection::library();
     auto first = library.firstHitPage(criteria, pageSize);
+    if (!first)
+        reportLine(QStringLiteral("  the first page FAILED: ") + first.errorText());
     if (first && first->has_value()) {
         *way = first.value()->counted ? QStringLiteral("every hit found") : QStringLiteral("before the count");
         return first.value()->page.rows;
     }
     *way = QStringLiteral("from the hit list");
     auto found = library.findHits(criteria);
+    if (!found)
+        reportLine(QStringLiteral("  the hit list FAILED: ") + found.errorText());
     auto page = library.hitPage(found ? found.value() : QList<store::DocumentId>(), 1, pageSize);
     return page ? page->rows : QList<store::CodeListRow>();
 }
@@ -244,6 +248,8 @@ int runCommonBodyTerms(const BenchOptions& bench, const QString& path, qint64 pa
         QList<store::DocumentId> hits;
         const double countMs = medianMs(repeats, [&] {
             auto found = library.findHits(criteria);
+            if (!found)
+                reportLine(QStringLiteral("  the hit list FAILED: ") + found.errorText());
             hits = found ? found.value() : QList<store::DocumentId>();
         });
         const qint64 pages = (hits.size() + pageSize - 1) / pageSize;

@@ -6,7 +6,7 @@
 #include "store/internal/CaseFold.h"
 #include "store/internal/JobProgress.h"
 #include "store/internal/PageRows.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/internal/PieceMatch.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/SearchParts.h"
@@ -257,12 +257,24 @@ StoreResult<SearchCondition> searchCondition(QSqlDatabase db, const SearchParts&
     return condition;
 }
 
+// A match reading this many entries of the index's lists runs beside the listing.
+constexpr qint64 kBesideTheListingFrom = 16384;
+
+// Whether the index knows the term's matches to be so few that each is looked up (fewMatches).
+bool expectsFewMatches(sqlite3* db, const BodyIndexQuery& query)
+{
+    if (query.mostMatches < 0)
+        return false;
+    auto range = shadowIdRange(db);
+    return range && range.value() && fewMatches(query.mostMatches, range.value()->second - range.value()->first + 1);
+}
+
 // A body term alone, in any category: the listing is read while a worker matches the index, and the two are
 // put together once both are done. Matches of a rare term are looked up instead, and the reading stops.
-StoreResult<QList<DocumentId>> bodyHitsBesideTheMatch(sqlite3* db, const QString& path, const SearchParts& parts,
+StoreResult<QList<DocumentId>> bodyHitsBesideTheMatch(sqlite3* db, ReaderPool& pool, const SearchParts& parts,
                                                       JobProgress& job)
 {
-    BackgroundMatch background(path, *parts.bodyIndex);
+    BackgroundMatch background(pool, *parts.bodyIndex);
     Statement listing(db, listingSql(parts, false, false));
     if (auto ready = listing.prepared(); !ready)
         return ready.error();
@@ -356,11 +368,16 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
     }
     // The index gives its matches by shadow id, the listing the documents in order with theirs.
     sqlite3* handle = sqliteHandle(db);
+    if (auto chosen = choosePieces(handle, &parts.value(), readers()); !chosen)
+        return job.why(chosen.error());
     const bool bodyOnly = parts->bodyOnly();
-    // Other connections would not see what the caller's transaction has not committed yet.
-    const ScopedConnection* helpers = inTransaction() ? nullptr : connection();
-    if (bodyOnly && helpers && helpers->access() == ScopedConnection::Access::ReadWrite)
-        return bodyHitsBesideTheMatch(handle, helpers->path(), parts.value(), job);
+    // A costly match is shared with the readers; for a body term alone, the listing is read meanwhile.
+    const bool costly = parts->bodyIndex && parts->bodyIndex->work >= kBesideTheListingFrom;
+    if (bodyOnly && costly && !expectsFewMatches(handle, *parts->bodyIndex)) {
+        if (ReaderPool* pool = readers())
+            return bodyHitsBesideTheMatch(handle, *pool, parts.value(), job);
+    }
+    ReaderPool* helpers = parts->bodyIndex && PieceMatch::threadsFor(*parts->bodyIndex, true) > 1 ? readers() : nullptr;
     TextIdSet matched;
     if (parts->bodyIndex) {
         auto all = matchAllShadows(handle, helpers, *parts->bodyIndex, job);

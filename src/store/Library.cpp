@@ -5,6 +5,7 @@
 #include "store/internal/Documents.h"
 #include "store/internal/FileAccess.h"
 #include "store/internal/LogModeSwitch.h"
+#include "store/internal/ReaderPool.h"
 #include "store/internal/Schema.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/Sql.h"
@@ -74,7 +75,20 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
     m_file = resolvedFile(path);
     m_mode = mode;
     m_depth = 0;
+    // The program's readers open beside the window's start, so that its first search waits for none.
+    if (mode == OpenMode::Program)
+        m_readers = ReaderPool::forLargeLibrary(db, path);
     return {};
+}
+
+ReaderPool* Library::readers()
+{
+    if (inTransaction() || !isOpen() || m_connection->access() != ScopedConnection::Access::ReadWrite ||
+        ReaderPool::readerCount() == 0)
+        return nullptr;
+    if (!m_readers)
+        m_readers = ReaderPool::forLargeLibrary(database(), path());
+    return m_readers.get();
 }
 
 void Library::enterWriteAheadMode(QSqlDatabase db, const QString& path)
@@ -102,6 +116,8 @@ void Library::setFileFlush(std::function<bool(const QString&)> flush)
 void Library::close()
 {
     m_logSwitch.reset();
+    // Before the file goes back to rollback mode, which needs it alone.
+    m_readers.reset();
     if (!m_connection)
         return;
     if (m_mode == OpenMode::Program) {
@@ -119,6 +135,7 @@ void Library::close()
 void Library::closeForReplacement()
 {
     m_logSwitch.reset();
+    m_readers.reset();
     m_connection.reset();
     m_depth = 0;
     endWriting();

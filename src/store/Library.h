@@ -20,6 +20,7 @@ namespace store {
 
 class Clock;
 class LogModeSwitch;
+class ReaderPool;
 class ScopedConnection;
 class WriteTurn;
 namespace YieldingReads {
@@ -165,12 +166,16 @@ private:
     bool inWriteAheadMode() const;
     // The end of a write transaction: the next writer's turn, and reads that gave way may begin again.
     void endWriting();
+    // The readers that share a search's costly work; none for a small library, inside a transaction, whose
+    // work other connections would not see, or on a file opened read-only.
+    ReaderPool* readers();
 
     std::unique_ptr<ScopedConnection> m_connection;
     QString m_file;                                // links followed
     std::unique_ptr<WriteTurn> m_turn;             // while a write transaction runs
     std::unique_ptr<YieldingReads::Alone> m_alone; // the same, where readers would hold its commit off
     std::unique_ptr<LogModeSwitch> m_logSwitch;    // a switch the worker makes, until it has
+    std::shared_ptr<ReaderPool> m_readers;         // shared with the process's other libraries on the file
     std::function<bool(const QString&)> m_flush;
     OpenMode m_mode = OpenMode::Program;
     const Clock* m_clock = nullptr;

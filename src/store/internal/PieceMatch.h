@@ -2,6 +2,7 @@
 
 #include "store/StoreError.h"
 #include "store/internal/BodyMatch.h"
+#include "store/internal/ReaderPool.h"
 
 #include <QString>
 #include <atomic>
@@ -11,38 +12,37 @@
 #include <mutex>
 #include <vector>
 
-class QThread;
 struct sqlite3;
 
 namespace store {
 
-// The shadows of a stretch of ids that the index matches, read in pieces that the caller and workers, each
-// on a connection of its own to the same file, take in turn: for a phrase of common words the index checks
-// the positions of all its tokens in nearly every text. Stopping interrupts the workers' statements, which
-// ends them within a page read even from the disk. Pieces start on whole words of the set, so that no two
-// threads write the same word.
+// The shadows of a stretch of ids that the index matches, read in pieces that the caller and the readers of
+// a pool (connections of their own to the same file) take in turn: for a phrase of common words the index
+// checks the positions of all its tokens in nearly every text. Stopping interrupts the readers' statements,
+// which ends them within a page read even from the disk. Pieces start on whole words of the set, so that no
+// two threads write the same word.
 class PieceMatch
 {
 public:
-    // Below this many ids, and for a term of one token at any length (its list is read without positions),
-    // one reading is quicker than starting workers and their connections.
-    static constexpr qint64 kSharedFrom = 16384;
+    // Below this much work (BodyIndexQuery::work), and for a term of one token at any length (its list is
+    // read without positions), one reading is quicker than sharing it.
+    static constexpr qint64 kSharedFrom = 65536;
 
-    // `helperPath`: the file the workers open; empty for none (a file opened read-only, or a caller's own
-    // transaction that other connections would not see).
-    PieceMatch(const BodyIndexQuery& query, qint64 first, qint64 last, const QString& helperPath,
+    // `helpers`: the readers that share the match; none for a file opened read-only, or a caller's own
+    // transaction that other connections would not see.
+    PieceMatch(const BodyIndexQuery& query, qint64 first, qint64 last, ReaderPool* helpers,
                qint64 sharedFrom = kSharedFrom);
-    ~PieceMatch(); // stops the workers and waits for them
+    ~PieceMatch(); // stops the readers' part and waits for it
     PieceMatch(const PieceMatch&) = delete;
     PieceMatch& operator=(const PieceMatch&) = delete;
 
-    // Matches on the caller's connection `db`, with workers where they help: true once every id is matched,
-    // false when `carryOn` (asked now and then, also while the workers' last pieces are waited for) said
+    // Matches on the caller's connection `db`, with readers where they help: true once every id is matched,
+    // false when `carryOn` (asked now and then, also while the readers' last pieces are waited for) said
     // stop.
     StoreResult<bool> run(sqlite3* db, const std::function<bool()>& carryOn);
     TextIdSet& matched() { return m_matched; }
-    // The threads that read a match of `ids` shadow ids, the caller's included.
-    static int threadsFor(const BodyIndexQuery& query, qint64 ids, bool helpers, qint64 sharedFrom = kSharedFrom);
+    // The threads that read a whole match, the caller's included.
+    static int threadsFor(const BodyIndexQuery& query, bool helpers, qint64 sharedFrom = kSharedFrom);
 
 private:
     struct Piece
@@ -54,10 +54,9 @@ private:
 
     static int threadCount();
     void share(qint64 from);
-    void startWorkers();
     Piece take();
     void finish(const Piece& piece);
-    void work();
+    void work(sqlite3* handle);
     void fail(const StoreError& error);
     void stop();
     bool complete();
@@ -66,18 +65,17 @@ private:
     const BodyIndexQuery m_query;
     const qint64 m_first;
     const qint64 m_last;
-    const QString m_helperPath;
+    ReaderPool* const m_helpers;
     const qint64 m_sharedFrom;
     TextIdSet m_matched;
     std::atomic_bool m_stop{false};
     std::mutex m_mutex; // guards what follows
     std::condition_variable m_changed;
-    qint64 m_next = 0;      // the first id of the next piece
-    qint64 m_pieceSize = 0; // ids, whole words
-    qint64 m_toMatch = 0;   // ids of the pieces not yet matched
-    std::vector<sqlite3*> m_workerHandles;
-    StoreStatus m_workerStatus;                      // the first failure of a worker
-    std::vector<std::unique_ptr<QThread>> m_workers; // the caller's thread only
+    qint64 m_next = 0;                          // the first id of the next piece
+    qint64 m_pieceSize = 0;                     // ids, whole words
+    qint64 m_toMatch = 0;                       // ids of the pieces not yet matched
+    StoreStatus m_workerStatus;                 // the first failure of a reader
+    std::unique_ptr<ReaderPool::Batch> m_batch; // the readers' part; the caller's thread only
 };
 
 } // namespace store

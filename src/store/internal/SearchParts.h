@@ -11,8 +11,11 @@
 #include <QVariantList>
 #include <optional>
 
+struct sqlite3;
+
 namespace store {
 
+class ReaderPool;
 class Statement;
 
 // What a search tests, in parts: its SQL puts them together as one condition on Code_Info; the hit list
@@ -34,6 +37,11 @@ struct SearchParts
 
 // The parts of a search; the refusals of FillFindList.
 StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria);
+
+// Asks the index how rare the body term's tokens are and chooses those it is asked for by (planPieces), with
+// the readers of `helpers` where given: for the searches that match the index piece by piece. Nothing for a
+// term of the short-term index.
+StoreStatus choosePieces(sqlite3* db, SearchParts* parts, ReaderPool* helpers = nullptr);
 
 // The listing of a search in list order: each document's id, its shadow's id, and whether its title or
 // keys hold the term. `after` reads on past a document id; `limited` takes a count.

@@ -1,0 +1,245 @@
+#include "store/internal/PiecePlan.h"
+
+#include "store/internal/ReaderPool.h"
+#include "store/internal/Statement.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+namespace store {
+
+namespace {
+
+// Costs in list entries read: opening a list (a seek in each segment of the index), a seek to one document in
+// a long list, and reading and checking one text.
+constexpr qint64 kOpenCost = 256;
+constexpr qint64 kSeekCost = 8;
+constexpr qint64 kTextCost = 512;
+// A token in fewer than one text in this many is rare: the index reads the others only at its documents.
+constexpr qint64 kRareShare = 32;
+// A cover of more common tokens than this is weighed against three of them and the texts they leave.
+constexpr int kMostCoveringPieces = 5;
+constexpr int kSpreadPieces = 3;
+// The stretch of shadow ids at the start whose texts holding the spread tokens in place are counted.
+constexpr qint64 kSampleIds = 4096;
+// Tokens counted on the readers too from this many on: each count seeks in every segment of the index, which
+// on a file not in the system's cache is a read from the disk.
+constexpr qsizetype kSharedCounts = 4;
+
+QString tokenAt(const QList<uint>& characters, int place)
+{
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()) + place, 3);
+}
+
+// The cheapest places whose tokens hold every character between them: the first and the last place, and
+// each place within three of the one before.
+QList<int> cheapestCover(const std::vector<qint64>& documents)
+{
+    const int places = int(documents.size());
+    std::vector<qint64> best(size_t(places), std::numeric_limits<qint64>::max());
+    std::vector<int> before(size_t(places), -1);
+    best[0] = documents[0] + kOpenCost;
+    for (int p = 1; p < places; ++p) {
+        for (int q = std::max(0, p - 3); q < p; ++q) {
+            const qint64 cost = best[size_t(q)] + documents[size_t(p)] + kOpenCost;
+            if (cost < best[size_t(p)]) {
+                best[size_t(p)] = cost;
+                before[size_t(p)] = q;
+            }
+        }
+    }
+    QList<int> cover;
+    for (int p = places - 1; p >= 0; p = before[size_t(p)])
+        cover.prepend(p);
+    return cover;
+}
+
+void askFor(const QList<uint>& characters, const QList<int>& places, BodyIndexQuery* query)
+{
+    query->places = places;
+    query->pieces.clear();
+    for (const int place : places)
+        query->pieces << ftsPhrase(tokenAt(characters, place));
+}
+
+} // namespace
+
+QString ftsPhrase(const QString& text)
+{
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+TokenRarity::TokenRarity(sqlite3* db, qint64 first, qint64 last)
+    : m_count(std::make_unique<Statement>(db, QStringLiteral("SELECT count(*), max(rowid) FROM (SELECT rowid FROM "
+                                                             "Code_Text_Fts WHERE Code_Text_Fts MATCH ?1 LIMIT ?2)")))
+    , m_first(first)
+    , m_span(std::max<qint64>(1, last - first + 1))
+{
+}
+
+TokenRarity::~TokenRarity() = default;
+
+StoreResult<qint64> TokenRarity::documents(const QString& token)
+{
+    if (auto ready = m_count->prepared(); !ready)
+        return ready.error();
+    m_count->reset();
+    m_count->bindText(1, token);
+    m_count->bindInt(2, kCountedExactly);
+    auto row = m_count->step();
+    if (!row)
+        return row.error();
+    const qint64 counted = row.value() ? m_count->integer(0) : 0;
+    const qint64 reached = row.value() ? m_count->integer(1) : 0;
+    m_count->reset();
+    if (counted < kCountedExactly)
+        return counted;
+    return std::max(counted, counted * m_span / std::max<qint64>(1, reached - m_first + 1));
+}
+
+namespace {
+
+// The documents of each token, on the caller's connection and, for many tokens, the readers' too; -1 for
+// those left uncounted once one was found in no text.
+StoreResult<std::vector<qint64>> countTokens(sqlite3* db, const QStringList& tokens, qint64 firstId, qint64 lastId,
+                                             ReaderPool* helpers)
+{
+    std::vector<qint64> documents(size_t(tokens.size()), -1);
+    std::atomic_int next{0};
+    std::atomic_bool noneHolds{false};
+    std::mutex failedMutex;
+    StoreStatus failed;
+    auto count = [&](sqlite3* handle) {
+        TokenRarity rarity(handle, firstId, lastId);
+        for (int i = next++; i < int(tokens.size()) && !noneHolds; i = next++) {
+            auto counted = rarity.documents(ftsPhrase(tokens.at(i)));
+            if (!counted) {
+                const std::lock_guard lock(failedMutex);
+                failed = counted.error();
+                noneHolds = true; // stops the others
+                return;
+            }
+            documents[size_t(i)] = counted.value();
+            if (counted.value() == 0)
+                noneHolds = true;
+        }
+    };
+    std::unique_ptr<ReaderPool::Batch> batch;
+    if (helpers && tokens.size() >= kSharedCounts)
+        batch = helpers->start(std::vector<std::function<void(sqlite3*)>>(
+            size_t(std::min<qsizetype>(ReaderPool::readerCount(), tokens.size() - 1)), count));
+    count(db);
+    if (batch) {
+        // The readers' last counts are waited for, not stopped.
+        batch->dropWaiting();
+        while (!batch->waitFor(50)) {
+        }
+    }
+    const std::lock_guard lock(failedMutex);
+    if (!failed)
+        return failed.error();
+    return documents;
+}
+
+} // namespace
+
+StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstId, qint64 lastId, ReaderPool* helpers,
+                       BodyIndexQuery* query)
+{
+    const int tokens = int(characters.size()) - 2;
+    if (tokens < 1)
+        return {};
+    const qint64 span = std::max<qint64>(1, lastId - firstId + 1);
+    QStringList distinct;
+    std::vector<int> distinctOf(static_cast<size_t>(tokens));
+    for (int place = 0; place < tokens; ++place) {
+        const QString token = tokenAt(characters, place);
+        qsizetype index = distinct.indexOf(token);
+        if (index < 0) {
+            index = distinct.size();
+            distinct << token;
+        }
+        distinctOf[size_t(place)] = int(index);
+    }
+    auto counted = countTokens(db, distinct, firstId, lastId, helpers);
+    if (!counted)
+        return counted.error();
+    std::vector<qint64> documents(size_t(tokens), 0);
+    for (int place = 0; place < tokens; ++place) {
+        documents[size_t(place)] = counted.value()[size_t(distinctOf[size_t(place)])];
+        if (documents[size_t(place)] == 0) {
+            // No text holds this token, so none holds the term: the index answers at once.
+            if (tokens > 1) {
+                askFor(characters, {place}, query);
+                query->verify =
+                    QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+            }
+            query->work = 0;
+            query->mostMatches = 0;
+            return {};
+        }
+    }
+    if (tokens == 1) {
+        query->work = documents[0];
+        query->mostMatches = documents[0];
+        return {};
+    }
+    QList<int> cover = cheapestCover(documents);
+    const int rarestPlace = int(std::min_element(documents.begin(), documents.end()) - documents.begin());
+    const qint64 rarest = documents[size_t(rarestPlace)];
+    qint64 coverWork = 0;
+    for (const int place : cover)
+        coverWork += documents[size_t(place)];
+    query->verify.clear();
+    if (rarest * kRareShare <= span) {
+        // The rarest token leads, asked for also where the cover left it out: the index reads the others only
+        // at its documents.
+        if (!cover.contains(rarestPlace))
+            cover.insert(int(std::lower_bound(cover.begin(), cover.end(), rarestPlace) - cover.begin()), rarestPlace);
+        askFor(characters, cover, query);
+        qint64 work = 0;
+        for (const int place : cover)
+            work += std::min(documents[size_t(place)], rarest * kSeekCost);
+        query->work = work;
+        query->mostMatches = rarest;
+        return {};
+    }
+    askFor(characters, cover, query);
+    query->work = coverWork;
+    query->mostMatches = -1;
+    if (cover.size() <= kMostCoveringPieces)
+        return {};
+    // Every token is common: three of them spread over the term, and the texts holding them in place read,
+    // when a sample says those texts are few.
+    BodyIndexQuery spread = *query;
+    QList<int> places;
+    for (int i = 0; i < kSpreadPieces; ++i)
+        places << int((qint64(i) * (tokens - 1) + (kSpreadPieces - 1) / 2) / (kSpreadPieces - 1));
+    askFor(characters, places, &spread);
+    const qint64 sampleLast = std::min(lastId, firstId + kSampleIds - 1);
+    TextIdSet sampled(firstId, sampleLast);
+    {
+        ShadowMatcher matcher(db, spread);
+        if (auto ready = matcher.prepared(); !ready)
+            return ready.error();
+        if (auto matched = matcher.match(firstId, sampleLast, sampled); !matched)
+            return matched.error();
+    }
+    const qint64 candidates = (sampled.count() + 1) * span / std::max<qint64>(1, sampleLast - firstId + 1);
+    qint64 spreadWork = candidates * kTextCost;
+    for (const int place : places)
+        spreadWork += documents[size_t(place)];
+    query->mostMatches = candidates;
+    if (spreadWork >= coverWork)
+        return {};
+    askFor(characters, places, query);
+    query->verify = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
+    query->work = spreadWork;
+    return {};
+}
+
+} // namespace store
