@@ -368,7 +368,7 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
     }
     // The index gives its matches by shadow id, the listing the documents in order with theirs.
     sqlite3* handle = sqliteHandle(db);
-    if (auto chosen = choosePieces(handle, &parts.value(), readers()); !chosen)
+    if (auto chosen = choosePieces(handle, &parts.value(), readers(), [&] { return job.step(0, 0); }); !chosen)
         return job.why(chosen.error());
     const bool bodyOnly = parts->bodyOnly();
     // A costly match is shared with the readers; for a body term alone, the listing is read meanwhile.

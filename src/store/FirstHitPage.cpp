@@ -299,6 +299,23 @@ FoundPage FirstPageFinder::find()
     return std::optional<FirstHitPage>(std::move(result));
 }
 
+// Page 1 of a search within the deadline; none past it. `readers` share the index's work where it pays.
+FoundPage findFirstPage(QSqlDatabase db, const SearchCriteria& criteria, qint64 pageSize, qint64 checkAtMost,
+                        QDeadlineTimer deadline, ReaderPool* readers)
+{
+    auto parts = searchParts(db, criteria);
+    if (!parts)
+        return parts.error();
+    if (parts->readsEveryBody())
+        return std::optional<FirstHitPage>();
+    sqlite3* handle = sqliteHandle(db);
+    if (auto chosen = choosePieces(handle, &parts.value(), readers, [&] { return !deadline.hasExpired(); }); !chosen)
+        return chosen.kind() == StoreErrorKind::Cancelled ? FoundPage(std::optional<FirstHitPage>())
+                                                          : FoundPage(chosen.error());
+    ReaderPool* helpers = parts->bodyIndex && PieceMatch::threadsFor(*parts->bodyIndex, true) > 1 ? readers : nullptr;
+    return FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, helpers).find();
+}
+
 } // namespace
 
 StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
@@ -308,23 +325,14 @@ StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCrite
         return open.error();
     if (pageSize < 1)
         return badPageSize(pageSize);
-    QSqlDatabase db = database();
-    auto parts = searchParts(db, criteria);
-    if (!parts)
-        return parts.error();
-    if (parts->readsEveryBody())
-        return std::optional<FirstHitPage>();
     const QDeadlineTimer deadline(msAtMost, Qt::PreciseTimer);
-    sqlite3* handle = sqliteHandle(db);
-    if (auto chosen = choosePieces(handle, &parts.value(), readers()); !chosen)
-        return chosen.error();
-    // The caller's own transaction is not interrupted.
-    if (inTransaction())
-        return FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, nullptr).find();
-    ReaderPool* helpers = parts->bodyIndex && PieceMatch::threadsFor(*parts->bodyIndex, true) > 1 ? readers() : nullptr;
-    InterruptAtDeadline guard(handle, deadline, kGraceMs);
-    auto found = FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, helpers).find();
-    if (guard.struck())
+    // Whatever still runs past the deadline is interrupted, the counts and matches of the readers too; the
+    // caller's own transaction is not.
+    std::optional<InterruptAtDeadline> guard;
+    if (!inTransaction())
+        guard.emplace(sqliteHandle(database()), deadline, kGraceMs);
+    auto found = findFirstPage(database(), criteria, pageSize, checkAtMost, deadline, readers());
+    if (guard && guard->struck())
         return std::optional<FirstHitPage>();
     return found;
 }

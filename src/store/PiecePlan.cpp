@@ -1,5 +1,6 @@
 #include "store/internal/PiecePlan.h"
 
+#include "store/internal/JobProgress.h"
 #include "store/internal/ReaderPool.h"
 #include "store/internal/Statement.h"
 
@@ -106,21 +107,28 @@ namespace {
 // The documents of each token, on the caller's connection and, for many tokens, the readers' too; -1 for
 // those left uncounted once one was found in no text.
 StoreResult<std::vector<qint64>> countTokens(sqlite3* db, const QStringList& tokens, qint64 firstId, qint64 lastId,
-                                             ReaderPool* helpers)
+                                             ReaderPool* helpers, const std::function<bool()>& carryOn)
 {
     std::vector<qint64> documents(size_t(tokens.size()), -1);
     std::atomic_int next{0};
     std::atomic_bool noneHolds{false};
     std::mutex failedMutex;
     StoreStatus failed;
-    auto count = [&](sqlite3* handle) {
+    // Each count on the caller's thread asks whether to go on; the readers stop with it.
+    std::atomic_bool stopped{false};
+    auto count = [&](sqlite3* handle, bool asks) {
         TokenRarity rarity(handle, firstId, lastId);
-        for (int i = next++; i < int(tokens.size()) && !noneHolds; i = next++) {
+        for (int i = next++; i < int(tokens.size()) && !noneHolds && !stopped; i = next++) {
+            if (asks && !carryOn()) {
+                stopped = true;
+                return;
+            }
             auto counted = rarity.documents(ftsPhrase(tokens.at(i)));
             if (!counted) {
                 const std::lock_guard lock(failedMutex);
-                failed = counted.error();
-                noneHolds = true; // stops the others
+                if (failed)
+                    failed = counted.error();
+                stopped = true;
                 return;
             }
             documents[size_t(i)] = counted.value();
@@ -131,14 +139,21 @@ StoreResult<std::vector<qint64>> countTokens(sqlite3* db, const QStringList& tok
     std::unique_ptr<ReaderPool::Batch> batch;
     if (helpers && tokens.size() >= kSharedCounts)
         batch = helpers->start(std::vector<std::function<void(sqlite3*)>>(
-            size_t(std::min<qsizetype>(ReaderPool::readerCount(), tokens.size() - 1)), count));
-    count(db);
+            size_t(std::min<qsizetype>(ReaderPool::readerCount(), tokens.size() - 1)),
+            [&](sqlite3* handle) { count(handle, false); }));
+    count(db, true);
     if (batch) {
-        // The readers' last counts are waited for, not stopped.
+        // The readers' last counts are waited for, and stopped only when the caller stops.
         batch->dropWaiting();
-        while (!batch->waitFor(50)) {
+        while (!batch->waitFor(5)) {
+            if (!stopped && !carryOn())
+                stopped = true;
+            if (stopped)
+                batch->stop();
         }
     }
+    if (stopped && failed)
+        return JobProgress::cancelledError();
     const std::lock_guard lock(failedMutex);
     if (!failed)
         return failed.error();
@@ -148,7 +163,7 @@ StoreResult<std::vector<qint64>> countTokens(sqlite3* db, const QStringList& tok
 } // namespace
 
 StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstId, qint64 lastId, ReaderPool* helpers,
-                       BodyIndexQuery* query)
+                       const std::function<bool()>& carryOn, BodyIndexQuery* query)
 {
     const int tokens = int(characters.size()) - 2;
     if (tokens < 1)
@@ -165,7 +180,7 @@ StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstI
         }
         distinctOf[size_t(place)] = int(index);
     }
-    auto counted = countTokens(db, distinct, firstId, lastId, helpers);
+    auto counted = countTokens(db, distinct, firstId, lastId, helpers, carryOn);
     if (!counted)
         return counted.error();
     std::vector<qint64> documents(size_t(tokens), 0);

@@ -100,7 +100,7 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
     return parts;
 }
 
-StoreStatus choosePieces(sqlite3* db, SearchParts* parts, ReaderPool* helpers)
+StoreStatus choosePieces(sqlite3* db, SearchParts* parts, ReaderPool* helpers, const std::function<bool()>& carryOn)
 {
     if (!parts->bodyIndex || parts->bodyIndex->table != QLatin1String("Code_Text_Fts"))
         return {};
@@ -109,7 +109,7 @@ StoreStatus choosePieces(sqlite3* db, SearchParts* parts, ReaderPool* helpers)
         return range.error();
     if (!range.value())
         return {};
-    return planPieces(db, parts->text.toUcs4(), range.value()->first, range.value()->second, helpers,
+    return planPieces(db, parts->text.toUcs4(), range.value()->first, range.value()->second, helpers, carryOn,
                       &*parts->bodyIndex);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -46,8 +47,9 @@ private:
 // index reads the others only at its documents. Where every token is common and the term long, three of them
 // spread over it are asked instead and the few texts that hold them in place are read, but only when a
 // sample of the index says those texts are few.
-// The tokens are counted on the readers of `helpers` too, when given.
+// The tokens are counted on the readers of `helpers` too, when given. Cancelled when `carryOn`, asked between
+// counts, says so; the readers' counts are then interrupted.
 StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstId, qint64 lastId, ReaderPool* helpers,
-                       BodyIndexQuery* query);
+                       const std::function<bool()>& carryOn, BodyIndexQuery* query);
 
 } // namespace store

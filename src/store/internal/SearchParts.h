@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -40,8 +41,10 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
 
 // Asks the index how rare the body term's tokens are and chooses those it is asked for by (planPieces), with
 // the readers of `helpers` where given: for the searches that match the index piece by piece. Nothing for a
-// term of the short-term index.
-StoreStatus choosePieces(sqlite3* db, SearchParts* parts, ReaderPool* helpers = nullptr);
+// term of the short-term index. Cancelled when `carryOn`, asked now and then, says so.
+StoreStatus choosePieces(
+    sqlite3* db, SearchParts* parts, ReaderPool* helpers = nullptr,
+    const std::function<bool()>& carryOn = [] { return true; });
 
 // The listing of a search in list order: each document's id, its shadow's id, and whether its title or
 // keys hold the term. `after` reads on past a document id; `limited` takes a count.
