@@ -11,7 +11,10 @@
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <sqlite3.h>
 
 using namespace store;
 
@@ -31,6 +34,7 @@ private Q_SLOTS:
     void asksByRarity();
     void stretchesEndWhereAsked();
     void stopsWhenAsked();
+    void stoppedMidwayItsReadersStop();
 
 private:
     std::unique_ptr<StoreFixture> m_fixture;
@@ -272,6 +276,93 @@ void TestPieceMatch::stopsWhenAsked()
     auto done = shared.run(handle(), [] { return false; });
     QVERIFY2(done, qPrintable(done.errorText()));
     QVERIFY(!done.value());
+}
+
+namespace {
+
+// Holds every text check of a reader (ravelo_contains) until it opens, and counts the checks.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int held = 0;
+    int checksAfterOpening = 0;
+};
+
+void heldContains(sqlite3_context* context, int, sqlite3_value**)
+{
+    auto* gate = static_cast<Gate*>(sqlite3_user_data(context));
+    std::unique_lock lock(gate->mutex);
+    if (gate->open) {
+        ++gate->checksAfterOpening;
+    } else {
+        ++gate->held;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [gate] { return gate->open; });
+    }
+    sqlite3_result_int(context, 0);
+}
+
+} // namespace
+
+void TestPieceMatch::stoppedMidwayItsReadersStop()
+{
+    const int readers = ReaderPool::readerCount();
+    if (readers == 0)
+        QSKIP("A machine of one core has no readers");
+    const auto pool = ReaderPool::forFile(MainConnection::library().connection()->path());
+    // Every reader checks texts at the gate: its statement runs midway while the gate holds it.
+    Gate gate;
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int arrived = 0;
+        auto batch = pool->start(std::vector<std::function<void(sqlite3*)>>(size_t(readers), [&](sqlite3* db) {
+            sqlite3_create_function_v2(db, "ravelo_contains", 2, SQLITE_UTF8, &gate, &heldContains, nullptr, nullptr,
+                                       nullptr);
+            // Each task waits for all the others, so that each runs on a reader of its own.
+            std::unique_lock lock(mutex);
+            ++arrived;
+            changed.notify_all();
+            changed.wait(lock, [&] { return arrived == readers; });
+        }));
+        while (!batch->waitFor(100)) {
+        }
+    }
+    // A text to read for every document: all of them hold the piece, none the term.
+    BodyIndexQuery query;
+    query.table = QStringLiteral("Code_Text_Fts");
+    query.phrase = QStringLiteral("\"lantern zzz\"");
+    query.tokens = 9;
+    query.pieces = QStringList{QStringLiteral("\"lan\"")};
+    query.places = {0};
+    query.verify = QStringLiteral("lantern zzz");
+    query.work = 1;
+    const auto [first, last] = shadowRange();
+    bool stopped = false;
+    {
+        PieceMatch shared(query, first, last, pool.get(), 0);
+        int asked = 0;
+        // Going on at first; stopping once a reader is midway through a piece.
+        auto carryOn = [&] {
+            if (++asked == 1)
+                return true;
+            std::unique_lock lock(gate.mutex);
+            gate.changed.wait(lock, [&] { return gate.held > 0; });
+            return false;
+        };
+        auto done = shared.run(handle(), carryOn);
+        QVERIFY2(done, qPrintable(done.errorText()));
+        stopped = !done.value();
+        const std::lock_guard lock(gate.mutex);
+        gate.open = true;
+        gate.changed.notify_all();
+    }
+    QVERIFY(stopped);
+    // Each reader held ends its statement at once: none reads on through its piece or takes another.
+    QVERIFY2(gate.checksAfterOpening <= gate.held,
+             qPrintable(QStringLiteral("%1 checks after %2 held").arg(gate.checksAfterOpening).arg(gate.held)));
 }
 
 QTEST_APPLESS_MAIN(TestPieceMatch)
