@@ -15,16 +15,19 @@
 #include "support/library/StoreFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <set>
@@ -162,6 +165,11 @@ QList<store::CodeListRow> firstPageOf(const store::SearchCriteria& criteria, qin
     auto page = library.hitPage(found ? found.value() : QList<store::DocumentId>(), 1, pageSize);
     return page ? page->rows : QList<store::CodeListRow>();
 }
+
+// The page size of the window's default, and the time past its budget that the first page's interruption
+// allows itself.
+constexpr qint64 kFirstSearchPage = 46;
+constexpr qint64 kFirstPageGraceMs = 5;
 
 // A term as the figures name it: quoted, so that a blank at its end shows.
 QString quoted(const QString& term)
@@ -359,6 +367,74 @@ int runThroughController(qint64 pageSize, const QStringList& terms, bool cold)
 }
 
 } // namespace
+
+int runFirstSearch(const QString& path, const QString& term)
+{
+    if (!store::MainConnection::open(path).ok() ||
+        !store::MainConnection::library().searchTextsComplete().valueOr(false))
+        return 1;
+    const store::SearchCriteria criteria = bodyCriteria(term);
+    store::Library& library = store::MainConnection::library();
+    // The first-page call on the window's thread, and page 1 in the end, however it came.
+    auto once = [&](double* callMs, double* pageMs, bool* inTime) {
+        QElapsedTimer timer;
+        timer.start();
+        auto first = library.firstHitPage(criteria, kFirstSearchPage);
+        *callMs = timer.nsecsElapsed() / 1e6;
+        *inTime = first && first->has_value();
+        if (!*inTime)
+            (void)library.hitPage(library.findHits(criteria).valueOr({}), 1, kFirstSearchPage);
+        *pageMs = timer.nsecsElapsed() / 1e6;
+    };
+    double firstCall = 0, firstPage = 0, laterCall = 0, laterPage = 0;
+    bool firstInTime = false, laterInTime = false;
+    once(&firstCall, &firstPage, &firstInTime);
+    for (int i = 0; i < 3; ++i)
+        once(&laterCall, &laterPage, &laterInTime);
+    std::printf("first-search %f %f %d %f %f %d\n", firstCall, firstPage, int(firstInTime), laterCall, laterPage,
+                int(laterInTime));
+    store::MainConnection::close();
+    return 0;
+}
+
+int runFirstSearches(const QString& term, int processes, qint64 pageSize)
+{
+    Q_ASSERT(pageSize == kFirstSearchPage);
+    std::vector<double> firstCalls, firstPages, laterPages;
+    int late = 0;
+    for (int i = 0; i < processes; ++i) {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--first-search"), store::MainConnection::path(), term});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            reportLine(QStringLiteral("  a first search in a process of its own FAILED"));
+            return 1;
+        }
+        const QStringList figures = QString::fromUtf8(process.readAllStandardOutput())
+                                        .section(QStringLiteral("first-search "), 1)
+                                        .split(QLatin1Char(' '));
+        firstCalls.push_back(figures.value(0).toDouble());
+        firstPages.push_back(figures.value(1).toDouble());
+        late += figures.value(2).toInt() == 0;
+        laterPages.push_back(figures.value(4).toDouble());
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double laterMs = median(laterPages);
+    int missed = 0;
+    missed += !reportMs(QStringLiteral("first body search %1 after a start: page 1 (%2 of %3 from the hit list)")
+                            .arg(quoted(term))
+                            .arg(late)
+                            .arg(processes),
+                        median(firstPages), std::max(2 * laterMs, laterMs + 5));
+    reportLine(QStringLiteral("  the same search later in the process: %1 ms").arg(laterMs, 0, 'f', 2));
+    missed += !reportMs(QStringLiteral("  the longest first-page call on the window's thread"),
+                        *std::max_element(firstCalls.begin(), firstCalls.end()),
+                        double(store::kFirstPageMs + kFirstPageGraceMs));
+    return missed;
+}
 
 int runControllerSearch(qint64 pageSize)
 {

@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "bench_search.h"
 
 #include "store/SqliteSetup.h"
 
@@ -6,7 +7,7 @@
 #include <QCommandLineParser>
 #include <QTemporaryDir>
 
-// ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...]
+// ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...] | --first-search PATH TERM
 int main(int argc, char** argv)
 {
     // As the program does, before anything opens a database.
@@ -21,8 +22,14 @@ int main(int argc, char** argv)
         {QStringLiteral("repeats"), QStringLiteral("Runs per figure."), QStringLiteral("n"), QStringLiteral("9")});
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for generated data (kept between runs)."),
                       QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("first-search"),
+                      QStringLiteral("Times the first body search of a process on the library at PATH (the search "
+                                     "suite runs it in processes of its own); the term is the argument."),
+                      QStringLiteral("path")});
     parser.addPositionalArgument(QStringLiteral("suite"), QStringLiteral("Suites to run (default: all)."));
     parser.process(app);
+    if (parser.isSet(QStringLiteral("first-search")))
+        return runFirstSearch(parser.value(QStringLiteral("first-search")), parser.positionalArguments().value(0));
 
     QTemporaryDir scratch;
     BenchOptions options;
