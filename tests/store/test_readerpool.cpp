@@ -1,3 +1,5 @@
+#include "store/Categories.h"
+#include "store/Connection.h"
 #include "store/internal/ReaderPool.h"
 #include "support/library/StoreFixture.h"
 
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void stoppingEndsTheRunningStatements();
     void stoppingDropsTheTasksNotBegun();
     void oneSharedPoolPerFile();
+    void aLargeLibraryOpensItsReadersWithIt_data();
+    void aLargeLibraryOpensItsReadersWithIt();
 
 private:
     std::unique_ptr<StoreFixture> m_fixture;
@@ -149,6 +153,34 @@ void TestReaderPool::oneSharedPoolPerFile()
     const QString link = m_fixture->dir() + QStringLiteral("/link.db");
     QVERIFY(QFile::link(m_fixture->path(), link));
     QCOMPARE(ReaderPool::forFile(link).get(), pool.get());
+}
+
+void TestReaderPool::aLargeLibraryOpensItsReadersWithIt_data()
+{
+    QTest::addColumn<qint64>("textIds"); // the span of the search texts' ids
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("small") << qint64(2) << false;
+    QTest::newRow("large") << qint64(100000) << true;
+}
+
+void TestReaderPool::aLargeLibraryOpensItsReadersWithIt()
+{
+    QFETCH(qint64, textIds);
+    QFETCH(bool, opened);
+    const ClassId work = AddClass(QStringLiteral("Work"), QString())->Class_ID;
+    const SmallClassId notes = AddSmallClass(work, QStringLiteral("Notes"), QString())->SmallClass_ID;
+    QVERIFY(!StoreFixture::saveDocument(work, notes, QStringLiteral("first"), QStringLiteral("first")).isNew());
+    // Ids are never used again: the second text's lies that far past the first.
+    QVERIFY(StoreFixture::exec(
+        QStringLiteral("UPDATE sqlite_sequence SET seq = seq + %1 WHERE name = 'Code_Text'").arg(textIds - 2)));
+    QVERIFY(!StoreFixture::saveDocument(work, notes, QStringLiteral("last"), QStringLiteral("last")).isNew());
+    MainConnection::close();
+    QVERIFY(MainConnection::open(m_fixture->path()));
+    // Held by the library since it opened, its readers opening before any search.
+    const auto pool = ReaderPool::forFile(m_fixture->path());
+    QCOMPARE(pool.use_count() > 1, opened);
+    if (opened)
+        QTRY_COMPARE_WITH_TIMEOUT(pool->connectionsOpened(), ReaderPool::readerCount(), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestReaderPool)
