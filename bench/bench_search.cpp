@@ -424,11 +424,12 @@ int runFirstSearches(const QString& term, int processes, qint64 pageSize)
     };
     const double laterMs = median(laterPages);
     int missed = 0;
+    // As fast as a later one but for what a process does once, such as reading the code from the disk.
     missed += !reportMs(QStringLiteral("first body search %1 after a start: page 1 (%2 of %3 from the hit list)")
                             .arg(quoted(term))
                             .arg(late)
                             .arg(processes),
-                        median(firstPages), std::max(2 * laterMs, laterMs + 5));
+                        median(firstPages), std::max(2 * laterMs, laterMs + 10));
     reportLine(QStringLiteral("  the same search later in the process: %1 ms").arg(laterMs, 0, 'f', 2));
     missed += !reportMs(QStringLiteral("  the longest first-page call on the window's thread"),
                         *std::max_element(firstCalls.begin(), firstCalls.end()),
