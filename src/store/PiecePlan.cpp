@@ -27,9 +27,11 @@ constexpr int kMostCoveringPieces = 5;
 constexpr int kSpreadPieces = 3;
 // The stretch of shadow ids at the start whose texts holding the spread tokens in place are counted.
 constexpr qint64 kSampleIds = 4096;
+// Up to this many tokens, counting them all costs less than the sample.
+constexpr int kCountedBeforeSample = 16;
 // Tokens counted on the readers too from this many on: each count seeks in every segment of the index, which
 // on a file not in the system's cache is a read from the disk.
-constexpr qsizetype kSharedCounts = 4;
+constexpr qsizetype kSharedCounts = 3;
 
 QString tokenAt(const QList<uint>& characters, int place)
 {
@@ -168,36 +170,95 @@ StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstI
     const int tokens = int(characters.size()) - 2;
     if (tokens < 1)
         return {};
+    const QString term =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
     const qint64 span = std::max<qint64>(1, lastId - firstId + 1);
-    QStringList distinct;
-    std::vector<int> distinctOf(static_cast<size_t>(tokens));
-    for (int place = 0; place < tokens; ++place) {
-        const QString token = tokenAt(characters, place);
-        qsizetype index = distinct.indexOf(token);
-        if (index < 0) {
-            index = distinct.size();
-            distinct << token;
+    // The documents of the token at each place, -1 until counted.
+    std::vector<qint64> documents(size_t(tokens), -1);
+    // Counts the tokens at `places` not counted yet; the place of one that no text holds, -1 when none.
+    auto count = [&](const QList<int>& places) -> StoreResult<int> {
+        QStringList distinct;
+        for (const int place : places) {
+            if (documents[size_t(place)] < 0 && !distinct.contains(tokenAt(characters, place)))
+                distinct << tokenAt(characters, place);
         }
-        distinctOf[size_t(place)] = int(index);
-    }
-    auto counted = countTokens(db, distinct, firstId, lastId, helpers, carryOn);
-    if (!counted)
-        return counted.error();
-    std::vector<qint64> documents(size_t(tokens), 0);
-    for (int place = 0; place < tokens; ++place) {
-        documents[size_t(place)] = counted.value()[size_t(distinctOf[size_t(place)])];
-        if (documents[size_t(place)] == 0) {
-            // No text holds this token, so none holds the term: the index answers at once.
-            if (tokens > 1) {
-                askFor(characters, {place}, query);
-                query->verify =
-                    QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
-            }
-            query->work = 0;
-            query->mostMatches = 0;
-            return {};
+        auto counted = countTokens(db, distinct, firstId, lastId, helpers, carryOn);
+        if (!counted)
+            return counted.error();
+        int absent = -1;
+        for (int place = 0; place < tokens; ++place) {
+            const qsizetype index = distinct.indexOf(tokenAt(characters, place));
+            if (index >= 0 && counted.value()[size_t(index)] >= 0)
+                documents[size_t(place)] = counted.value()[size_t(index)];
+            if (documents[size_t(place)] == 0 && absent < 0)
+                absent = place;
         }
+        return absent;
+    };
+    // No text holds the token at `place`, so none holds the term: the index answers at once.
+    auto noneHolds = [&](int place) {
+        if (tokens > 1) {
+            askFor(characters, {place}, query);
+            query->verify = term;
+        }
+        query->work = 0;
+        query->mostMatches = 0;
+        return StoreStatus();
+    };
+    // Three tokens spread over the term, and how many texts hold them in place, from a sample of the index.
+    QList<int> spreadPlaces;
+    for (int i = 0; i < kSpreadPieces; ++i)
+        spreadPlaces << int((qint64(i) * (tokens - 1) + (kSpreadPieces - 1) / 2) / (kSpreadPieces - 1));
+    qint64 candidates = -1;
+    qint64 spreadWork = 0;
+    auto sample = [&]() -> StoreStatus {
+        BodyIndexQuery spread = *query;
+        askFor(characters, spreadPlaces, &spread);
+        const qint64 sampleLast = std::min(lastId, firstId + kSampleIds - 1);
+        TextIdSet sampled(firstId, sampleLast);
+        ShadowMatcher matcher(db, spread);
+        if (auto ready = matcher.prepared(); !ready)
+            return ready.error();
+        if (auto matched = matcher.match(firstId, sampleLast, sampled); !matched)
+            return matched.error();
+        candidates = (sampled.count() + 1) * span / std::max<qint64>(1, sampleLast - firstId + 1);
+        spreadWork = candidates * kTextCost;
+        for (const int place : spreadPlaces)
+            spreadWork += documents[size_t(place)];
+        return {};
+    };
+    auto askSpread = [&] {
+        askFor(characters, spreadPlaces, query);
+        query->verify = term;
+        query->work = spreadWork;
+        query->mostMatches = candidates;
+        return StoreStatus();
+    };
+    const int coverSize = int((characters.size() + 2) / 3);
+    if (coverSize > kMostCoveringPieces && tokens > kCountedBeforeSample) {
+        // A long term: where few texts hold the spread tokens in place, those are read, and the other tokens
+        // are not even counted.
+        auto absent = count(spreadPlaces);
+        if (!absent)
+            return absent.error();
+        if (absent.value() >= 0)
+            return noneHolds(absent.value());
+        if (auto sampled = sample(); !sampled)
+            return sampled;
+        // Against a cover of tokens as common as these.
+        const qint64 commonest =
+            *std::max_element(documents.begin(), documents.end(), [](qint64 a, qint64 b) { return a < b; });
+        if (spreadWork < coverSize * commonest)
+            return askSpread();
     }
+    QList<int> everyPlace;
+    for (int place = 0; place < tokens; ++place)
+        everyPlace << place;
+    auto absent = count(everyPlace);
+    if (!absent)
+        return absent.error();
+    if (absent.value() >= 0)
+        return noneHolds(absent.value());
     if (tokens == 1) {
         query->work = documents[0];
         query->mostMatches = documents[0];
@@ -206,9 +267,6 @@ StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstI
     QList<int> cover = cheapestCover(documents);
     const int rarestPlace = int(std::min_element(documents.begin(), documents.end()) - documents.begin());
     const qint64 rarest = documents[size_t(rarestPlace)];
-    qint64 coverWork = 0;
-    for (const int place : cover)
-        coverWork += documents[size_t(place)];
     query->verify.clear();
     if (rarest * kRareShare <= span) {
         // The rarest token leads, asked for also where the cover left it out: the index reads the others only
@@ -223,37 +281,19 @@ StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstI
         query->mostMatches = rarest;
         return {};
     }
+    // Every token is common: the cheapest that hold every character, each checked in place, unless few texts
+    // hold three spread tokens in place.
     askFor(characters, cover, query);
-    query->work = coverWork;
-    query->mostMatches = -1;
-    if (cover.size() <= kMostCoveringPieces)
-        return {};
-    // Every token is common: three of them spread over the term, and the texts holding them in place read,
-    // when a sample says those texts are few.
-    BodyIndexQuery spread = *query;
-    QList<int> places;
-    for (int i = 0; i < kSpreadPieces; ++i)
-        places << int((qint64(i) * (tokens - 1) + (kSpreadPieces - 1) / 2) / (kSpreadPieces - 1));
-    askFor(characters, places, &spread);
-    const qint64 sampleLast = std::min(lastId, firstId + kSampleIds - 1);
-    TextIdSet sampled(firstId, sampleLast);
-    {
-        ShadowMatcher matcher(db, spread);
-        if (auto ready = matcher.prepared(); !ready)
-            return ready.error();
-        if (auto matched = matcher.match(firstId, sampleLast, sampled); !matched)
-            return matched.error();
+    query->work = 0;
+    for (const int place : cover)
+        query->work += documents[size_t(place)];
+    if (cover.size() > kMostCoveringPieces && candidates < 0) {
+        if (auto sampled = sample(); !sampled)
+            return sampled;
+        if (spreadWork < query->work)
+            return askSpread();
     }
-    const qint64 candidates = (sampled.count() + 1) * span / std::max<qint64>(1, sampleLast - firstId + 1);
-    qint64 spreadWork = candidates * kTextCost;
-    for (const int place : places)
-        spreadWork += documents[size_t(place)];
     query->mostMatches = candidates;
-    if (spreadWork >= coverWork)
-        return {};
-    askFor(characters, places, query);
-    query->verify = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
-    query->work = spreadWork;
     return {};
 }
 

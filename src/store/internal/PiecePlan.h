@@ -42,11 +42,11 @@ private:
 
 // Chooses the tokens that the trigram index is asked for a term of `characters` (folded or not: the index
 // folds), filling the pieces, places, verify, work and mostMatches of `query` (its table, phrase and tokens
-// set). A token that no text holds answers alone. Otherwise the cheapest tokens that hold every character of
-// the term between them are asked, each at its place, and the answer is exact: where one of them is rare, the
-// index reads the others only at its documents. Where every token is common and the term long, three of them
-// spread over it are asked instead and the few texts that hold them in place are read, but only when a
-// sample of the index says those texts are few.
+// set). A token that no text holds answers alone. A long term is first asked for as three of its tokens spread
+// over it, and where a sample of the index says that few texts hold them in place, those texts are read and
+// the other tokens not even counted. Otherwise the cheapest tokens that hold every character of the term
+// between them are asked, each at its place, and the answer is exact: where a token is rare, it leads, and the
+// index reads the others only at its documents.
 // The tokens are counted on the readers of `helpers` too, when given. Cancelled when `carryOn`, asked between
 // counts, says so; the readers' counts are then interrupted.
 StoreStatus planPieces(sqlite3* db, const QList<uint>& characters, qint64 firstId, qint64 lastId, ReaderPool* helpers,
