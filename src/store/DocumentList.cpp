@@ -320,7 +320,10 @@ StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint
     if (auto open = checkOpen(); !open)
         return open.error();
     QSqlDatabase db = database();
-    auto parts = searchParts(db, criteria);
+    auto complete = criteria.inContent ? shadowsCompleteNow() : StoreResult<bool>(false);
+    if (!complete)
+        return complete.error();
+    auto parts = searchParts(db, criteria, complete.value());
     if (!parts)
         return parts.error();
     auto condition = searchCondition(db, parts.value());
@@ -341,7 +344,10 @@ StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria,
     if (auto open = checkOpen(); !open)
         return open.error();
     QSqlDatabase db = database();
-    auto parts = searchParts(db, criteria);
+    auto complete = criteria.inContent ? shadowsCompleteNow() : StoreResult<bool>(false);
+    if (!complete)
+        return complete.error();
+    auto parts = searchParts(db, criteria, complete.value());
     if (!parts)
         return parts.error();
     JobProgress job(db, progress);
@@ -439,6 +445,19 @@ StoreResult<SearchStamp> Library::searchStamp()
     sqlite3* handle = sqliteHandle(database());
     stamp.ownChanges = handle ? sqlite3_total_changes64(handle) : -1;
     return stamp;
+}
+
+StoreResult<bool> Library::shadowsCompleteNow()
+{
+    auto stamp = searchStamp();
+    if (!stamp)
+        return stamp.error();
+    if (m_shadowsCompleteAt == stamp.value())
+        return true;
+    auto complete = shadowsComplete(database());
+    if (complete && complete.value())
+        m_shadowsCompleteAt = stamp.value();
+    return complete;
 }
 
 StoreResult<bool> Library::searchReadsEveryBody(const SearchCriteria& criteria)

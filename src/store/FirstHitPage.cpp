@@ -300,10 +300,10 @@ FoundPage FirstPageFinder::find()
 }
 
 // Page 1 of a search within the deadline; none past it. `readers` share the index's work where it pays.
-FoundPage findFirstPage(QSqlDatabase db, const SearchCriteria& criteria, qint64 pageSize, qint64 checkAtMost,
-                        QDeadlineTimer deadline, ReaderPool* readers)
+FoundPage findFirstPage(QSqlDatabase db, const SearchCriteria& criteria, std::optional<bool> shadowsComplete,
+                        qint64 pageSize, qint64 checkAtMost, QDeadlineTimer deadline, ReaderPool* readers)
 {
-    auto parts = searchParts(db, criteria);
+    auto parts = searchParts(db, criteria, shadowsComplete);
     if (!parts)
         return parts.error();
     if (parts->readsEveryBody())
@@ -331,7 +331,10 @@ StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCrite
     std::optional<InterruptAtDeadline> guard;
     if (!inTransaction())
         guard.emplace(sqliteHandle(database()), deadline, kGraceMs);
-    auto found = findFirstPage(database(), criteria, pageSize, checkAtMost, deadline, readers());
+    auto complete = criteria.inContent ? shadowsCompleteNow() : StoreResult<bool>(false);
+    if (!complete)
+        return guard && guard->struck() ? StoreResult<std::optional<FirstHitPage>>(std::nullopt) : complete.error();
+    auto found = findFirstPage(database(), criteria, complete.value(), pageSize, checkAtMost, deadline, readers());
     if (guard && guard->struck())
         return std::optional<FirstHitPage>();
     return found;

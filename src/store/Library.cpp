@@ -118,6 +118,7 @@ void Library::close()
     m_logSwitch.reset();
     // Before the file goes back to rollback mode, which needs it alone.
     m_readers.reset();
+    m_shadowsCompleteAt.reset();
     if (!m_connection)
         return;
     if (m_mode == OpenMode::Program) {
@@ -136,6 +137,7 @@ void Library::closeForReplacement()
 {
     m_logSwitch.reset();
     m_readers.reset();
+    m_shadowsCompleteAt.reset();
     m_connection.reset();
     m_depth = 0;
     endWriting();

@@ -169,6 +169,8 @@ private:
     // The readers that share a search's costly work; none for a small library, inside a transaction, whose
     // work other connections would not see, or on a file opened read-only.
     ReaderPool* readers();
+    // Whether every document has its search text, asked of the file once for each state of it.
+    StoreResult<bool> shadowsCompleteNow();
 
     std::unique_ptr<ScopedConnection> m_connection;
     QString m_file;                                // links followed
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<YieldingReads::Alone> m_alone; // the same, where readers would hold its commit off
     std::unique_ptr<LogModeSwitch> m_logSwitch;    // a switch the worker makes, until it has
     std::shared_ptr<ReaderPool> m_readers;         // shared with the process's other libraries on the file
+    std::optional<SearchStamp> m_shadowsCompleteAt;
     std::function<bool(const QString&)> m_flush;
     OpenMode m_mode = OpenMode::Program;
     const Clock* m_clock = nullptr;

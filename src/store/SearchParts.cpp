@@ -32,7 +32,8 @@ StoreError indexBuilding()
 
 } // namespace
 
-StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria)
+StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria,
+                                     std::optional<bool> shadowsComplete)
 {
     const QString text = criteria.text;
     if (auto valid = checkTerm(text); !valid)
@@ -55,7 +56,7 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
     if (criteria.inKeys)
         addTextColumn("Code_Keys");
     if (criteria.inContent) {
-        auto complete = shadowsComplete(db);
+        auto complete = shadowsComplete ? StoreResult<bool>(*shadowsComplete) : store::shadowsComplete(db);
         if (!complete)
             return complete.error();
         if (!complete.value())

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void rebuildTakesTurnsWithBackToBackSaves();
     void writerWithoutTheTokenizerChangesNothing();
     void hitsArePagedUntilAWrite();
+    void textsLeftOutLaterStopBodySearches();
 };
 
 namespace {
@@ -700,6 +701,30 @@ void TestSearchIndex::hitsArePagedUntilAWrite()
         QVERIFY(q.exec(QStringLiteral("UPDATE Code_Info SET Code_Title = 'x' WHERE Code_ID = '%1'").arg(ids.at(0))));
     }
     QVERIFY(!(library.searchStamp().value() == afterSave.value()));
+}
+
+void TestSearchIndex::textsLeftOutLaterStopBodySearches()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    const DocumentId id = save(QStringLiteral("quartz"));
+    SearchCriteria criteria;
+    criteria.text = QStringLiteral("quartz");
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    Library& library = MainConnection::library();
+    QCOMPARE(library.findHits(criteria).valueOr({}), QList<DocumentId>{id});
+    // Another program's writer removes the search texts, as one without our tokenizer's knowledge would.
+    {
+        auto other = ScopedConnection::open(fixture.path(), ScopedConnection::Access::ReadWrite);
+        QVERIFY(other);
+        QSqlQuery q(other.value()->database());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM Code_Text")));
+    }
+    QCOMPARE(library.findHits(criteria).kind(), StoreErrorKind::IndexBuilding);
+    QCOMPARE(library.firstHitPage(criteria, 46).kind(), StoreErrorKind::IndexBuilding);
+    QCOMPARE(library.fillFindList(criteria, 1, 46).kind(), StoreErrorKind::IndexBuilding);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

@@ -36,8 +36,10 @@ struct SearchParts
     bool bodyOnly() const { return bodyIndex && fieldTests.isEmpty() && filters.isEmpty(); }
 };
 
-// The parts of a search; the refusals of FillFindList.
-StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria);
+// The parts of a search; the refusals of FillFindList. `shadowsComplete`, where the caller knows it, saves
+// asking whether every document has its search text.
+StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria,
+                                     std::optional<bool> shadowsComplete = std::nullopt);
 
 // Asks the index how rare the body term's tokens are and chooses those it is asked for by (planPieces), with
 // the readers of `helpers` where given: for the searches that match the index piece by piece. Nothing for a
