@@ -319,13 +319,13 @@ FoundPage findFirstPage(QSqlDatabase db, const SearchCriteria& criteria, std::op
 } // namespace
 
 StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
-                                                               qint64 checkAtMost, qint64 msAtMost)
+                                                               qint64 checkAtMost, std::optional<qint64> msAtMost)
 {
     if (auto open = checkOpen(); !open)
         return open.error();
     if (pageSize < 1)
         return badPageSize(pageSize);
-    const QDeadlineTimer deadline(msAtMost, Qt::PreciseTimer);
+    const QDeadlineTimer deadline(msAtMost.value_or(m_firstPageMs), Qt::PreciseTimer);
     // Whatever still runs past the deadline is interrupted, the counts and matches of the readers too; the
     // caller's own transaction is not.
     std::optional<InterruptAtDeadline> guard;
