@@ -587,11 +587,13 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     const DocumentId edited(StoreFixture::value(QStringLiteral("SELECT min(Code_ID) FROM Code_Info")).toString());
 
     // Another thread of the program saves without a pause for as long as the rebuild runs: each batch of the
-    // rebuild must still get the lock, whatever the machine's load.
+    // rebuild must still get the lock, whatever the machine's load, and soon. Search texts get ids in the order
+    // their transactions commit: the saver notes the one of each save.
     std::atomic_bool rebuilt = false;
     std::atomic_int saves = 0;
     std::atomic_bool stopped = false;
     QString saveError;
+    QList<qint64> savedTextIds;
     std::thread saver([&] {
         Library library;
         if (auto opened = library.open(fixture.path(), Library::OpenMode::Worker); !opened) {
@@ -605,6 +607,8 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
         request.title = QStringLiteral("doc");
         request.codeId = edited;
         request.bodyChanged = true;
+        QSqlQuery q(library.connection()->database());
+        q.prepare(QStringLiteral("SELECT Text_ID FROM Code_Text WHERE Code_ID = ?"));
         while (!rebuilt) {
             request.body = QStringLiteral("{\\rtf1 saved 存 %1}").arg(saves.load());
             if (auto saved = library.addCodeContent(request); !saved) {
@@ -612,6 +616,10 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
                 stopped = true;
                 return;
             }
+            q.addBindValue(edited.text());
+            if (q.exec() && q.next())
+                savedTextIds << q.value(0).toLongLong();
+            q.finish();
             ++saves;
         }
     });
@@ -631,6 +639,29 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
     QCOMPARE(MainConnection::library().searchTextsComplete().value(), true);
     QCOMPARE(textsFollowBodies(), QString());
+
+    // They take turns: the saver gets in between batches of the rebuild, and there commits what it had begun and
+    // little more, for the batch that asks for the lock next waits only for the writers that asked before it.
+    QSqlQuery q(StoreFixture::database());
+    QVERIFY(q.exec(
+        QStringLiteral("SELECT Text_ID FROM Code_Text WHERE Code_ID <> '%1' ORDER BY Text_ID").arg(edited.text())));
+    QList<qint64> rebuiltTextIds;
+    while (q.next())
+        rebuiltTextIds << q.value(0).toLongLong();
+    std::sort(savedTextIds.begin(), savedTextIds.end());
+    QList<int> savesBetween;
+    for (qsizetype i = 1; i < rebuiltTextIds.size(); ++i) {
+        const auto from = std::upper_bound(savedTextIds.begin(), savedTextIds.end(), rebuiltTextIds[i - 1]);
+        const auto to = std::lower_bound(savedTextIds.begin(), savedTextIds.end(), rebuiltTextIds[i]);
+        if (to > from)
+            savesBetween << int(to - from);
+    }
+    const QString described =
+        QStringLiteral("the saver got in between batches %1 times").arg(QString::number(savesBetween.size()));
+    QVERIFY2(savesBetween.size() >= 3, qPrintable(described));
+    QVERIFY2(*std::max_element(savesBetween.begin(), savesBetween.end()) <= 4,
+             qPrintable(described + QStringLiteral(", at most %1 in a row")
+                                        .arg(*std::max_element(savesBetween.begin(), savesBetween.end()))));
 }
 
 void TestSearchIndex::writerWithoutTheTokenizerChangesNothing()
