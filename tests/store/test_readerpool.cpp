@@ -90,6 +90,8 @@ void TestReaderPool::cleanup()
 void TestReaderPool::batchesShareTheSameConnections()
 {
     const auto pool = ReaderPool::forFile(m_fixture->path());
+    // Each reader opens its connection once, as soon as the pool is made.
+    QTRY_COMPARE_WITH_TIMEOUT(pool->connectionsOpened(), ReaderPool::readerCount(), 30000);
     std::mutex mutex;
     std::set<sqlite3*> seen;
     std::atomic_int answered = 0;
