@@ -2,6 +2,7 @@
 
 #include "store/internal/SearchFunctions.h"
 
+#include <QChar>
 #include <QtGlobal>
 #include <array>
 #include <memory>
@@ -57,6 +58,9 @@ FoldTable::FoldTable()
             block.reset();
     }
     sqlite3_close(db);
+    // The search texts of the bodies hold a plain space for a no-break one (rtf::PlainText): so does every
+    // folded text, a title as much as a term.
+    set(QChar::Nbsp, U' ');
 }
 
 void FoldTable::set(char32_t from, char32_t to)

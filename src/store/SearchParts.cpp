@@ -35,9 +35,10 @@ StoreError indexBuilding()
 StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria,
                                      std::optional<bool> shadowsComplete)
 {
-    const QString text = criteria.text;
-    if (auto valid = checkTerm(text); !valid)
+    if (auto valid = checkTerm(criteria.text); !valid)
         return valid.error();
+    // Folded as the texts are, for the index of the bodies too, whose search texts hold no no-break space.
+    const QString text = foldCase(criteria.text);
     SearchParts parts;
     parts.text = text;
     const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);

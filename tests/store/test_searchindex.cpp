@@ -303,6 +303,12 @@ void TestSearchIndex::everyFieldFoldsAlike_data()
     QTest::newRow("long") << "ÄRGER IM AMT" << true << QStringList{"Ärger im Amt"};
     QTest::newRow("without the umlaut") << "ar" << true << QStringList{"ARGER"};
     QTest::newRow("exact") << "ÄRGER" << false << QStringList{"ärger"};
+    // A no-break space is a space, in the term and in every field alike.
+    const QString noBreak = QStringLiteral("100\u00A0km");
+    QTest::newRow("no-break space in the term") << noBreak << true << QStringList{noBreak, "100 km"};
+    QTest::newRow("plain space in the term") << "100 km" << true << QStringList{noBreak, "100 km"};
+    QTest::newRow("no-break space, exact") << noBreak << false << QStringList{noBreak, "100 km"};
+    QTest::newRow("no-break space, short") << QStringLiteral("0\u00A0") << true << QStringList{noBreak, "100 km"};
 }
 
 void TestSearchIndex::everyFieldFoldsAlike()
@@ -314,8 +320,8 @@ void TestSearchIndex::everyFieldFoldsAlike()
     QVERIFY(fixture.ok());
     QVERIFY(makeCategories());
     std::map<QString, QString> idOf;
-    for (const QString& text :
-         {QStringLiteral("Ärger im Amt"), QStringLiteral("ärger"), QStringLiteral("ARGER"), QStringLiteral("ΣΟΦΙΑ")}) {
+    for (const QString& text : {QStringLiteral("Ärger im Amt"), QStringLiteral("ärger"), QStringLiteral("ARGER"),
+                                QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("100\u00A0km"), QStringLiteral("100 km")}) {
         const DocumentId id = save(text, text, text);
         QVERIFY(!id.isNew());
         idOf[text] = id.text();

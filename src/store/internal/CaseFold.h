@@ -8,8 +8,8 @@ namespace store {
 
 // The one case folding of every search. It is the folding SQLite's trigram tokenizer applies to the index of
 // terms of three characters and more, learnt from that tokenizer once per process, so that titles, keywords
-// and body terms of any length fold alike. One code point always folds to one code point, so a term keeps
-// its length in characters.
+// and body terms of any length fold alike; and a no-break space folds to a space, as the bodies' search texts
+// hold it. One code point always folds to one code point, so a term keeps its length in characters.
 char32_t foldCase(char32_t c);
 QString foldCase(const QString& text);
 // Folds UTF-8 text into `out` (replacing its content); malformed bytes read as U+FFFD.
