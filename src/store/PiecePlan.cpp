@@ -4,6 +4,7 @@
 #include "store/internal/ReaderPool.h"
 #include "store/internal/Statement.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
@@ -29,9 +30,9 @@ constexpr int kSpreadPieces = 3;
 constexpr qint64 kSampleIds = 4096;
 // Up to this many tokens, counting them all costs less than the sample.
 constexpr int kCountedBeforeSample = 16;
-// Tokens counted on the readers too from this many on: each count seeks in every segment of the index, which
-// on a file not in the system's cache is a read from the disk.
-constexpr qsizetype kSharedCounts = 3;
+// Tokens still to count once the counts took this long are counted on the readers too: each count seeks in
+// every segment of the index, which on a file not in the system's cache is a read from the disk.
+constexpr qint64 kShareCountsAfterMs = 2;
 
 QString tokenAt(const QList<uint>& characters, int place)
 {
@@ -106,7 +107,7 @@ StoreResult<qint64> TokenRarity::documents(const QString& token)
 
 namespace {
 
-// The documents of each token, on the caller's connection and, for many tokens, the readers' too; -1 for
+// The documents of each token, on the caller's connection and, where that is slow, the readers' too; -1 for
 // those left uncounted once one was found in no text.
 StoreResult<std::vector<qint64>> countTokens(sqlite3* db, const QStringList& tokens, qint64 firstId, qint64 lastId,
                                              ReaderPool* helpers, const std::function<bool()>& carryOn)
@@ -116,12 +117,16 @@ StoreResult<std::vector<qint64>> countTokens(sqlite3* db, const QStringList& tok
     std::atomic_bool noneHolds{false};
     std::mutex failedMutex;
     StoreStatus failed;
-    // Each count on the caller's thread asks whether to go on; the readers stop with it.
     std::atomic_bool stopped{false};
-    auto count = [&](sqlite3* handle, bool asks) {
-        TokenRarity rarity(handle, firstId, lastId);
+    // The caller counts in the term's order, so that a token no text holds ends the counting soon; where the
+    // counts are slow, as on a file not in the system's cache, the readers count the rest beside it. Only the
+    // caller asks whether to go on; the readers stop with it.
+    std::unique_ptr<ReaderPool::Batch> batch;
+    QElapsedTimer counting;
+    counting.start();
+    std::function<void(TokenRarity&, bool)> countOn = [&](TokenRarity& rarity, bool caller) {
         for (int i = next++; i < int(tokens.size()) && !noneHolds && !stopped; i = next++) {
-            if (asks && !carryOn()) {
+            if (caller && !carryOn()) {
                 stopped = true;
                 return;
             }
@@ -136,14 +141,16 @@ StoreResult<std::vector<qint64>> countTokens(sqlite3* db, const QStringList& tok
             documents[size_t(i)] = counted.value();
             if (counted.value() == 0)
                 noneHolds = true;
+            if (caller && !batch && helpers && counting.elapsed() >= kShareCountsAfterMs && next < int(tokens.size()))
+                batch = helpers->start(std::vector<std::function<void(sqlite3*)>>(
+                    size_t(std::min<qsizetype>(ReaderPool::readerCount(), tokens.size() - next)), [&](sqlite3* handle) {
+                        TokenRarity readerRarity(handle, firstId, lastId);
+                        countOn(readerRarity, false);
+                    }));
         }
     };
-    std::unique_ptr<ReaderPool::Batch> batch;
-    if (helpers && tokens.size() >= kSharedCounts)
-        batch = helpers->start(std::vector<std::function<void(sqlite3*)>>(
-            size_t(std::min<qsizetype>(ReaderPool::readerCount(), tokens.size() - 1)),
-            [&](sqlite3* handle) { count(handle, false); }));
-    count(db, true);
+    TokenRarity rarity(db, firstId, lastId);
+    countOn(rarity, true);
     if (batch) {
         // The readers' last counts are waited for, and stopped only when the caller stops.
         batch->dropWaiting();
