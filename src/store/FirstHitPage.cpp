@@ -248,12 +248,17 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::readOn(const TextIdSet& m
     }
     if (m_listingEnded)
         return Outcome::PageFound;
+    // Slices of about the documents that hold the rest of the page at the matches' density, growing while
+    // they fall short.
+    qint64 slice = (m_pageSize - m_found.size()) * matched.span() / std::max<qint64>(1, count) * 5 / 4;
     while (m_found.size() < m_pageSize && !m_listingEnded) {
         if (!inTime())
             return Outcome::OutOfTime;
-        if (auto read = readSlice(kLargestSlice * kMatchedSliceFactor); !read)
+        slice = std::clamp<qint64>(slice, 2 * m_pageSize, kLargestSlice * kMatchedSliceFactor);
+        if (auto read = readSlice(slice); !read)
             return read.error();
         takeHits(matched);
+        slice *= 2;
     }
     return Outcome::PageFound;
 }
