@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -170,6 +171,8 @@ QList<store::CodeListRow> firstPageOf(const store::SearchCriteria& criteria, qin
 // allows itself.
 constexpr qint64 kFirstSearchPage = 46;
 constexpr qint64 kFirstPageGraceMs = 5;
+// The time between the window coming up and the first search.
+constexpr int kTypingMs = 300;
 
 // A term as the figures name it: quoted, so that a blank at its end shows.
 QString quoted(const QString& term)
@@ -373,6 +376,8 @@ int runFirstSearch(const QString& path, const QString& term)
     if (!store::MainConnection::open(path).ok() ||
         !store::MainConnection::library().searchTextsComplete().valueOr(false))
         return 1;
+    // A person takes at least this long to type a term after the window has come up.
+    QThread::msleep(kTypingMs);
     const store::SearchCriteria criteria = bodyCriteria(term);
     store::Library& library = store::MainConnection::library();
     // The first-page call on the window's thread, and page 1 in the end, however it came.

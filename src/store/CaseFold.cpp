@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QtGlobal>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -116,9 +117,13 @@ bool FoldTable::learn(sqlite3* db)
     return rc == SQLITE_OK && probe.next == points.size();
 }
 
+std::atomic_bool learnt{false};
+
 const FoldTable& foldTable()
 {
     static const FoldTable table;
+    static const bool marked = (learnt = true);
+    (void)marked;
     return table;
 }
 
@@ -183,6 +188,16 @@ void append(char32_t c, std::string* out)
 }
 
 } // namespace utf8
+
+void learnCaseFolding()
+{
+    (void)foldTable();
+}
+
+bool caseFoldingLearnt()
+{
+    return learnt;
+}
 
 char32_t foldCase(char32_t c)
 {

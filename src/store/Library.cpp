@@ -1,6 +1,7 @@
 #include "store/Library.h"
 
 #include "store/Clock.h"
+#include "store/internal/CaseFold.h"
 #include "store/internal/CompactionScratch.h"
 #include "store/internal/Documents.h"
 #include "store/internal/FileAccess.h"
@@ -75,9 +76,12 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
     m_file = resolvedFile(path);
     m_mode = mode;
     m_depth = 0;
-    // The program's readers open beside the window's start, so that its first search waits for none.
-    if (mode == OpenMode::Program)
+    // What the program's searches need is made ready when it opens, the readers of a large library in the
+    // background, so that its first search waits for none of it.
+    if (mode == OpenMode::Program) {
         m_readers = ReaderPool::forLargeLibrary(db, path);
+        learnCaseFolding();
+    }
     return {};
 }
 
