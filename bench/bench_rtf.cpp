@@ -1,5 +1,6 @@
 // Reading and writing a large document body: RTF reader against Qt's own HTML import, and the writer.
 #include "Bench.h"
+#include "bench_rtf_lists.h"
 
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfReader.h"
@@ -83,50 +84,6 @@ void fillDocument(QTextDocument& document, qsizetype targetBytes)
     }
 }
 
-// A bullet list as the rich-edit control writes it: every paragraph restates its marker.
-QByteArray bulletList(int paragraphs)
-{
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
-                     "{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset134 SimSun;}}\r\n"
-                     "\\viewkind4\\uc1\\pard";
-    for (int i = 1; i <= paragraphs; ++i) {
-        rtf += "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-360\\li720\\f0\\fs22 ";
-        rtf += "item " + QByteArray::number(i);
-        // Every other item ends in a Chinese word, 文档 as GBK bytes.
-        rtf += i % 2 ? " of the list\\par\r\n" : " \\f2\\'ce\\'c4\\'b5\\'b5\\f0\\par\r\n";
-    }
-    return rtf + "}\r\n";
-}
-
-int runBulletList(const BenchOptions& options)
-{
-    const int paragraphs = int(scaled(options.size, 20000, 100));
-    const QByteArray rtf = bulletList(paragraphs);
-    reportLine(QStringLiteral("bullet list: %1 paragraphs, each with its own marker, %2 KB of RTF")
-                   .arg(paragraphs)
-                   .arg(rtf.size() / 1024));
-    bool oneList = true;
-    const double readMs = medianMs(options.repeats, [&] {
-        QTextDocument document;
-        const rtf::ReadResult read = rtf::RtfReader::read(rtf, document);
-        const QTextList* list = document.begin().textList();
-        oneList = oneList && read.ok() && read->complete && list && list->count() == paragraphs;
-    });
-    const QString latin1 = QString::fromLatin1(rtf);
-    qsizetype searchTextSize = 0;
-    const double plainMs = medianMs(options.repeats, [&] { searchTextSize = rtf::PlainText(latin1).size(); });
-
-    int missed = 0;
-    if (!oneList) {
-        reportLine(QStringLiteral("read bullet list: the paragraphs did not make one list MISSED"));
-        ++missed;
-    }
-    missed += !reportMs(QStringLiteral("read the bullet list into QTextDocument"), readMs, 1000);
-    missed += !reportMs(QStringLiteral("search text of the bullet list"), plainMs, 1000);
-    reportLine(QStringLiteral("  (search text: %1 characters)").arg(searchTextSize));
-    return missed;
-}
-
 int runRtf(const BenchOptions& options)
 {
     QTextDocument source;
@@ -172,7 +129,7 @@ int runRtf(const BenchOptions& options)
     missed += !reportMs(QStringLiteral("read RTF, 1.5 x setHtml on the same content"), readMs, 1.5 * htmlMs);
     reportLine(QStringLiteral("  (QTextDocument::setHtml: %1 ms)").arg(htmlMs, 0, 'f', 2));
     missed += !reportMs(QStringLiteral("write QTextDocument as RTF"), writeMs, 50);
-    missed += runBulletList(options);
+    missed += runRtfLists(options);
     return missed;
 }
 

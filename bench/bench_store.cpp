@@ -20,9 +20,13 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <set>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,7 +116,7 @@ struct JobFigures
 
 // Runs a long job as a window would: on a JobRunner, with this thread's event loop turning. A timer on
 // this thread ticks every 10 ms; the longest gap between ticks is the longest time the window would have
-// been frozen (the job's last step on this thread, such as compaction's swap, included).
+// been frozen (the job's last step on this thread, where it has one, included).
 JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
 {
     JobFigures figures;
@@ -124,8 +128,7 @@ JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
     QElapsedTimer sinceTick;
     const QFileInfo file(path);
     // Scratch is what the job adds to the disk: files that were not there when it started, told by their
-    // inode, not their name. A swap by exchange leaves the old file under the copy's name until it is
-    // deleted, and that was there all along; the library's own log and its index are measured as the log.
+    // inode, not their name; the library's own log and its index are measured as the log.
     auto inodeOf = [](const QFileInfo& entry) {
         struct stat info = {};
         return ::stat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
@@ -167,6 +170,60 @@ JobFigures runWatched(const QString& path, std::optional<store::LongJob> job)
     figures.result = runner.result();
     return figures;
 }
+
+// Another program writing beside a job: every 50 ms a write transaction on a plain SQLite connection of its own,
+// timed from asking for the write lock to having it. It changes nothing, so that a job that starts over when
+// others commit (compaction) is measured on its usual path.
+class WriterBeside
+{
+public:
+    explicit WriterBeside(const QString& path)
+        : m_thread([this, name = QFile::encodeName(path)] { run(name); })
+    {
+    }
+    ~WriterBeside() { stop(); }
+    WriterBeside(const WriterBeside&) = delete;
+    WriterBeside& operator=(const WriterBeside&) = delete;
+
+    // The longest wait, once stopped.
+    double stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_longestMs;
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    void run(const QByteArray& name)
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            m_failed = true;
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_busy_timeout(db, 600000);
+        while (!m_stop) {
+            QElapsedTimer waited;
+            waited.start();
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                m_failed = true;
+                break;
+            }
+            m_longestMs = std::max(m_longestMs, waited.nsecsElapsed() / 1e6);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        sqlite3_close(db);
+    }
+
+    std::atomic_bool m_stop{false};
+    bool m_failed = false;
+    double m_longestMs = 0;
+    std::thread m_thread;
+};
 
 enum class LogGoal { Small, None };
 
@@ -360,17 +417,30 @@ int runLongJobs(const QString& path, const SampleLibraryInfo& built, qint64 docu
     for (const store::SearchCriteria& criteria : probes)
         hitsBefore.push_back(indexHits(criteria));
     const qint64 sizeBefore = QFileInfo(path).size();
-    const JobFigures compacted = runWatched(path, store::compactionJob(path));
-    missed += reportJob(QStringLiteral("compaction"), compacted);
-    // The measure is the compacted file: one copy of it beside the file at most.
+    WriterBeside writer(path);
+    const JobFigures compacted = runWatched(path, store::compactionJob());
+    const double writerWaitMs = writer.stop();
+    missed += reportJob(QStringLiteral("compaction"), compacted, LogGoal::None);
+    // The measure is the compacted file: the copy beside the file, and the log that puts its pages back into
+    // the file, one copy of it each at most (a page in the log carries 24 bytes of its own).
     const qint64 sizeAfter = QFileInfo(path).size();
-    const bool scratchMet = compacted.peakScratchBytes <= sizeAfter;
-    reportLine(QStringLiteral("%1: %2 MB, %3 copies of the compacted file (goal <= 1) %4")
-                   .arg(QStringLiteral("compaction's scratch beside the file"), -48)
+    const qint64 pageBytes = StoreFixture::count(QStringLiteral("PRAGMA page_size"));
+    const qint64 logGoal = 32 + (sizeAfter / std::max<qint64>(1, pageBytes) + 16) * (pageBytes + 24);
+    const bool scratchMet = compacted.peakScratchBytes <= sizeAfter && compacted.peakLogBytes <= logGoal;
+    auto copies = [&](qint64 bytes) { return sizeAfter > 0 ? double(bytes) / double(sizeAfter) : 0; };
+    reportLine(QStringLiteral("%1: %2 + %3 MB, %4 + %5 copies of the compacted file (goal <= 1 + 1) %6")
+                   .arg(QStringLiteral("compaction's copy and log beside the file"), -48)
                    .arg(compacted.peakScratchBytes / 1048576.0, 0, 'f', 0)
-                   .arg(sizeAfter > 0 ? double(compacted.peakScratchBytes) / double(sizeAfter) : 0, 0, 'f', 3)
+                   .arg(compacted.peakLogBytes / 1048576.0, 0, 'f', 0)
+                   .arg(copies(compacted.peakScratchBytes), 0, 'f', 3)
+                   .arg(copies(compacted.peakLogBytes), 0, 'f', 3)
                    .arg(scratchMet ? QStringLiteral("ok") : QStringLiteral("MISSED")));
     missed += !scratchMet;
+    reportLine(QStringLiteral("%1: %2 ms (no goal)%3")
+                   .arg(QStringLiteral("another writer's longest wait, compaction"), -48)
+                   .arg(writerWaitMs, 0, 'f', 1)
+                   .arg(writer.failed() ? QStringLiteral(", its write FAILED") : QString()));
+    missed += writer.failed();
     reportLine(QStringLiteral("  file: %1 MB before, %2 MB after compaction (%4 free pages in it); scratch %3 copies "
                               "of the file before")
                    .arg(sizeBefore / 1048576.0, 0, 'f', 0)

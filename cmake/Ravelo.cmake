@@ -48,7 +48,7 @@ function(ravelo_add_tests)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES
             TIMEOUT 600
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${RAVELO_XDG_RUNTIME_DIR};QT_LOGGING_RULES=qt.qpa.*=false")
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${RAVELO_XDG_RUNTIME_DIR};XDG_DATA_HOME=${RAVELO_XDG_DATA_HOME};QT_LOGGING_RULES=qt.qpa.*=false")
         ravelo_links_widgets(${name} draws)
         if(NOT draws)
             set_tests_properties(${name} PROPERTIES LABELS windowless)

@@ -85,7 +85,6 @@ Frm_About::Frm_About(QWidget* parent)
     m_lblClose->setAlignment(Qt::AlignCenter);
     m_lblClose->setFont(songFont(10.5));
     m_lblClose->setText(QStringLiteral("×"));
-    m_lblClose->setToolTip(QStringLiteral("关闭窗口"));
     m_lblClose->setCursor(Qt::PointingHandCursor);
 
     m_labName = addLabel("Lab_Name", twipsPoint(360, 720), Qt::white);
@@ -136,6 +135,8 @@ Frm_About::Frm_About(QWidget* parent)
     controls::markAsLink(m_imgEmail, [this] { openLink(mailUrl()); });
 
     Load_Lang();
+    // The welcome screen stays beside the main window, whose language may change meanwhile.
+    connect(&LanguageStrings::instance(), &LanguageStrings::languageChanged, this, &Frm_About::Load_Lang);
     m_lblVer->setText(download::aboutVersionText(download::runningVersion()));
     fitTexts();
     m_labName->setText(QStringLiteral("Ravelo"));
@@ -157,6 +158,7 @@ void Frm_About::Load_Lang()
     m_lblCopyright->setText(LS(Str::Cap_Frm_About_Lbl_Copyright));
     m_lblState1->setText(LS(Str::Cap_Frm_About_Lbl_State1));
     m_lblClose->setAccessibleName(LS(Str::Cap_Frm_Config_Cmd_Cancel));
+    m_lblClose->setToolTip(LS(Str::Tip_Frm_About_Lbl_Close));
     fitTexts();
     update();
 }

@@ -54,7 +54,6 @@ QLabel* colourLabel(const char* name, QWidget* parent)
     label->setFrameShape(QFrame::Box);
     label->setAutoFillBackground(true);
     label->setMinimumSize(twipsRect(0, 0, 615, 255).size());
-    label->setToolTip(QStringLiteral("请点击进行选择颜色"));
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
@@ -72,7 +71,7 @@ void setBackground(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-controls::U_TextBox* numberBox(const char* name, const QString& tip, QWidget* parent)
+controls::U_TextBox* numberBox(const char* name, QWidget* parent)
 {
     auto* box = named(new controls::U_TextBox(parent), name);
     box->setMaxLength(2);
@@ -81,16 +80,14 @@ controls::U_TextBox* numberBox(const char* name, const QString& tip, QWidget* pa
     box->setDefaultValue(QString());
     box->setDecimalFractionLen(0);
     box->setBorderStyle(true);
-    box->setToolTip(tip);
     box->setFixedWidth(base::twipsToPixels(555));
     return box;
 }
 
-QLineEdit* pathBox(const char* name, const QString& tip, QWidget* parent)
+QLineEdit* pathBox(const char* name, QWidget* parent)
 {
     auto* box = named(new QLineEdit(parent), name);
     box->setReadOnly(true);
-    box->setToolTip(tip);
     return box;
 }
 
@@ -110,10 +107,9 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
 
     m_fraPageInfo = frame("Fra_PageInfo", this);
     m_label1_0 = named(new QLabel(m_fraPageInfo), "Label1_0");
-    m_txtMaxRecord =
-        numberBox("Txt_Max_Record", QStringLiteral("代码列表框每页要显示的数量（最大99行）"), m_fraPageInfo);
+    m_txtMaxRecord = numberBox("Txt_Max_Record", m_fraPageInfo);
     m_labKeyQty = named(new QLabel(m_fraPageInfo), "Lab_key_qty");
-    m_txtKeysNum = numberBox("Txt_KeysNum", QStringLiteral("查询关键保存的个数"), m_fraPageInfo);
+    m_txtKeysNum = numberBox("Txt_KeysNum", m_fraPageInfo);
     auto* pageRow = new QHBoxLayout(m_fraPageInfo);
     pageRow->addWidget(m_label1_0);
     pageRow->addWidget(m_txtMaxRecord);
@@ -124,10 +120,10 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
     m_fraDatabase = frame("Fra_database", this);
     m_chkPath = named(new QCheckBox(m_fraDatabase), "Chk_Path");
     m_labNowDb = named(new QLabel(m_fraDatabase), "Lab_now_db");
-    m_txtNowDataBase = pathBox("Txt_NowDataBase", QStringLiteral("当前系统所使用的数据库"), m_fraDatabase);
+    m_txtNowDataBase = pathBox("Txt_NowDataBase", m_fraDatabase);
     m_cmdBrowseDateBase = button("Cmd_BrowseDateBase", m_fraDatabase);
     m_labOutDb = named(new QLabel(m_fraDatabase), "Lab_out_db");
-    m_txtExportName = pathBox("Txt_ExportName", QStringLiteral("当导出数据时的默认文件名"), m_fraDatabase);
+    m_txtExportName = pathBox("Txt_ExportName", m_fraDatabase);
     m_cmdBak = button("CMD_Bak", m_fraDatabase);
     for (controls::OskaButton* browse : {m_cmdBrowseDateBase, m_cmdBak}) {
         browse->setCaption(QStringLiteral("..."));
@@ -217,7 +213,6 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
     hotKeyRow->addWidget(m_combKey, 1);
 
     m_cmdDefault = button("Cmd_Default", this);
-    m_cmdDefault->setToolTip(QStringLiteral("恢复默认设置"));
     m_cmdApply = button("Cmd_Apply", this);
     m_cmdCancel = button("Cmd_Cancel", this);
     auto* buttons = new QHBoxLayout;
@@ -279,6 +274,10 @@ void Frm_Config::Load_Lang()
     m_labKeyQty->setText(LS(Str::Cap_Frm_Config_Lab_key_qty));
     m_txtMaxRecord->setFieldName(LS(Str::Cap_Frm_Config_Label1_0));
     m_txtKeysNum->setFieldName(LS(Str::Cap_Frm_Config_Lab_key_qty));
+    m_txtMaxRecord->setToolTip(LS(Str::Tip_Frm_Config_Txt_Max_Record));
+    m_txtKeysNum->setToolTip(LS(Str::Tip_Frm_Config_Txt_KeysNum));
+    m_txtNowDataBase->setToolTip(LS(Str::Tip_Frm_Config_Txt_NowDataBase));
+    m_txtExportName->setToolTip(LS(Str::Tip_Frm_Config_Txt_ExportName));
     m_fraDatabase->setTitle(LS(Str::Cap_Frm_Config_Fra_database));
     m_chkPath->setText(LS(Str::Cap_Frm_Config_Chk_Path));
     m_labNowDb->setText(LS(Str::Cap_Frm_Config_Lab_now_db));
@@ -294,6 +293,8 @@ void Frm_Config::Load_Lang()
     m_labColCont->setText(LS(Str::Cap_Frm_Config_Lab_Col_Cont));
     m_labListShow->setText(LS(Str::Cap_Frm_Config_Lab_list_show));
     m_labColList->setText(LS(Str::Cap_Frm_Config_Lab_Col_List));
+    for (QLabel* colour : {m_txtColFrm, m_txtColCont, m_txtColList})
+        colour->setToolTip(LS(Str::Tip_Frm_Config_Txt_Col));
     m_fraPwd->setTitle(LS(Str::Cap_Frm_Config_Fra_pwd));
     m_chkLogin->setText(LS(Str::Cap_Frm_Config_Chk_login));
     m_chkLogin->setToolTip(LS(Str::Tip_Frm_Config_Chk_login));
@@ -310,6 +311,7 @@ void Frm_Config::Load_Lang()
     m_fraHotKey->setTitle(LS(Str::Cap_Frm_Config_Fra_HotKey));
     m_labHotkey->setText(LS(Str::Cap_Frm_Config_Lab_hotkey));
     m_cmdDefault->setCaption(LS(Str::Cap_Frm_Config_Cmd_Default));
+    m_cmdDefault->setToolTip(LS(Str::Tip_Frm_Config_Cmd_Default));
     m_cmdApply->setCaption(LS(Str::Cap_Frm_Config_Cmd_Apply));
     m_cmdCancel->setCaption(LS(Str::Cap_Frm_Config_Cmd_Cancel));
 

@@ -121,7 +121,7 @@ struct Element
     }
 };
 
-// The element's name in the ribbon's layout (RibbonDesign.cpp), for messages and tests.
+// The element's name in the ribbon's layout (RibbonInitialScene.cpp), for messages and tests.
 const char* elementName(El name);
 
 } // namespace ribbon

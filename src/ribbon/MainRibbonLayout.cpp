@@ -152,6 +152,8 @@ RibbonResult buildMainRibbon(TavoRibbon& ribbon, const FieldText& text)
     GlyphNames names = ribbon.glyphNames();
     names.application = spokenText(text(u"Cap_Frm_Main_Mnu_idea"));
     ribbon.setGlyphNames(names);
+    // Its own name: the window's title, which it shows, would not tell a screen reader what it is.
+    ribbon.setAccessibleName(spokenText(text(u"Str_Ribbon")));
     for (const MainRibbonTab& tab : mainRibbonTabs()) {
         if (auto added = ribbon.AddTab(tab.id, textOf(tab.captionField)); !added)
             return added;

@@ -4,7 +4,7 @@
 #include "ribbon/ElementPainter.h"
 #include "ribbon/HostWindow.h"
 #include "ribbon/RibbonAccessible.h"
-#include "ribbon/RibbonDesign.h"
+#include "ribbon/RibbonInitialScene.h"
 #include "ribbon/RibbonTheme.h"
 #include "ribbon/TextMeasurer.h"
 
@@ -52,7 +52,7 @@ TavoRibbon::TavoRibbon(QWidget* parent, RibbonServices services)
         if (isVisible())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    buildDesign(m_scene);
+    buildInitialScene(m_scene);
     resize(width(), base::twipsToPixels(m_scene.at(El::Barra2).height));
     runResizeLayout();
     m_layout.DrawTabs();

@@ -273,14 +273,14 @@ StoreStatus forEachFileRowOf(Library& library, const DocumentId& codeId, const R
 struct RowWriter::Statements
 {
     explicit Statements(const QSqlDatabase& db)
-        : documentExists(db)
+        : documentTitle(db)
         , insertDocument(db)
         , insertDated(db)
         , fileExists(db)
         , insertFile(db)
     {
     }
-    QSqlQuery documentExists;
+    QSqlQuery documentTitle;
     QSqlQuery insertDocument; // Code_Update from the column's default (now)
     QSqlQuery insertDated;
     QSqlQuery fileExists;
@@ -308,7 +308,8 @@ StoreStatus RowWriter::ready()
                                                    "Code_Title, Code_Explain, Code_Content, Code_Promulgator, "
                                                    "Code_Provenance, Code_Author, Code_Keys");
     for (const StoreStatus& prepared :
-         {prepareQuery(statements->documentExists, QStringLiteral("SELECT 1 FROM Code_Info WHERE Code_ID = ?")),
+         {prepareQuery(statements->documentTitle,
+                       QStringLiteral("SELECT coalesce(Code_Title, '') FROM Code_Info WHERE Code_ID = ?")),
           prepareQuery(statements->insertDocument, documentColumns + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, "
                                                                                     "?, ?, ?)")),
           prepareQuery(statements->insertDated, documentColumns + QStringLiteral(", Code_Update) VALUES (?, ?, ?, ?, "
@@ -347,11 +348,18 @@ StoreResult<bool> anyRow(QSqlQuery& q, std::initializer_list<QVariant> values)
 
 } // namespace
 
-StoreResult<bool> RowWriter::documentExists(const DocumentId& codeId)
+StoreResult<std::optional<QString>> RowWriter::documentTitle(const DocumentId& codeId)
 {
     if (auto prepared = ready(); !prepared)
         return prepared.error();
-    return anyRow(m_statements->documentExists, {codeId.text()});
+    QSqlQuery& q = m_statements->documentTitle;
+    if (auto ran = runPrepared(q, {codeId.text()}); !ran)
+        return ran.error();
+    std::optional<QString> title;
+    if (q.next())
+        title = q.value(0).toString();
+    q.finish();
+    return title;
 }
 
 StoreStatus RowWriter::insertDocument(const CodeInfo& code)

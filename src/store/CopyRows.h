@@ -76,7 +76,9 @@ public:
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
-    StoreResult<bool> documentExists(const DocumentId& codeId);
+    // The title of the document the library holds under `codeId` (a Null title reads as empty); none when
+    // it holds no document there.
+    StoreResult<std::optional<QString>> documentTitle(const DocumentId& codeId);
     // A complete document row without its search text and without touching counts. The search-text rebuild
     // (Library::rebuildSearchTexts, store::rebuildSearchTextsJob) fills the texts afterwards; until then
     // body searches answer IndexBuilding. Writing them row by row would make a copy of ten thousand

@@ -1,7 +1,6 @@
 #include "store/Jobs.h"
 
 #include "store/Library.h"
-#include "store/Maintenance.h"
 
 namespace store {
 
@@ -10,25 +9,9 @@ LongJob rebuildSearchTextsJob()
     return {[](Library& library, base::Progress& progress) { return library.rebuildSearchTexts(progress); }, {}, {}};
 }
 
-LongJob compactionJob(const QString& path)
+LongJob compactionJob()
 {
-    auto copy = std::make_shared<QString>();
-    auto old = std::make_shared<QString>();
-    return {[copy](Library& library, base::Progress& progress) -> StoreStatus {
-                auto written = library.writeCompactCopy(progress);
-                if (!written)
-                    return written.error();
-                *copy = written.value();
-                return {};
-            },
-            [copy, old, path]() -> StoreStatus {
-                auto replaced = replaceWithCompactCopy(path, *copy);
-                if (!replaced)
-                    return replaced.error();
-                *old = replaced.value();
-                return {};
-            },
-            [old] { removeReplacedFile(*old); }};
+    return {[](Library& library, base::Progress& progress) { return library.compact(progress); }, {}, {}};
 }
 
 LongJob cleanDataJob()

@@ -14,9 +14,8 @@ namespace store {
 // Fills the search texts that other writers left out; run it after opening when searchTextsComplete() says
 // false.
 LongJob rebuildSearchTextsJob();
-// `CompactDataFile` of the program's file at `path`: the copy is written by the job, and put in place on
-// the runner's thread (the program's connection closes for the swap and opens again).
-LongJob compactionJob(const QString& path);
+// `CompactDataFile` of the program's file, all of it in the job: the program's connection stays open.
+LongJob compactionJob();
 LongJob cleanDataJob();
 LongJob delClassJob(ClassId id, std::shared_ptr<QList<SmallClassCaption>> changed = {});
 LongJob delSmallClassJob(SmallClassId id);

@@ -37,11 +37,6 @@ StoreStatus Library::open(const QString& path, OpenMode mode)
     return {};
 }
 
-StoreStatus Library::reopenAfterReplacement(const QString& path)
-{
-    return openConnection(path, OpenMode::Program);
-}
-
 StoreStatus Library::openConnection(const QString& path, OpenMode mode)
 {
     close();
@@ -132,16 +127,6 @@ void Library::close()
             pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         }
     }
-    m_connection.reset();
-    m_depth = 0;
-    endWriting();
-}
-
-void Library::closeForReplacement()
-{
-    m_logSwitch.reset();
-    m_readers.reset();
-    m_shadowsCompleteAt.reset();
     m_connection.reset();
     m_depth = 0;
     endWriting();

@@ -49,11 +49,6 @@ public:
     // The program's open also removes what an interrupted compaction left beside the file.
     StoreStatus open(const QString& path, OpenMode mode = OpenMode::Program);
     void close();
-    // Closes without putting the file back in rollback mode: it is about to be replaced.
-    void closeForReplacement();
-    // Opens the program's connection on the compacted file just put in place; the old file, now at the
-    // copy's name, is left to removeReplacedFile.
-    StoreStatus reopenAfterReplacement(const QString& path);
     bool isOpen() const;
     QString path() const;
     // Where new document ids take their time from; not owned. The system clock by default.
@@ -146,10 +141,9 @@ public:
 
     // Maintenance.
     StoreStatus cleanData(base::Progress& progress = base::NoProgress::instance());
-    // Writes a compact copy of the file beside it, index entries left by deletions dropped; the value is
-    // the copy's path, for replaceWithCompactCopy. A file with more than one name is compacted in place
-    // (not on a read-only library), and the value is empty. Outside any transaction only.
-    StoreResult<QString> writeCompactCopy(base::Progress& progress = base::NoProgress::instance());
+    // Compacts the file (see CompactDataFile), index entries left by deletions dropped. Outside any
+    // transaction only, and not on a library opened to be read.
+    StoreStatus compact(base::Progress& progress = base::NoProgress::instance());
     StoreStatus createTestTable();
     StoreStatus upgradeFileTable();
 

@@ -11,19 +11,20 @@ namespace store {
 // missing small or big classes, small classes of missing big classes.
 StoreStatus CleanData(base::Progress& progress = base::NoProgress::instance());
 
-// `CompactDataFile`: writes a compact copy beside the database and puts it in place atomically; a file with
-// more than one name (hard links) is compacted in place instead, so that every name keeps it. FileMissing
-// (`Msg_CompactBadPath`) when no file is at the path; a file that is no library of ours is refused, as
-// opening refuses it; on any failure or cancel the database is as it was.
-// When the program's connection is on that file it is closed for the swap and opened again.
+// `CompactDataFile`: writes a compact copy beside the database and puts its pages back into the file itself,
+// through SQLite, as one commit of the file's write-ahead log; the log is then folded in and the file shrinks.
+// The file is never replaced, so every connection on it (the program's, a second start's, another program's)
+// goes on with it, and nothing another connection committed is lost: should one commit while the copy is
+// written, the copy is written again with the write lock held. Scratch beside the file: the copy and the log
+// that puts it back, each about the size of the compacted file; while another connection keeps a read of the
+// old content open, the file shrinks only at a commit after that read, and the log keeps its size until the last
+// connection to the file closes. Other writers wait while the pages go back
+// (and, when a second copy was needed, while it is written); a writer that keeps the file longer than the
+// compaction waits makes it fail with Busy ("in use by another program"), and so does a read of another
+// program on a file in rollback mode, which stays in write-ahead mode while it is compacted. A copy that is not
+// the library's as the write-back reads it is refused (File). FileMissing (`Msg_CompactBadPath`)
+// when no file is at the path; a file that is no library of ours is refused, as opening refuses it; on any
+// failure or cancel the database is as it was.
 StoreStatus CompactDataFile(const QString& path, base::Progress& progress = base::NoProgress::instance());
-
-// The last steps of a compaction run as a job. replaceWithCompactCopy puts the copy written (and synced to
-// the disk) by Library::writeCompactCopy in place of the file at `path`, where the program's connection
-// lives, since that must close for the swap; it is quick, and the value is where the old file now is.
-// removeReplacedFile then deletes that, which takes long for a large file, and may run anywhere. An empty
-// copy (a file compacted in place) leaves both with nothing to do.
-StoreResult<QString> replaceWithCompactCopy(const QString& path, const QString& copy);
-void removeReplacedFile(const QString& old);
 
 } // namespace store

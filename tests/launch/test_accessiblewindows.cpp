@@ -1,20 +1,10 @@
-#include "app/UpdateSettings.h"
-#include "app/core/LanguageStrings.h"
+#include "LaunchedProgram.h"
 #include "app/frmLogin.h"
 #include "app/frm_ShowUp.h"
 #include "controls/OskaButton.h"
 #include "documents/attachments/Frm_Files.h"
-#include "launch/MainWindowHost.h"
-#include "launch/ProgramLaunch.h"
-#include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/categories/Frm_Menu.h"
-#include "mainwindow/core/Commands.h"
-#include "mainwindow/shell/BrowsePanes.h"
-#include "mainwindow/shell/Frm_Main.h"
 #include "store/NodeKey.h"
-#include "support/TempHome.h"
-#include "support/library/SampleLibrary.h"
-#include "support/ui/ScriptedPrompter.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -236,96 +226,26 @@ QStringList faultsOf(QWidget* window)
     return faults;
 }
 
-// An update check that is never due.
-class NoUpdateSettings final : public app::UpdateSettings
+// The program with a walk of what each command opens.
+struct Program : LaunchedProgram
 {
-public:
-    QString updatePeriod() const override { return QStringLiteral("0"); }
-    std::optional<QDateTime> lastUpdateCheck() const override { return QDateTime::currentDateTime(); }
-    void recordUpdateCheck(const QDateTime&) override {}
-};
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
-// The program started over a small sample library in `language` (English or GB2312).
-struct Program
-{
-    TempHome home;
-    ScriptedPrompter prompter;
-    SampleLibraryInfo info;
-    std::unique_ptr<app::ProgramLaunch> launch;
-
-    explicit Program(const QByteArray& language)
-    {
-        SampleLibraryOptions options;
-        options.documents = 12;
-        options.bigClasses = 2;
-        options.smallClassesPerBig = 2;
-        options.attachments = 2;
-        options.bodyMinBytes = 200;
-        options.bodyMaxBytes = 400;
-        QString error;
-        QDir().mkpath(home.filePath("data"));
-        if (!buildSampleLibrary(home.filePath("data/Ravelo.db"), options, &info, &error))
-            qWarning() << error;
-        writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=" + language + "\n");
-        app::LoadLanguage(QString::fromLatin1(language));
-        launch = std::make_unique<app::ProgramLaunch>();
-        (void)launch->start();
-    }
-
-    mainwindow::Frm_Main& window() { return launch->mainWindow()->window(); }
-    mainwindow::CategoryTreeView& tree() { return window().browse().tree(); }
-
-    void select(const QString& key)
-    {
-        QTreeWidgetItem* item = tree().itemForKey(key);
-        QVERIFY2(item, qPrintable(key));
-        tree().setCurrentItem(item);
-    }
+    using LaunchedProgram::LaunchedProgram;
 
     // Runs the command and walks whatever windows it opened, modal or not, then closes them.
     QStringList walkWhatOpens(Command command, QStringList& opened)
     {
         QStringList faults;
-        bool walked = false;
-        auto walkOpen = [&] {
-            if (walked)
-                return;
-            walked = true;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top == &window() || !top->isVisible())
-                    continue;
-                opened << top->objectName();
-                faults << faultsOf(top);
-            }
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top != &window() && top->isVisible())
-                    top->close();
-            }
-        };
-        QTimer::singleShot(0, &window(), walkOpen);
-        const bool ran = window().commands().run(command);
-        QCoreApplication::processEvents();
-        walkOpen();
+        const std::optional<QStringList> shown =
+            visitWhatOpens(command, [&faults](QWidget* top) { faults << faultsOf(top); });
+        if (shown)
+            opened << *shown;
         // Panels inside the main window (word count, find, drawing pad) are walked with it.
         faults << faultsOf(&window());
-        if (!ran)
+        if (!shown)
             faults << QStringLiteral("command did not run: ") + mainwindow::commandName(command);
         return faults;
     }
 };
-
-QByteArray languageOf(const QString& row)
-{
-    return row.endsWith(QLatin1String("Chinese")) ? QByteArray("GB2312") : QByteArray("English");
-}
 
 } // namespace
 
@@ -334,13 +254,6 @@ QByteArray languageOf(const QString& row)
 class TestAccessibleWindows final : public QObject
 {
     Q_OBJECT
-
-    static void languages()
-    {
-        QTest::addColumn<QByteArray>("language");
-        QTest::newRow("English") << QByteArray("English");
-        QTest::newRow("Chinese") << QByteArray("GB2312");
-    }
 
     // A popup menu that shows, among the children of `parent`.
     static QAccessibleInterface* shownPopupUnder(QAccessibleInterface* parent)
@@ -356,19 +269,12 @@ class TestAccessibleWindows final : public QObject
 private Q_SLOTS:
     void cleanup() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
 
-    void theMainWindow_data()
-    {
-        QTest::addColumn<bool>("ribbon");
-        for (const char* language : {"English", "Chinese"}) {
-            QTest::newRow(qPrintable(QStringLiteral("ribbon, %1").arg(QLatin1String(language)))) << true;
-            QTest::newRow(qPrintable(QStringLiteral("classic, %1").arg(QLatin1String(language)))) << false;
-        }
-    }
+    void theMainWindow_data() { addLookRows(); }
 
     void theMainWindow()
     {
         QFETCH(bool, ribbon);
-        Program program(languageOf(QString::fromLatin1(QTest::currentDataTag())));
+        Program program(languageOfRow(QTest::currentDataTag()));
         mainwindow::Frm_Main& window = program.window();
         window.setRibbonMode(ribbon);
         QStringList faults = faultsOf(&window);
@@ -394,68 +300,22 @@ private Q_SLOTS:
                  app::LSByName(u"Cap_Frm_Main_Lbl_Caption_0"));
     }
 
-    void eachDialog_data()
-    {
-        QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("node"); // root, big, small
-        QTest::addColumn<bool>("document");
-        QTest::addColumn<QString>("window");
-        struct Row
-        {
-            const char* name;
-            Command command;
-            const char* node;
-            bool document;
-            const char* window; // empty: a panel of the main window
-        };
-        const Row rows[] = {
-            {"add class", Command::NodeBigAdd, "root", false, "Frm_AddClass"},
-            {"add small class", Command::NodeSmallAdd, "big", false, "Frm_AddClass"},
-            {"rename class", Command::NodeBigMod, "big", false, "Frm_ReName"},
-            {"change class", Command::NodeModify, "small", true, "Frm_ReClass"},
-            {"icon manager", Command::IconManager, "root", false, "Frm_icon"},
-            {"attachment manager", Command::AttachmentManager, "small", true, "Frm_File_Admin"},
-            {"go to", Command::GoTo, "small", true, "frm_GoTo"},
-            {"find and replace", Command::SearchReplace, "small", true, "frm_Find"},
-            {"word count", Command::WordCount, "small", true, ""},
-            {"drawing pad", Command::MouseDraw, "small", true, "Frm_Draw"},
-            {"import", Command::ImportData, "root", false, "Frm_DataBaseAddIn"},
-            {"export", Command::ExportData, "root", false, "Frm_DataExport"},
-            {"settings", Command::Settings, "root", false, "Frm_Config"},
-            {"welcome", Command::Welcome, "root", false, "Frm_About"},
-        };
-        for (const Row& row : rows) {
-            for (const char* language : {"English", "Chinese"}) {
-                QTest::newRow(
-                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name), QLatin1String(language))))
-                    << int(row.command) << QString::fromLatin1(row.node) << row.document
-                    << QString::fromLatin1(row.window);
-            }
-        }
-    }
+    void eachDialog_data() { addOpeningCommandRows(); }
 
     void eachDialog()
     {
-        QFETCH(int, command);
-        QFETCH(QString, node);
-        QFETCH(bool, document);
-        QFETCH(QString, window);
-        Program program(languageOf(QString::fromLatin1(QTest::currentDataTag())));
-        if (document)
-            QVERIFY(program.window().openDocumentById(program.info.firstCodeId.text()));
-        const QString key = node == QLatin1String("root") ? store::rootNodeKey()
-                            : node == QLatin1String("big")
-                                ? store::classNodeKey(program.info.classIds.first())
-                                : store::smallClassNodeKey(program.info.smallClassIds.first());
-        program.select(key);
+        QFETCH(int, opening);
+        const OpeningCommand& command = openingCommands().at(opening);
+        Program program(languageOfRow(QTest::currentDataTag()));
+        program.prepare(command);
         QStringList opened;
-        QStringList faults = program.walkWhatOpens(Command(command), opened);
-        QCOMPARE(opened, window.isEmpty() ? QStringList() : QStringList{window});
+        QStringList faults = program.walkWhatOpens(command.command, opened);
+        QCOMPARE(opened, *command.window ? QStringList{QString::fromLatin1(command.window)} : QStringList());
         faults.removeDuplicates();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    void theImportComparison_data() { languages(); }
+    void theImportComparison_data() { addLanguageRows(); }
 
     // Import Data › Compare: the comparison frame over the import dialog, with both trees filled from a copy of the
     // library.
@@ -463,25 +323,15 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, language);
         Program program(language);
-        const QString copy = program.home.filePath("other.db");
-        QVERIFY(QFile::copy(program.home.filePath("data/Ravelo.db"), copy));
-        program.select(store::rootNodeKey());
-        QVERIFY(program.window().commands().run(Command::ImportData));
-        auto* dialog = program.window().findChild<QDialog*>(QStringLiteral("Frm_DataBaseAddIn"));
-        QVERIFY(dialog && dialog->isVisible());
-        dialog->findChild<QLineEdit*>(QStringLiteral("Txt_AimDataBase"))->setText(copy);
-        // As after Browse: the file is chosen, Compare may run.
-        auto* compare = dialog->findChild<controls::OskaButton*>(QStringLiteral("Cmd_Compare"));
-        compare->setEnabled(true);
-        compare->click();
-        QVERIFY(dialog->findChild<QGroupBox*>(QStringLiteral("Fra_Compare"))->isVisible());
+        QDialog* dialog = program.showImportComparison();
+        QVERIFY(dialog);
         QVERIFY(dialog->findChild<QTreeWidget*>(QStringLiteral("Trv_UpdateClass"))->topLevelItemCount() > 0);
         const QStringList faults = faultsOf(dialog);
         dialog->close();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    void theAttachmentAddPopup_data() { languages(); }
+    void theAttachmentAddPopup_data() { addLanguageRows(); }
 
     // The attachment pane's Add button opens its popup where assistive technology finds it: under the button.
     void theAttachmentAddPopup()
@@ -512,7 +362,7 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
-    void theTreesPopupMenu_data() { languages(); }
+    void theTreesPopupMenu_data() { addLanguageRows(); }
 
     void theTreesPopupMenu()
     {
@@ -537,17 +387,7 @@ private Q_SLOTS:
     }
 
     // Windows that no command of the main window opens: the login, the update notice and the attachment picker.
-    void windowsOfTheirOwn_data()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("language");
-        for (const char* window : {"login", "update notice", "attachment files"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, English").arg(QLatin1String(window))))
-                << QString::fromLatin1(window) << "ENGLISH";
-            QTest::newRow(qPrintable(QStringLiteral("%1, Chinese").arg(QLatin1String(window))))
-                << QString::fromLatin1(window) << "GB2312";
-        }
-    }
+    void windowsOfTheirOwn_data() { addWindowRows({"login", "update notice", "attachment files"}); }
 
     void windowsOfTheirOwn()
     {
@@ -556,14 +396,8 @@ private Q_SLOTS:
         TempHome home;
         app::LoadLanguage(language);
         NoUpdateSettings settings;
-        std::unique_ptr<QWidget> shown;
-        if (window == QLatin1String("login"))
-            shown = std::make_unique<app::frmLogin>(QStringLiteral("Owner"), QString());
-        else if (window == QLatin1String("update notice"))
-            shown = std::make_unique<app::frm_ShowUp>(settings, app::frm_ShowUp::defaultCheckOptions());
-        else
-            shown = std::make_unique<documents::Frm_Files>(QStringLiteral("1"), QStringLiteral("Notes"));
-        shown->show();
+        const std::unique_ptr<QWidget> shown = showWindowOfItsOwn(window, settings);
+        QVERIFY(shown);
         const QStringList faults = faultsOf(shown.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

@@ -94,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(rig->Theme(), QVariant::fromValue<qint16>(0));
     }
 
-    void classicCodeLoadsBlackPicturesAndKeepsDesignColours()
+    void classicCodeLoadsBlackPicturesAndKeepsInitialColours()
     {
         Rig rig;
         QVERIFY(rig->setTheme(QStringLiteral("10")).ok());

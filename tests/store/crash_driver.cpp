@@ -6,6 +6,11 @@
 // after every text was dropped) commits in batches: a kill keeps some, and the check first lets the next
 // rebuild go on from there.
 //
+// A compaction writes its phase to the log as it goes ("P" and the phase), and in some rounds another
+// connection changes a value during the copy ("T" and the value before, "t" once committed), as another
+// program would: the compaction then writes its copy again under the write lock, and the value must be kept.
+// A table of filler makes the file large enough for the copy and its write-back to take many steps.
+//
 //   crash_driver init  <db>
 //   crash_driver run   <db> <log> save|compact|rebuild <seed>
 //   crash_driver check <db> <log>
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace store;
@@ -39,6 +45,19 @@ using namespace store;
 namespace {
 
 constexpr int kSmallClasses = 3;
+// The filler: some 8 MB, a write-back of more than one step.
+constexpr int kFillerRows = 2000;
+constexpr int kFillerBytes = 4000;
+
+// Each row of filler tells its number.
+QString fillerOf(const QString& row)
+{
+    return QStringLiteral("substr(replace(hex(zeroblob(%1)), '00', char(65 + %2 %% 26, 97 + %2 / 26 %% 26)), 1, %3)")
+        .arg(kFillerBytes / 2)
+        .arg(row)
+        .arg(kFillerBytes)
+        .replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
 
 struct Doc
 {
@@ -57,7 +76,9 @@ struct Model
 {
     QMap<int, Doc> docs;
     int highestName = 0;
-    std::optional<Op> pending; // begun, not settled
+    std::optional<Op> pending;        // begun, not settled
+    qint64 touch = 0;                 // the value another connection committed last
+    std::optional<qint64> touchBegun; // a value it began to write, not known to be committed
 };
 
 QTextStream& err()
@@ -117,6 +138,17 @@ std::optional<Model> readLog(const QString& path)
     for (int i = 0; i + 1 < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split(' ');
         const char kind = f[0].isEmpty() ? 0 : f[0][0];
+        if (kind == 'P')
+            continue; // a compaction's phase
+        if (kind == 'T') {
+            model.touchBegun = f.value(1).toLongLong();
+            continue;
+        }
+        if (kind == 't' || kind == 'S') { // committed; or settled by the check to what the file holds
+            model.touch = kind == 't' && model.touchBegun ? *model.touchBegun : f.value(1).toLongLong();
+            model.touchBegun.reset();
+            continue;
+        }
         if (kind == 'E' || kind == 'A') {
             if (!model.pending) {
                 err() << "log line " << i + 1 << ": nothing to settle" << Qt::endl;
@@ -184,6 +216,19 @@ int init(const QString& path)
     }
     if (!AddClass(QStringLiteral("Crash"), QString()))
         return 1;
+    QSqlQuery q(mainDatabase());
+    for (const QString& sql :
+         {QStringLiteral("CREATE TABLE crash_touch (n INTEGER)"), QStringLiteral("INSERT INTO crash_touch VALUES (0)"),
+          QStringLiteral("CREATE TABLE crash_filler (data TEXT)"),
+          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "INSERT INTO crash_filler (rowid, data) SELECT i, %2 FROM n")
+              .arg(kFillerRows)
+              .arg(fillerOf(QStringLiteral("i")))}) {
+        if (!q.exec(sql)) {
+            err() << "init: " << q.lastError().text() << Qt::endl;
+            return 1;
+        }
+    }
     for (int i = 1; i <= kSmallClasses; ++i) {
         if (!AddSmallClass(ClassId(1), QStringLiteral("s%1").arg(i), QString()))
             return 1;
@@ -261,6 +306,67 @@ bool save(Log& log, Model& model, QMap<int, DocumentId>& ids, QRandomGenerator& 
     return log.line(QStringLiteral("E"));
 }
 
+// A compaction's progress: its phase goes to the log when it changes, and during the copy the other
+// connection writes its next value when it is given one. The job is the copy and then its write-back; or,
+// when another connection committed during the copy, the copy, the copy again and then the write-back.
+class CompactionPhases final : public base::Progress
+{
+public:
+    CompactionPhases(Log& log, sqlite3* other, qint64 touch, QString copy)
+        : m_log(log)
+        , m_other(other)
+        , m_touch(touch)
+        , m_copy(std::move(copy))
+    {
+    }
+    bool step(qint64 done, qint64 total) override
+    {
+        if (m_pages == 0)
+            m_pages = std::max<qint64>(1, total / 2);
+        const bool again = total > 2 * m_pages;
+        QString phase = QStringLiteral("back");
+        if (done >= total)
+            phase = QStringLiteral("end"); // the last pages, the commit, the fold-in
+        else if (done < m_pages)
+            phase = QStringLiteral("copy");
+        else if (again && done < 2 * m_pages)
+            phase = QStringLiteral("again"); // written again under the write lock
+        if (phase != m_phase) {
+            m_phase = phase;
+            if (!m_log.line(QLatin1Char('P') + phase))
+                return false;
+        }
+        // The first step after the copy's file appeared comes before the copy begins.
+        if (m_touch > 0 && phase == QLatin1String("copy") && QFile::exists(m_copy) && ++m_seen == 2)
+            return touch();
+        return true;
+    }
+
+private:
+    bool touch()
+    {
+        if (!m_log.line(QStringLiteral("T %1").arg(m_touch)))
+            return false;
+        const QByteArray sql = QStringLiteral("UPDATE crash_touch SET n = %1").arg(m_touch).toUtf8();
+        m_touch = 0;
+        char* error = nullptr;
+        if (sqlite3_exec(m_other, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            err() << "touch: " << (error ? error : "") << Qt::endl;
+            sqlite3_free(error);
+            return false;
+        }
+        return m_log.line(QStringLiteral("t"));
+    }
+
+    Log& m_log;
+    sqlite3* m_other;
+    qint64 m_touch;
+    QString m_copy;
+    qint64 m_pages = 0;
+    QString m_phase;
+    int m_seen = 0;
+};
+
 int run(const QString& path, const QString& logPath, const QString& mode, quint32 seed)
 {
     auto model = readLog(logPath);
@@ -279,6 +385,14 @@ int run(const QString& path, const QString& logPath, const QString& mode, quint3
         return 1;
     QMap<int, DocumentId> ids = storedIds();
     QRandomGenerator random(seed);
+    // Another program's connection, open all along.
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        err() << "cannot open " << path << " a second time" << Qt::endl;
+        return 1;
+    }
+    sqlite3_busy_timeout(other, 60000);
+    qint64 touch = std::max(model->touch, model->touchBegun.value_or(0));
     const bool compact = mode == QLatin1String("compact");
     const bool rebuild = mode == QLatin1String("rebuild");
     for (;;) {
@@ -307,7 +421,9 @@ int run(const QString& path, const QString& logPath, const QString& mode, quint3
         if (compact) {
             if (!log.line(QStringLiteral("C")))
                 return 1;
-            if (auto compacted = CompactDataFile(path); !compacted) {
+            CompactionPhases phases(log, other, random.bounded(2) ? ++touch : 0,
+                                    QFileInfo(path).absoluteFilePath() + QStringLiteral(".compact"));
+            if (auto compacted = CompactDataFile(path, phases); !compacted) {
                 err() << "compact: " << compacted.errorText() << Qt::endl;
                 return 1;
             }
@@ -353,6 +469,7 @@ int check(const QString& path, const QString& logPath)
         faults << QStringLiteral("scratch left after opening: %1").arg(scratch.join(QLatin1Char(' ')));
     QMap<int, Stored> stored;
     bool isDone = false;
+    qint64 touched = 0;
     {
         QSqlQuery q(mainDatabase());
         if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() ||
@@ -464,6 +581,21 @@ int check(const QString& path, const QString& logPath)
             faults
                 << QStringLiteral("%1 search texts for %2 documents").arg(q.value(0).toLongLong()).arg(stored.size());
 
+        // The other connection's value: what it committed, or what it began to write.
+        q.exec(QStringLiteral("SELECT n FROM crash_touch"));
+        touched = q.next() ? q.value(0).toLongLong() : -1;
+        if (touched != model->touch && !(model->touchBegun && touched == *model->touchBegun))
+            faults << QStringLiteral("the other connection's value is %1, it wrote %2%3")
+                          .arg(touched)
+                          .arg(model->touch)
+                          .arg(model->touchBegun ? QStringLiteral(" and began %1").arg(*model->touchBegun) : QString());
+        q.exec(
+            QStringLiteral("SELECT count(*), sum(data = %1) FROM crash_filler").arg(fillerOf(QStringLiteral("rowid"))));
+        if (!q.next() || q.value(0).toLongLong() != kFillerRows || q.value(1).toLongLong() != kFillerRows)
+            faults << QStringLiteral("the filler has %1 rows, %2 of them whole")
+                          .arg(q.value(0).toLongLong())
+                          .arg(q.value(1).toLongLong());
+
         // Ids: the mark of issued ids is at or above every id in the file.
         q.exec(QStringLiteral("SELECT (SELECT Highest_ID FROM Code_ID_Issued) >= (SELECT max(Code_ID) FROM Code_Info) "
                               "OR NOT EXISTS (SELECT 1 FROM Code_Info)"));
@@ -478,9 +610,10 @@ int check(const QString& path, const QString& logPath)
             err() << "FAULT: " << fault << Qt::endl;
         return 1;
     }
-    if (settled) {
+    if (settled || model->touchBegun) {
         Log log(logPath);
-        if (!log.ok() || !log.line(QString(QChar::fromLatin1(settled))))
+        if (!log.ok() || (model->touchBegun && !log.line(QStringLiteral("S %1").arg(touched))) ||
+            (settled && !log.line(QString(QChar::fromLatin1(settled)))))
             return 1;
     }
     QTextStream(stdout) << "ok documents=" << stored.size() << " interrupted="

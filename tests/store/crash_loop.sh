@@ -6,7 +6,9 @@
 #   crash_loop.sh <crash_driver> [kills] [longest delay in ms]
 #
 # The rounds kill in turn during saves, while the library is being compacted between saves, and while its
-# search texts are being rebuilt between saves.
+# search texts are being rebuilt between saves. Kills during a compaction are counted by its phase: before
+# its copy, writing the copy (while another connection commits, in some rounds), writing it again under the
+# write lock, putting its pages back, and the last of them with the commit and the fold-in.
 set -u
 
 driver=${1:?usage: crash_loop.sh <crash_driver> [kills] [longest delay in ms]}
@@ -21,6 +23,7 @@ log=$work/operations.log
 
 during_save=0
 during_compaction=0
+declare -A phases=([start]=0 [copy]=0 [again]=0 [back]=0 [end]=0)
 during_rebuild=0
 between=0
 for ((round = 1; round <= kills; ++round)); do
@@ -37,9 +40,22 @@ for ((round = 1; round <= kills; ++round)); do
     fi
     kill -9 "$pid"
     wait "$pid" 2>/dev/null
-    case "$(tail -n 1 "$log" 2>/dev/null | cut -c1)" in
+    last=$(tail -n 1 "$log" 2>/dev/null)
+    phase=
+    case "$last" in
+    C) phase=start ;;
+    Pcopy | T\ * | t) phase=copy ;;
+    Pagain) phase=again ;;
+    Pback) phase=back ;;
+    Pend) phase=end ;;
+    esac
+    case "${last:0:1}" in
     N | U | D) during_save=$((during_save + 1)); at=save ;;
-    C) during_compaction=$((during_compaction + 1)); at=compaction ;;
+    C | P | T | t)
+        during_compaction=$((during_compaction + 1))
+        phases[$phase]=$((phases[$phase] + 1))
+        at="compaction ($phase)"
+        ;;
     R) during_rebuild=$((during_rebuild + 1)); at=rebuild ;;
     *) between=$((between + 1)); at=between ;;
     esac
@@ -50,5 +66,7 @@ for ((round = 1; round <= kills; ++round)); do
     fi
     echo "round $round ($mode, killed after ${delay} ms, during $at): $result"
 done
-echo "passed: $kills kills, $during_save during a save, $during_compaction during a compaction," \
+echo "passed: $kills kills, $during_save during a save, $during_compaction during a compaction" \
+    "(${phases[start]} before its copy, ${phases[copy]} in its copy, ${phases[again]} in its copy under the" \
+    "write lock, ${phases[back]} putting its pages back, ${phases[end]} in its commit and fold-in)," \
     "$during_rebuild during a rebuild, $between between"

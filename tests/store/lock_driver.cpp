@@ -4,20 +4,52 @@
 //                                      Apply does (or not), prints "ready", then saves the title of each
 //                                      line read ("saved" after each) until it is killed
 //   lock_driver visit <db>             a second start of the program: opens <db> and closes it again
+//   lock_driver shell <db>             another program on plain SQLite, as its shell: runs each line read as
+//                                      SQL, prints the rows ("a|b") and then "= ok" or "= error: ..."; the file
+//                                      is opened at once and kept open, idle between lines
+//   lock_driver compact <db> <uid>     compacts <db> as the user <uid> (set as the effective user and group
+//                                      first), prints "= ok" or "= error <kind> <text>"; before it renames a
+//                                      file over a compaction's lock file it prints "renaming" and waits for a
+//                                      line, so that another account's compaction can take the old one then
 
 #include "store/Connection.h"
 #include "store/DataBaseTest.h"
 #include "store/Library.h"
+#include "store/Maintenance.h"
 #include "store/internal/ScopedConnection.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
+#include <dlfcn.h>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 using namespace store;
+
+namespace {
+
+bool pauseBeforeLockFileRenames = false;
+
+} // namespace
+
+// The store's renames come here first (this program is linked with it): a lock file of a compaction is
+// renamed only once the test says so.
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    using Rename = int (*)(const char*, const char*);
+    static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "rename"));
+    if (pauseBeforeLockFileRenames && QByteArray(to).endsWith(".compact.lock")) {
+        std::cout << "renaming" << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    return real(from, to);
+}
 
 namespace {
 
@@ -69,6 +101,47 @@ int hold(const QString& db, const QString& operation)
     return 0;
 }
 
+int printRow(void*, int columns, char** values, char**)
+{
+    for (int i = 0; i < columns; ++i)
+        std::cout << (i ? "|" : "") << (values[i] ? values[i] : "");
+    std::cout << '\n';
+    return 0;
+}
+
+int shell(const QString& db)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(db).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("cannot open %1").arg(db));
+    // As a person's shell after ".timeout": a busy file is waited for a while, not failed at once.
+    sqlite3_busy_timeout(handle, 10000);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        char* error = nullptr;
+        if (sqlite3_exec(handle, line.c_str(), printRow, nullptr, &error) == SQLITE_OK)
+            std::cout << "= ok" << std::endl;
+        else
+            std::cout << "= error: " << (error ? error : "") << std::endl;
+        sqlite3_free(error);
+    }
+    sqlite3_close(handle);
+    return 0;
+}
+
+int compactAs(const QString& db, uid_t uid)
+{
+    if (::setegid(gid_t(uid)) != 0 || ::seteuid(uid) != 0)
+        return fail(QStringLiteral("cannot act as the user %1").arg(uid));
+    pauseBeforeLockFileRenames = true;
+    const StoreStatus compacted = CompactDataFile(db);
+    if (compacted)
+        std::cout << "= ok" << std::endl;
+    else
+        std::cout << "= error " << int(compacted.kind()) << ' ' << compacted.errorText().toStdString() << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,5 +156,10 @@ int main(int argc, char** argv)
         MainConnection::close();
         return 0;
     }
-    return fail(QStringLiteral("usage: lock_driver hold <db> test|none | visit <db>"));
+    if (args.size() == 3 && args[1] == QLatin1String("shell"))
+        return shell(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("compact"))
+        return compactAs(args[2], uid_t(args[3].toUInt()));
+    return fail(
+        QStringLiteral("usage: lock_driver hold <db> test|none | visit <db> | shell <db> | compact <db> <uid>"));
 }

@@ -16,8 +16,8 @@
 using namespace store;
 
 // The program's own background work beside its saves and its compaction: a job's connection opened while a
-// compaction writes its copy, a count that reads while the library is compacted or while a save commits in
-// a file not yet in write-ahead mode.
+// compaction writes its copy, a count that reads while the library is compacted (stopped, where another
+// program's connection is not) or while a save commits in a file not yet in write-ahead mode.
 class TestBackgroundReads final : public QObject
 {
     Q_OBJECT
@@ -141,15 +141,15 @@ void TestBackgroundReads::compactionCopyOutlivesOtherOpens()
     // The compaction's job writes the copy on a connection of its own, held half way through writing it (its
     // first step is taken before).
     HeldProgress held(2);
-    StoreResult<QString> copy = QString();
+    StoreStatus compacted;
     std::thread compaction([&] {
         Library worker;
         if (auto opened = worker.open(fixture.path(), Library::OpenMode::Worker); !opened) {
-            copy = opened.error();
+            compacted = opened;
             held.abandon();
             return;
         }
-        copy = worker.writeCompactCopy(held);
+        compacted = worker.compact(held);
     });
     held.waitUntilReached();
     if (secondStart) {
@@ -164,10 +164,7 @@ void TestBackgroundReads::compactionCopyOutlivesOtherOpens()
     held.release();
     compaction.join();
 
-    QVERIFY2(copy, qPrintable(copy.errorText()));
-    const auto old = replaceWithCompactCopy(fixture.path(), copy.value());
-    QVERIFY2(old, qPrintable(old.errorText()));
-    removeReplacedFile(old.value());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
     QCOMPARE(StoreFixture::userDump(), before);
 }
 
@@ -199,19 +196,23 @@ void TestBackgroundReads::compactionStopsOnlyTheProgramsOwnReads()
         QTRY_VERIFY(reading);
     }
 
+    // Another program's connection is not ours to stop: the compaction goes on beside it, and it goes on
+    // with the compacted file.
     const StoreStatus compacted = CompactDataFile(fixture.path());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QCOMPARE(StoreFixture::userDump(), before);
     if (anotherProgram) {
-        QVERIFY(!compacted);
-        QVERIFY2(compacted.errorText().contains(QLatin1String("in use by another program")),
-                 qPrintable(compacted.errorText()));
+        other.write("saved after the compaction\n");
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("saved"));
         other.kill();
         other.waitForFinished();
+        QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Title FROM Code_Info ORDER BY Code_ID LIMIT 1")),
+                 QVariant(QStringLiteral("saved after the compaction")));
     } else {
-        QVERIFY2(compacted, qPrintable(compacted.errorText()));
         QVERIFY(counted.wait(30000) || !counted.isEmpty());
         QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
     }
-    QCOMPARE(StoreFixture::userDump(), before);
 }
 
 namespace {

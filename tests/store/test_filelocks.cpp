@@ -5,6 +5,7 @@
 #include "store/OwnerCheck.h"
 #include "store/Schema.h"
 #include "store/internal/DataBaseTest.h"
+#include "store/internal/LogModeSwitch.h"
 #include "support/library/StoreFixture.h"
 
 #include <QProcess>
@@ -64,6 +65,13 @@ qint64 documents()
     return StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
 }
 
+// The program's connection learns the file's mode from its header, at its next read.
+QString modeAfterARead()
+{
+    documents();
+    return StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString();
+}
+
 bool saveOneDocument()
 {
     Library& library = StoreFixture::library();
@@ -99,7 +107,7 @@ void run(const QString& operation, const QString& path)
         MainConnection::close();
         QVERIFY(MainConnection::open(path));
         // The switch to the log may be left to a worker; the first reads see the new mode.
-        QTRY_COMPARE(StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QTRY_COMPARE(modeAfterARead(), QStringLiteral("wal"));
     } else {
         QFAIL("unknown operation");
     }
@@ -164,6 +172,20 @@ void TestFileLocks::keepsItsLock()
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     QVERIFY(saveOneDocument());
+    // Opened again on a disk as slow as a busy machine's: the switch to the log is left to a worker, and
+    // until it is done a read leaves no lock behind. The program's lock is the one it holds in the log.
+    MainConnection::close();
+    Library& library = StoreFixture::library();
+    library.setFileFlush([](const QString& path) {
+        QThread::msleep(200);
+        return LogModeSwitch::flushFile(path);
+    });
+    const auto restoreFlush = qScopeGuard([&library] {
+        MainConnection::close();
+        library.setFileFlush({});
+    });
+    QVERIFY(MainConnection::open(fixture.path()));
+    QTRY_COMPARE(modeAfterARead(), QStringLiteral("wal"));
     QCOMPARE(documents(), 1);
     QVERIFY(holdsLock(fixture.path()));
 

@@ -116,7 +116,7 @@ void TestJobs::cancelAtStep_data()
 {
     QTest::addColumn<QString>("job");
     for (const char* job : {"rebuild search texts", "clean", "delete big class", "delete small class", "compact",
-                            "compact with stale index entries", "compact in place", "body scan"})
+                            "compact with stale index entries", "compact a file of two names", "body scan"})
         QTest::newRow(job) << QString::fromLatin1(job);
 }
 
@@ -126,7 +126,7 @@ void TestJobs::cancelAtStep()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
     QVERIFY(QFile::copy(m_template, path));
-    if (job == QLatin1String("compact in place")) // a file with a second name is compacted in place
+    if (job == QLatin1String("compact a file of two names")) // both names keep it
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("other.db")).constData()) ==
                 0);
     QVERIFY(MainConnection::open(path));
@@ -153,14 +153,8 @@ void TestJobs::cancelAtStep()
         }
         if (job == QLatin1String("delete small class"))
             return library.delSmallClass(m_info.smallClassIds.first(), progress);
-        if (job.startsWith(QLatin1String("compact"))) {
-            const auto copy = library.writeCompactCopy(progress);
-            if (!copy)
-                return copy.error();
-            if (!copy->isEmpty())            // compacted in place otherwise
-                QFile::remove(copy.value()); // the file itself is replaced only by replaceWithCompactCopy
-            return {};
-        }
+        if (job.startsWith(QLatin1String("compact")))
+            return library.compact(progress);
         // An exact body search reads every body.
         SearchCriteria criteria;
         criteria.text = QStringLiteral("er");
@@ -176,17 +170,22 @@ void TestJobs::cancelAtStep()
     const QString userBefore = derived ? StoreFixture::userDump() : before;
     // A full run, inside a transaction of the test's that is then rolled back, counts the steps; what an
     // uncancelled rebuild answers is kept for the resumed one.
-    CancelAt counter;
+    // A compaction cannot run in a transaction: it is counted up to its last step, where a cancel still leaves
+    // the file as it was.
+    const bool compacts = job.startsWith(QLatin1String("compact"));
+    CancelAt counter(std::numeric_limits<qint64>::max(), compacts);
     QString texts;
     QString results;
     {
-        const bool inTransaction = !job.startsWith(QLatin1String("compact"));
         std::optional<Transaction> transaction;
-        if (inTransaction)
+        if (!compacts)
             transaction.emplace(library.transaction().value());
         const StoreStatus done = run(counter);
-        QVERIFY2(done, qPrintable(done.errorText()));
-        if (inTransaction && !job.startsWith(QLatin1String("body")))
+        if (compacts)
+            QCOMPARE(done.kind(), StoreErrorKind::Cancelled);
+        else
+            QVERIFY2(done, qPrintable(done.errorText()));
+        if (!compacts && !job.startsWith(QLatin1String("body")))
             QVERIFY(StoreFixture::dump() != before);
         if (derived) {
             QCOMPARE(library.searchTextsComplete().value(), true);
@@ -310,10 +309,9 @@ void TestJobs::runnerCompactsTheProgramsFile()
 
     JobRunner runner;
     QSignalSpy finished(&runner, &JobRunner::finished);
-    QVERIFY(runner.start(path, compactionJob(path)));
+    QVERIFY(runner.start(path, compactionJob()));
     QVERIFY(finished.wait(30000));
     QVERIFY2(runner.result(), qPrintable(runner.result().errorText()));
-    // The program's connection was closed for the swap and is open again on the compacted file.
     QVERIFY(MainConnection::isOpen());
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
     // Everything but the index entries that compaction drops.

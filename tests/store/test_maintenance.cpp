@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +72,15 @@ bool setMode(const QString& path, mode_t mode)
 bool setOwner(const QString& path, uid_t uid, gid_t gid)
 {
     return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+// A new library alone in a folder of its own below `top`, which every user may enter, so that the test can
+// give both to another account; empty when it could not be made.
+QString libraryInAFolderOfItsOwn(const QTemporaryDir& top)
+{
+    const QString folder = top.filePath(QStringLiteral("library"));
+    const QString path = folder + QStringLiteral("/Ravelo.db");
+    return setMode(top.path(), 0755) && QDir().mkdir(folder) && NewDataBase(path) ? path : QString();
 }
 
 // Text of many different words, so that its index entries fill pages.
@@ -158,7 +170,9 @@ private Q_SLOTS:
     void compactStaleEntriesKeepsTheRest();
     void compactStaleEntriesBesideAForeignVirtualTable();
     void compactOtherFileAndLeftover();
-    void compactRefusesFileInUseElsewhere();
+    void compactBesideAnotherConnection();
+    void compactCancelledWhileThePagesGoBack();
+    void aSecondCompactionOfTheLibraryInTheProcessIsRefused();
     void compactMissingFile();
     void compactRefusesAFileThatIsNoLibrary_data();
     void compactRefusesAFileThatIsNoLibrary();
@@ -168,6 +182,8 @@ private Q_SLOTS:
     void compactAFileWithMoreThanOneName();
     void compactRefusesAFileTheUserMayNotWrite_data();
     void compactRefusesAFileTheUserMayNotWrite();
+    void aLockFileOfAnotherAccountGoesOnceNobodyHoldsIt_data();
+    void aLockFileOfAnotherAccountGoesOnceNobodyHoldsIt();
     void scratchOfAnInterruptedCompactionGoes_data();
     void scratchOfAnInterruptedCompactionGoes();
     void ownerCheck_data();
@@ -491,7 +507,7 @@ void TestMaintenance::compactOtherFileAndLeftover()
     QCOMPARE(TestDataBase(path), DataBase_Own);
 }
 
-void TestMaintenance::compactRefusesFileInUseElsewhere()
+void TestMaintenance::compactBesideAnotherConnection()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
@@ -510,16 +526,22 @@ void TestMaintenance::compactRefusesFileInUseElsewhere()
     }
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't19'")));
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Class_Info WHERE Class_Name <> 'A'")));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
     {
-        // Another program (or a second copy of this one) has the file open and writes to it.
+        // Another connection has the file open and writes to it before and after, a statement of it still
+        // open across the compaction.
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other_program"));
         other.setDatabaseName(fixture.path());
         QVERIFY(other.open());
         QSqlQuery q(other);
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
-        QCOMPARE(CompactDataFile(fixture.path()).kind(), StoreErrorKind::File);
+        const auto compacted = CompactDataFile(fixture.path());
+        QVERIFY2(compacted, qPrintable(compacted.errorText()));
         QVERIFY(MainConnection::isOpen());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('C')")));
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Class_Info")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
         q.finish();
         other.close();
     }
@@ -527,10 +549,108 @@ void TestMaintenance::compactRefusesFileInUseElsewhere()
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
-    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact")}, QDir::Files).isEmpty());
-    // Once the other program is gone, compaction goes ahead.
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+}
+
+// The copy's pages go back into the file in steps of one transaction, more of them than the connection keeps
+// in memory: a cancel half way drops what was written of it, also what went to the log already.
+void TestMaintenance::compactCancelledWhileThePagesGoBack()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(fixture.exec(QStringLiteral("CREATE TABLE other_tool (data BLOB)")));
+    QVERIFY(
+        fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                                    "INSERT INTO other_tool (data) SELECT randomblob(3000) FROM n")));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM other_tool WHERE rowid % 3 = 0")));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    const QString before =
+        StoreFixture::dump() +
+        StoreFixture::value(QStringLiteral("SELECT group_concat(hex(data)) FROM other_tool")).toString();
+    const QByteArray bytesBefore = bytesOf(fixture.path());
+    // Cancels at the first step past the middle of putting the pages back.
+    struct HalfWayBack final : base::Progress
+    {
+        qint64 at = -1;
+        bool step(qint64 done, qint64 total) override
+        {
+            // The copy is the first half of the job, the pages going back the second.
+            if (at < 0 && done > total * 3 / 4 && done < total)
+                at = done;
+            return at < 0;
+        }
+    } cancel;
+    const StoreStatus compacted = CompactDataFile(fixture.path(), cancel);
+    QVERIFY2(cancel.at > 0, "no step half way back");
+    QCOMPARE(compacted.kind(), StoreErrorKind::Cancelled);
+    QCOMPARE(StoreFixture::dump() +
+                 StoreFixture::value(QStringLiteral("SELECT group_concat(hex(data)) FROM other_tool")).toString(),
+             before);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    QCOMPARE(bytesOf(fixture.path()), bytesBefore);
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
     QVERIFY(CompactDataFile(fixture.path()));
-    QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
+    QVERIFY(QFileInfo(fixture.path()).size() < bytesBefore.size());
+}
+
+// One compaction of a library at a time in this process too: a second one started while the first writes its
+// copy (a job of the window and a call of the program's own) is told that the library is being compacted, and
+// leaves the first one's copy alone.
+void TestMaintenance::aSecondCompactionOfTheLibraryInTheProcessIsRefused()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillAndThin(fixture);
+    // Enough pages for the copy to take many steps.
+    QVERIFY(fixture.exec(QStringLiteral("CREATE TABLE other_tool (data BLOB)")));
+    QVERIFY(
+        fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                    "INSERT INTO other_tool (data) SELECT randomblob(3000) FROM n")));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM other_tool WHERE rowid % 3 = 0")));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    const QString before = StoreFixture::dump() +
+                           StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString();
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+    // Starts the second compaction while the first writes its copy: at the second step after the copy's file
+    // appeared (the first comes before the copy begins).
+    struct SecondDuringTheCopy final : base::Progress
+    {
+        QString copy;
+        QString path;
+        std::optional<StoreStatus> second;
+        int seen = 0;
+        bool inTheCopy = false;
+        bool step(qint64 done, qint64 total) override
+        {
+            if (!second && QFile::exists(copy) && ++seen == 2) {
+                inTheCopy = done < total / 2;
+                second = CompactDataFile(path);
+            }
+            return true;
+        }
+    } during;
+    during.path = fixture.path();
+    during.copy = fixture.path() + QStringLiteral(".compact");
+    Library job;
+    QVERIFY(job.open(fixture.path(), Library::OpenMode::Worker));
+    const StoreStatus first = job.compact(during);
+    job.close();
+    QVERIFY(during.second && during.inTheCopy);
+    QCOMPARE(during.second->kind(), StoreErrorKind::Busy);
+    QVERIFY2(during.second->errorText().contains(QLatin1String("being compacted already")),
+             qPrintable(during.second->errorText()));
+    QVERIFY2(first, qPrintable(first.errorText()));
+    QCOMPARE(StoreFixture::dump() +
+                 StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString(),
+             before);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QCOMPARE(filesIn(fixture.dir()), (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db-shm"),
+                                                  QStringLiteral("Ravelo.db-wal")}));
 }
 
 void TestMaintenance::compactMissingFile()
@@ -714,11 +834,13 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite_data()
     QTest::addColumn<bool>("asRoot");
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("ownFolder"); // else the folder is root's: the user may not write it
-    QTest::addColumn<bool>("ownFile");   // else the file is root's: its copy could not be given to root
-    QTest::newRow("read-only file") << false << 0444 << true << true;
-    QTest::newRow("read-only file, as root") << true << 0444 << true << true;
-    QTest::newRow("folder the user may not write") << false << 0666 << false << true;
-    QTest::newRow("another user's file") << false << 0666 << true << false;
+    QTest::addColumn<bool>("ownFile");   // else the file is root's
+    QTest::addColumn<bool>("compacts");
+    QTest::newRow("read-only file") << false << 0444 << true << true << false;
+    QTest::newRow("read-only file, as root") << true << 0444 << true << true << false;
+    QTest::newRow("folder the user may not write") << false << 0666 << false << true << false;
+    // Written in place: it stays root's, as it stays whatever the user saves in it.
+    QTest::newRow("another user's file the user may write") << false << 0666 << true << false << true;
 }
 
 void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
@@ -727,14 +849,13 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
     QFETCH(int, fileMode);
     QFETCH(bool, ownFolder);
     QFETCH(bool, ownFile);
+    QFETCH(bool, compacts);
     if (::geteuid() != 0)
         QSKIP("needs root to set up another user's files");
     QTemporaryDir top;
-    QVERIFY(setMode(top.path(), 0755));
-    const QString folder = top.filePath(QStringLiteral("library"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/Ravelo.db");
-    QVERIFY(NewDataBase(path));
+    const QString path = libraryInAFolderOfItsOwn(top);
+    QVERIFY(!path.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
     QVERIFY(MainConnection::open(path));
     QVERIFY(AddClass(QStringLiteral("A"), QString()));
     QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Class_Info")));
@@ -754,12 +875,74 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
         QVERIFY(user.ok());
         compacted = CompactDataFile(path);
     }
+    if (compacts) {
+        QVERIFY2(compacted, qPrintable(compacted.errorText()));
+        QCOMPARE(statOf(path).st_uid, uid_t(0));
+        QCOMPARE(statOf(path).st_mode & 07777, mode_t(fileMode));
+        QCOMPARE(filesIn(folder), filesBefore);
+        return;
+    }
     QVERIFY(!compacted);
     QCOMPARE(compacted.kind(), StoreErrorKind::ReadOnly);
     QVERIFY2(compacted.errorText().contains(ownFolder ? path : folder), qPrintable(compacted.errorText()));
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(statOf(path).st_mode & 07777, mode_t(fileMode));
     QCOMPARE(filesIn(folder), filesBefore);
+}
+
+void TestMaintenance::aLockFileOfAnotherAccountGoesOnceNobodyHoldsIt_data()
+{
+    QTest::addColumn<QString>("by"); // what the user does next: compact, or open the library
+    QTest::addColumn<bool>("held");  // the other account's compaction still runs
+    QTest::newRow("compacting") << "compaction" << false;
+    QTest::newRow("opening") << "program" << false;
+    QTest::newRow("compacting while it is held") << "compaction" << true;
+    QTest::newRow("opening while it is held") << "program" << true;
+}
+
+void TestMaintenance::aLockFileOfAnotherAccountGoesOnceNobodyHoldsIt()
+{
+    QFETCH(QString, by);
+    QFETCH(bool, held);
+    if (::geteuid() != 0)
+        QSKIP("needs root to leave a lock file of another account");
+    QTemporaryDir top;
+    const QString path = libraryInAFolderOfItsOwn(top);
+    QVERIFY(!path.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
+    QVERIFY(setOwner(path, 65534, 65534));
+    QVERIFY(setOwner(folder, 65534, 65534));
+    // Left by a compaction run as root and killed, or by one that still runs: root's, for root's eyes only.
+    const QString lock = path + QStringLiteral(".compact.lock");
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    const auto closeLock = qScopeGuard([fd] { ::close(fd); });
+    if (held)
+        QVERIFY(::flock(fd, LOCK_EX | LOCK_NB) == 0);
+    StoreStatus outcome;
+    {
+        AsUnprivilegedUser user;
+        QVERIFY(user.ok());
+        if (by == QLatin1String("compaction")) {
+            outcome = CompactDataFile(path);
+        } else {
+            outcome = MainConnection::open(path);
+            MainConnection::close();
+        }
+    }
+    if (held && by == QLatin1String("compaction")) {
+        QCOMPARE(outcome.kind(), StoreErrorKind::Busy);
+        QVERIFY2(outcome.errorText().contains(QLatin1String("being compacted already")),
+                 qPrintable(outcome.errorText()));
+    } else {
+        QVERIFY2(outcome, qPrintable(outcome.errorText()));
+    }
+    QCOMPARE(QFile::exists(lock), held);
+    if (held)
+        QCOMPARE(statOf(lock).st_uid, uid_t(0));
+    QCOMPARE(filesIn(folder), held
+                                  ? (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db.compact.lock")})
+                                  : QStringList{QStringLiteral("Ravelo.db")});
 }
 
 void TestMaintenance::scratchOfAnInterruptedCompactionGoes_data()

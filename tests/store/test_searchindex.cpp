@@ -394,11 +394,9 @@ void TestSearchIndex::followsEveryChange()
     QCOMPARE(FillFindList(inTarget, 1, 46)->recordNum, 1);
     QCOMPARE(compareWithTexts(), QString());
 
-    // A compact copy drops the entries left behind and keeps the index right.
-    const auto copy = StoreFixture::library().writeCompactCopy();
-    QVERIFY2(copy, qPrintable(copy.errorText()));
-    MainConnection::close();
-    QVERIFY(MainConnection::open(copy.value()));
+    // Compaction drops the entries left behind and keeps the index right.
+    const auto compacted = StoreFixture::library().compact();
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 0);
     QCOMPARE(unindexed(), 0);
     QCOMPARE(compareWithTexts(), QString());

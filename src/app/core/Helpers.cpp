@@ -1,10 +1,10 @@
 #include "app/core/Helpers.h"
 
-#include <QCoreApplication>
+#include "app/core/DataHome.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace app {
@@ -23,15 +23,8 @@ QString GetAppPath()
     const QString home = qEnvironmentVariable("RAVELO_HOME");
     if (!home.isEmpty())
         return withSlash(QDir(home).absolutePath());
-
-    if (QCoreApplication::instance()) {
-        const QString exeFolder = QCoreApplication::applicationDirPath();
-        if (QFileInfo(exeFolder).isWritable())
-            return withSlash(exeFolder);
-    }
-
-    const QString perUser =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Ravelo");
+    // Never the program's own folder: a build folder is deleted by a clean-up, with whatever it holds.
+    const QString perUser = perUserDataFolder();
     QDir().mkpath(perUser);
     return withSlash(perUser);
 }

@@ -8,8 +8,8 @@
 
 namespace app {
 
-// The data root with one trailing '/': $RAVELO_HOME when set, else the executable's folder when it is
-// writable, else the per-user data folder (~/.local/share/Ravelo/). Every relative path starts here.
+// The data root with one trailing '/': $RAVELO_HOME when set, else the per-user data folder
+// (perUserDataFolder(), created when missing). Every relative path starts here.
 QString GetAppPath();
 // GetAppPath + "data/temp/", created (mode 0700) when missing; nothing when it cannot be created.
 std::optional<QString> GetTempFolder();

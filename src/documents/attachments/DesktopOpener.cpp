@@ -83,10 +83,7 @@ bool DesktopOpener::openAndWait(const QString& path)
 
 QString DesktopOpener::doneEditingText(const QString& fileName)
 {
-    // The string table has no entry for this prompt yet, so it carries its own two texts.
-    if (app::LanguageStrings::instance().language() == app::Language::English)
-        return fileName + QStringLiteral(" is open in its program.\nSave your changes there, close it, then click OK.");
-    return fileName + QStringLiteral(" 已在其程序中打开。\n请在该程序中保存修改并关闭，然后点击“确定”。");
+    return app::LS(Str::Msg_FileOpenInProgram).arg(fileName);
 }
 
 } // namespace documents

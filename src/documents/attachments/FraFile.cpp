@@ -65,6 +65,13 @@ QString exportFilter(const QString& name)
                                     QStringLiteral("(*.*)|*.*"));
 }
 
+// The texts of a row that the language gives: its kind word and its date.
+void showLanguageTexts(QTreeWidgetItem* item, const AttachmentRow& row)
+{
+    item->setText(ColSign, app::LS(row.isStoredFile() ? Str::Str_Internal : Str::Str_External));
+    item->setText(ColDate, fileDateText(row.file_date));
+}
+
 } // namespace
 
 FraFile::FraFile(AttachmentHost& host, QWidget* parent)
@@ -106,11 +113,6 @@ FraFile::FraFile(AttachmentHost& host, const AttachmentEnvironment& environment,
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &FraFile::updateDeleteButton);
     updateDeleteButton();
 
-    // These four tooltips stay Chinese in both languages.
-    m_open->setToolTip(QStringLiteral("打开左边选定的文件"));
-    m_add->setToolTip(QStringLiteral("添加文件为本文档的附件"));
-    m_delete->setToolTip(QStringLiteral("删除左边选定的文件(不会删除外部文件)"));
-    m_export->setToolTip(QStringLiteral("导出左边选定的文件(不会删除外部文件)"));
     connect(m_open, &controls::OskaButton::Click, this, &FraFile::CMD_File_Open_Click);
     connect(m_add, &controls::OskaButton::Click, this, &FraFile::CMD_File_Add_Click);
     connect(m_delete, &controls::OskaButton::Click, this, &FraFile::CMD_File_Del_Click);
@@ -148,6 +150,10 @@ void FraFile::Load_Lang()
     m_add->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Add));
     m_delete->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Del));
     m_export->setCaption(app::LS(Str::Cap_Frm_Main_CMD_File_Export));
+    m_open->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Open));
+    m_add->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Add));
+    m_delete->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Del));
+    m_export->setToolTip(app::LS(Str::Tip_Frm_Main_CMD_File_Export));
     m_list->setToolTip(app::LS(Str::Tip_Frm_Main_LVF));
     m_close->setToolTip(app::LS(Str::Tip_Frm_Main_Lab_Close_File));
     QStringList headers;
@@ -162,6 +168,13 @@ void FraFile::Load_Lang()
     m_linkFiles->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Files));
     m_linkFolder->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Direct));
     m_linkWeb->setText(app::LS(Str::Cap_Frm_Main_Mnu_Out_Web));
+    // The rows shown take the new language's words and dates.
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        const int index = item->data(ColNo, RowIndexRole).toInt();
+        if (index >= 0 && index < m_rows.size())
+            showLanguageTexts(item, m_rows.at(index));
+    }
     placeControls();
 }
 
@@ -237,18 +250,15 @@ void FraFile::ShowFileInfo()
         return;
     }
     m_rows = *rows;
-    const QString internal = app::LS(Str::Str_Internal);
-    const QString external = app::LS(Str::Str_External);
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < m_rows.size(); ++i) {
         const AttachmentRow& row = m_rows.at(i);
         auto* item = new QTreeWidgetItem;
         item->setText(ColNo, QString::number(i + 1));
-        item->setText(ColSign, row.isStoredFile() ? internal : external);
         item->setText(ColName, row.file_name);
         item->setText(ColPath, row.isLink() ? row.file_path : QStringLiteral(" "));
         item->setText(ColSize, row.file_size);
-        item->setText(ColDate, fileDateText(row.file_date));
+        showLanguageTexts(item, row);
         item->setText(ColId, QString::number(row.file_id));
         // The kind travels as data: the shown word follows the language, the row does not.
         item->setData(ColNo, RowIndexRole, i);

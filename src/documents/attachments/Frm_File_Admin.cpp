@@ -84,7 +84,6 @@ Frm_File_Admin::Frm_File_Admin(const AttachmentEnvironment& environment, QWidget
     QFont keyFont = m_key->font();
     keyFont.setPointSizeF(10.5);
     m_key->setFont(keyFont);
-    m_key->setToolTip(QStringLiteral("请输入要查找的附件名称"));
     m_find->setGeometry(twipsRect(4320, 360, 1455, 375));
     connect(m_find, &controls::OskaButton::Click, this, &Frm_File_Admin::CMD_FIND_Click);
     connect(m_key, &QLineEdit::returnPressed, this, &Frm_File_Admin::CMD_FIND_Click);
@@ -113,7 +112,8 @@ void Frm_File_Admin::Load_Lang()
     setWindowTitle(app::LS(Str::Cap_Frm_File_Admin));
     m_nameLabel->setText(app::LS(Str::Cap_Frm_File_Admin_Lab_file_name));
     m_nameLabel->setBuddy(m_key);
-    m_list->setAccessibleName(app::LS(Str::Cap_Frm_File_Admin));
+    m_key->setToolTip(app::LS(Str::Tip_Frm_File_Admin_Txt_key));
+    m_list->setAccessibleName(app::LS(Str::Str_AttachmentSearchResults));
     m_find->setCaption(app::LS(Str::Cap_Frm_File_Admin_CMD_FIND));
     QStringList headers;
     for (int column = 0; column < ColumnCount; ++column)

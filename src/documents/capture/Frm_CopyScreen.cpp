@@ -65,8 +65,8 @@ Frm_CopyScreen::Frm_CopyScreen(DesktopGrabber grabber, QWidget* parent)
     , m_grabber(std::move(grabber))
 {
     setObjectName(QStringLiteral("Frm_CopyScreen"));
-    // Fixed, like the form's: the overlay is never translated.
-    setWindowTitle(QStringLiteral("抓屏"));
+    // No frame shows the title; assistive technology names the overlay by it.
+    setWindowTitle(app::LS(Str::Cap_Frm_CopyScreen));
     controls::markAsWindow(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -73,7 +73,6 @@ Frm_Draw::Frm_Draw(QWidget* parent)
     m_copy->setObjectName(QStringLiteral("cmdCopy"));
     m_pad->setObjectName(QStringLiteral("Picture1"));
 
-    m_swatch->setToolTip(QStringLiteral("指定画笔颜色"));
     m_swatch->setAutoFillBackground(true);
     m_swatch->setFrameShape(QFrame::Box);
     m_swatch->setCursor(Qt::PointingHandCursor);
@@ -107,6 +106,7 @@ void Frm_Draw::Load_Lang()
     for (QPushButton* button : {m_clear, m_paste, m_copy})
         button->setText(caption(button));
     m_penLabel->setText(caption(m_penLabel));
+    m_swatch->setToolTip(app::LS(Str::Tip_Frm_Draw_Lab_Color));
     placeControls();
     update();
 }

@@ -1,7 +1,10 @@
 #include "documents/editor/ContentEdit.h"
 
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/SelectionCopy.h"
+#include "platform/rtf/LongListDocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -31,12 +34,22 @@ QByteArray rtfOf(const QMimeData* source)
 ContentEdit::ContentEdit(QWidget* parent)
     : QTextEdit(parent)
 {
+    // Long lists stay quick to edit in a document of this kind; it keeps the font and metrics Qt gave its own.
+    auto* body = new rtf::LongListDocument(this);
+    body->setDefaultFont(document()->defaultFont());
+    body->documentLayout()->setPaintDevice(document()->documentLayout()->paintDevice());
+    setDocument(body);
     setObjectName(QStringLiteral("Txt_Content"));
     setAcceptRichText(true);
     setTabChangesFocus(false);
     // The rulers follow the mouse without a button held.
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+}
+
+QMimeData* ContentEdit::createMimeDataFromSelection() const
+{
+    return copySelection(textCursor()).release();
 }
 
 bool ContentEdit::canInsertFromMimeData(const QMimeData* source) const

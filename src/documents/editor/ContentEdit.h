@@ -26,6 +26,8 @@ Q_SIGNALS:
     void focusEntered();
 
 protected:
+    // What Ctrl+A, a copy or a drag hands on, made in time that grows with the selection.
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -169,10 +169,6 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
 
     m_title->setMaxLength(50);
     m_keys->setMaxLength(100);
-    // These tooltips are Chinese in both languages.
-    m_title->setToolTip(QStringLiteral("内容标题，50个字符以内（25个汉字）"));
-    m_keys->setToolTip(QStringLiteral("查找时用的关键字，多个时中间以空格分开，100个字符以内（50个汉字）"));
-    m_lock->setToolTip(QStringLiteral("文档已设为只读状态.."));
     m_vRuler->setOrientation(1);
     // The rulers are only 13 and 12 pixels thick: their figures need a small face to fit.
     QFont rulerFont = font();
@@ -195,8 +191,6 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     fontRow->addWidget(m_fontSize);
 
     // Saving and deleting live in two buttons the window never shows; the commands click them.
-    m_cmdUpdate->setCaption(QStringLiteral("保存(&U)"));
-    m_cmdDel->setCaption(QStringLiteral("删除(&D)"));
     m_cmdUpdate->hide();
     m_cmdDel->hide();
     m_cmDlg->hide();
@@ -276,35 +270,28 @@ void EditorPane::buildToolbars()
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 
-    // The editor toolbar: its tooltips are fixed texts, the same in both languages.
-    connect(addButton(m_toolbarEditor, QStringLiteral("New"), QStringLiteral("清空内容")), &QAction::triggered, this,
-            &EditorPane::mnuIni_Click);
-    connect(addButton(m_toolbarEditor, QStringLiteral("Open"), QStringLiteral("导入文本")), &QAction::triggered, this,
-            &EditorPane::mnuImport);
+    // The editor toolbar: each button's text, and so its tooltip, is its name (nameControls).
+    connect(addButton(m_toolbarEditor, QStringLiteral("New")), &QAction::triggered, this, &EditorPane::mnuIni_Click);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Open")), &QAction::triggered, this, &EditorPane::mnuImport);
     m_toolbarEditor->addSeparator();
-    connect(addButton(m_toolbarEditor, QStringLiteral("Copy"), QStringLiteral("复制")), &QAction::triggered, this,
-            &EditorPane::mnuCopy);
-    connect(addButton(m_toolbarEditor, QStringLiteral("Paste"), QStringLiteral("粘贴")), &QAction::triggered, this,
-            &EditorPane::mnuPaste);
-    connect(addButton(m_toolbarEditor, QStringLiteral("Cut"), QStringLiteral("剪切")), &QAction::triggered, this,
-            &EditorPane::mnuCut);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Copy")), &QAction::triggered, this, &EditorPane::mnuCopy);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Paste")), &QAction::triggered, this, &EditorPane::mnuPaste);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Cut")), &QAction::triggered, this, &EditorPane::mnuCut);
     m_toolbarEditor->addSeparator();
-    connect(addButton(m_toolbarEditor, QStringLiteral("Undo"), QStringLiteral("取消")), &QAction::triggered, this,
-            &EditorPane::mnuUndo);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Undo")), &QAction::triggered, this, &EditorPane::mnuUndo);
     m_toolbarEditor->addSeparator();
-    connect(addButton(m_toolbarEditor, QStringLiteral("Find"), QStringLiteral("查找")), &QAction::triggered, this,
+    connect(addButton(m_toolbarEditor, QStringLiteral("Find")), &QAction::triggered, this,
             &EditorPane::mnuSearchReplace);
-    connect(addButton(m_toolbarEditor, QStringLiteral("Replace"), QStringLiteral("替换")), &QAction::triggered, this,
+    connect(addButton(m_toolbarEditor, QStringLiteral("Replace")), &QAction::triggered, this,
             &EditorPane::mnuSearchReplace);
     m_toolbarEditor->addSeparator();
-    connect(addButton(m_toolbarEditor, QStringLiteral("Font"), QStringLiteral("字体设置")), &QAction::triggered, this,
-            &EditorPane::Select_Font);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Font")), &QAction::triggered, this, &EditorPane::Select_Font);
 
     // The colour button: its main part colours red, its menu opens the colour dialog.
-    QAction* colour = addButton(m_toolbarEditor, QStringLiteral("Color"), QStringLiteral("字体颜色"));
+    QAction* colour = addButton(m_toolbarEditor, QStringLiteral("Color"));
     connect(colour, &QAction::triggered, this, &EditorPane::setRedColour);
     auto* colourMenu = new QMenu(this);
-    QAction* other = colourMenu->addAction(QStringLiteral("其它颜色"));
+    QAction* other = colourMenu->addAction(QString());
     other->setObjectName(QStringLiteral("M_COLOR"));
     connect(other, &QAction::triggered, this, &EditorPane::Select_Color);
     colour->setMenu(colourMenu);
@@ -313,43 +300,35 @@ void EditorPane::buildToolbars()
         m_colourButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_toolbarEditor->addSeparator();
 
-    connect(addButton(m_toolbarEditor, QStringLiteral("Bold"), QStringLiteral("粗体"), true), &QAction::triggered, this,
+    connect(addButton(m_toolbarEditor, QStringLiteral("Bold"), true), &QAction::triggered, this,
             &EditorPane::toggleBold);
-    connect(addButton(m_toolbarEditor, QStringLiteral("Itial"), QStringLiteral("斜体"), true), &QAction::triggered,
-            this, &EditorPane::toggleItalic);
-    connect(addButton(m_toolbarEditor, QStringLiteral("uline"), QStringLiteral("下划线"), true), &QAction::triggered,
-            this, &EditorPane::toggleUnderline);
+    connect(addButton(m_toolbarEditor, QStringLiteral("Itial"), true), &QAction::triggered, this,
+            &EditorPane::toggleItalic);
+    connect(addButton(m_toolbarEditor, QStringLiteral("uline"), true), &QAction::triggered, this,
+            &EditorPane::toggleUnderline);
     m_toolbarEditor->addSeparator();
 
-    connect(addButton(m_tbrFormat, QStringLiteral("StrikeThru"), QStringLiteral("中折线"), true), &QAction::triggered,
-            this, &EditorPane::StrikeThru);
-    connect(addButton(m_tbrFormat, QStringLiteral("Abc"), QStringLiteral("首字母大写")), &QAction::triggered, this,
-            &EditorPane::FormatUpperA);
+    connect(addButton(m_tbrFormat, QStringLiteral("StrikeThru"), true), &QAction::triggered, this,
+            &EditorPane::StrikeThru);
+    connect(addButton(m_tbrFormat, QStringLiteral("Abc")), &QAction::triggered, this, &EditorPane::FormatUpperA);
     m_tbrFormat->addSeparator();
-    connect(addButton(m_tbrFormat, QStringLiteral("Left"), QStringLiteral("左对齐"), true), &QAction::triggered, this,
-            &EditorPane::AlignLeft);
-    connect(addButton(m_tbrFormat, QStringLiteral("Center"), QStringLiteral("居中"), true), &QAction::triggered, this,
+    connect(addButton(m_tbrFormat, QStringLiteral("Left"), true), &QAction::triggered, this, &EditorPane::AlignLeft);
+    connect(addButton(m_tbrFormat, QStringLiteral("Center"), true), &QAction::triggered, this,
             &EditorPane::AlignCenter);
-    connect(addButton(m_tbrFormat, QStringLiteral("Right"), QStringLiteral("右对齐"), true), &QAction::triggered, this,
-            &EditorPane::AlignRight);
+    connect(addButton(m_tbrFormat, QStringLiteral("Right"), true), &QAction::triggered, this, &EditorPane::AlignRight);
     m_tbrFormat->addSeparator();
-    connect(addButton(m_tbrFormat, QStringLiteral("Bullet"), QStringLiteral("项目符号"), true), &QAction::triggered,
-            this, &EditorPane::Bullet);
-    connect(addButton(m_tbrFormat, QStringLiteral("NumberBullet"), QStringLiteral("符号")), &QAction::triggered, this,
-            &EditorPane::Insert_NO);
+    connect(addButton(m_tbrFormat, QStringLiteral("Bullet"), true), &QAction::triggered, this, &EditorPane::Bullet);
+    connect(addButton(m_tbrFormat, QStringLiteral("NumberBullet")), &QAction::triggered, this, &EditorPane::Insert_NO);
     m_tbrFormat->addSeparator();
 
-    connect(addButton(m_tbrEdit, QStringLiteral("Outdent"), QStringLiteral("减少缩进量")), &QAction::triggered, this,
-            &EditorPane::DecreaseIndent);
-    connect(addButton(m_tbrEdit, QStringLiteral("Indent"), QStringLiteral("增加缩进量")), &QAction::triggered, this,
-            &EditorPane::IncreaseIndent);
+    connect(addButton(m_tbrEdit, QStringLiteral("Outdent")), &QAction::triggered, this, &EditorPane::DecreaseIndent);
+    connect(addButton(m_tbrEdit, QStringLiteral("Indent")), &QAction::triggered, this, &EditorPane::IncreaseIndent);
 }
 
-QAction* EditorPane::addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable)
+QAction* EditorPane::addButton(QToolBar* bar, const QString& key, bool checkable)
 {
-    QAction* action = bar->addAction(editorIcon(key), tip);
+    QAction* action = bar->addAction(editorIcon(key), QString());
     action->setObjectName(key);
-    action->setToolTip(tip);
     action->setCheckable(checkable);
     return action;
 }
@@ -365,8 +344,7 @@ void EditorPane::Load_Lang()
 void EditorPane::nameControls()
 {
     // Each control has a name of its own in the current language; without one it would carry the frame's
-    // caption. The tool buttons show pictures only, so their texts are those names; their tooltips read the
-    // same in both languages.
+    // caption. The tool buttons show pictures only, so their texts are those names, and their tooltips too.
     auto& strings = app::LanguageStrings::instance();
     const auto nameOf = [&strings](const QObject* control) {
         return strings.text(QString(QStringLiteral("Str_EditorTool_") + control->objectName()));
@@ -390,6 +368,8 @@ void EditorPane::nameControls()
     m_vRuler->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_VRuler));
     m_lock->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_S_Tool_3));
     m_splitter->setAccessibleName(app::LS(Str::Str_AttachmentSplitter));
+    if (auto* other = findChild<QAction*>(QStringLiteral("M_COLOR")))
+        other->setText(app::LS(Str::Cap_Frm_Main_M_COLOR));
 }
 
 void EditorPane::loadFonts()

@@ -154,7 +154,7 @@ protected:
 private:
     void buildToolbars();
     void nameControls();
-    QAction* addButton(QToolBar* bar, const QString& key, const QString& tip, bool checkable = false);
+    QAction* addButton(QToolBar* bar, const QString& key, bool checkable = false);
     void placeControls();
     void Cob_Class_Click();
     // The small classes of the big class of that id, after the placeholder, which is chosen.

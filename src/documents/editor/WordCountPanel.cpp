@@ -34,7 +34,7 @@ constexpr int Gap = 8; // pixels between a caption and its figure
 WordCountPanel::WordCountPanel(QWidget* parent)
     : QWidget(parent)
     , m_strip(new QWidget(this))
-    , m_caption(new QLabel(QStringLiteral("== 字数统计 =="), m_strip))
+    , m_caption(new QLabel(m_strip))
     , m_close(new QLabel(QStringLiteral("×"), m_strip))
 {
     setObjectName(QStringLiteral("Pic_Count"));
@@ -52,10 +52,6 @@ WordCountPanel::WordCountPanel(QWidget* parent)
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setAlignment(Qt::AlignCenter);
     controls::markAsButton(m_close);
-    // These tooltips are Chinese in both languages.
-    m_strip->setToolTip(QStringLiteral("双击可缩小/放大统计窗口"));
-    m_caption->setToolTip(QStringLiteral("双击可缩小/放大查询窗口"));
-    m_close->setToolTip(QStringLiteral("关闭统计窗口"));
     // The close mark takes the keyboard when the panel shows (and by Tab), so that Escape (passed up to the panel)
     // closes it and a screen reader lands on a named button.
     m_close->setFocusPolicy(Qt::StrongFocus);

@@ -60,6 +60,17 @@ private:
     std::function<void()> m_onClick;
 };
 
+// The box at the end of an import: "all imported" only when nothing was left out.
+QString doneMessage(const MergeSummary& summary)
+{
+    if (summary.documentsSkipped == 0)
+        return LS(Str::Msg_ImportRecordsDone);
+    QString message = LS(Str::Msg_ImportSkippedCount).arg(summary.documentsCopied).arg(summary.documentsSkipped);
+    if (summary.skippedWithOtherTitle > 0)
+        message += QLatin1Char('\n') + LS(Str::Msg_ImportSkippedTitles).arg(summary.skippedWithOtherTitle);
+    return message;
+}
+
 } // namespace
 
 Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialogState& state, QWidget* parent)
@@ -117,16 +128,16 @@ Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialo
     count.setColor(QPalette::WindowText, bgrColor(0x000000C0));
     m_lblSucceedRecord->setPalette(count);
 
-    // The comparison covers the import frame while it is shown. Its texts are fixed, in both languages.
-    m_fraCompare = new QGroupBox(QStringLiteral("查看类别比较"), this);
+    // The comparison covers the import frame while it is shown.
+    m_fraCompare = new QGroupBox(this);
     m_fraCompare->setObjectName(QStringLiteral("Fra_Compare"));
     m_fraCompare->setGeometry(twipsRect(120, 120, 5625, 4605));
     m_fraCompare->setStyleSheet(QStringLiteral("QGroupBox#Fra_Compare { color: #FF0000; }"));
     m_fraCompare->setAutoFillBackground(true);
-    auto* label3 = new QLabel(QStringLiteral("当前数据库类别:"), m_fraCompare);
+    auto* label3 = new QLabel(m_fraCompare);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setGeometry(twipsRect(150, 240, 2600, 240));
-    auto* label4 = new QLabel(QStringLiteral("要更新数据库类别:"), m_fraCompare);
+    auto* label4 = new QLabel(m_fraCompare);
     label4->setObjectName(QStringLiteral("Label4"));
     label4->setGeometry(twipsRect(2820, 240, 2400, 240));
     m_trvNowClass = new QTreeWidget(m_fraCompare);
@@ -142,7 +153,6 @@ Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialo
     m_lblClose = new QLabel(QStringLiteral("×"), m_fraCompare);
     m_lblClose->setObjectName(QStringLiteral("Lbl_Close"));
     m_lblClose->setGeometry(twipsRect(5220, 120, 300, 300));
-    m_lblClose->setToolTip(QStringLiteral("关闭类别比较"));
     m_lblClose->setCursor(Qt::PointingHandCursor);
     controls::markAsButton(m_lblClose);
     QFont closeFont(QStringLiteral("宋体"), 12, QFont::Bold);
@@ -177,8 +187,10 @@ void Frm_DataBaseAddIn::Load_Lang()
     m_labTo->setText(LS(Str::Cap_Frm_DataBaseAddIn_Lab_to));
     m_labTo->setBuddy(m_txtAimDataBase);
     m_lstState->setAccessibleName(LS(Str::Cap_Frm_DataBaseAddIn_Lab_count));
-    // The comparison's captions and tooltip read the same in both languages; its close mark and its trees (as
-    // their roots) are named in the current language.
+    m_fraCompare->setTitle(LS(Str::Cap_Frm_DataBaseAddIn_Fra_Compare));
+    m_fraCompare->findChild<QLabel*>(QStringLiteral("Label3"))->setText(LS(Str::Cap_Frm_DataBaseAddIn_Label3));
+    m_fraCompare->findChild<QLabel*>(QStringLiteral("Label4"))->setText(LS(Str::Cap_Frm_DataBaseAddIn_Label4));
+    m_lblClose->setToolTip(LS(Str::Tip_Frm_DataBaseAddIn_Lbl_Close));
     m_lblClose->setAccessibleName(LS(Str::Cap_Frm_Config_Cmd_Cancel));
     m_trvNowClass->setAccessibleName(LS(Str::Str_OriginalDataBase));
     m_trvUpdateClass->setAccessibleName(LS(Str::Str_UpdateDataBase));
@@ -251,8 +263,8 @@ bool Frm_DataBaseAddIn::ownerCheck()
 {
     const auto same = store::IsSameOwner(m_context.dataBaseName, m_txtAimDataBase->text());
     if (!same)
-        controls::msgBox(this, QStringLiteral("Error occurs :") + same.errorText(), controls::MsgButtons::Ok,
-                         controls::MsgIcon::Critical, m_context.appTitle);
+        controls::msgBox(this, LS(Str::Msg_ErrorOccurs) + QStringLiteral(": ") + same.errorText(),
+                         controls::MsgButtons::Ok, controls::MsgIcon::Critical, m_context.appTitle);
     if (same && same.value())
         return true;
     controls::msgBox(this, LS(Str::Msg_OwnerCheckFailed), controls::MsgButtons::Ok, controls::MsgIcon::Critical,
@@ -368,7 +380,7 @@ void Frm_DataBaseAddIn::GetUpdateClassInfo(QTreeWidget* Trv, QTreeWidget* Trv1, 
         }
         if (!failure.isEmpty())
             controls::msgBox(this, failure, controls::MsgButtons::Ok, controls::MsgIcon::Information,
-                             QStringLiteral("Error occurs"));
+                             LS(Str::Msg_ErrorOccurs));
     }
 }
 
@@ -391,6 +403,8 @@ MergeOptions Frm_DataBaseAddIn::mergeOptions() const
     t.Msg_ImportOpening = LS(Str::Msg_ImportOpening);
     t.Msg_ImportBegin = LS(Str::Msg_ImportBegin);
     t.Msg_ImportAllDone = LS(Str::Msg_ImportAllDone);
+    t.Msg_ImportSkippedDocument = LS(Str::Msg_ImportSkippedDocument);
+    t.Msg_ImportSkippedCount = LS(Str::Msg_ImportSkippedCount);
     t.Msg_MergeForeignSchema = LS(Str::Msg_MergeForeignSchema);
     t.unnamedCategory = LS(Str::Str_UnnamedCategory);
     t.renamedCategory = LS(Str::Msg_CategoryRenamed);
@@ -462,8 +476,10 @@ void Frm_DataBaseAddIn::importFinished()
     const std::optional<ExchangeResult<MergeSummary>> result = m_outcome ? m_outcome->result : std::nullopt;
     m_outcome.reset();
     if (result && result->ok()) {
+        const MergeSummary& summary = result->value();
+        m_lblSucceedRecord->setText(QString::number(summary.documentsCopied));
         m_cmdAddIn->setEnabled(true);
-        controls::msgBox(this, LS(Str::Msg_ImportRecordsDone));
+        controls::msgBox(this, doneMessage(summary));
         Q_EMIT imported();
         return;
     }
@@ -483,7 +499,7 @@ void Frm_DataBaseAddIn::importFinished()
     addLine(LS(Str::Msg_ErrorOccurs));
     addLine(LS(Str::Msg_ErrorNumber) + QString::number(failure.code));
     addLine(LS(Str::Msg_ErrorDescription) + failure.text);
-    controls::msgBox(this, QStringLiteral("Error Occurs:") + failure.text, controls::MsgButtons::Ok,
+    controls::msgBox(this, LS(Str::Msg_ErrorOccurs) + QStringLiteral(": ") + failure.text, controls::MsgButtons::Ok,
                      controls::MsgIcon::Critical, m_context.appTitle);
 }
 

@@ -98,7 +98,6 @@ Frm_DataExport::Frm_DataExport(const ExchangeContext& context, QWidget* parent)
     m_txtExportPath = new QLineEdit(m_fraExport);
     m_txtExportPath->setObjectName(QStringLiteral("Txt_ExportPath"));
     m_txtExportPath->setGeometry(twipsRect(960, 225 + kTitleRoom, 3615, 300));
-    m_txtExportPath->setToolTip(QStringLiteral("要保存导出数据库的目录，文件名在“系统设置”里已经指定"));
     m_cmdBrowse = new controls::OskaButton(m_fraExport);
     m_cmdBrowse->setObjectName(QStringLiteral("Cmd_Browse"));
     m_cmdBrowse->setGeometry(twipsRect(4680, 200 + kTitleRoom, 855, 375));
@@ -152,7 +151,8 @@ void Frm_DataExport::Load_Lang()
     m_labSaveDic->setText(LS(Str::Cap_Frm_DataExport_Lab_save_dic));
     m_labOutNum->setText(LS(Str::Cap_Frm_DataExport_Lab_out_num));
     m_labSaveDic->setBuddy(m_txtExportPath);
-    m_trvExport->setAccessibleName(LS(Str::Cap_Frm_DataExport));
+    m_txtExportPath->setToolTip(LS(Str::Tip_Frm_DataExport_Txt_ExportPath));
+    m_trvExport->setAccessibleName(LS(Str::Str_ExportClasses));
     m_lstState->setAccessibleName(LS(Str::Cap_Frm_DataExport_Lab_out_num));
     m_cmdBrowse->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Browse));
     m_cmdExport->setCaption(LS(Str::Cap_Frm_DataExport_Cmd_Export));

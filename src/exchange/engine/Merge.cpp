@@ -248,10 +248,18 @@ ExchangeStatus Merger::copyDocuments()
     m_events.line(m_texts.Msg_ImportBegin);
     QHash<store::SmallClassId, qint64> tally;
     auto walked = store::forEachDocumentRow(m_source, [&](const store::CodeInfo& row) -> store::StoreStatus {
-        auto exists = m_writer->documentExists(row.Code_ID);
-        if (!exists)
-            return exists.error();
-        if (!exists.value()) {
+        auto kept = m_writer->documentTitle(row.Code_ID);
+        if (!kept)
+            return kept.error();
+        if (kept.value()) {
+            // Ids are creation times: a library made elsewhere can hold another document under the same one.
+            // The library keeps its own; the report says so.
+            ++m_summary.documentsSkipped;
+            if (*kept.value() != row.Code_Title) {
+                ++m_summary.skippedWithOtherTitle;
+                m_events.line(m_texts.Msg_ImportSkippedDocument.arg(row.Code_ID.text(), row.Code_Title, *kept.value()));
+            }
+        } else {
             store::CodeInfo copy = row;
             // Categories without a match keep the source's id, as they always have.
             copy.Class_ID = m_classMap.value(row.Class_ID, row.Class_ID);
@@ -274,7 +282,10 @@ ExchangeStatus Merger::copyDocuments()
     });
     if (!walked)
         return fromStore(walked.error());
-    m_events.line(m_texts.Msg_ImportAllDone);
+    if (m_summary.documentsSkipped == 0)
+        m_events.line(m_texts.Msg_ImportAllDone);
+    else
+        m_events.line(m_texts.Msg_ImportSkippedCount.arg(m_summary.documentsCopied).arg(m_summary.documentsSkipped));
     // A small class the open database does not have is not counted; the update then changes no row.
     for (auto it = tally.cbegin(); it != tally.cend(); ++it) {
         if (auto counted = store::addToCodeNum(m_current, it.key(), it.value()); !counted)

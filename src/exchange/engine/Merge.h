@@ -29,6 +29,12 @@ struct MergeTexts
     QString Msg_ImportOpening = QStringLiteral("database is opening...");
     QString Msg_ImportBegin = QStringLiteral("begin to inport data..");
     QString Msg_ImportAllDone = QStringLiteral("inport all data is done.");
+    // A document left out because this library holds one under its id whose title differs: the id, the
+    // title left out, the title kept.
+    QString Msg_ImportSkippedDocument = QStringLiteral("Skipped %1 \"%2\": this library keeps \"%3\" under that id.");
+    // The last line, in place of Msg_ImportAllDone, when documents were left out: copied, left out.
+    QString Msg_ImportSkippedCount =
+        QStringLiteral("Documents imported: %1. Documents skipped because this library already holds their id: %2.");
     // Why a source of the foreign `article` layout is refused for import.
     QString Msg_MergeForeignSchema = QStringLiteral("The file keeps its documents in the older article layout: it can "
                                                     "be tested and compared, but not imported.");
@@ -62,6 +68,10 @@ struct MergeSummary
     qint64 classesAdded = 0;
     qint64 smallClassesAdded = 0;
     qint64 documentsCopied = 0;
+    // Source documents left out because this library holds a document under their id, and how many of
+    // those differ in title from the document kept.
+    qint64 documentsSkipped = 0;
+    qint64 skippedWithOtherTitle = 0;
     qint64 attachmentsCopied = 0;
 };
 
@@ -71,7 +81,9 @@ bool isSameDatabaseFile(const QString& a, const QString& b);
 // Merges the library file at `options.sourcePath` into `current`: big classes matched by name (letter case
 // as the catalogue compares it) and the missing ones added, small classes matched under their big class
 // and the missing ones added, the documents `current` lacks (by Code_ID) copied into the matching
-// categories with their counts, and the attachment rows it lacks copied whole; the mark of issued document
+// categories with their counts (a document whose id `current` holds already is left out, counted, and
+// named in the report when its title differs from the one kept), and the attachment rows it lacks copied
+// whole, those of the documents left out as well; the mark of issued document
 // ids then covers the copied ids. A category name the rules for names refuse comes in made fit (see
 // MergeTexts) rather than stopping the merge. All of it is one
 // transaction on `current`: a failure or a cancel leaves `current` exactly as it was. The source is opened

@@ -49,14 +49,11 @@ FindPanel::FindPanel(QWidget* parent)
     QPalette strip = m_caption->palette();
     strip.setColor(QPalette::Window, QColor(0x81, 0xC6, 0x79));
     m_caption->setPalette(strip);
-    m_caption->setToolTip(QString::fromUtf8("双击可缩小/放大查询窗口"));
     auto* captionRow = new QHBoxLayout(m_caption);
     captionRow->setContentsMargins(6, 0, 6, 0);
     m_captionLabel = namedLabel(QStringLiteral("Lbl_FindCaption"), m_caption);
-    m_captionLabel->setToolTip(QString::fromUtf8("双击可缩小/放大查询窗口"));
     m_close = namedLabel(QStringLiteral("lbl_CloseFindPic"), m_caption);
     m_close->setText(QString::fromUtf8("×"));
-    m_close->setToolTip(QString::fromUtf8("关闭查询窗口"));
     m_close->setCursor(Qt::PointingHandCursor);
     controls::markAsButton(m_close);
     captionRow->addWidget(m_captionLabel, 1);
@@ -229,7 +226,9 @@ void FindPanel::Load_Lang()
         m_mode[i]->setText(app::LSByName(QStringLiteral("Cap_Frm_Main_Chk_Mode_%1").arg(i)));
     m_like->setText(app::LS(Str::Cap_Frm_Main_Chk_Like));
     m_find->setText(app::LS(Str::Cap_Frm_Main_CMD_FIND).trimmed());
-    // The close mark's tooltip reads the same in both languages; its name follows the language.
+    m_caption->setToolTip(app::LS(Str::Tip_Frm_Main_Pic_FindCaption));
+    m_captionLabel->setToolTip(app::LS(Str::Tip_Frm_Main_Lbl_FindCaption));
+    m_close->setToolTip(app::LS(Str::Tip_Frm_Main_lbl_CloseFindPic));
     m_close->setAccessibleName(app::LS(Str::Cap_Frm_Config_Cmd_Cancel));
     // The filters' first items are ours; the rest are class names.
     if (m_class->count() > 0)

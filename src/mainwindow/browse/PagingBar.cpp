@@ -52,17 +52,15 @@ PagingBar::PagingBar(QWidget* parent)
     {
         const char* name;
         const char* text;
-        const char* tip;
         PageLink link;
     } links[] = {
-        {"Lbl_FirstPage", "<<", "第一页", PageLink::First},
-        {"Lbl_PreviousPage", "<", "上一页", PageLink::Previous},
-        {"Lbl_NextPage", ">", "下一页", PageLink::Next},
-        {"Lbl_LastPage", ">>", "最后一页", PageLink::Last},
+        {"Lbl_FirstPage", "<<", PageLink::First},
+        {"Lbl_PreviousPage", "<", PageLink::Previous},
+        {"Lbl_NextPage", ">", PageLink::Next},
+        {"Lbl_LastPage", ">>", PageLink::Last},
     };
     for (int i = 0; i < 4; ++i) {
         m_links[i] = new LinkLabel(QString::fromLatin1(links[i].name), QString::fromLatin1(links[i].text), this);
-        m_links[i]->setToolTip(QString::fromUtf8(links[i].tip));
         m_links[i]->setEnabled(false);
         controls::markAsButton(m_links[i]);
         const PageLink link = links[i].link;
@@ -177,10 +175,12 @@ void PagingBar::Load_Lang()
         const QString objectName = QString::fromLatin1(name);
         label(objectName)->setText(app::LSByName(QString(QStringLiteral("Cap_Frm_Main_") + objectName)));
     }
-    // The links show arrows, and their tooltips read the same in both languages; their names follow the language.
+    // The links show arrows: their tooltips and names say where they go.
     const Str::Id names[] = {Str::Str_FirstPage, Str::Str_PreviousPage, Str::Str_NextPage, Str::Str_LastPage};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        m_links[i]->setToolTip(app::LS(names[i]));
         m_links[i]->setAccessibleName(app::LS(names[i]));
+    }
     if (m_pageSize > 0)
         setPageSize(m_pageSize);
 }

@@ -27,10 +27,10 @@ inline QSize twipsSize(int width, int height)
 
 // The category dialogs are laid out in twips for a 13-pixel interface font; a larger desktop font scales every
 // place by the font's height, and a smaller one never shrinks them.
-class DesignScale
+class DialogScale
 {
 public:
-    explicit DesignScale(const QWidget& widget)
+    explicit DialogScale(const QWidget& widget)
         : m_factor(std::max(1.0, QFontMetrics(widget.font()).height() / 13.0))
     {
     }

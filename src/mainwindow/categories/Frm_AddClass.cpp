@@ -19,31 +19,31 @@ Frm_AddClass::Frm_AddClass(CategoryOperations& operations, QWidget* parent)
     , m_operations(operations)
 {
     setObjectName(QStringLiteral("Frm_AddClass"));
-    const DesignScale design(*this);
+    const DialogScale scale(*this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(design.size(4440, 2505));
+    setFixedSize(scale.size(4440, 2505));
 
     m_frame = new QGroupBox(this);
     m_frame->setObjectName(QStringLiteral("Fra_Class"));
-    m_frame->setGeometry(design.rect(240, 120, 3885, 1875));
+    m_frame->setGeometry(scale.rect(240, 120, 3885, 1875));
     m_label = new QLabel(m_frame);
     m_label->setObjectName(QStringLiteral("Lab_class"));
-    m_label->setGeometry(design.rect(150, 345, 870, 285));
+    m_label->setGeometry(scale.rect(150, 345, 870, 285));
     m_name = new QLineEdit(m_frame);
     m_name->setObjectName(QStringLiteral("Txt_Name"));
-    m_name->setGeometry(design.rect(1020, 330, 2295, 285));
+    m_name->setGeometry(scale.rect(1020, 330, 2295, 285));
     m_picture = new QLabel(m_frame);
     m_picture->setObjectName(QStringLiteral("Ima"));
-    m_picture->setGeometry(design.rect(3360, 360, 375, 255));
+    m_picture->setGeometry(scale.rect(3360, 360, 375, 255));
     m_icons = new QListWidget(m_frame);
     m_icons->setObjectName(QStringLiteral("LV_ICO"));
-    m_icons->setGeometry(design.rect(120, 720, 3615, 975));
+    m_icons->setGeometry(scale.rect(120, 720, 3615, 975));
     m_ok = new controls::OskaButton(this);
     m_ok->setObjectName(QStringLiteral("Cmd_OK"));
-    m_ok->setGeometry(design.rect(2640, 2040, 735, 375));
+    m_ok->setGeometry(scale.rect(2640, 2040, 735, 375));
     m_cancel = new controls::OskaButton(this);
     m_cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    m_cancel->setGeometry(design.rect(3360, 2040, 735, 375));
+    m_cancel->setGeometry(scale.rect(3360, 2040, 735, 375));
 
     connect(m_icons, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item)

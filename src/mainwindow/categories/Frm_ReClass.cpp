@@ -22,34 +22,34 @@ Frm_ReClass::Frm_ReClass(CategoryOperations& operations, QWidget* parent)
     , m_operations(operations)
 {
     setObjectName(QStringLiteral("Frm_ReClass"));
-    const DesignScale design(*this);
+    const DialogScale scale(*this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(design.size(3855, 2565));
+    setFixedSize(scale.size(3855, 2565));
 
     m_frame = new QGroupBox(this);
     m_frame->setObjectName(QStringLiteral("Fra_modify_class"));
-    m_frame->setGeometry(design.rect(240, 240, 3375, 2055));
+    m_frame->setGeometry(scale.rect(240, 240, 3375, 2055));
     m_caption = new QLabel(m_frame);
     m_caption->setObjectName(QStringLiteral("Lab_caption"));
-    m_caption->move(design.rect(120, 360, 0, 0).topLeft());
+    m_caption->move(scale.rect(120, 360, 0, 0).topLeft());
     m_class = new QLabel(m_frame);
     m_class->setObjectName(QStringLiteral("Lab_class"));
-    m_class->move(design.rect(840, 360, 0, 0).topLeft());
+    m_class->move(scale.rect(840, 360, 0, 0).topLeft());
     m_newClass = new QLabel(m_frame);
     m_newClass->setObjectName(QStringLiteral("Lab_newclass"));
-    m_newClass->move(design.rect(120, 840, 0, 0).topLeft());
+    m_newClass->move(scale.rect(120, 840, 0, 0).topLeft());
     m_targets = new QComboBox(m_frame);
     m_targets->setObjectName(QStringLiteral("Comb_class"));
-    m_targets->setGeometry(design.rect(840, 840, 975, 300));
+    m_targets->setGeometry(scale.rect(840, 840, 975, 300));
     m_targets->installEventFilter(this);
     m_tips = new QPlainTextEdit(m_frame);
     m_tips->setObjectName(QStringLiteral("Txt_Tips"));
-    m_tips->setGeometry(design.rect(120, 1320, 3135, 615));
+    m_tips->setGeometry(scale.rect(120, 1320, 3135, 615));
     m_tips->setReadOnly(true);
     m_tips->setEnabled(false);
     m_ok = new controls::OskaButton(m_frame);
     m_ok->setObjectName(QStringLiteral("Cmd_OK"));
-    m_ok->setGeometry(design.rect(2040, 360, 1095, 855));
+    m_ok->setGeometry(scale.rect(2040, 360, 1095, 855));
     connect(m_ok, &controls::OskaButton::Click, this, &Frm_ReClass::apply);
 
     Load_Lang();

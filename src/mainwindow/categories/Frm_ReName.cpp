@@ -19,42 +19,42 @@ Frm_ReName::Frm_ReName(CategoryOperations& operations, QWidget* parent)
     , m_operations(operations)
 {
     setObjectName(QStringLiteral("Frm_ReName"));
-    const DesignScale design(*this);
+    const DialogScale scale(*this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(design.size(4185, 3150));
+    setFixedSize(scale.size(4185, 3150));
 
     m_frame = new QGroupBox(this);
     m_frame->setObjectName(QStringLiteral("Fra_NameInfo"));
-    m_frame->setGeometry(design.rect(120, 120, 3855, 2475));
+    m_frame->setGeometry(scale.rect(120, 120, 3855, 2475));
     m_old = new QLabel(m_frame);
     m_old->setObjectName(QStringLiteral("Lab_old"));
-    m_old->setGeometry(design.rect(150, 300, 750, 270));
+    m_old->setGeometry(scale.rect(150, 300, 750, 270));
     m_new = new QLabel(m_frame);
     m_new->setObjectName(QStringLiteral("Lab_new"));
-    m_new->setGeometry(design.rect(150, 660, 750, 270));
+    m_new->setGeometry(scale.rect(150, 660, 750, 270));
     m_oldName = new QLineEdit(m_frame);
     m_oldName->setObjectName(QStringLiteral("Txt_OldName"));
-    m_oldName->setGeometry(design.rect(900, 300, 2385, 270));
+    m_oldName->setGeometry(scale.rect(900, 300, 2385, 270));
     m_oldName->setReadOnly(true);
     m_oldName->setBackgroundRole(QPalette::Button);
     m_newName = new QLineEdit(m_frame);
     m_newName->setObjectName(QStringLiteral("Txt_NewName"));
-    m_newName->setGeometry(design.rect(900, 660, 2385, 270));
+    m_newName->setGeometry(scale.rect(900, 660, 2385, 270));
     m_picture = new QLabel(m_frame);
     m_picture->setObjectName(QStringLiteral("Ima"));
-    m_picture->setGeometry(design.rect(3360, 300, 375, 270));
+    m_picture->setGeometry(scale.rect(3360, 300, 375, 270));
     m_newPicture = new QLabel(m_frame);
     m_newPicture->setObjectName(QStringLiteral("Ima2"));
-    m_newPicture->setGeometry(design.rect(3360, 660, 375, 270));
+    m_newPicture->setGeometry(scale.rect(3360, 660, 375, 270));
     m_icons = new QListWidget(m_frame);
     m_icons->setObjectName(QStringLiteral("LV_ICO"));
-    m_icons->setGeometry(design.rect(120, 1080, 3615, 1215));
+    m_icons->setGeometry(scale.rect(120, 1080, 3615, 1215));
     m_ok = new controls::OskaButton(this);
     m_ok->setObjectName(QStringLiteral("Cmd_OK"));
-    m_ok->setGeometry(design.rect(2160, 2640, 855, 375));
+    m_ok->setGeometry(scale.rect(2160, 2640, 855, 375));
     m_cancel = new controls::OskaButton(this);
     m_cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
-    m_cancel->setGeometry(design.rect(3000, 2640, 855, 375));
+    m_cancel->setGeometry(scale.rect(3000, 2640, 855, 375));
 
     connect(m_icons, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item)

@@ -18,27 +18,29 @@ Frm_icon::Frm_icon(IconManager& icons, QWidget* parent)
     , m_icons(icons)
 {
     setObjectName(QStringLiteral("Frm_icon"));
-    const DesignScale design(*this);
+    const DialogScale scale(*this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(design.size(4680, 3195));
+    setFixedSize(scale.size(4680, 3195));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setGeometry(design.rect(120, 120, 4335, 2535));
+    m_list->setGeometry(scale.rect(120, 120, 4335, 2535));
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("Image1"));
-    m_preview->setGeometry(design.rect(1560, 2400, 375, 255));
+    m_preview->setGeometry(scale.rect(1560, 2400, 375, 255));
     // It lies over the list's lower edge: clicks there still reach the list.
     m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_add = new controls::OskaButton(this);
     m_add->setObjectName(QStringLiteral("Cmd_Add"));
-    m_add->setGeometry(design.rect(3000, 2760, 735, 375));
+    m_add->setGeometry(scale.rect(3000, 2760, 735, 375));
     m_delete = new controls::OskaButton(this);
     m_delete->setObjectName(QStringLiteral("Cmd_Del"));
-    m_delete->setGeometry(design.rect(3720, 2760, 735, 375));
+    m_delete->setGeometry(scale.rect(3720, 2760, 735, 375));
 
     connect(m_add, &controls::OskaButton::Click, this, &Frm_icon::addIcon);
     connect(m_delete, &controls::OskaButton::Click, this, &Frm_icon::deleteIcon);
     connect(m_list, &QListWidget::itemClicked, this, &Frm_icon::preview);
+    // The window is kept and shown again; it stays beside the main window, whose language may change meanwhile.
+    connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &Frm_icon::Load_Lang);
     Load_Lang();
     refresh();
 }
@@ -46,7 +48,7 @@ Frm_icon::Frm_icon(IconManager& icons, QWidget* parent)
 void Frm_icon::Load_Lang()
 {
     setWindowTitle(app::LS(Str::Cap_Frm_icon));
-    m_list->setAccessibleName(app::LS(Str::Cap_Frm_icon));
+    m_list->setAccessibleName(app::LS(Str::Str_IconList));
     m_add->setCaption(app::LS(Str::Cap_Frm_icon_Cmd_Add));
     m_delete->setCaption(app::LS(Str::Cap_Frm_icon_Cmd_Del));
 }

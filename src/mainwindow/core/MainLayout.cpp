@@ -117,7 +117,7 @@ bool MainGeometry::setHeight(Ctl c, int value)
     return true;
 }
 
-MainGeometry designGeometry(int tcTop, int tcLeft, int ribbonHeight)
+MainGeometry initialGeometry(int tcTop, int tcLeft, int ribbonHeight)
 {
     using namespace layout;
     MainGeometry g;
@@ -128,7 +128,7 @@ MainGeometry designGeometry(int tcTop, int tcLeft, int ribbonHeight)
     g[Ctl::Line1_0] = {5, 0, 11300, 15};
     g[Ctl::Line1_1] = {10, 15, 11300, 15};
     g[Ctl::Fra_ToolCommand] = {tcLeft, tcTop, ToolbarExpandedWidth, 570};
-    g[Ctl::Trv_Code_Class] = {TreeLeft, 620, DesignTreeWidth, 6500};
+    g[Ctl::Trv_Code_Class] = {TreeLeft, 620, DefaultTreeWidth, 6500};
     g[Ctl::CMD_Close_Class] = {1945, 620, 255, 255};
     g[Ctl::Pic_SizeWE] = {2225, 620, 90, 6500};
     g[Ctl::Lsv_Code_Info] = {2315, 620, 9000, 6500};
@@ -261,7 +261,7 @@ void moveWE(MainGeometry& g, int clientWidth, int left)
 
 void fitTreeToNames(MainGeometry& g, int clientWidth, int namesWidth)
 {
-    const int width = std::max(layout::DesignTreeWidth, std::min(namesWidth, clientWidth / 3));
+    const int width = std::max(layout::DefaultTreeWidth, std::min(namesWidth, clientWidth / 3));
     if (width == g[Ctl::Trv_Code_Class].width)
         return;
     // The splitter lands 30 right of the split, on the tree's right edge.
@@ -328,7 +328,7 @@ void toggleLeftPane(MainGeometry& g, int clientWidth, bool shownBefore, int& rem
     } else {
         g.setWidth(Ctl::Trv_Code_Class, rememberedWidth);
         if (g[Ctl::Trv_Code_Class].width == layout::CollapsedTreeWidth)
-            g.setWidth(Ctl::Trv_Code_Class, layout::DesignTreeWidth);
+            g.setWidth(Ctl::Trv_Code_Class, layout::DefaultTreeWidth);
     }
     rememberedWidth = g[Ctl::Trv_Code_Class].width;
     moveWE(g, clientWidth, rememberedWidth);

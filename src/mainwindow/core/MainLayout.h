@@ -75,7 +75,7 @@ struct MainGeometry
 };
 
 namespace layout {
-inline constexpr int DesignTreeWidth = 2205;
+inline constexpr int DefaultTreeWidth = 2205;
 inline constexpr int EditorTop = 1440;
 inline constexpr int EditorLeft = 240;
 inline constexpr int ToolbarExpandedWidth = 9765;
@@ -87,7 +87,7 @@ inline constexpr int CollapsedTreeWidth = 0;
 } // namespace layout
 
 // The window's first places, before any layout pass; the classic toolbar at (tcLeft, tcTop).
-MainGeometry designGeometry(int tcTop, int tcLeft, int ribbonHeight);
+MainGeometry initialGeometry(int tcTop, int tcLeft, int ribbonHeight);
 
 struct LayoutInput
 {
@@ -107,7 +107,7 @@ void layoutPass(MainGeometry& g, const LayoutInput& in);
 void moveWE(MainGeometry& g, int clientWidth, int left);
 
 // The tree's width until the person sets one: wide enough for its names (`namesWidth` twips, frame and scroll bar
-// included), never narrower than DesignTreeWidth nor wider than a third of the window. The panes on its right
+// included), never narrower than DefaultTreeWidth nor wider than a third of the window. The panes on its right
 // follow, as after a drag of the splitter.
 void fitTreeToNames(MainGeometry& g, int clientWidth, int namesWidth);
 

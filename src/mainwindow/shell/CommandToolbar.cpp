@@ -46,7 +46,6 @@ CommandToolbar::CommandToolbar(QWidget* parent)
     palette.setColor(QPalette::Window, FrameColour);
     setPalette(palette);
     setCursor(Qt::SizeAllCursor);
-    setToolTip(QStringLiteral("按住可以拖放"));
 
     m_toolbar->setObjectName(QStringLiteral("Tlb_Command"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -72,7 +71,6 @@ CommandToolbar::CommandToolbar(QWidget* parent)
     }
 
     m_fold->setObjectName(QStringLiteral("Lbl_HideToolCommand"));
-    m_fold->setToolTip(QStringLiteral("隐藏工具按钮"));
     m_fold->setCursor(Qt::PointingHandCursor);
     m_fold->installEventFilter(this);
     controls::markAsButton(m_fold);
@@ -101,8 +99,10 @@ void CommandToolbar::applyCaptions()
         it.value()->setText(text);
         it.value()->setToolTip(text);
     }
-    // The fold mark's tooltip follows the language from its first use on; its name does from the start.
-    m_fold->setAccessibleName(app::LS(m_collapsed ? Str::Str_ShowToolButtons : Str::Str_HideToolButtons));
+    setToolTip(app::LS(Str::Tip_Frm_Main_Fra_ToolCommand));
+    m_toolbar->setAccessibleName(app::LS(Str::Str_ToolCommands));
+    m_fold->setToolTip(app::LS(m_collapsed ? Str::Str_ShowToolButtons : Str::Str_HideToolButtons));
+    m_fold->setAccessibleName(m_fold->toolTip());
 }
 
 void CommandToolbar::setCollapsed(bool collapsed)

@@ -55,8 +55,8 @@ namespace {
 
 using app::config::CurLanguage;
 
-constexpr int DesignWidth = 11355;
-constexpr int DesignHeight = 8280;
+constexpr int InitialWidth = 11355;
+constexpr int InitialHeight = 8280;
 constexpr int UpdateCheckDelayMs = 6000;
 constexpr int PicListShortest = 5;
 
@@ -125,7 +125,7 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
 
     app::ConfigInfo& settings = m_services.settings;
     m_ribbonMode = settings.get(app::config::CurTheme).trimmed() != QLatin1String("10");
-    m_geometry = designGeometry(settings.get(app::config::TcTop), settings.get(app::config::TcLeft), 2175);
+    m_geometry = initialGeometry(settings.get(app::config::TcTop), settings.get(app::config::TcLeft), 2175);
 
     // Made in the order they stack: the paging bar under the panes, the panes, the splitter, the floating
     // toolbar over them, the lines and the ribbon on top.
@@ -162,7 +162,7 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     bindDocumentCommands();
     connectSurfaces();
     connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &Frm_Main::Load_Lang);
-    resize(px(DesignWidth), px(DesignHeight));
+    resize(px(InitialWidth), px(InitialHeight));
 }
 
 Frm_Main::~Frm_Main() = default;

@@ -138,7 +138,7 @@ void ShellCommands::cleanData(const QString& databasePath)
 
 void ShellCommands::compactData(const QString& databasePath)
 {
-    runJob(databasePath, app::LSByName(u"Cap_Frm_Main_mnuComp"), store::compactionJob(databasePath),
+    runJob(databasePath, app::LSByName(u"Cap_Frm_Main_mnuComp"), store::compactionJob(),
            [this](const QString& outcome) {
                const QString text = outcome.isEmpty() ? app::LS(Str::Msg_CompactDone) : databasePathMissing();
                controls::msgBox(m_owner, text + QLatin1Char('\n'), controls::MsgButtons::Ok, controls::MsgIcon::None,

@@ -8,8 +8,8 @@ SplitterHandle::SplitterHandle(const QString& objectName, Qt::Orientation orient
     : QWidget(parent)
 {
     setObjectName(objectName);
+    // Its tooltip is the main window's caption by name (Tip_Frm_Main_ and the handle's name).
     setCursor(orientation == Qt::Horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-    setToolTip(QStringLiteral("按住左键拖动"));
 }
 
 QPoint SplitterHandle::inReference(const QPointF& global) const

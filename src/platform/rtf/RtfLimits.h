@@ -6,7 +6,7 @@ namespace rtf::limits {
 constexpr int MaxGroupDepth = 200;                         // deeper groups are skipped whole
 constexpr int MaxFonts = 4096;                             // font table entries
 constexpr int MaxColors = 4096;                            // colour table entries
-constexpr int MaxLists = 1024;                             // list table and override entries
+constexpr int MaxLists = 1 << 16;                          // list table and override entries (one per list written)
 constexpr int MaxCellsPerRow = 1024;                       // further cells join with a blank instead of a tab
 constexpr int MaxPictureBytes = 32 << 20;                  // data of one picture as stored (hex or \bin)
 constexpr int MaxPictureSide = 16384;                      // pixels on either side

@@ -94,6 +94,7 @@ enum class Kw {
     PnStart,
     ListId,
     LevelNfc,
+    LevelStartAt,
     // breaks and symbols
     Par,
     Line,
@@ -231,6 +232,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"listid", Kw::ListId},
         {"levelnfc", Kw::LevelNfc},
         {"levelnfcn", Kw::LevelNfc},
+        {"levelstartat", Kw::LevelStartAt},
         {"par", Kw::Par},
         {"line", Kw::Line},
         {"tab", Kw::Tab},
@@ -500,8 +502,8 @@ void RtfParser::closeGroup()
             finishList();
         break;
     case Dest::ListLevel:
-        if (s.owner && m_levelFormats.size() < 9)
-            m_levelFormats.append(m_levelFormat);
+        if (s.owner && m_levels.size() < 9)
+            m_levels.append(m_level);
         break;
     case Dest::ListOverride:
         if (s.owner)
@@ -715,13 +717,13 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         if (s.dest == Dest::ListTable) {
             setDest(Dest::List);
             m_listId = 0;
-            m_levelFormats.clear();
+            m_levels.clear();
         }
         break;
     case Kw::ListLevel:
         if (s.dest == Dest::List) {
             setDest(Dest::ListLevel);
-            m_levelFormat = 0;
+            m_level = ListLevel{};
         }
         break;
     case Kw::ListOverride:
@@ -997,7 +999,11 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         break;
     case Kw::LevelNfc:
         if (s.dest == Dest::ListLevel)
-            m_levelFormat = param;
+            m_level.nfc = param;
+        break;
+    case Kw::LevelStartAt:
+        if (s.dest == Dest::ListLevel)
+            m_level.start = std::clamp(param, 0, 32767);
         break;
 
     // --- breaks and symbols
@@ -1344,7 +1350,7 @@ void RtfParser::colorText(QStringView text)
 void RtfParser::finishList()
 {
     if (m_listLevels.size() < limits::MaxLists || m_listLevels.contains(m_listId))
-        m_listLevels.insert(m_listId, m_levelFormats);
+        m_listLevels.insert(m_listId, m_levels);
 }
 
 void RtfParser::finishListOverride()
@@ -1387,6 +1393,8 @@ RunFormat RtfParser::resolve(const CharProps& chr) const
     return f;
 }
 
+// A paragraph of a word processor's list (\ls) is read by the list tables, which say more than the classic
+// \pn group such a writer may add for older readers; without the tables, the \pn group says what it is.
 ParaFormat RtfParser::resolve(const ParaProps& para) const
 {
     ParaFormat f;
@@ -1394,25 +1402,25 @@ ParaFormat RtfParser::resolve(const ParaProps& para) const
     f.leftTwips = para.left;
     f.firstTwips = para.first;
     f.rightTwips = para.right;
-    if (para.pnKind != ListKind::None) {
+    const auto over = para.ls > 0 ? m_listOverrides.constFind(para.ls) : m_listOverrides.constEnd();
+    if (over != m_listOverrides.constEnd() || (para.ls > 0 && para.pnKind == ListKind::None)) {
+        f.list = ListKind::Bullet;
+        f.listId = para.ls;
+        f.listLevel = para.ilvl;
+        const auto levels =
+            over != m_listOverrides.constEnd() ? m_listLevels.constFind(*over) : m_listLevels.constEnd();
+        if (levels != m_listLevels.constEnd() && !levels->isEmpty()) {
+            const ListLevel& level = levels->at(std::min<int>(para.ilvl, levels->size() - 1));
+            f.list = level.nfc == 23 ? ListKind::Bullet : (level.nfc == 255 ? ListKind::None : ListKind::Numbered);
+            f.listNumbering = numberingOfNfc(level.nfc);
+            f.listStart = level.start;
+        }
+    } else if (para.pnKind != ListKind::None) {
         f.list = para.pnKind;
         f.listIndentTwips = para.pnIndent;
         f.listLevel = para.pnLevel;
         f.listNumbering = para.pnNumbering;
         f.listStart = para.pnStart;
-    } else if (para.ls > 0) {
-        f.list = ListKind::Bullet;
-        f.listId = para.ls;
-        f.listLevel = para.ilvl;
-        const auto over = m_listOverrides.constFind(para.ls);
-        if (over != m_listOverrides.constEnd()) {
-            const auto levels = m_listLevels.constFind(*over);
-            if (levels != m_listLevels.constEnd() && !levels->isEmpty()) {
-                const int nfc = levels->value(std::min<int>(para.ilvl, levels->size() - 1));
-                f.list = nfc == 23 ? ListKind::Bullet : (nfc == 255 ? ListKind::None : ListKind::Numbered);
-                f.listNumbering = numberingOfNfc(nfc);
-            }
-        }
     }
     return f;
 }

@@ -161,12 +161,17 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
 
-    // Lists: \listid -> number format of each level, \ls -> \listid
-    QHash<int, QList<int>> m_listLevels;
+    // Lists: \listid -> number format and start of each level, \ls -> \listid
+    struct ListLevel
+    {
+        int nfc = 0; // \levelnfc
+        int start = 1;
+    };
+    QHash<int, QList<ListLevel>> m_listLevels;
     QHash<int, int> m_listOverrides;
     int m_listId = 0;
-    QList<int> m_levelFormats;
-    int m_levelFormat = -1;
+    QList<ListLevel> m_levels;
+    ListLevel m_level;
     int m_overrideListId = 0;
     int m_overrideLs = 0;
 

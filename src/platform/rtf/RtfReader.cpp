@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/rtf/ListMembers.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfParser.h"
@@ -11,8 +12,8 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QUrl>
-#include <QtGui/private/qtextobject_p.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -25,17 +26,27 @@ qreal pixels(int twips)
     return twips / 15.0;
 }
 
-// Qt marks every block of a list changed again each time another block joins it, so a long list would take
-// time in the square of its length. A read is one edit block that marked those blocks when they were written,
-// so the list's members are held aside while the new one joins, then put back with it.
-void joinList(QTextList* list, const QTextBlock& block)
+// A read is one edit that lays out every block it makes, so a block joins its list without the list's other
+// members being marked changed again; where the running Qt does not allow that, it joins the public way,
+// which marks them all each time (time in the square of the list's length).
+void join(QTextList& list, const QTextBlock& block)
 {
-    auto* group = static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(list));
-    QList<QTextBlock> members;
-    members.swap(group->blocks);
-    list->add(block);
-    members.insert(std::lower_bound(members.cbegin(), members.cend(), block), block);
-    group->blocks.swap(members);
+    if (!listmembers::joinUnmarked(list, block))
+        list.add(block);
+}
+
+QTextListFormat::Style styleOf(const ParaFormat& para)
+{
+    if (para.list == ListKind::Bullet)
+        return QTextListFormat::ListDisc;
+    switch (para.listNumbering) {
+    case ListNumbering::UpperLetter: return QTextListFormat::ListUpperAlpha;
+    case ListNumbering::LowerLetter: return QTextListFormat::ListLowerAlpha;
+    case ListNumbering::UpperRoman: return QTextListFormat::ListUpperRoman;
+    case ListNumbering::LowerRoman: return QTextListFormat::ListLowerRoman;
+    case ListNumbering::Decimal: break;
+    }
+    return QTextListFormat::ListDecimal;
 }
 
 // Builds the document through one cursor, which is what QTextDocument::setHtml does as well.
@@ -138,7 +149,7 @@ private:
         qreal left = pixels(para.leftTwips);
         qreal first = pixels(para.firstTwips);
         if (list || newList) {
-            // The list's own indent travels in \pnindent; the rest of \li is the paragraph's margin.
+            // The list's own indent is where its markers are drawn; the rest of \li is the paragraph's margin.
             left = std::max<qreal>(0, left - listIndent * indentStep());
             // A hanging first line is where Qt draws the marker.
             if (first < 0)
@@ -152,48 +163,63 @@ private:
             f.setRightMargin(pixels(para.rightTwips));
         m_cursor.setBlockFormat(f);
         if (list)
-            joinList(list, m_cursor.block());
+            join(*list, m_cursor.block());
         else if (newList)
-            m_lists.append({keyOf(para), m_cursor.createList(*newList)});
+            rememberList(para, m_cursor.createList(*newList));
     }
 
     qreal indentStep() const { return m_document.indentWidth() > 0 ? m_document.indentWidth() : 40; }
 
-    struct ListKey
-    {
-        ListKind kind;
-        int id;
-        int level;
-        ListNumbering numbering;
-        bool operator==(const ListKey&) const = default;
-    };
-
-    static ListKey keyOf(const ParaFormat& para)
-    {
-        return {para.list, para.listId, para.listLevel, para.listNumbering};
-    }
-
-    // Paragraphs in a row share a list while its kind, level and numbering stay the same, whatever their
-    // indents; a paragraph of another level in between does not end it, one outside any list does.
+    // A paragraph of a word processor's list belongs to the list its \ls id and level name, wherever it
+    // stands; an item of a higher level ends the lists of the levels below it, which count anew after it.
+    // Classic \pn paragraphs in a row share a list while its kind, level and numbering stay the same,
+    // whatever their indents; a paragraph of another level in between does not end it, one outside any list
+    // does.
     QTextList* openList(const ParaFormat& para)
     {
         if (para.list == ListKind::None) {
-            m_lists.clear();
+            m_classicLists.clear();
             return nullptr;
         }
-        const ListKey key = keyOf(para);
-        for (const auto& [open, list] : std::as_const(m_lists)) {
-            if (open == key)
-                return list;
+        if (para.listId > 0) {
+            auto& levels = m_tableLists[para.listId];
+            const int level = std::clamp(para.listLevel, 0, int(levels.size()) - 1);
+            std::fill(levels.begin() + level + 1, levels.end(), nullptr);
+            return levels[level];
         }
-        return nullptr;
+        return m_classicLists.value(classicKey(para));
+    }
+
+    void rememberList(const ParaFormat& para, QTextList* list)
+    {
+        if (para.listId > 0)
+            m_tableLists[para.listId][std::clamp(para.listLevel, 0, 8)] = list;
+        else
+            m_classicLists.insert(classicKey(para), list);
+    }
+
+    static int classicKey(const ParaFormat& para)
+    {
+        return (int(para.list) << 16) | (para.listLevel << 8) | int(para.listNumbering);
+    }
+
+    // A list's level is Qt's list indent, at least 1: a list needs room left of its text for the markers.
+    // A word processor's list counts its levels from 0; a classic one gives \pnlvlN, or the indent it
+    // reserves for its markers (\pnindent).
+    int levelOf(const ParaFormat& para) const
+    {
+        if (para.listId > 0)
+            return std::clamp(para.listLevel, 0, 8) + 1;
+        const int fromIndent = static_cast<int>(std::lround(pixels(para.listIndentTwips) / indentStep()));
+        const int named = para.listLevel >= 1 && para.listLevel <= 9 ? para.listLevel : 1;
+        return std::max(named, fromIndent);
     }
 
     QTextListFormat listFormat(const ParaFormat& para) const
     {
         QTextListFormat lf;
-        lf.setStyle(para.list == ListKind::Bullet ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal);
-        lf.setIndent(static_cast<int>(std::lround(pixels(para.listIndentTwips) / indentStep())));
+        lf.setStyle(styleOf(para));
+        lf.setIndent(levelOf(para));
         if (para.list == ListKind::Numbered && para.listStart != 1)
             setListStart(lf, para.listStart);
         return lf;
@@ -207,7 +233,8 @@ private:
     QTextDocument& m_document;
     QTextCursor m_cursor;
     qint64 m_pictureBytes = 0;
-    QList<std::pair<ListKey, QTextList*>> m_lists; // the lists of the paragraphs in a row before this one
+    QHash<int, std::array<QTextList*, 9>> m_tableLists; // \ls id -> the open list of each level
+    QHash<int, QTextList*> m_classicLists;              // the \pn lists of the paragraphs in a row before this
     int m_images = 0;
     QHash<RunFormat, QTextCharFormat> m_formats;
     RunFormat m_last;

@@ -45,7 +45,7 @@ struct ParaFormat
     int listId = 0;    // \ls; 0 for a paragraph's own \pn group
     int listLevel = 0; // \pnlvlN (1-9), 10 for \pnlvlbody, 11 for \pnlvlblt; \ilvl for \ls
     ListNumbering listNumbering = ListNumbering::Decimal;
-    int listStart = 1; // \pnstart
+    int listStart = 1; // \pnstart, or the level's \levelstartat
 };
 
 // A picture as found in the stream; decoding is left to whoever needs the pixels.

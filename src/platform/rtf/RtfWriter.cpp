@@ -15,6 +15,7 @@
 #include <QTextList>
 #include <QUrl>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace rtf {
@@ -159,8 +160,81 @@ QImage imageOf(const QTextDocument& document, const QString& name)
     return {};
 }
 
+bool isBullet(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+           style == QTextListFormat::ListSquare;
+}
+
+QByteArray roman(int n, bool upper)
+{
+    static const struct
+    {
+        int value;
+        const char* digits;
+    } steps[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                 {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QByteArray out;
+    for (const auto& step : steps) {
+        for (; n >= step.value; n -= step.value)
+            out.append(step.digits);
+    }
+    return upper ? out.toUpper() : out;
+}
+
+// An item's number as the list's numbering shows it: letters run a..z, aa.., as Qt draws them.
+QByteArray numberText(int n, QTextListFormat::Style style)
+{
+    const bool upper = style == QTextListFormat::ListUpperAlpha || style == QTextListFormat::ListUpperRoman;
+    if (n > 0 && (style == QTextListFormat::ListLowerAlpha || style == QTextListFormat::ListUpperAlpha)) {
+        QByteArray letters;
+        for (int c = n; c > 0; c = (c - 1) / 26)
+            letters.prepend(char((upper ? 'A' : 'a') + (c - 1) % 26));
+        return letters;
+    }
+    if (n > 0 && n < 5000 && (style == QTextListFormat::ListLowerRoman || style == QTextListFormat::ListUpperRoman))
+        return roman(n, upper);
+    return QByteArray::number(n);
+}
+
+// The \pn word of a numbering.
+const char* pnWord(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha: return "\\pnlcltr";
+    case QTextListFormat::ListUpperAlpha: return "\\pnucltr";
+    case QTextListFormat::ListLowerRoman: return "\\pnlcrm";
+    case QTextListFormat::ListUpperRoman: return "\\pnucrm";
+    default: return "\\pndec";
+    }
+}
+
+// The \levelnfc of a list style.
+int levelNfc(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha: return 4;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperRoman: return 1;
+    default: return isBullet(style) ? 23 : 0;
+    }
+}
+
 class Writer
 {
+    struct WrittenList
+    {
+        QTextListFormat::Style style;
+        int level; // \ilvl
+        int start;
+    };
+    struct ListEntry
+    {
+        int id; // \ls, from 1
+        int items;
+    };
+
 public:
     explicit Writer(const QTextDocument& document)
         : m_document(document)
@@ -203,7 +277,9 @@ public:
             word(out, "blue", c.blue());
             out.append(';');
         }
-        out.append("}\n\\viewkind4\n");
+        out.append("}\n");
+        writeListTables(out);
+        out.append("\\viewkind4\n");
         out.append(m_body);
         out.append("}\n");
         return out;
@@ -265,28 +341,8 @@ private:
             word(out, "fi", first);
         if (const int right = twips(bf.rightMargin()); right != 0)
             word(out, "ri", right);
-        if (list) {
-            const int sym = symbolFont();
-            const QTextListFormat::Style style = list->format().style();
-            const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-                                style == QTextListFormat::ListSquare;
-            if (bullet) {
-                out.append("{\\pntext");
-                word(out, "f", sym);
-                out.append("\\'b7\\tab}{\\*\\pn\\pnlvlblt");
-                word(out, "pnf", sym);
-                word(out, "pnindent", listIndent);
-                out.append("{\\pntxtb\\'b7}}");
-            } else {
-                const int start = listStart(list->format());
-                out.append("{\\pntext ");
-                appendInt(out, start + list->itemNumber(block));
-                out.append(".\\tab}{\\*\\pn\\pnlvlbody\\pndec");
-                word(out, "pnstart", start);
-                word(out, "pnindent", listIndent);
-                out.append("{\\pntxta .}}");
-            }
-        }
+        if (list)
+            writeListItem(*list, listIndent);
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
@@ -300,6 +356,85 @@ private:
             }
             writeRun(fragment.text(), format);
         }
+    }
+
+    // Each list of the document is a list of the table, at the level of its indent; \ls names it. Before it
+    // come the item's marker as text (\pntext), for readers that know no list, and the classic \pn group for
+    // readers that know no list table: a word processor reads the table when \ls follows the group.
+    void writeListItem(const QTextList& list, int listIndent)
+    {
+        QByteArray& out = m_body;
+        auto entry = m_listIndex.find(&list);
+        if (entry == m_listIndex.end()) {
+            const QTextListFormat format = list.format();
+            m_lists.append({format.style(), std::clamp(format.indent() - 1, 0, 8), listStart(format)});
+            entry = m_listIndex.insert(&list, {int(m_lists.size()), 0});
+        }
+        const WrittenList& written = m_lists.at(entry->id - 1);
+        if (isBullet(written.style)) {
+            const int sym = symbolFont();
+            out.append("{\\pntext");
+            word(out, "f", sym);
+            out.append("\\'b7\\tab}{\\*\\pn\\pnlvlblt");
+            word(out, "pnf", sym);
+            word(out, "pnindent", listIndent);
+            out.append("{\\pntxtb\\'b7}}");
+        } else {
+            // Blocks come in the order of the text, so the items seen so far give this one's number.
+            out.append("{\\pntext ");
+            out.append(numberText(written.start + entry->items++, written.style));
+            out.append(".\\tab}{\\*\\pn\\pnlvlbody");
+            out.append(pnWord(written.style));
+            word(out, "pnstart", written.start);
+            word(out, "pnindent", listIndent);
+            out.append("{\\pntxta .}}");
+        }
+        word(out, "ls", entry->id);
+        word(out, "ilvl", written.level);
+    }
+
+    // One list of a single level for a list at the first level; nine levels, all alike, for one deeper.
+    void writeListTables(QByteArray& out) const
+    {
+        if (m_lists.isEmpty())
+            return;
+        out.append("{\\*\\listtable");
+        for (int i = 0; i < m_lists.size(); ++i) {
+            const WrittenList& list = m_lists.at(i);
+            out.append("\n{\\list");
+            word(out, "listtemplateid", i + 1);
+            word(out, "listsimple", list.level == 0 ? 1 : 0);
+            for (int level = 0; level < (list.level == 0 ? 1 : 9); ++level)
+                writeListLevel(out, list, level);
+            word(out, "listid", i + 1);
+            out.append('}');
+        }
+        out.append("}\n{\\*\\listoverridetable");
+        for (int i = 0; i < m_lists.size(); ++i) {
+            out.append("{\\listoverride");
+            word(out, "listid", i + 1);
+            out.append("\\listoverridecount0");
+            word(out, "ls", i + 1);
+            out.append('}');
+        }
+        out.append("}\n");
+    }
+
+    void writeListLevel(QByteArray& out, const WrittenList& list, int level) const
+    {
+        out.append("{\\listlevel");
+        word(out, "levelnfc", levelNfc(list.style));
+        word(out, "levelstartat", list.start);
+        if (isBullet(list.style)) {
+            out.append("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
+        } else {
+            out.append("{\\leveltext\\'02\\'0");
+            out.append(char('0' + level));
+            out.append(".;}{\\levelnumbers\\'01;}");
+        }
+        word(out, "fi", -360);
+        word(out, "li", twips((level + 1) * m_document.indentWidth()));
+        out.append('}');
     }
 
     void writeRun(const QString& text, const QTextCharFormat& format)
@@ -375,6 +510,8 @@ private:
 
     const QTextDocument& m_document;
     QByteArray m_body;
+    QList<WrittenList> m_lists;
+    QHash<const QTextList*, ListEntry> m_listIndex;
     QStringList m_fontNames;
     QHash<QString, int> m_fontIndex;
     int m_symbolFont = -1;

@@ -4,23 +4,22 @@
 
 namespace store {
 
-// What a compaction writes beside a library (the compact copy, after the swap the old file under the copy's
-// name) belongs to that compaction while it runs, in this process or in another: it holds a lock file
-// beside the library from the moment it clears older scratch until the old file is gone. Only scratch that
-// nobody holds is removed. `path` is the library's, links followed.
+// What a compaction writes beside a library (the compact copy) belongs to that compaction while it runs, in
+// this process or in another: it holds a lock file beside the library from the moment it clears older
+// scratch until the copy is gone. Only scratch that nobody holds is removed, and so is a lock file that
+// nobody holds, even one this user may not open (left by a run under another account). `path` is the
+// library's, links followed.
 namespace CompactionScratch {
 
 // Takes the scratch for a compaction of this process and removes what an interrupted one left. False when
-// another compaction of the file holds it.
+// another compaction of the file holds it, in this process or in another.
 bool claim(const QString& path);
-// Gives the claim up: the copy is in place and the old file removed, or the copy was thrown away.
+// Gives the claim up: the copy is gone.
 void release(const QString& path);
 // Removes what an interrupted compaction left, unless a running compaction holds it.
 void removeLeftovers(const QString& path);
 // Where the copy is written.
 QString copyPath(const QString& path);
-// The library whose copy is at `copy`.
-QString libraryOfCopy(const QString& copy);
 
 } // namespace CompactionScratch
 

@@ -6,8 +6,8 @@
 namespace store {
 
 // The program's own background reads that give way: a count reads beside the program, but a write that
-// would have to wait for it (a file not yet in write-ahead mode, where readers hold off commits) and a step
-// that needs the file alone (the swap of a compaction) stop it first. Whoever started the read starts it
+// would have to wait for it (a file not yet in write-ahead mode, where readers hold off commits) and a step it
+// would hold up (a compaction folding its log into the file) stop it first. Whoever started the read starts it
 // again afterwards. Files are told apart by their paths, links followed.
 namespace YieldingReads {
 

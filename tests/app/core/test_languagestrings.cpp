@@ -79,10 +79,12 @@ private Q_SLOTS:
                                               << "错误编号:";
         QTest::newRow("139 trailing blank both") << Str::Msg_OtherRecords << "others: "
                                                  << "其他资料: ";
-        QTest::newRow("141 same in both") << Str::Msg_DataBaseCreatedAt << "数据库创建成功，保存在"
-                                          << "数据库创建成功，保存在";
-        QTest::newRow("156 same in both") << Str::Msg_ExportSmallClassesDone << "成功导出所有子类别"
-                                          << "成功导出所有子类别";
+        QTest::newRow("141 export log") << Str::Msg_DataBaseCreatedAt << "Database created, saved in:"
+                                        << "数据库创建成功，保存在";
+        QTest::newRow("151 trailing blank in English only") << Str::Msg_FileSavedAt << "File saved in: "
+                                                            << "文件保存在：";
+        QTest::newRow("156 export log") << Str::Msg_ExportSmallClassesDone << "All subclasses exported"
+                                        << "成功导出所有子类别";
         QTest::newRow("177 same in both") << Str::Cap_Frm_Main_mnLanguage_2 << "English"
                                           << "English";
         QTest::newRow("246 single ampersand") << Str::Cap_frm_Find << "Search & Replace"
@@ -93,6 +95,9 @@ private Q_SLOTS:
                                                << "查找&&替换";
         QTest::newRow("385 trailing blank") << Str::Cap_Frm_Main_Lbl_FindCaption << "== Fast Search == "
                                             << "== 快速查找 ==";
+        QTest::newRow("415 change-class tip")
+            << Str::Cap_Frm_ReClass_Txt_Tips << "The documents of the old subclass move into the new class."
+            << "将原子类的数据转移到新类别中。";
         QTest::newRow("425 inner blanks") << Str::Cap_frm_ShowUp_Lab_new_date << "Date:"
                                           << "日  期:";
         QTest::newRow("430 leading blank") << Str::Cap_frmLogin_cmdOK << " OK"
@@ -117,11 +122,11 @@ private Q_SLOTS:
         QCOMPARE(LS(id), chinese);
     }
 
-    void exportLogIsChineseInBoth()
+    void exportLogInEachLanguage()
     {
         const LanguageTables t = tables();
         for (int id = Str::Msg_DataBaseCreatedAt; id <= Str::Msg_ExportSmallClassesDone; ++id)
-            QCOMPARE(t.english[id - 1], t.chinese[id - 1]);
+            QVERIFY2(t.english[id - 1] != t.chinese[id - 1], Str::Names[id - 1]);
         QVERIFY(t.english[Str::Msg_CreatingDataBase - 1] != t.chinese[Str::Msg_CreatingDataBase - 1]);
         QVERIFY(t.english[Str::Msg_MissingIcons - 1] != t.chinese[Str::Msg_MissingIcons - 1]);
     }

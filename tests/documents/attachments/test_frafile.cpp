@@ -144,9 +144,13 @@ private Q_SLOTS:
                                      {"2", "External", "b.doc", "<P>data/b.doc", "0.00K", date, QString::number(link)},
                                      {"3", "External", "c", " ", "0.00K", date, QString::number(untyped)}}));
 
-        // The kind is the row's, not the word shown: after a language switch the stored file still opens as one.
+        // A language switch changes the word and the date shown; the kind is the row's, not the word, and the
+        // stored file still opens as one.
         app::LoadLanguage(QStringLiteral("GB2312"));
-        QCOMPARE(list()->topLevelItem(0)->text(1), QStringLiteral("Internal"));
+        QCOMPARE(list()->topLevelItem(0)->text(1), app::LS(Str::Str_Internal));
+        QCOMPARE(list()->topLevelItem(1)->text(1), app::LS(Str::Str_External));
+        QCOMPARE(list()->topLevelItem(0)->text(5), fileDateText(QStringLiteral("2024-03-05 17:08:09")));
+        QVERIFY(list()->topLevelItem(0)->text(5) != date);
         select(0);
         ScriptedPrompter prompter;
         m_panel->CMD_File_Open_Click();

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Lab_pen_color"))->text(),
                  app::LS(Str::Cap_Frm_Draw_Lab_pen_color));
         auto* swatch = m_form->findChild<QLabel*>(QStringLiteral("Lab_Color"));
-        QCOMPARE(swatch->toolTip(), QString::fromUtf8("指定画笔颜色"));
+        QCOMPARE(swatch->toolTip(), app::LS(Str::Tip_Frm_Draw_Lab_Color));
         QCOMPARE(swatch->palette().color(QPalette::Window), m_form->palette().color(QPalette::WindowText));
 
         // Every caption fits its control, and no control of the top row runs into the next one's text.

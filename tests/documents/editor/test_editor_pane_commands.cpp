@@ -6,6 +6,8 @@
 #include "controls/asRuler.h"
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/frm_Find.h"
+#include "platform/rtf/ListDescription.h"
+#include "platform/rtf/LongListDocument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -367,6 +369,36 @@ private Q_SLOTS:
         QCOMPARE(formatAt(m->editor(), 2).fontWeight(), int(QFont::Bold));
         QCOMPARE(m->editor()->document()->rootFrame()->childFrames().size(), 0);
         QVERIFY(m->marked());
+    }
+
+    // Lists copied from the body and pasted into a new one come out as they were, levels and numbering included.
+    void copiedListsArePastedAsTheyWere()
+    {
+        m->newDocument(QString());
+        QVERIFY(qobject_cast<rtf::LongListDocument*>(m->editor()->document())); // long lists stay quick to edit
+        QTextCursor at(m->editor()->document());
+        QTextListFormat numbers;
+        numbers.setStyle(QTextListFormat::ListDecimal);
+        numbers.setIndent(1);
+        QTextList* outer = at.createList(numbers);
+        at.insertText(QStringLiteral("one"));
+        QTextListFormat letters;
+        letters.setStyle(QTextListFormat::ListLowerAlpha);
+        letters.setIndent(2);
+        at.insertBlock();
+        at.createList(letters);
+        at.insertText(QStringLiteral("one a"));
+        at.insertBlock();
+        outer->add(at.block());
+        at.insertText(QStringLiteral("two"));
+        const QStringList lists = listdescription::describeLists(*m->editor()->document());
+        m->pane->mnuSelectAll();
+        m->pane->mnuCopy();
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+
+        m->newDocument(QString());
+        m->pane->mnuPaste();
+        QCOMPARE(listdescription::describeLists(*m->editor()->document()), lists);
     }
 
     void saveAsAndImportRoundTrips_data()

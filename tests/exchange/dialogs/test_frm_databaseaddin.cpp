@@ -103,6 +103,8 @@ private Q_SLOTS:
     void aNewPathNeedsANewTest();
     void compareShowsBothTrees();
     void importRunsAsOneJob();
+    void importSaysWhatItSkipped_data();
+    void importSaysWhatItSkipped();
     void failedImportSaysWhatFailed_data();
     void failedImportSaysWhatFailed();
     void cancelledImportChangesNothing();
@@ -132,7 +134,7 @@ void TestFrmDataBaseAddIn::captionsInBothLanguages()
     QCOMPARE(button(dialog, "Cmd_AddIn")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
     QCOMPARE(button(dialog, "Cmd_Cancel")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_Cancel));
     QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("0"));
-    QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), QStringLiteral("查看类别比较"));
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), LS(Str::Cap_Frm_DataBaseAddIn_Fra_Compare));
     QVERIFY(!button(dialog, "Cmd_Compare")->isEnabled());
     QVERIFY(!button(dialog, "Cmd_Test")->isEnabled());
     QVERIFY(!button(dialog, "Cmd_AddIn")->isEnabled());
@@ -141,6 +143,8 @@ void TestFrmDataBaseAddIn::captionsInBothLanguages()
     QVERIFY(
         app::LoadLanguage(language == QLatin1String("ENGLISH") ? QStringLiteral("GB2312") : QStringLiteral("ENGLISH")));
     QCOMPARE(button(dialog, "Cmd_AddIn")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
+    QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), LS(Str::Cap_Frm_DataBaseAddIn_Fra_Compare));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_Close")->toolTip(), LS(Str::Tip_Frm_DataBaseAddIn_Lbl_Close));
 }
 
 void TestFrmDataBaseAddIn::browseRefusesTheOpenDatabase()
@@ -182,7 +186,7 @@ void TestFrmDataBaseAddIn::test_data()
     QTest::newRow("another owner") << QStringList{"UPDATE test SET temp_name = 'Someone else'"}
                                    << QStringList{"Msg_OwnerCheckFailed"} << false << false;
     QTest::newRow("no owner row at all") << QStringList{"DROP TABLE test"}
-                                         << QStringList{"Error occurs :", "Msg_OwnerCheckFailed"} << false << false;
+                                         << QStringList{"Msg_ErrorOccurs", "Msg_OwnerCheckFailed"} << false << false;
     QTest::newRow("fails the database test")
         << QStringList{"DROP TABLE Code_Info"} << QStringList{"Msg_TestFailed"} << true << false;
 }
@@ -291,6 +295,59 @@ void TestFrmDataBaseAddIn::importRunsAsOneJob()
     QVERIFY(dialog.close());
 }
 
+void TestFrmDataBaseAddIn::importSaysWhatItSkipped_data()
+{
+    captionsInBothLanguages_data();
+}
+
+void TestFrmDataBaseAddIn::importSaysWhatItSkipped()
+{
+    // Two libraries made apart hold other documents under the same three ids; the source has one more.
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    Scene scene;
+    QVERIFY(scene.build({"Imported/Inbox", "doc 20240501100000 Imported/Inbox Shopping list",
+                         "doc 20240501100001 Imported/Inbox Letter to Ann", "doc 20240501100002 Imported/Inbox Recipes",
+                         "doc 20240601090000 Imported/Inbox Garden", "file 20240501100001 letter.txt"},
+                        {"Work/Notes", "doc 20240501100000 Work/Notes Meeting", "doc 20240501100001 Work/Notes Budget",
+                         "doc 20240501100002 Work/Notes Trip"}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    QSignalSpy imported(&dialog, &Frm_DataBaseAddIn::imported);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY(!dialog.isImporting());
+
+    QCOMPARE(imported.count(), 1);
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(1).arg(3) + QLatin1Char('\n') +
+                                                  LS(Str::Msg_ImportSkippedTitles).arg(3));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("1"));
+    const QStringList all = lines(dialog);
+    for (const QString& named :
+         {LS(Str::Msg_ImportSkippedDocument)
+              .arg(QStringLiteral("20240501100000"), QStringLiteral("Shopping list"), QStringLiteral("Meeting")),
+          LS(Str::Msg_ImportSkippedDocument)
+              .arg(QStringLiteral("20240501100001"), QStringLiteral("Letter to Ann"), QStringLiteral("Budget")),
+          LS(Str::Msg_ImportSkippedDocument)
+              .arg(QStringLiteral("20240501100002"), QStringLiteral("Recipes"), QStringLiteral("Trip"))})
+        QVERIFY2(all.contains(named), qPrintable(all.join(QLatin1Char('\n'))));
+    QCOMPARE(all.last(), LS(Str::Msg_ImportSkippedCount).arg(1).arg(3));
+    QCOMPARE(describeLibrary(scene.current),
+             (QStringList{"C Imported", "C Work", "D 20240501100000 Work/Notes", "D 20240501100001 Work/Notes",
+                          "D 20240501100002 Work/Notes", "D 20240601090000 Imported/Inbox",
+                          "F 20240501100001|letter.txt|0", "S Imported/Inbox 1", "S Work/Notes 3"}));
+
+    // Again: nothing is new now, and the one copied before has its own title.
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY(!dialog.isImporting());
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(0).arg(4) + QLatin1Char('\n') +
+                                                  LS(Str::Msg_ImportSkippedTitles).arg(3));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("0"));
+}
+
 void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
 {
     QTest::addColumn<QStringList>("currentSetup");
@@ -302,7 +359,7 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
         << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tab_file BEGIN SELECT RAISE(ABORT, 'forced "
                        "failure'); END"}
         << QStringList() << "ENGLISH"
-        << "Error Occurs:forced failure" << true;
+        << "forced failure" << true;
     const QStringList article{
         "CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
         "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)",
@@ -310,12 +367,11 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
         "CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, ClassNum INTEGER)"};
     QTest::newRow("a source of the article layout")
         << QStringList() << article << "ENGLISH"
-        << "Error Occurs:The file keeps its documents in the older article layout: it can be tested and compared, "
-           "but not imported."
+        << "The file keeps its documents in the older article layout: it can be tested and compared, but not imported."
         << true;
     QTest::newRow("a source of the article layout, in Chinese")
         << QStringList() << article << "GB2312"
-        << QStringLiteral("Error Occurs:该文件以旧的文章格式保存资料：可以检测和比较，但不能导入。") << true;
+        << QStringLiteral("该文件以旧的文章格式保存资料：可以检测和比较，但不能导入。") << true;
 }
 
 void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
@@ -342,7 +398,7 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
     QTRY_VERIFY(!dialog.isImporting());
 
     QCOMPARE(imported.count(), 0);
-    QCOMPARE(prompter.messages().last().text, box);
+    QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ErrorOccurs) + QStringLiteral(": ") + box);
     QCOMPARE(prompter.messages().last().icon, controls::MsgIcon::Critical);
     if (errorLines)
         QCOMPARE(lines(dialog).value(lines(dialog).size() - 3), LS(Str::Msg_ErrorOccurs));

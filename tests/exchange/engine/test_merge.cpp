@@ -2,6 +2,7 @@
 #include "exchange/fixtures/ExchangeLibraries.h"
 #include "store/Library.h"
 #include "support/library/FakeClock.h"
+#include "support/library/SampleLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,9 @@ private Q_SLOTS:
     void namesOurRulesRefuseAreMadeFit_data();
     void namesOurRulesRefuseAreMadeFit();
     void mergedIdsAreNotIssuedAgain();
+    void skippedDocumentsAreReported_data();
+    void skippedDocumentsAreReported();
+    void twoLibrariesBuiltApart();
 };
 
 void TestMerge::merges_data()
@@ -481,6 +485,136 @@ void TestMerge::mergedIdsAreNotIssuedAgain()
     QVERIFY(library.delCode(store::DocumentId(QStringLiteral("20210601150000"))));
     QCOMPARE(library.newCodeId()->text(), QStringLiteral("20210601150001"));
     library.setClock(nullptr);
+}
+
+void TestMerge::skippedDocumentsAreReported_data()
+{
+    // Ids are creation times, so libraries made apart can hold different documents under one id: the
+    // library keeps its own, and the report says what it left out.
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<QStringList>("current");
+    QTest::addColumn<qint64>("copied");
+    QTest::addColumn<qint64>("skipped");
+    QTest::addColumn<QStringList>("named"); // "id|title left out|title kept"
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("every id taken by another document")
+        << QStringList{"Imported/Inbox", "doc 20240501100000 Imported/Inbox Shopping list",
+                       "doc 20240501100001 Imported/Inbox Letter to Ann", "doc 20240501100002 Imported/Inbox Recipes"}
+        << QStringList{"Work/Notes", "doc 20240501100000 Work/Notes Meeting", "doc 20240501100001 Work/Notes Budget",
+                       "doc 20240501100002 Work/Notes Trip"}
+        << qint64(0) << qint64(3)
+        << QStringList{"20240501100000|Shopping list|Meeting", "20240501100001|Letter to Ann|Budget",
+                       "20240501100002|Recipes|Trip"}
+        << QStringList{"C Imported",
+                       "C Work",
+                       "D 20240501100000 Work/Notes",
+                       "D 20240501100001 Work/Notes",
+                       "D 20240501100002 Work/Notes",
+                       "S Imported/Inbox 0",
+                       "S Work/Notes 3"};
+    QTest::newRow("imported before, titles alike")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes Plans"} << QStringList{"Work/Notes", "doc s1 Work/Notes Plans"}
+        << qint64(0) << qint64(1) << QStringList{} << QStringList{"C Work", "D s1 Work/Notes", "S Work/Notes 1"};
+    QTest::newRow("some new, some kept; a kept one's attachment added")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes Plans", "doc s2 Work/Notes Diary", "doc s3 Work/Notes Trip",
+                       "file s2 a.txt"}
+        << QStringList{"Work/Notes", "doc s1 Work/Notes Plans", "doc s2 Work/Notes Budget"} << qint64(1) << qint64(2)
+        << QStringList{"s2|Diary|Budget"} << QStringList{"C Work",          "D s1 Work/Notes", "D s2 Work/Notes",
+                                                         "D s3 Work/Notes", "F s2|a.txt|0",    "S Work/Notes 3"};
+}
+
+void TestMerge::skippedDocumentsAreReported()
+{
+    QFETCH(QStringList, source);
+    QFETCH(QStringList, current);
+    QFETCH(qint64, copied);
+    QFETCH(qint64, skipped);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, expected);
+    Pair pair;
+    QVERIFY(pair.build(source, current));
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result->documentsCopied, copied);
+    QCOMPARE(run.result->documentsSkipped, skipped);
+    QCOMPARE(run.result->skippedWithOtherTitle, qint64(named.size()));
+    QCOMPARE(describeLibrary(pair.current), expected);
+    QCOMPARE(miscountedSmallClasses(pair.current), qint64(0));
+
+    const MergeTexts texts;
+    QStringList expectedLines;
+    for (const QString& entry : named) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        expectedLines << texts.Msg_ImportSkippedDocument.arg(parts[0], parts[1], parts[2]);
+    }
+    const qsizetype begin = run.lines.indexOf(texts.Msg_ImportBegin);
+    QVERIFY(begin >= 0);
+    QCOMPARE(run.lines.mid(begin + 1, named.size()), expectedLines);
+    QCOMPARE(run.lines.last(), texts.Msg_ImportSkippedCount.arg(copied).arg(skipped));
+    QVERIFY(!run.lines.contains(texts.Msg_ImportAllDone));
+}
+
+void TestMerge::twoLibrariesBuiltApart()
+{
+    // Two libraries made on two machines from the same day on: their first twenty ids are the same.
+    QTemporaryDir dir;
+    SampleLibraryOptions options;
+    options.attachments = 0;
+    options.bodyMinBytes = 200;
+    options.bodyMaxBytes = 400;
+    const QString current = dir.filePath(QStringLiteral("Ravelo.db"));
+    const QString source = dir.filePath(QStringLiteral("other.db"));
+    QString error;
+    options.documents = 20;
+    options.seed = 1;
+    QVERIFY2(buildSampleLibrary(current, options, nullptr, &error), qPrintable(error));
+    options.documents = 30;
+    options.seed = 2;
+    QVERIFY2(buildSampleLibrary(source, options, nullptr, &error), qPrintable(error));
+
+    const auto titles = [](const QString& path) {
+        QHash<QString, QString> byId;
+        const QString all = readValue(path, QStringLiteral("SELECT group_concat(Code_ID || char(9) || Code_Title, "
+                                                           "char(10)) FROM Code_Info"))
+                                .toString();
+        for (const QString& row : all.split(QLatin1Char('\n'))) {
+            const qsizetype tab = row.indexOf(QLatin1Char('\t'));
+            byId.insert(row.left(tab), row.mid(tab + 1));
+        }
+        return byId;
+    };
+    const QHash<QString, QString> kept = titles(current);
+    const QHash<QString, QString> offered = titles(source);
+    const MergeTexts texts;
+    QStringList differing;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        if (offered.value(it.key()) != it.value())
+            differing << texts.Msg_ImportSkippedDocument.arg(it.key(), offered.value(it.key()), it.value());
+    }
+    QVERIFY(differing.size() > 10);
+
+    MergeOptions mergeOptions;
+    mergeOptions.sourcePath = source;
+    const Run run = merge(current, mergeOptions);
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result->documentsCopied, qint64(10));
+    QCOMPARE(run.result->documentsSkipped, qint64(20));
+    QCOMPARE(run.result->skippedWithOtherTitle, qint64(differing.size()));
+    QCOMPARE(run.lines.last(), texts.Msg_ImportSkippedCount.arg(10).arg(20));
+    QStringList named;
+    for (const QString& line : run.lines) {
+        if (line.startsWith(QStringLiteral("Skipped ")))
+            named << line;
+    }
+    named.sort();
+    differing.sort();
+    QCOMPARE(named, differing);
+    // The library's own documents stay as they were.
+    const QHash<QString, QString> after = titles(current);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
+    QCOMPARE(after.size(), 30);
+    QCOMPARE(miscountedSmallClasses(current), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestMerge)

@@ -237,7 +237,8 @@ private Q_SLOTS:
         QCOMPARE(question.text, bigClass
                                     ? deleteClassQuestion(QStringLiteral("Work"))
                                     : deleteSmallClassQuestion(QStringLiteral("Work"), QStringLiteral("Notes[a]")));
-        QVERIFY(question.text.endsWith(QStringLiteral("\n\nTips:\n        ") + app::LS(Str::Msg_DeleteClassWarning)));
+        QVERIFY(question.text.endsWith(QStringLiteral("\n\n") + app::LS(Str::Str_Tips) + QStringLiteral("\n        ") +
+                                       app::LS(Str::Msg_DeleteClassWarning)));
         QCOMPARE(question.defaultAnswer, controls::MsgAnswer::No);
         QCOMPARE(question.buttons, controls::MsgButtons::YesNo);
         QVERIFY(w.browse.host.calls.contains(QStringLiteral("ShowCommand")));

@@ -33,7 +33,8 @@ private Q_SLOTS:
         const QString warning = app::LS(Str::Msg_DeleteClassWarning);
         QCOMPARE(deleteClassQuestion(QStringLiteral("Work")),
                  app::LS(Str::Msg_ConfirmDeleteClassPrefix) + QStringLiteral("Work") +
-                     app::LS(Str::Msg_ConfirmDeleteClassSuffix) + QStringLiteral("\n\nTips:\n        ") + warning);
+                     app::LS(Str::Msg_ConfirmDeleteClassSuffix) + QStringLiteral("\n\n") + app::LS(Str::Str_Tips) +
+                     QStringLiteral("\n        ") + warning);
         QVERIFY(deleteSmallClassQuestion(QStringLiteral("Work"), QStringLiteral("Notes[1]"))
                     .contains(QStringLiteral("Work-Notes[1]")));
         if (language == QLatin1String("ENGLISH"))

@@ -106,7 +106,7 @@ private Q_SLOTS:
         TestHome home;
         IconManager icons(StoreFixture::library(), home.iconFolder(), QStringLiteral("Home.ico"));
         Frm_icon dialog(icons);
-        const DesignScale scale(dialog);
+        const DialogScale scale(dialog);
         auto* control = dialog.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), scale.rect(twips.x(), twips.y(), twips.width(), twips.height()));

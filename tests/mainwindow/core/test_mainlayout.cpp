@@ -10,7 +10,7 @@ namespace {
 
 MainGeometry laidOut(bool ribbonMode, int tcTop, int tcLeft, int width, int height, int ribbonHeight = 2175)
 {
-    MainGeometry g = designGeometry(tcTop, tcLeft, ribbonHeight);
+    MainGeometry g = initialGeometry(tcTop, tcLeft, ribbonHeight);
     layoutPass(g, LayoutInput{width, height, ribbonMode, true});
     return g;
 }
@@ -33,7 +33,7 @@ private Q_SLOTS:
     void northSouthDrag_data();
     void northSouthDrag();
     void northSouthDragHeightSurvivesThePass();
-    void leftPaneComesBackAtDesignWidth();
+    void leftPaneComesBackAtDefaultWidth();
     void treeWidensForItsNames_data();
     void treeWidensForItsNames();
     void attachmentFrameToggle();
@@ -122,7 +122,7 @@ void TestMainLayout::placesEveryControl()
 
 void TestMainLayout::tinyWindowSkipsNegativeSizes()
 {
-    MainGeometry g = designGeometry(0, 0, 2175);
+    MainGeometry g = initialGeometry(0, 0, 2175);
     const MainGeometry first = g;
     layoutPass(g, LayoutInput{10, 10, false, true});
     // Heights and widths that would be negative keep their first values; the places are still set.
@@ -144,7 +144,7 @@ void TestMainLayout::tinyWindowSkipsNegativeSizes()
 
 void TestMainLayout::attachmentFrameHiddenGivesTheEditorTheRest()
 {
-    MainGeometry g = designGeometry(0, 0, 2175);
+    MainGeometry g = initialGeometry(0, 0, 2175);
     layoutPass(g, LayoutInput{12000, 9000, false, false});
     QCOMPARE(g[Ctl::Txt_Content].height, 8080 - 1440 - 80);
     QCOMPARE(g[Ctl::FraFile].top, 1440 + 8080 - 1440 - 80);
@@ -214,7 +214,7 @@ void TestMainLayout::northSouthDragHeightSurvivesThePass()
     QCOMPARE(g[Ctl::Txt_Content].height, 8080 - 1440 - attachmentHeight - 80);
 }
 
-void TestMainLayout::leftPaneComesBackAtDesignWidth()
+void TestMainLayout::leftPaneComesBackAtDefaultWidth()
 {
     MainGeometry g = laidOut(false, 0, 0, 12000, 9000);
     moveWE(g, 12000, 5000);
@@ -284,10 +284,10 @@ void TestMainLayout::treeWidensForItsNames_data()
     QTest::addColumn<int>("namesWidth");
     QTest::addColumn<int>("clientWidth");
     QTest::addColumn<int>("treeWidth");
-    QTest::newRow("short names keep the first width") << 1200 << 12000 << layout::DesignTreeWidth;
+    QTest::newRow("short names keep the first width") << 1200 << 12000 << layout::DefaultTreeWidth;
     QTest::newRow("longer names widen it") << 3100 << 12000 << 3100;
     QTest::newRow("at most a third of the window") << 6000 << 12000 << 4000;
-    QTest::newRow("a narrow window never narrows it") << 3100 << 6000 << layout::DesignTreeWidth;
+    QTest::newRow("a narrow window never narrows it") << 3100 << 6000 << layout::DefaultTreeWidth;
 }
 
 void TestMainLayout::treeWidensForItsNames()

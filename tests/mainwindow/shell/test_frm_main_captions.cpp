@@ -57,7 +57,7 @@ private Q_SLOTS:
     void switchThroughTheMenu_data();
     void switchThroughTheMenu();
     void switchThroughTheRibbon();
-    void fixedTextsStayInBothLanguages();
+    void arrowsStayTooltipsFollowTheLanguage();
     void aboutBoxInBothLanguages();
     void emptyUserName();
     void switchReachesEveryText_data();
@@ -168,16 +168,20 @@ void TestFrmMainCaptions::switchThroughTheRibbon()
     QVERIFY(window.menus().item(QStringLiteral("mnLanguage_2"))->isChecked());
 }
 
-void TestFrmMainCaptions::fixedTextsStayInBothLanguages()
+void TestFrmMainCaptions::arrowsStayTooltipsFollowTheLanguage()
 {
     MainWindowFixture f;
     Frm_Main& window = f.load();
-    window.menus().item(QStringLiteral("mnLanguage_1"))->trigger();
-    window.menus().item(QStringLiteral("mnLanguage_2"))->trigger();
-    QCOMPARE(labelText(window, "Lbl_FirstPage"), QStringLiteral("<<"));
-    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Fra_ToolCommand"))->toolTip(), QStringLiteral("按住可以拖放"));
-    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Pic_SizeWE"))->toolTip(), QStringLiteral("按住左键拖动"));
-    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Ribbon"))->toolTip(), QString());
+    for (const char* item : {"mnLanguage_1", "mnLanguage_2"}) {
+        window.menus().item(QLatin1String(item))->trigger();
+        QCOMPARE(labelText(window, "Lbl_FirstPage"), QStringLiteral("<<"));
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Lbl_FirstPage"))->toolTip(), app::LS(Str::Str_FirstPage));
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Fra_ToolCommand"))->toolTip(),
+                 app::LS(Str::Tip_Frm_Main_Fra_ToolCommand));
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Pic_SizeWE"))->toolTip(),
+                 app::LS(Str::Tip_Frm_Main_Pic_SizeWE));
+        QCOMPARE(window.findChild<QWidget*>(QStringLiteral("Ribbon"))->toolTip(), QString());
+    }
 }
 
 // The about box's credit line is the interface language's, at start and after a switch.

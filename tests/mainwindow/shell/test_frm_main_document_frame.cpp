@@ -1,5 +1,6 @@
 #include "LibraryWindow.h"
 
+#include "app/core/LanguageStrings.h"
 #include "documents/editor/WordCountPanel.h"
 #include "platform/base/Twips.h"
 
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 using namespace mainwindow;
+
+Q_DECLARE_METATYPE(Str::Id)
 
 namespace {
 
@@ -153,31 +156,32 @@ private Q_SLOTS:
         QVERIFY(escaped);
     }
 
-    // The tooltips the window keeps in both languages.
-    void fixedTooltips_data()
+    // Tooltips of the editor's fields and of the word-count panel, in each language and after a switch.
+    void tooltips_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("tip");
-        QTest::newRow("title") << "Txt_Title" << QStringLiteral("内容标题，50个字符以内（25个汉字）");
-        QTest::newRow("keywords") << "Txt_Keys"
-                                  << QStringLiteral(
-                                         "查找时用的关键字，多个时中间以空格分开，100个字符以内（50个汉字）");
-        QTest::newRow("read-only mark") << "Image_lock" << QStringLiteral("文档已设为只读状态..");
-        QTest::newRow("count strip") << "Pic_CountCaption" << QStringLiteral("双击可缩小/放大统计窗口");
-        QTest::newRow("count caption") << "Lbl_CountCaption" << QStringLiteral("双击可缩小/放大查询窗口");
-        QTest::newRow("count close") << "lbl_CloseCount" << QStringLiteral("关闭统计窗口");
+        QTest::addColumn<Str::Id>("tip");
+        QTest::newRow("title") << "Txt_Title" << Str::Tip_Frm_Main_Txt_Title;
+        QTest::newRow("keywords") << "Txt_Keys" << Str::Tip_Frm_Main_Txt_Keys;
+        QTest::newRow("read-only mark") << "Image_lock" << Str::Tip_Frm_Main_Image_lock;
+        QTest::newRow("count strip") << "Pic_CountCaption" << Str::Tip_Frm_Main_Pic_CountCaption;
+        QTest::newRow("count caption") << "Lbl_CountCaption" << Str::Tip_Frm_Main_Lbl_CountCaption;
+        QTest::newRow("count close") << "lbl_CloseCount" << Str::Tip_Frm_Main_lbl_CloseCount;
     }
-    void fixedTooltips()
+    void tooltips()
     {
         QFETCH(QString, name);
-        QFETCH(QString, tip);
+        QFETCH(Str::Id, tip);
         LibraryWindow w;
         QVERIFY(w.open());
         QWidget* control = w.child(qPrintable(name));
         QVERIFY(control);
-        QCOMPARE(control->toolTip(), tip);
-        w.window->SetLanguage(0);
-        QCOMPARE(control->toolTip(), tip);
+        QCOMPARE(control->toolTip(), app::LS(tip));
+        const QString before = control->toolTip();
+        // SetLanguage(0) is Chinese, 1 English: the other one.
+        w.window->SetLanguage(app::LanguageStrings::instance().language() == app::Language::Chinese ? 1 : 0);
+        QCOMPARE(control->toolTip(), app::LS(tip));
+        QVERIFY(control->toolTip() != before);
     }
 
     // The editor, its rulers, the attachment frame, the splitter between them and the frame's hidden buttons

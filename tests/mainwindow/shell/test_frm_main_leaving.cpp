@@ -345,7 +345,9 @@ private Q_SLOTS:
             QVERIFY(w.body()->toPlainText().contains(QStringLiteral("unsaved edit")));
             return;
         }
-        QCOMPARE(asked, (QStringList{app::LS(Str::Msg_UnsavedContinue), app::LS(Str::Msg_ImportRecordsDone)}));
+        // The source repeats the library's eight documents: they are left out, and the box says so.
+        QCOMPARE(asked,
+                 (QStringList{app::LS(Str::Msg_UnsavedContinue), app::LS(Str::Msg_ImportSkippedCount).arg(4).arg(8)}));
         QCOMPARE(w.documents(), 12);
         QVERIFY(w.frame()->isHidden());
         QVERIFY(!w.window->openDocument().modifiedMark());

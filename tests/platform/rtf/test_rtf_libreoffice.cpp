@@ -1,7 +1,11 @@
+#include "platform/rtf/ListDescription.h"
+#include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +17,31 @@
 #include <QUrl>
 #include <QtTest>
 
+namespace {
+
+// Converts `input` (in `dir`) with the office suite to `format` in dir/out; the converted file's bytes, empty
+// when nothing was converted.
+QByteArray convert(const QString& soffice, const QTemporaryDir& dir, const QString& input, const QString& format)
+{
+    QDir(dir.path()).mkpath("home");
+    QDir(dir.path()).mkpath("profile");
+    QDir(dir.path()).mkpath("out");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.filePath("home"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                            "--headless", "--convert-to", format, "--outdir", dir.filePath("out"), input});
+    if (!process.waitForFinished(240000))
+        return {};
+    // soffice reports success even when it converted nothing: the output file is the proof.
+    QFile output(dir.filePath("out/" + QFileInfo(input).completeBaseName() + "." + format));
+    return output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray();
+}
+
+} // namespace
+
 // Our RTF must open in another office suite with the same text and formatting.
 class TestRtfLibreOffice : public QObject
 {
@@ -20,6 +49,7 @@ class TestRtfLibreOffice : public QObject
 
 private Q_SLOTS:
     void convertsToHtmlWithFormatting();
+    void listsComeBackAsTheyWere();
 };
 
 void TestRtfLibreOffice::convertsToHtmlWithFormatting()
@@ -62,22 +92,8 @@ void TestRtfLibreOffice::convertsToHtmlWithFormatting()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(rtf::RtfWriter::toRtf(document));
     file.close();
-
-    QDir(dir.path()).mkpath("home");
-    QDir(dir.path()).mkpath("profile");
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.filePath("home"));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir.path());
-    process.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                            "--headless", "--convert-to", "html", "--outdir", dir.path(), input});
-    QVERIFY(process.waitForFinished(240000));
-
-    // soffice reports success even when it converted nothing: the output file is the proof.
-    QFile html(dir.filePath("body.html"));
-    QVERIFY2(html.open(QIODevice::ReadOnly) && html.size() > 0, process.readAllStandardError().constData());
-    const QString text = QString::fromUtf8(html.readAll());
+    const QString text = QString::fromUtf8(convert(soffice, dir, input, "html"));
+    QVERIFY(!text.isEmpty());
     QVERIFY(text.contains("strongword"));
     QVERIFY(text.contains(QRegularExpression("<b>\\s*strongword|font-weight:\\s*bold[^>]*>\\s*strongword")));
     QVERIFY(text.contains(QRegularExpression("#ff0000", QRegularExpression::CaseInsensitiveOption)));
@@ -96,9 +112,43 @@ void TestRtfLibreOffice::convertsToHtmlWithFormatting()
     // The picture is exported beside the page with its pixels.
     const QRegularExpressionMatch img = QRegularExpression("<img[^>]*src=\"([^\"]+)\"").match(text);
     QVERIFY2(img.hasMatch(), qPrintable(text));
-    const QImage exported(dir.filePath(QUrl::fromPercentEncoding(img.captured(1).toUtf8())));
+    const QImage exported(dir.filePath("out/" + QUrl::fromPercentEncoding(img.captured(1).toUtf8())));
     QCOMPARE(exported.size(), QSize(16, 12));
     QCOMPARE(exported.pixel(8, 6) | 0xFF000000u, qRgb(0, 0, 255));
+}
+
+// Our lists saved by the office suite come back with the same lists, levels, numbering and starts: it reads
+// the list table, not the classic groups written beside it.
+void TestRtfLibreOffice::listsComeBackAsTheyWere()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("soffice is not installed");
+    QTextDocument document;
+    document.setHtml("<ol><li>one</li><li>two<ol type=\"a\"><li>two a</li><li>two b</li></ol></li><li>three</li>"
+                     "</ol><p>between</p><ul><li>dot<ul><li>inner</li></ul></li></ul><ol><li>x1</li><li>x2</li></ol>"
+                     "<ol><li>y1</li></ol><ol type=\"I\"><li>roman</li></ol>");
+    QTextList* roman = document.lastBlock().textList();
+    QVERIFY(roman);
+    QTextListFormat fromThree = roman->format();
+    rtf::setListStart(fromThree, 3);
+    roman->setFormat(fromThree);
+    const QStringList expected = listdescription::describeLists(document);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("lists.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf::RtfWriter::toRtf(document));
+    file.close();
+    const QByteArray saved = convert(soffice, dir, file.fileName(), "rtf");
+    QVERIFY(!saved.isEmpty());
+    QTextDocument back;
+    QVERIFY(rtf::RtfReader::read(saved, back).ok());
+    QStringList found = listdescription::describeLists(back);
+    if (found.size() == expected.size() + 1 && found.last() == "- ")
+        found.removeLast(); // the suite ends the text with a paragraph mark
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestRtfLibreOffice)

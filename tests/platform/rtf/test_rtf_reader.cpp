@@ -289,7 +289,8 @@ void TestRtfReader::bullets()
     const QTextBlock first = document.begin();
     QVERIFY(!first.text().contains(QChar(0xB7)));
     QCOMPARE(first.textList(), first.next().textList());
-    QVERIFY(first.blockFormat().leftMargin() > 0);
+    // The text starts no further left than \li puts it, the list's room for its markers included.
+    QVERIFY(first.blockFormat().leftMargin() + first.textList()->format().indent() * document.indentWidth() >= 24);
 }
 
 // The paragraph after the last \par is an item of the list only when it has content or its own properties.

@@ -221,7 +221,7 @@ void TestRtfWriter::bulletsShareAList()
     cursor.insertBlock(margin);
     QTextListFormat second;
     second.setStyle(QTextListFormat::ListDisc);
-    second.setIndent(0);
+    second.setIndent(1);
     cursor.createList(second);
     cursor.insertText("own margin");
 

@@ -1,5 +1,7 @@
 #include "documents/editor/core/ContentTransfer.h"
 
+#include "documents/editor/core/TextCopy.h"
+#include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -8,7 +10,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QUuid>
 
@@ -61,7 +62,7 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
         one.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
         one.setCharFormat(picture.format);
     }
-    at.insertFragment(QTextDocumentFragment(&source));
+    copyText(source, 0, source.characterCount() - 1, at);
 }
 
 void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out)
@@ -70,7 +71,7 @@ void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out
         static_cast<void>(rtf::RtfReader::read(rtf, out));
         return;
     }
-    QTextDocument rich;
+    rtf::LongListDocument rich; // a long pasted list is built in linear time
     rich.setHtml(html);
     static_cast<void>(rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out));
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace documents::formatting {
 
@@ -25,14 +26,20 @@ bool mergeToggle(QTextCursor& cursor, bool wasOn, void (QTextCharFormat::*set)(b
     return !wasOn;
 }
 
-// Every paragraph the selection touches, the caret's own when nothing is selected.
-template <typename Fn> void forEachSelectedBlock(const QTextCursor& cursor, Fn fn)
+// The first and the last paragraph the selection touches, the caret's own when nothing is selected; a
+// selection that ends where a paragraph starts does not touch it.
+std::pair<QTextBlock, QTextBlock> selectedBlocks(const QTextCursor& cursor)
 {
     QTextDocument* document = cursor.document();
     const int start = cursor.selectionStart();
     const int end = cursor.hasSelection() ? cursor.selectionEnd() - 1 : cursor.selectionEnd();
-    const QTextBlock last = document->findBlock(std::max(start, end));
-    for (QTextBlock block = document->findBlock(start); block.isValid(); block = block.next()) {
+    return {document->findBlock(start), document->findBlock(std::max(start, end))};
+}
+
+template <typename Fn> void forEachSelectedBlock(const QTextCursor& cursor, Fn fn)
+{
+    const auto [first, last] = selectedBlocks(cursor);
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         fn(block);
         if (block == last)
             break;
@@ -71,9 +78,12 @@ bool toggleBullet(QTextCursor& cursor)
         QTextListFormat list;
         list.setStyle(QTextListFormat::ListDisc);
         list.setIndent(1);
-        cursor.beginEditBlock();
-        cursor.createList(list);
-        cursor.endEditBlock();
+        const auto [first, last] = selectedBlocks(cursor);
+        QTextCursor blocks(first);
+        blocks.setPosition(last.position(), QTextCursor::KeepAnchor);
+        blocks.beginEditBlock();
+        blocks.createList(list);
+        blocks.endEditBlock();
         return true;
     }
     cursor.beginEditBlock();

@@ -7,7 +7,8 @@ namespace mainwindow {
 QString deleteClassQuestion(const QString& className)
 {
     return app::LS(Str::Msg_ConfirmDeleteClassPrefix) + className + app::LS(Str::Msg_ConfirmDeleteClassSuffix) +
-           QStringLiteral("\n\nTips:\n") + QString(8, QLatin1Char(' ')) + app::LS(Str::Msg_DeleteClassWarning);
+           QStringLiteral("\n\n") + app::LS(Str::Str_Tips) + QLatin1Char('\n') + QString(8, QLatin1Char(' ')) +
+           app::LS(Str::Msg_DeleteClassWarning);
 }
 
 QString deleteSmallClassQuestion(const QString& className, const QString& smallClassName)

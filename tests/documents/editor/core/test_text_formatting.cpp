@@ -136,6 +136,19 @@ private Q_SLOTS:
         QVERIFY(!selectionStatus(all).bullet);
     }
 
+    // A selection that ends where a paragraph starts leaves that paragraph out, when bullets go on as when they
+    // go off: one toggle undoes the other.
+    void bulletsCoverTheSameParagraphsOnAndOff()
+    {
+        QTextCursor lines = selecting(*m_document, 0, 11);
+        QVERIFY(formatting::toggleBullet(lines));
+        QVERIFY(m_document->begin().textList());
+        QVERIFY(!m_document->lastBlock().textList());
+        QVERIFY(!formatting::toggleBullet(lines));
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+            QVERIFY(!block.textList());
+    }
+
     void indentsMoveByFiftyMillimetresAndStopAtTheMargin()
     {
         QTextCursor first = selecting(*m_document, 0, 0);

@@ -6,6 +6,6 @@ class ElementScene;
 
 // Lays the ribbon out in an empty scene: every singleton and the template (element 0) of every array, with
 // their sizes, places, colours and shown states, back to front.
-void buildDesign(ElementScene& scene);
+void buildInitialScene(ElementScene& scene);
 
 } // namespace ribbon

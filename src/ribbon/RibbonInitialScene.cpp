@@ -1,4 +1,4 @@
-#include "ribbon/RibbonDesign.h"
+#include "ribbon/RibbonInitialScene.h"
 
 #include "platform/base/Twips.h"
 #include "ribbon/ElementScene.h"
@@ -10,7 +10,7 @@ namespace {
 
 constexpr double Px = base::TwipsPerPixel;
 
-struct DesignWriter
+struct TemplateWriter
 {
     ElementScene& scene;
 
@@ -59,9 +59,9 @@ struct DesignWriter
 
 } // namespace
 
-void buildDesign(ElementScene& scene)
+void buildInitialScene(ElementScene& scene)
 {
-    DesignWriter d{scene};
+    TemplateWriter d{scene};
     const LabelColor white = LabelColor::of(QColor(255, 255, 255));
 
     d.picture(El::Barra2, true).height = 2130;

@@ -1,0 +1,106 @@
+#include "platform/rtf/ListMembers.h"
+
+#include <QTextList>
+#include <QtGui/private/qtextdocument_p.h>
+#include <QtGui/private/qtextobject_p.h>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace rtf::listmembers {
+
+namespace {
+
+std::atomic<bool> g_allowed{true};
+
+bool sameQt()
+{
+    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    return same;
+}
+
+QList<QTextBlock>& blocksOf(QTextList& list)
+{
+    return static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(&list))->blocks;
+}
+
+QTextDocumentPrivate& pieceTableOf(QTextList& list)
+{
+    return *static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(&list))->pieceTable;
+}
+
+// The blocks are kept in the order of the text; Qt finds a block's place the same way.
+QList<QTextBlock>::iterator placeOf(QList<QTextBlock>& blocks, const QTextBlock& block)
+{
+    return std::lower_bound(blocks.begin(), blocks.end(), block);
+}
+
+// Qt marks each member's range changed, and the document joins them into one range from the first member's
+// start to the last one's end: marking the first and the last gives the same range.
+void markChanged(QTextList& list)
+{
+    const QList<QTextBlock>& blocks = blocksOf(list);
+    if (blocks.isEmpty())
+        return;
+    QTextDocumentPrivate& table = pieceTableOf(list);
+    const QTextBlock& first = blocks.constFirst();
+    const QTextBlock& last = blocks.constLast();
+    table.documentChange(first.position(), first.length());
+    if (last != first)
+        table.documentChange(last.position(), last.length());
+}
+
+} // namespace
+
+bool direct()
+{
+    return g_allowed.load(std::memory_order_relaxed) && sameQt();
+}
+
+void allowDirect(bool allowed)
+{
+    g_allowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool joinUnmarked(QTextList& list, const QTextBlock& block)
+{
+    if (!direct())
+        return false;
+    QList<QTextBlock>& blocks = blocksOf(list);
+    QList<QTextBlock> members;
+    members.swap(blocks);
+    list.add(block); // Qt's own join, into an empty array: it marks this block alone
+    members.insert(placeOf(members, block), block);
+    blocks.swap(members);
+    return true;
+}
+
+bool inserted(QTextList& list, const QTextBlock& block)
+{
+    if (!direct())
+        return false;
+    QList<QTextBlock>& blocks = blocksOf(list);
+    blocks.insert(placeOf(blocks, block), block);
+    markChanged(list);
+    return true;
+}
+
+bool removed(QTextList& list, const QTextBlock& block)
+{
+    if (!direct())
+        return false;
+    QList<QTextBlock>& blocks = blocksOf(list);
+    auto at = placeOf(blocks, block);
+    if (at != blocks.end() && *at == block)
+        blocks.erase(at);
+    else
+        blocks.removeAll(block); // a block out of order: look for it as Qt does
+    if (blocks.isEmpty()) {
+        pieceTableOf(list).deleteObject(&list);
+        return true;
+    }
+    markChanged(list);
+    return true;
+}
+
+} // namespace rtf::listmembers

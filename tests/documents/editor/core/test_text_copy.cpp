@@ -1,0 +1,218 @@
+#include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/SelectionCopy.h"
+#include "platform/rtf/ListDescription.h"
+#include "platform/rtf/LongListDocument.h"
+
+#include <QImage>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QUrl>
+#include <QtTest>
+
+using namespace documents;
+
+namespace {
+
+// Block by block: block format, list (numbered as lists first appear, with format), then each fragment's
+// text and character format.
+QStringList describe(const QTextDocument& document)
+{
+    listdescription::ListNumbers lists;
+    QStringList out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        QString line = QStringLiteral("block align %1 margin %2").arg(int(f.alignment())).arg(f.leftMargin());
+        if (const QTextList* list = b.textList()) {
+            line += QStringLiteral(" list %1 style %2 indent %3")
+                        .arg(lists.of(list))
+                        .arg(int(list->format().style()))
+                        .arg(list->format().indent());
+        }
+        out << line;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            out << QStringLiteral("  '%1' bold %2 image '%3'")
+                       .arg(it.fragment().text())
+                       .arg(c.fontWeight() >= QFont::Bold)
+                       .arg(c.isImageFormat() ? c.toImageFormat().name() : QString());
+        }
+    }
+    return out;
+}
+
+// "intro bold", a numbered list of three whose second item holds a list of two letters, a picture, "end".
+void fill(QTextDocument& document)
+{
+    QTextCursor at(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    at.insertText("intro ");
+    at.insertText("bold", bold);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setIndent(1);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    at.insertBlock(centred, QTextCharFormat());
+    QTextList* outer = at.createList(numbers);
+    at.insertText("one");
+    at.insertBlock();
+    at.insertText("two");
+    QTextListFormat letters;
+    letters.setStyle(QTextListFormat::ListLowerAlpha);
+    letters.setIndent(2);
+    at.insertBlock();
+    at.createList(letters);
+    at.insertText("two a");
+    at.insertBlock();
+    at.insertText("two b");
+    at.insertBlock();
+    outer->add(at.block());
+    at.insertText("three");
+    at.insertBlock(QTextBlockFormat());
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    document.addResource(QTextDocument::ImageResource, QUrl("picture:1"), image);
+    QTextImageFormat picture;
+    picture.setName("picture:1");
+    at.insertImage(picture);
+    at.insertText(" end");
+}
+
+} // namespace
+
+class TestTextCopy final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void asQtCopiesIt_data();
+    void asQtCopiesIt();
+    void asQtInsertsIt_data();
+    void asQtInsertsIt();
+    void offersTheFormatsOfQtsEditor();
+};
+
+// Whatever the selection, the copy holds what Qt's own copy of it holds.
+void TestTextCopy::asQtCopiesIt_data()
+{
+    QTest::addColumn<QString>("from"); // the selection starts at this text, or at 0 when empty
+    QTest::addColumn<QString>("to");   // and ends after this text, or at the end when empty
+    QTest::newRow("everything") << QString() << QString();
+    QTest::newRow("from the start into the list") << QString() << "tw";
+    QTest::newRow("from inside a line into the list") << "old"
+                                                      << "two a";
+    QTest::newRow("from inside an item") << "ne"
+                                         << "three";
+    QTest::newRow("up to where a paragraph starts") << "one"
+                                                    << "three\n";
+    QTest::newRow("a word of an item") << "two b"
+                                       << "two b";
+    QTest::newRow("the picture and after") << "\xef\xbf\xbc" << QString();
+}
+
+void TestTextCopy::asQtCopiesIt()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    rtf::LongListDocument document;
+    fill(document);
+    const QString text = document.toPlainText();
+    QTextCursor selection(&document);
+    selection.setPosition(from.isEmpty() ? 0 : int(text.indexOf(from)));
+    const int end = to.isEmpty() ? document.characterCount() - 1 : int(text.indexOf(to) + to.size());
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+    QVERIFY(selection.hasSelection());
+
+    const QTextDocumentFragment qtCopy(selection);
+    QTextDocument expected;
+    QTextCursor(&expected).insertFragment(qtCopy);
+    rtf::LongListDocument copy;
+    copySelectionInto(selection, copy);
+    QCOMPARE(describe(copy), describe(expected));
+    QCOMPARE(copy.toPlainText(), qtCopy.toPlainText());
+}
+
+// A document put into another where the caret is comes out as Qt's own insertion of it.
+void TestTextCopy::asQtInsertsIt_data()
+{
+    QTest::addColumn<QString>("at");       // the caret stands before this text of the target, at its end when empty
+    QTest::addColumn<QString>("selected"); // and selects this text after it
+    QTest::newRow("at the start") << "first" << QString();
+    QTest::newRow("inside a paragraph") << "rst line" << QString();
+    QTest::newRow("inside a list item") << "tem" << QString();
+    QTest::newRow("at an empty item's start") << "\n" << QString();
+    QTest::newRow("at the end") << QString() << QString();
+    QTest::newRow("over a selection") << "line"
+                                      << "line\nitem";
+}
+
+void TestTextCopy::asQtInsertsIt()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, selected);
+    rtf::LongListDocument source;
+    fill(source);
+    // "first line", then a bullet list of "item" and an empty item.
+    auto makeTarget = [](QTextDocument& target) {
+        QTextCursor cursor(&target);
+        cursor.insertText("first line");
+        QTextListFormat bullets;
+        bullets.setStyle(QTextListFormat::ListDisc);
+        cursor.insertBlock();
+        cursor.createList(bullets);
+        cursor.insertText("item");
+        cursor.insertBlock();
+    };
+    rtf::LongListDocument target;
+    QTextDocument expected;
+    makeTarget(target);
+    makeTarget(expected);
+    const QString text = target.toPlainText();
+    const int position = at.isEmpty() ? target.characterCount() - 1
+                                      : (at == "\n" ? int(text.lastIndexOf('\n')) + 1 : int(text.indexOf(at)));
+    auto placed = [&](QTextDocument& document) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        if (!selected.isEmpty())
+            cursor.setPosition(position + int(selected.size()), QTextCursor::KeepAnchor);
+        return cursor;
+    };
+    QTextCursor mine = placed(target);
+    insertDocument(mine, source);
+    QTextCursor theirs = placed(expected);
+    theirs.insertFragment(QTextDocumentFragment(&source));
+    // Pictures are renamed on the way in (in the source as well): compare where they stand, not their names.
+    const QRegularExpression name("image 'picture:[^']+'");
+    QCOMPARE(describe(target).replaceInStrings(name, "picture"), describe(expected).replaceInStrings(name, "picture"));
+    QCOMPARE(mine.position(), theirs.position());
+}
+
+void TestTextCopy::offersTheFormatsOfQtsEditor()
+{
+    rtf::LongListDocument document;
+    fill(document);
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    const std::unique_ptr<QMimeData> data = copySelection(all);
+    QCOMPARE(data->formats(), (QStringList{"text/plain", "text/html", "application/vnd.oasis.opendocument.text"}));
+    // Made now, it keeps the selection as it was.
+    const QString before = document.toPlainText();
+    QTextCursor(&document).insertText("later ");
+    QCOMPARE(data->text(), before);
+    QTextDocument pasted;
+    pasted.setHtml(data->html());
+    QCOMPARE(pasted.toPlainText(), "intro bold\none\ntwo\ntwo a\ntwo b\nthree\n\xef\xbf\xbc end");
+    QVERIFY(pasted.begin().next().textList());
+    QCOMPARE(pasted.begin().next().textList()->count(), 3);
+    QVERIFY(!data->data("application/vnd.oasis.opendocument.text").isEmpty());
+    QVERIFY(copySelection(QTextCursor(&document))->formats().isEmpty());
+}
+
+QTEST_MAIN(TestTextCopy)
+#include "test_text_copy.moc"

@@ -1,0 +1,249 @@
+#include "platform/rtf/ListDescription.h"
+#include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+#include <QtTest>
+
+using listdescription::describeLists;
+using rtf::RtfReader;
+using rtf::RtfWriter;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(TEST_SOURCE_DIR "/fixtures/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A list in the classic form: each paragraph restates its \pn group. A second level by \pnlvl2, letters and
+// roman numbers, a start other than 1, bullets without any indent.
+const char* const ClassicRtf = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}
+\pard\li720\fi-360{\pntext 1.\tab}{\*\pn\pnlvl1\pndec\pnstart1\pnindent720{\pntxta .}}one\par
+\pard\li720\fi-360{\pntext 2.\tab}{\*\pn\pnlvl1\pndec\pnstart1\pnindent720{\pntxta .}}two\par
+\pard\li1440\fi-360{\pntext a.\tab}{\*\pn\pnlvl2\pnlcltr\pnstart1\pnindent1440{\pntxta .}}two a\par
+\pard\li1440\fi-360{\pntext b.\tab}{\*\pn\pnlvl2\pnlcltr\pnstart1\pnindent1440{\pntxta .}}two b\par
+\pard\li720\fi-360{\pntext 3.\tab}{\*\pn\pnlvl1\pndec\pnstart1\pnindent720{\pntxta .}}three\par
+\pard{\pntext\f1\'b7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'b7}}dot\par
+\pard{\pntext iv.\tab}{\*\pn\pnlvlbody\pnlcrm\pnstart4\pnindent0{\pntxta .}}lower roman four\par
+\pard{\pntext v.\tab}{\*\pn\pnlvlbody\pnlcrm\pnstart4\pnindent0{\pntxta .}}lower roman five\par
+\pard{\pntext V.\tab}{\*\pn\pnlvlbody\pnucrm\pnstart5\pnindent0{\pntxta .}}upper roman\par
+\pard{\pntext C.\tab}{\*\pn\pnlvlbody\pnucltr\pnstart3\pnindent0{\pntxta .}}upper letter\par
+\pard plain})";
+
+// Lists as the editor builds them: two in a row with the same format, each counting from 1, and a list that
+// goes on past a paragraph taken out of it.
+void buildRestartedLists(QTextDocument& document)
+{
+    QTextCursor cursor(&document);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setIndent(1);
+    cursor.insertText("a1");
+    cursor.createList(numbers);
+    cursor.insertBlock();
+    cursor.insertText("a2");
+    cursor.insertBlock();
+    cursor.insertText("b1");
+    cursor.createList(numbers);
+    cursor.insertBlock();
+    cursor.insertText("b2");
+    cursor.insertBlock();
+    cursor.insertText("c1");
+    QTextListFormat roman;
+    roman.setStyle(QTextListFormat::ListLowerRoman);
+    roman.setIndent(2);
+    rtf::setListStart(roman, 3);
+    QTextList* c = cursor.createList(roman);
+    cursor.insertBlock();
+    cursor.insertText("outside");
+    cursor.insertBlock();
+    cursor.insertText("c2");
+    c->remove(cursor.block().previous());
+}
+
+} // namespace
+
+class TestRtfLists : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void classicMarkers();
+    void markersHaveRoom_data();
+    void markersHaveRoom();
+};
+
+// Each document is read (or built), written and read again: every block keeps its list, level, numbering,
+// start and text, and a second write gives the same text as the first.
+void TestRtfLists::roundTrip_data()
+{
+    QTest::addColumn<QString>("kind"); // rtf, html or qt
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("classic \\pn groups") << "rtf" << QByteArray(ClassicRtf)
+                                         << QStringList{"L0 1 decimal 1 one",
+                                                        "L0 1 decimal 1 two",
+                                                        "L1 2 a 1 two a",
+                                                        "L1 2 a 1 two b",
+                                                        "L0 1 decimal 1 three",
+                                                        "L2 1 disc 1 dot",
+                                                        "L3 1 i 4 lower roman four",
+                                                        "L3 1 i 4 lower roman five",
+                                                        "L4 1 I 5 upper roman",
+                                                        "L5 1 A 3 upper letter",
+                                                        "- plain"};
+    // Made by a word processor from word_processor_lists.html (soffice --convert-to rtf).
+    QTest::newRow("word processor list table") << "rtf" << fixture("word_processor_lists.rtf")
+                                               << QStringList{"L0 1 decimal 1 one",
+                                                              "L0 1 decimal 1 two",
+                                                              "L1 2 a 1 two a",
+                                                              "L1 2 a 1 two b",
+                                                              "L0 1 decimal 1 three",
+                                                              "- between",
+                                                              "L2 1 disc 1 dot",
+                                                              "L3 2 disc 1 inner dot",
+                                                              "L2 1 disc 1 dot two",
+                                                              "L4 1 decimal 1 first list one",
+                                                              "L4 1 decimal 1 first list two",
+                                                              "L5 1 decimal 1 second list one",
+                                                              "L5 1 decimal 1 second list two",
+                                                              "L6 1 I 4 upper roman four",
+                                                              "L6 1 I 4 upper roman five",
+                                                              "L7 1 i 1 lower roman",
+                                                              "L8 1 A 1 upper letter",
+                                                              "- end",
+                                                              "- "};
+    QTest::newRow("pasted html")
+        << "html"
+        << QByteArray("<ol><li>one</li><li>two<ol type=\"a\"><li>two a</li><li>two b</li></ol></li><li>three</li>"
+                      "</ol><ol><li>x1</li><li>x2</li></ol><ol><li>y1</li><li>y2</li></ol>"
+                      "<ul><li>dot<ul><li>inner</li></ul></li></ul>")
+        << QStringList{"L0 1 decimal 1 one",   "L0 1 decimal 1 two", "L1 2 a 1 two a",    "L1 2 a 1 two b",
+                       "L0 1 decimal 1 three", "L2 1 decimal 1 x1",  "L2 1 decimal 1 x2", "L3 1 decimal 1 y1",
+                       "L3 1 decimal 1 y2",    "L4 1 disc 1 dot",    "L5 2 disc 1 inner"};
+    QTest::newRow("restarted by the editor")
+        << "qt" << QByteArray()
+        << QStringList{"L0 1 decimal 1 a1", "L0 1 decimal 1 a2", "L1 1 decimal 1 b1", "L1 1 decimal 1 b2",
+                       "L2 2 i 3 c1",       "- outside",         "L2 2 i 3 c2"};
+}
+
+void TestRtfLists::roundTrip()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, expected);
+
+    QTextDocument first;
+    if (kind == "rtf") {
+        QVERIFY(!source.isEmpty());
+        QVERIFY(RtfReader::read(source, first).ok());
+    } else if (kind == "html") {
+        // A paste of HTML goes through the writer and the reader.
+        QTextDocument pasted;
+        pasted.setHtml(QString::fromUtf8(source));
+        QVERIFY(RtfReader::read(RtfWriter::toRtf(pasted), first).ok());
+    } else {
+        buildRestartedLists(first);
+    }
+    QCOMPARE(describeLists(first), expected);
+
+    const QByteArray written = RtfWriter::toRtf(first);
+    QTextDocument second;
+    QVERIFY(RtfReader::read(written, second).ok());
+    QCOMPARE(describeLists(second), expected);
+    QCOMPARE(RtfWriter::toRtf(second), written);
+}
+
+// A reader that knows only the classic form still sees every item's marker, counted from the list's start in
+// the list's numbering.
+void TestRtfLists::classicMarkers()
+{
+    QTextDocument document;
+    QVERIFY(RtfReader::read(QByteArray(ClassicRtf), document).ok());
+    const QString written = QString::fromLatin1(RtfWriter::toRtf(document));
+    QStringList markers;
+    const QRegularExpression pntext(QStringLiteral(R"(\{\\pntext(?:\\f\d+)? ?(.*?)\\tab\})"));
+    for (const QRegularExpressionMatch& m : pntext.globalMatch(written))
+        markers << m.captured(1);
+    QCOMPARE(markers, (QStringList{"1.", "2.", "a.", "b.", "3.", "\\'b7", "iv.", "v.", "V.", "C."}));
+    QCOMPARE(written.count(QStringLiteral("{\\*\\pn\\")), 10);
+}
+
+// Where Qt draws an item's marker: left of the first line by the marker's width and a space.
+qreal markerLeft(const QTextBlock& block)
+{
+    const QTextLayout* layout = block.layout();
+    const QFont font(QTextCursor(block).charFormat().font());
+    const QFontMetricsF metrics(font);
+    const QTextList* list = block.textList();
+    const QTextListFormat::Style style = list->format().style();
+    const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                        style == QTextListFormat::ListSquare;
+    const qreal width = bullet ? metrics.lineSpacing() / 3 : metrics.horizontalAdvance(list->itemText(block));
+    return layout->position().x() + layout->lineAt(0).naturalTextRect().left() -
+           metrics.horizontalAdvance(QLatin1Char(' ')) - width;
+}
+
+// Lists whose paragraphs name no indent of their own are given room for their markers left of the text.
+void TestRtfLists::markersHaveRoom_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("item"); // %1 is the item's number from 1
+    QTest::addColumn<int>("count");
+    const QByteArray fonts = "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}";
+    QTest::newRow("bullets, \\pnindent0")
+        << fonts
+        << QByteArray("\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}item %1\\par\n")
+        << 20;
+    QTest::newRow("numbers, \\pnindent0")
+        << fonts
+        << QByteArray(
+               "\\pard{\\pntext %1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent0{\\pntxta .}}item %1\\par\n")
+        << 5000;
+    QTest::newRow("list table, no \\li")
+        << fonts + "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid7}}"
+                   "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
+        << QByteArray("\\pard\\ls1{\\listtext %1.\\tab}item %1\\par\n") << 200;
+}
+
+void TestRtfLists::markersHaveRoom()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, item);
+    QFETCH(int, count);
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0" + header + "\n";
+    for (int i = 1; i <= count; ++i)
+        rtf += QByteArray(item).replace("%1", QByteArray::number(i));
+    rtf += "}";
+    QTextDocument document;
+    QVERIFY(RtfReader::read(rtf, document).ok());
+    document.setTextWidth(600);
+    const QTextBlock first = document.begin();
+    const QTextBlock last = document.lastBlock().previous();
+    QVERIFY(first.textList());
+    QCOMPARE(last.textList(), first.textList());
+    QCOMPARE(first.textList()->count(), count);
+    for (const QTextBlock& block : {first, last}) {
+        document.documentLayout()->blockBoundingRect(block); // lays the document out up to the block
+        QVERIFY2(markerLeft(block) >= 0,
+                 qPrintable(QStringLiteral("%1 at %2").arg(block.text()).arg(markerLeft(block))));
+    }
+}
+
+QTEST_MAIN(TestRtfLists)
+#include "test_rtf_lists.moc"
