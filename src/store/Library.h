@@ -20,7 +20,7 @@ namespace store {
 
 class Clock;
 class LogModeSwitch;
-class ReaderPool;
+class SearchEngine;
 class ScopedConnection;
 class WriteTurn;
 namespace YieldingReads {
@@ -119,7 +119,7 @@ public:
                                                           std::optional<qint64> msAtMost = std::nullopt);
     // The time a first page may take when its caller gives none: kFirstPageMs unless set otherwise (tests of
     // what a window does with its page, on a machine that may be slow).
-    void setFirstPageMs(qint64 ms) { m_firstPageMs = ms; }
+    void setFirstPageMs(qint64 ms);
     // Page `page` (from 1) of hits found by findHits, with the figures of the whole list.
     StoreResult<CodePage> hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize);
     // Hits found while this stamp held still hold while it does.
@@ -163,20 +163,13 @@ private:
     bool inWriteAheadMode() const;
     // The end of a write transaction: the next writer's turn, and reads that gave way may begin again.
     void endWriting();
-    // The readers that share a search's costly work; none for a small library, inside a transaction, whose
-    // work other connections would not see, or on a file opened read-only.
-    ReaderPool* readers();
-    // Whether every document has its search text, asked of the file once for each state of it.
-    StoreResult<bool> shadowsCompleteNow();
 
     std::unique_ptr<ScopedConnection> m_connection;
     QString m_file;                                // links followed
     std::unique_ptr<WriteTurn> m_turn;             // while a write transaction runs
     std::unique_ptr<YieldingReads::Alone> m_alone; // the same, where readers would hold its commit off
     std::unique_ptr<LogModeSwitch> m_logSwitch;    // a switch the worker makes, until it has
-    std::shared_ptr<ReaderPool> m_readers;         // shared with the process's other libraries on the file
-    std::optional<SearchStamp> m_shadowsCompleteAt;
-    qint64 m_firstPageMs = kFirstPageMs;
+    std::unique_ptr<SearchEngine> m_search;        // its searches, handed over
     std::function<bool(const QString&)> m_flush;
     OpenMode m_mode = OpenMode::Program;
     const Clock* m_clock = nullptr;

@@ -1,6 +1,6 @@
 #include "store/Categories.h"
 #include "store/Connection.h"
-#include "store/internal/ReaderPool.h"
+#include "store/search/ReaderPool.h"
 #include "support/library/StoreFixture.h"
 
 #include <QtTest>

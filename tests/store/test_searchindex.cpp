@@ -5,8 +5,8 @@
 #include "store/Documents.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
-#include "store/internal/CaseFold.h"
 #include "store/internal/ScopedConnection.h"
+#include "store/search/CaseFold.h"
 #include "support/library/StoreFixture.h"
 
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "store/internal/InterruptAtDeadline.h"
+#include "store/search/InterruptAtDeadline.h"
 
 #include <chrono>
 #include <condition_variable>

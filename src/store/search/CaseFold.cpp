@@ -1,4 +1,4 @@
-#include "store/internal/CaseFold.h"
+#include "store/search/CaseFold.h"
 
 #include "store/internal/SearchFunctions.h"
 

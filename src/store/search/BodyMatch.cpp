@@ -1,9 +1,6 @@
-#include "store/internal/BodyMatch.h"
-
-#include "platform/base/Progress.h"
+#include "store/search/BodyMatch.h"
 
 #include "store/internal/JobProgress.h"
-#include "store/internal/PieceMatch.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/Statement.h"
 
@@ -122,33 +119,6 @@ StoreResult<std::optional<std::pair<qint64, qint64>>> shadowIdRange(sqlite3* db)
     return std::optional(std::pair(range.integer(0), range.integer(1)));
 }
 
-StoreResult<TextIdSet> matchShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query,
-                                    const std::function<bool()>& carryOn)
-{
-    auto range = shadowIdRange(db);
-    if (!range)
-        return range.error();
-    if (!range.value())
-        return TextIdSet();
-    PieceMatch pieces(query, range.value()->first, range.value()->second, helpers);
-    auto done = pieces.run(db, carryOn);
-    if (!done)
-        return done.error();
-    if (!done.value())
-        return JobProgress::cancelledError();
-    return std::move(pieces.matched());
-}
-
-StoreResult<TextIdSet> matchAllShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query, JobProgress& job)
-{
-    auto matched = matchShadows(db, helpers, query, [&] { return job.step(0, 0); });
-    if (!matched)
-        return job.why(matched.error());
-    if (job.cancelled())
-        return JobProgress::cancelledError();
-    return matched;
-}
-
 bool fewMatches(qint64 matches, qint64 ids)
 {
     return matches * kLookUpBelow < ids;
@@ -191,51 +161,6 @@ StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched
     for (const QByteArray& id : ids)
         hits.append(DocumentId(QString::fromUtf8(id)));
     return hits;
-}
-
-BackgroundMatch::BackgroundMatch(ReaderPool& pool, const BodyIndexQuery& query)
-{
-    m_batch = pool.start({[this, &pool, query](sqlite3* handle) {
-        // The match shares its pieces with the other readers.
-        auto matched = matchShadows(handle, &pool, query, [this] { return !m_stop.load(std::memory_order_relaxed); });
-        if (matched)
-            m_matched = std::move(matched.value());
-        else
-            m_status = matched.error();
-        m_done.store(true, std::memory_order_release);
-    }});
-}
-
-BackgroundMatch::~BackgroundMatch()
-{
-    m_stop = true;
-    m_batch.reset();
-}
-
-const TextIdSet* BackgroundMatch::readyMatches() const
-{
-    if (!m_done.load(std::memory_order_acquire) || !m_status)
-        return nullptr;
-    return &m_matched;
-}
-
-StoreResult<TextIdSet> BackgroundMatch::result(JobProgress& job)
-{
-    // A match no reader has taken yet is left to the caller.
-    m_batch->dropWaiting();
-    while (!m_batch->waitFor(20)) {
-        if (!job.step(0, 0)) {
-            m_stop = true;
-            m_batch->stop();
-        }
-    }
-    if (job.cancelled())
-        return JobProgress::cancelledError();
-    if (!m_done.load(std::memory_order_acquire))
-        return storeError(StoreErrorKind::Busy, QStringLiteral("No reader of the file was free"));
-    if (!m_status)
-        return m_status.error();
-    return std::move(m_matched);
 }
 
 } // namespace store

@@ -2,16 +2,13 @@
 
 #include "store/Ids.h"
 #include "store/StoreError.h"
-#include "store/internal/ReaderPool.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <bit>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -108,43 +105,11 @@ private:
 // in the same stretch; callers look up live shadows only.
 StoreResult<std::optional<std::pair<qint64, qint64>>> shadowIdRange(sqlite3* db);
 
-// Every shadow whose text the index matches (PieceMatch), shared with the readers of `helpers` when the
-// match is costly (none for a file opened read-only). Their pieces agree with one reading only while nobody
-// writes, which the caller's search stamp tells. Cancelled when `carryOn`, asked now and then, says so.
-StoreResult<TextIdSet> matchShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query,
-                                    const std::function<bool()>& carryOn);
-// The same, cancelled through `job`.
-StoreResult<TextIdSet> matchAllShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query, JobProgress& job);
-
 // Whether the matches are so few that looking each one up (documentsOf) is quicker than reading the listing.
 bool fewMatches(const TextIdSet& matched);
 bool fewMatches(qint64 matches, qint64 ids);
 // The documents of the matched shadows in list order, each shadow looked up by its id; entries the index
 // keeps for deleted shadows find none. Stops with Cancelled when `carryOn` says so (asked now and then).
 StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched, const std::function<bool()>& carryOn);
-
-// matchShadows on a reader of the pool, so that the caller can read the listing meanwhile. Stopped, its
-// statements interrupted, and waited for when it goes.
-class BackgroundMatch
-{
-public:
-    BackgroundMatch(ReaderPool& pool, const BodyIndexQuery& query);
-    ~BackgroundMatch();
-    BackgroundMatch(const BackgroundMatch&) = delete;
-    BackgroundMatch& operator=(const BackgroundMatch&) = delete;
-
-    // The matches once found, without waiting; none before, or when the match failed.
-    const TextIdSet* readyMatches() const;
-    // Waits for the end, the caller's Cancel live through `job`; Busy when no reader had taken the match by
-    // then, which the caller then makes itself.
-    StoreResult<TextIdSet> result(JobProgress& job);
-
-private:
-    std::atomic_bool m_stop{false};
-    std::atomic_bool m_done{false};
-    StoreStatus m_status;
-    TextIdSet m_matched;
-    std::unique_ptr<ReaderPool::Batch> m_batch;
-};
 
 } // namespace store

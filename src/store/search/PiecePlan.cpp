@@ -1,8 +1,8 @@
-#include "store/internal/PiecePlan.h"
+#include "store/search/PiecePlan.h"
 
 #include "store/internal/JobProgress.h"
-#include "store/internal/ReaderPool.h"
 #include "store/internal/Statement.h"
+#include "store/search/ReaderPool.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

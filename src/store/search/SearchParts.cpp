@@ -1,9 +1,9 @@
-#include "store/internal/SearchParts.h"
+#include "store/search/SearchParts.h"
 
-#include "store/internal/CaseFold.h"
-#include "store/internal/PiecePlan.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Statement.h"
+#include "store/search/CaseFold.h"
+#include "store/search/PiecePlan.h"
 
 namespace store {
 
@@ -31,6 +31,20 @@ StoreError indexBuilding()
 }
 
 } // namespace
+
+SearchTextFault searchTextFault(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return SearchTextFault::Blank;
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() > kMaxSearchTermLength)
+        return SearchTextFault::TooLong;
+    for (const char32_t c : characters) {
+        if (isControl(c))
+            return SearchTextFault::ControlCharacter;
+    }
+    return SearchTextFault::None;
+}
 
 StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria,
                                      std::optional<bool> shadowsComplete)

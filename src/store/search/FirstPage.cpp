@@ -1,11 +1,11 @@
-#include "store/Library.h"
-#include "store/internal/BodyMatch.h"
-#include "store/internal/InterruptAtDeadline.h"
-#include "store/internal/PageRows.h"
-#include "store/internal/PieceMatch.h"
+#include "store/search/FirstPage.h"
+
+#include "store/internal/DocumentList.h"
 #include "store/internal/SearchFunctions.h"
-#include "store/internal/SearchParts.h"
 #include "store/internal/Statement.h"
+#include "store/search/BodyMatch.h"
+#include "store/search/PieceMatch.h"
+#include "store/search/SearchParts.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -32,9 +32,6 @@ constexpr qint64 kLookUpCost = 8;
 // match, in slices this much larger.
 constexpr qint64 kLargestSlice = 4096;
 constexpr qint64 kMatchedSliceFactor = 4;
-
-// A statement still running at the deadline is interrupted this much later.
-constexpr qint64 kGraceMs = 5;
 
 using FoundPage = StoreResult<std::optional<FirstHitPage>>;
 
@@ -304,9 +301,11 @@ FoundPage FirstPageFinder::find()
     return std::optional<FirstHitPage>(std::move(result));
 }
 
-// Page 1 of a search within the deadline; none past it. `readers` share the index's work where it pays.
-FoundPage findFirstPage(QSqlDatabase db, const SearchCriteria& criteria, std::optional<bool> shadowsComplete,
-                        qint64 pageSize, qint64 checkAtMost, QDeadlineTimer deadline, ReaderPool* readers)
+} // namespace
+
+StoreResult<std::optional<FirstHitPage>> findFirstPage(QSqlDatabase db, const SearchCriteria& criteria,
+                                                       bool shadowsComplete, qint64 pageSize, qint64 checkAtMost,
+                                                       QDeadlineTimer deadline, ReaderPool* readers)
 {
     auto parts = searchParts(db, criteria, shadowsComplete);
     if (!parts)
@@ -319,30 +318,6 @@ FoundPage findFirstPage(QSqlDatabase db, const SearchCriteria& criteria, std::op
                                                           : FoundPage(chosen.error());
     ReaderPool* helpers = parts->bodyIndex && PieceMatch::threadsFor(*parts->bodyIndex, true) > 1 ? readers : nullptr;
     return FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, helpers).find();
-}
-
-} // namespace
-
-StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
-                                                               qint64 checkAtMost, std::optional<qint64> msAtMost)
-{
-    if (auto open = checkOpen(); !open)
-        return open.error();
-    if (pageSize < 1)
-        return badPageSize(pageSize);
-    const QDeadlineTimer deadline(msAtMost.value_or(m_firstPageMs), Qt::PreciseTimer);
-    // Whatever still runs past the deadline is interrupted, the counts and matches of the readers too; the
-    // caller's own transaction is not.
-    std::optional<InterruptAtDeadline> guard;
-    if (!inTransaction())
-        guard.emplace(sqliteHandle(database()), deadline, kGraceMs);
-    auto complete = criteria.inContent ? shadowsCompleteNow() : StoreResult<bool>(false);
-    if (!complete)
-        return guard && guard->struck() ? StoreResult<std::optional<FirstHitPage>>(std::nullopt) : complete.error();
-    auto found = findFirstPage(database(), criteria, complete.value(), pageSize, checkAtMost, deadline, readers());
-    if (guard && guard->struck())
-        return std::optional<FirstHitPage>();
-    return found;
 }
 
 } // namespace store

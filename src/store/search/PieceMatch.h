@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/StoreError.h"
-#include "store/internal/BodyMatch.h"
-#include "store/internal/ReaderPool.h"
+#include "store/search/BodyMatch.h"
+#include "store/search/ReaderPool.h"
 
 #include <QString>
 #include <atomic>
@@ -15,6 +15,8 @@
 struct sqlite3;
 
 namespace store {
+
+class JobProgress;
 
 // The shadows of a stretch of ids that the index matches, read in pieces that the caller and the readers of
 // a pool (connections of their own to the same file) take in turn: for a phrase of common words the index
@@ -76,6 +78,38 @@ private:
     qint64 m_toMatch = 0;                       // ids of the pieces not yet matched
     StoreStatus m_workerStatus;                 // the first failure of a reader
     std::unique_ptr<ReaderPool::Batch> m_batch; // the readers' part; the caller's thread only
+};
+
+// Every shadow whose text the index matches (PieceMatch), shared with the readers of `helpers` when the
+// match is costly (none for a file opened read-only). Their pieces agree with one reading only while nobody
+// writes, which the caller's search stamp tells. Cancelled when `carryOn`, asked now and then, says so.
+StoreResult<TextIdSet> matchShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query,
+                                    const std::function<bool()>& carryOn);
+// The same, cancelled through `job`.
+StoreResult<TextIdSet> matchAllShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query, JobProgress& job);
+
+// matchShadows on a reader of the pool, so that the caller can read the listing meanwhile. Stopped, its
+// statements interrupted, and waited for when it goes.
+class BackgroundMatch
+{
+public:
+    BackgroundMatch(ReaderPool& pool, const BodyIndexQuery& query);
+    ~BackgroundMatch();
+    BackgroundMatch(const BackgroundMatch&) = delete;
+    BackgroundMatch& operator=(const BackgroundMatch&) = delete;
+
+    // The matches once found, without waiting; none before, or when the match failed.
+    const TextIdSet* readyMatches() const;
+    // Waits for the end, the caller's Cancel live through `job`; Busy when no reader had taken the match by
+    // then, which the caller then makes itself.
+    StoreResult<TextIdSet> result(JobProgress& job);
+
+private:
+    std::atomic_bool m_stop{false};
+    std::atomic_bool m_done{false};
+    StoreStatus m_status;
+    TextIdSet m_matched;
+    std::unique_ptr<ReaderPool::Batch> m_batch;
 };
 
 } // namespace store

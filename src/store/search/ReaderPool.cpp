@@ -1,4 +1,4 @@
-#include "store/internal/ReaderPool.h"
+#include "store/search/ReaderPool.h"
 
 #include "store/internal/FileAccess.h"
 #include "store/internal/ScopedConnection.h"

@@ -2,7 +2,7 @@
 
 #include "store/DocumentList.h"
 #include "store/StoreError.h"
-#include "store/internal/BodyMatch.h"
+#include "store/search/BodyMatch.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/StoreError.h"
-#include "store/internal/BodyMatch.h"
+#include "store/search/BodyMatch.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +12,7 @@ struct sqlite3;
 
 namespace store {
 
+class ReaderPool;
 class Statement;
 
 // A term as one quoted string of FTS5's query syntax: its tokenizer alone decides what it matches.
