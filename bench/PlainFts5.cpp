@@ -4,12 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -131,22 +129,15 @@ std::optional<PlainFts5::Figures> PlainFts5::measure(const QString& term, qint64
     const QByteArray phrase = phraseOf(term);
     Figures figures;
     auto timed = [&](const std::function<void()>& step) {
-        std::vector<double> times;
-        for (int i = 0; i < std::max(1, repeats); ++i) {
-            if (cold) {
-                close();
-                if (!dropFromCache())
-                    reportLine(QStringLiteral("  the FTS5 copy could not be dropped from the cache"));
-                if (!open())
-                    return -1.0;
-            }
-            QElapsedTimer timer;
-            timer.start();
-            step();
-            times.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+        return medianMs(repeats, step, [&] {
+            if (!cold)
+                return;
+            close();
+            if (!dropFromCache())
+                reportLine(QStringLiteral("  the FTS5 copy could not be dropped from the cache"));
+            if (!open())
+                reportLine(QStringLiteral("  the FTS5 copy could not be opened again"));
+        });
     };
     figures.firstPageMs = timed([&] {
         (void)stepAll(m_db,

@@ -79,14 +79,10 @@ bool reopenCold()
 // The median of `repeats` runs of `step`, each on a file just dropped from the cache.
 double coldMedianMs(int repeats, const std::function<void()>& step)
 {
-    std::vector<double> times;
-    for (int i = 0; i < std::max(1, repeats); ++i) {
+    return medianMs(repeats, step, [] {
         if (!reopenCold())
             reportLine(QStringLiteral("  the file could not be dropped from the cache"));
-        times.push_back(medianMs(1, step));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    });
 }
 
 class QuietHost final : public mainwindow::BrowseHost
@@ -423,18 +419,14 @@ int runFirstSearches(const QString& term, int processes, qint64 pageSize)
         late += figures.value(2).toInt() == 0;
         laterPages.push_back(figures.value(4).toDouble());
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    const double laterMs = median(laterPages);
+    const double laterMs = medianOf(laterPages);
     int missed = 0;
     // As fast as a later one but for what a process does once, such as reading the code from the disk.
     missed += !reportMs(QStringLiteral("first body search %1 after a start: page 1 (%2 of %3 from the hit list)")
                             .arg(quoted(term))
                             .arg(late)
                             .arg(processes),
-                        median(firstPages), std::max(2 * laterMs, laterMs + 10));
+                        medianOf(firstPages), std::max(2 * laterMs, laterMs + 10));
     reportLine(QStringLiteral("  the same search later in the process: %1 ms").arg(laterMs, 0, 'f', 2));
     missed += !reportMs(QStringLiteral("  the longest first-page call on the window's thread"),
                         *std::max_element(firstCalls.begin(), firstCalls.end()),

@@ -77,21 +77,25 @@ StoreResult<bool> SearchEngine::shadowsCompleteNow()
     return complete;
 }
 
-StoreResult<CodePage> SearchEngine::fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
-                                                 base::Progress& progress)
+StoreResult<SearchParts> SearchEngine::partsOf(const SearchCriteria& criteria)
 {
-    QSqlDatabase db = database();
     auto complete = criteria.inContent ? shadowsCompleteNow() : StoreResult<bool>(false);
     if (!complete)
         return complete.error();
-    auto parts = searchParts(db, criteria, complete.value());
+    return searchParts(database(), criteria, complete.value());
+}
+
+StoreResult<CodePage> SearchEngine::fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                                 base::Progress& progress)
+{
+    auto parts = partsOf(criteria);
     if (!parts)
         return parts.error();
     // A scan of every body can take long: the caller's progress may stop it.
-    JobProgress job(db, progress);
+    JobProgress job(database(), progress);
     if (!job.step(0, 0))
         return JobProgress::cancelledError();
-    auto listed = findListPage(db, parts.value(), page, pageSize);
+    auto listed = findListPage(database(), parts.value(), page, pageSize);
     if (!listed)
         return job.why(listed.error());
     return listed;
@@ -99,17 +103,13 @@ StoreResult<CodePage> SearchEngine::fillFindList(const SearchCriteria& criteria,
 
 StoreResult<QList<DocumentId>> SearchEngine::findHits(const SearchCriteria& criteria, base::Progress& progress)
 {
-    QSqlDatabase db = database();
-    auto complete = criteria.inContent ? shadowsCompleteNow() : StoreResult<bool>(false);
-    if (!complete)
-        return complete.error();
-    auto parts = searchParts(db, criteria, complete.value());
+    auto parts = partsOf(criteria);
     if (!parts)
         return parts.error();
-    JobProgress job(db, progress);
+    JobProgress job(database(), progress);
     if (!job.step(0, 0))
         return JobProgress::cancelledError();
-    return hitList(db, parts.value(), readers(), job);
+    return hitList(database(), parts.value(), readers(), job);
 }
 
 StoreResult<std::optional<FirstHitPage>> SearchEngine::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,

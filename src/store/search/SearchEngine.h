@@ -13,6 +13,7 @@
 namespace store {
 
 class ReaderPool;
+struct SearchParts;
 
 // The searches of one library, which owns it and hands it the calls of its own that search (Library says
 // what each does): titles and keywords, and the bodies through their search texts and the two indexes over
@@ -52,6 +53,7 @@ private:
     ReaderPool* readers();
     // Whether every document has its search text, asked of the file once for each state of it.
     StoreResult<bool> shadowsCompleteNow();
+    StoreResult<SearchParts> partsOf(const SearchCriteria& criteria);
 
     SearchHost m_host;
     std::shared_ptr<ReaderPool> m_readers; // shared with the process's other libraries on the file
