@@ -19,15 +19,28 @@ BenchRegistration::BenchRegistration(const QString& name, std::function<int(cons
 
 double medianMs(int repeats, const std::function<void()>& step)
 {
+    return medianMs(repeats, step, [] {});
+}
+
+double medianMs(int repeats, const std::function<void()>& step, const std::function<void()>& prepare)
+{
     std::vector<double> times;
     for (int i = 0; i < std::max(1, repeats); ++i) {
+        prepare();
         QElapsedTimer timer;
         timer.start();
         step();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianOf(std::move(times));
+}
+
+double medianOf(std::vector<double> figures)
+{
+    if (figures.empty())
+        return 0;
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
 }
 
 void reportLine(const QString& line)

@@ -32,6 +32,10 @@ struct BenchRegistration
 qint64 scaled(double size, qint64 full, qint64 least);
 
 double medianMs(int repeats, const std::function<void()>& step);
+// The same with `prepare`, untimed, before each run (a file dropped from the system's cache, say).
+double medianMs(int repeats, const std::function<void()>& step, const std::function<void()>& prepare);
+// The median of some figures.
+double medianOf(std::vector<double> figures);
 // Prints one figure with its goal ("≤ goal ms") and returns whether it was met.
 bool reportMs(const QString& what, double ms, double goalMs);
 void reportLine(const QString& line);

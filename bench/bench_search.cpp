@@ -1,6 +1,7 @@
 #include "bench_search.h"
 
 #include "Bench.h"
+#include "PlainFts5.h"
 
 #include "controls/U_ComboBox.h"
 #include "mainwindow/browse/BrowseController.h"
@@ -14,14 +15,20 @@
 #include "support/library/StoreFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <set>
@@ -72,14 +79,10 @@ bool reopenCold()
 // The median of `repeats` runs of `step`, each on a file just dropped from the cache.
 double coldMedianMs(int repeats, const std::function<void()>& step)
 {
-    std::vector<double> times;
-    for (int i = 0; i < std::max(1, repeats); ++i) {
+    return medianMs(repeats, step, [] {
         if (!reopenCold())
             reportLine(QStringLiteral("  the file could not be dropped from the cache"));
-        times.push_back(medianMs(1, step));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    });
 }
 
 class QuietHost final : public mainwindow::BrowseHost
@@ -146,59 +149,114 @@ QList<store::CodeListRow> firstPageOf(const store::SearchCriteria& criteria, qin
 {
     store::Library& library = store::MainConnection::library();
     auto first = library.firstHitPage(criteria, pageSize);
+    if (!first)
+        reportLine(QStringLiteral("  the first page FAILED: ") + first.errorText());
     if (first && first->has_value()) {
         *way = first.value()->counted ? QStringLiteral("every hit found") : QStringLiteral("before the count");
         return first.value()->page.rows;
     }
     *way = QStringLiteral("from the hit list");
     auto found = library.findHits(criteria);
+    if (!found)
+        reportLine(QStringLiteral("  the hit list FAILED: ") + found.errorText());
     auto page = library.hitPage(found ? found.value() : QList<store::DocumentId>(), 1, pageSize);
     return page ? page->rows : QList<store::CodeListRow>();
 }
 
+// The page size of the window's default, and the time past its budget that the first page's interruption
+// allows itself.
+constexpr qint64 kFirstSearchPage = 46;
+constexpr qint64 kFirstPageGraceMs = 5;
+// The time between the window coming up and the first search.
+constexpr int kTypingMs = 300;
+
+// A term as the figures name it: quoted, so that a blank at its end shows.
+QString quoted(const QString& term)
+{
+    return QLatin1Char('`') + term + QLatin1Char('`');
+}
+
+struct PageAndCount
+{
+    double firstMs = 0;
+    double countMs = 0;
+};
+
+// Plain SQLite's figures for `term` beside ours: the first page against its first page, the exact counts
+// (every hit in list order) against its hit list in list order, each within twice its time; its count(*)
+// for comparison. Nothing for a term it cannot answer.
+int comparePlain(PlainFts5& plain, const QString& term, qint64 pageSize, int repeats, int coldRepeats,
+                 const PageAndCount& warm, const PageAndCount& cold)
+{
+    int missed = 0;
+    for (const bool isCold : {false, true}) {
+        const auto figures = plain.measure(term, pageSize, isCold ? coldRepeats : repeats, isCold);
+        if (!figures)
+            return missed;
+        const PageAndCount& ours = isCold ? cold : warm;
+        const bool met = ours.firstMs <= 2 * figures->firstPageMs && ours.countMs <= 2 * figures->hitListMs;
+        reportLine(QStringLiteral("  plain FTS5 trigram%1 (%2 hits): first page %3 ms, hit list in list order %4 ms, "
+                                  "count(*) %5 ms; ours within twice: %6")
+                       .arg(isCold ? QStringLiteral(", cold file") : QString())
+                       .arg(figures->hits)
+                       .arg(figures->firstPageMs, 0, 'f', 2)
+                       .arg(figures->hitListMs, 0, 'f', 2)
+                       .arg(figures->countMs, 0, 'f', 2)
+                       .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+        missed += !met;
+    }
+    return missed;
+}
+
 } // namespace
 
-int runCommonBodyTerms(qint64 pageSize, int repeats)
+int runCommonBodyTerms(const BenchOptions& bench, const QString& path, qint64 pageSize)
 {
     store::Library& library = store::MainConnection::library();
+    const int repeats = bench.repeats;
+    const int coldRepeats = std::min(repeats, 3);
+    // Plain SQLite's answer, from a copy of the file as the program leaves it when it closes.
+    const qint64 documents = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
+    store::MainConnection::close();
+    PlainFts5 plain(path, QDir(bench.workDir).filePath(QStringLiteral("plain-fts5-%1.db").arg(documents)));
+    if (!store::MainConnection::open(path).ok()) {
+        reportLine(QStringLiteral("cannot open the library again"));
+        return 1;
+    }
+    int missed = 0;
+    if (!plain.ok()) {
+        reportLine(QStringLiteral("plain SQLite's FTS5 table is missing: ") + plain.error());
+        ++missed;
+    }
     // Terms in most documents, where an index list is long, and rare ones, where the first page cannot be
     // filled by checking the listing's first documents: what the store does for a new search (page 1 before
-    // the count, then every hit in list order) and for a page turn (a page of the hits it has). The rare
-    // terms of several words are also searched on a file just dropped from the system's cache.
-    struct Term
-    {
-        QString text;
-        bool cold = false;
-    };
-    const Term terms[] = {{QStringLiteral("数据库")},
-                          {QStringLiteral("ver")},
-                          {QStringLiteral("计算机")},
-                          {QStringLiteral("rive")},
-                          {QStringLiteral("river")},
-                          {QStringLiteral("文")},
-                          {QStringLiteral("e")},
-                          {QStringLiteral("数据")},
-                          {QStringLiteral("er")},
-                          // Rare: 1% of the documents (checked one by one), a few (the hit list), none.
-                          {QStringLiteral("全文检索")},
-                          {QStringLiteral("q")},
-                          {QStringLiteral("quartz river"), true},
-                          {QStringLiteral("zqx")},
-                          // Common words in a row: every list of its 29 trigrams is long, and the
-                          // pieces asked for are in most texts.
-                          {QStringLiteral("lantern ravelin journal station"), true},
-                          // Two of them, in a third of the texts: each text holding the pieces in place
-                          // is read.
-                          {QStringLiteral("ravelin journal")}};
-    int missed = 0;
-    for (const auto& [term, cold] : terms) {
+    // the count, then every hit in list order) and for a page turn (a page of the hits it has), each also on
+    // a file just dropped from the system's cache.
+    const QString terms[] = {QStringLiteral("数据库"), QStringLiteral("ver"), QStringLiteral("计算机"),
+                             QStringLiteral("rive"), QStringLiteral("river"), QStringLiteral("文"), QStringLiteral("e"),
+                             QStringLiteral("数据"), QStringLiteral("er"),
+                             // Rare: 1% of the documents (checked one by one), a few (the hit list), none.
+                             QStringLiteral("全文检索"), QStringLiteral("q"), QStringLiteral("quartz river"),
+                             QStringLiteral("zqx"),
+                             // Common words in a row: every list of its 29 trigrams is long, and the pieces
+                             // asked for are in most texts.
+                             QStringLiteral("lantern ravelin journal station"),
+                             // Two of them, in a third of the texts; the window does not trim the blank after
+                             // them.
+                             QStringLiteral("ravelin journal"), QStringLiteral("ravelin journal "),
+                             // A typo in common words: every piece but those of the typo is in nearly every text.
+                             QStringLiteral("lanqqqq ravelin ")};
+    for (const QString& term : terms) {
         const store::SearchCriteria criteria = bodyCriteria(term);
         QString way;
         QList<store::CodeListRow> firstRows;
         const double firstMs = medianMs(repeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
+        const QString warmWay = way;
         QList<store::DocumentId> hits;
         const double countMs = medianMs(repeats, [&] {
             auto found = library.findHits(criteria);
+            if (!found)
+                reportLine(QStringLiteral("  the hit list FAILED: ") + found.errorText());
             hits = found ? found.value() : QList<store::DocumentId>();
         });
         const qint64 pages = (hits.size() + pageSize - 1) / pageSize;
@@ -214,29 +272,28 @@ int runCommonBodyTerms(qint64 pageSize, int repeats)
             return same;
         };
         bool sameFirst = samePage(firstRows);
+        // Every run on a file just dropped from the cache.
+        const double coldFirstMs =
+            coldMedianMs(coldRepeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
+        sameFirst = sameFirst && samePage(firstRows);
         const std::set<QString> reference = scanHitsOf(term);
         std::set<QString> found;
         for (const store::DocumentId& id : hits)
             found.insert(id.text());
         bool equal = found == reference;
-        const QString what = QStringLiteral("body search %1 (%2 hits)").arg(term).arg(hits.size());
-        missed += !reportMs(what + QStringLiteral(": first page, %1").arg(way), firstMs, 100);
+        const double coldCountMs = coldMedianMs(coldRepeats, [&] {
+            auto counted = library.findHits(criteria);
+            equal = equal && counted && counted.value() == hits;
+        });
+        const QString what = QStringLiteral("body search %1 (%2 hits)").arg(quoted(term)).arg(hits.size());
+        missed += !reportMs(what + QStringLiteral(": first page, %1").arg(warmWay), firstMs, 100);
         missed += !reportMs(what + QStringLiteral(": exact counts"), countMs, 250);
         missed += !reportMs(what + QStringLiteral(": last page"), lastMs, 100);
         missed += !reportMs(what + QStringLiteral(": a page turn"), turnMs, 100);
-        if (cold) {
-            // Every run on a file just dropped from the cache.
-            const int coldRepeats = std::min(repeats, 3);
-            const double coldFirstMs =
-                coldMedianMs(coldRepeats, [&] { firstRows = firstPageOf(criteria, pageSize, &way); });
-            sameFirst = sameFirst && samePage(firstRows);
-            const double coldCountMs = coldMedianMs(coldRepeats, [&] {
-                auto counted = library.findHits(criteria);
-                equal = equal && counted && counted.value() == hits;
-            });
-            missed += !reportMs(what + QStringLiteral(": first page, cold file, %1").arg(way), coldFirstMs, 100);
-            missed += !reportMs(what + QStringLiteral(": exact counts, cold file"), coldCountMs, 250);
-        }
+        missed += !reportMs(what + QStringLiteral(": first page, cold file, %1").arg(way), coldFirstMs, 100);
+        missed += !reportMs(what + QStringLiteral(": exact counts, cold file"), coldCountMs, 250);
+        missed +=
+            comparePlain(plain, term, pageSize, repeats, coldRepeats, {firstMs, countMs}, {coldFirstMs, coldCountMs});
         reportLine(QStringLiteral("  hit set %1 the scan's (%2 hits); first page %3 page 1 of the hits")
                        .arg(equal ? QStringLiteral("equals") : QStringLiteral("DIFFERS FROM"))
                        .arg(reference.size())
@@ -309,6 +366,73 @@ int runThroughController(qint64 pageSize, const QStringList& terms, bool cold)
 }
 
 } // namespace
+
+int runFirstSearch(const QString& path, const QString& term)
+{
+    if (!store::MainConnection::open(path).ok() ||
+        !store::MainConnection::library().searchTextsComplete().valueOr(false))
+        return 1;
+    // A person takes at least this long to type a term after the window has come up.
+    QThread::msleep(kTypingMs);
+    const store::SearchCriteria criteria = bodyCriteria(term);
+    store::Library& library = store::MainConnection::library();
+    // The first-page call on the window's thread, and page 1 in the end, however it came.
+    auto once = [&](double* callMs, double* pageMs, bool* inTime) {
+        QElapsedTimer timer;
+        timer.start();
+        auto first = library.firstHitPage(criteria, kFirstSearchPage);
+        *callMs = timer.nsecsElapsed() / 1e6;
+        *inTime = first && first->has_value();
+        if (!*inTime)
+            (void)library.hitPage(library.findHits(criteria).valueOr({}), 1, kFirstSearchPage);
+        *pageMs = timer.nsecsElapsed() / 1e6;
+    };
+    double firstCall = 0, firstPage = 0, laterCall = 0, laterPage = 0;
+    bool firstInTime = false, laterInTime = false;
+    once(&firstCall, &firstPage, &firstInTime);
+    for (int i = 0; i < 3; ++i)
+        once(&laterCall, &laterPage, &laterInTime);
+    std::printf("first-search %f %f %d %f %f %d\n", firstCall, firstPage, int(firstInTime), laterCall, laterPage,
+                int(laterInTime));
+    store::MainConnection::close();
+    return 0;
+}
+
+int runFirstSearches(const QString& term, int processes, qint64 pageSize)
+{
+    Q_ASSERT(pageSize == kFirstSearchPage);
+    std::vector<double> firstCalls, firstPages, laterPages;
+    int late = 0;
+    for (int i = 0; i < processes; ++i) {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--first-search"), store::MainConnection::path(), term});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            reportLine(QStringLiteral("  a first search in a process of its own FAILED"));
+            return 1;
+        }
+        const QStringList figures = QString::fromUtf8(process.readAllStandardOutput())
+                                        .section(QStringLiteral("first-search "), 1)
+                                        .split(QLatin1Char(' '));
+        firstCalls.push_back(figures.value(0).toDouble());
+        firstPages.push_back(figures.value(1).toDouble());
+        late += figures.value(2).toInt() == 0;
+        laterPages.push_back(figures.value(4).toDouble());
+    }
+    const double laterMs = medianOf(laterPages);
+    int missed = 0;
+    // As fast as a later one but for what a process does once, such as reading the code from the disk.
+    missed += !reportMs(QStringLiteral("first body search %1 after a start: page 1 (%2 of %3 from the hit list)")
+                            .arg(quoted(term))
+                            .arg(late)
+                            .arg(processes),
+                        medianOf(firstPages), std::max(2 * laterMs, laterMs + 10));
+    reportLine(QStringLiteral("  the same search later in the process: %1 ms").arg(laterMs, 0, 'f', 2));
+    missed += !reportMs(QStringLiteral("  the longest first-page call on the window's thread"),
+                        *std::max_element(firstCalls.begin(), firstCalls.end()),
+                        double(store::kFirstPageMs + kFirstPageGraceMs));
+    return missed;
+}
 
 int runControllerSearch(qint64 pageSize)
 {

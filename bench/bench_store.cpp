@@ -647,7 +647,8 @@ int runSearchSuite(const BenchOptions& bench)
         return 1;
     }
     const qint64 pageSize = 46;
-    int missed = runCommonBodyTerms(pageSize, bench.repeats);
+    int missed = runFirstSearches(QStringLiteral("quartz river"), 3, pageSize);
+    missed += runCommonBodyTerms(bench, path, pageSize);
     missed += runControllerSearch(pageSize);
     store::MainConnection::close();
     QFile::remove(path);

@@ -1,12 +1,17 @@
 #include "Bench.h"
+#include "bench_search.h"
+
+#include "store/SqliteSetup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTemporaryDir>
 
-// ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...]
+// ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...] | --first-search PATH TERM
 int main(int argc, char** argv)
 {
+    // As the program does, before anything opens a database.
+    const bool sqliteSetUp = store::setUpSqlite(false);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv); // the browsing controller is measured with its widgets
     QCommandLineParser parser;
@@ -17,8 +22,14 @@ int main(int argc, char** argv)
         {QStringLiteral("repeats"), QStringLiteral("Runs per figure."), QStringLiteral("n"), QStringLiteral("9")});
     parser.addOption({QStringLiteral("dir"), QStringLiteral("Folder for generated data (kept between runs)."),
                       QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("first-search"),
+                      QStringLiteral("Times the first body search of a process on the library at PATH (the search "
+                                     "suite runs it in processes of its own); the term is the argument."),
+                      QStringLiteral("path")});
     parser.addPositionalArgument(QStringLiteral("suite"), QStringLiteral("Suites to run (default: all)."));
     parser.process(app);
+    if (parser.isSet(QStringLiteral("first-search")))
+        return runFirstSearch(parser.value(QStringLiteral("first-search")), parser.positionalArguments().value(0));
 
     QTemporaryDir scratch;
     BenchOptions options;
@@ -28,6 +39,10 @@ int main(int argc, char** argv)
 
     const QStringList wanted = parser.positionalArguments();
     int missed = 0;
+    if (!sqliteSetUp) {
+        reportLine(QStringLiteral("SQLite could not be set up as the program sets it up"));
+        ++missed;
+    }
     for (const BenchSuite& suite : benchSuites()) {
         if (!wanted.isEmpty() && !wanted.contains(suite.name))
             continue;

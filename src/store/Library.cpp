@@ -2,6 +2,7 @@
 
 #include "store/Clock.h"
 #include "store/internal/CompactionScratch.h"
+#include "store/internal/DocumentList.h"
 #include "store/internal/Documents.h"
 #include "store/internal/FileAccess.h"
 #include "store/internal/LogModeSwitch.h"
@@ -10,13 +11,18 @@
 #include "store/internal/Sql.h"
 #include "store/internal/WriteTurn.h"
 #include "store/internal/YieldingReads.h"
+#include "store/search/SearchEngine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace store {
 
-Library::Library() = default;
+Library::Library()
+    : m_search(std::make_unique<SearchEngine>(SearchHost{
+          [this] { return connection(); }, [this] { return inTransaction(); }, [this] { return transaction(); }}))
+{
+}
 
 Library::~Library()
 {
@@ -69,6 +75,8 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
     m_file = resolvedFile(path);
     m_mode = mode;
     m_depth = 0;
+    if (mode == OpenMode::Program)
+        m_search->programOpened();
     return {};
 }
 
@@ -97,6 +105,8 @@ void Library::setFileFlush(std::function<bool(const QString&)> flush)
 void Library::close()
 {
     m_logSwitch.reset();
+    // Before the file goes back to rollback mode, which needs it alone.
+    m_search->closing();
     if (!m_connection)
         return;
     if (m_mode == OpenMode::Program) {
@@ -239,6 +249,76 @@ void Transaction::rollback()
         return;
     if (m_library->endTransaction(m_level, false))
         m_library = nullptr;
+}
+
+StoreResult<CodePage> Library::fillCodeList(const ListScope& scope, qint64 page, qint64 pageSize)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return listCodes(database(), scope, page, pageSize);
+}
+
+StoreResult<CodePage> Library::fillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                            base::Progress& progress)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return m_search->fillFindList(criteria, page, pageSize, progress);
+}
+
+StoreResult<QList<DocumentId>> Library::findHits(const SearchCriteria& criteria, base::Progress& progress)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return m_search->findHits(criteria, progress);
+}
+
+StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
+                                                               qint64 checkAtMost, std::optional<qint64> msAtMost)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return m_search->firstHitPage(criteria, pageSize, checkAtMost, msAtMost);
+}
+
+void Library::setFirstPageMs(qint64 ms)
+{
+    m_search->setFirstPageMs(ms);
+}
+
+StoreResult<CodePage> Library::hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return m_search->hitPage(hits, page, pageSize);
+}
+
+StoreResult<SearchStamp> Library::searchStamp()
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return m_search->searchStamp();
+}
+
+StoreResult<bool> Library::searchReadsEveryBody(const SearchCriteria& criteria)
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return m_search->searchReadsEveryBody(criteria);
+}
+
+StoreResult<bool> Library::searchTextsComplete()
+{
+    if (auto open = checkOpen(); !open)
+        return open.error();
+    return m_search->searchTextsComplete();
+}
+
+StoreStatus Library::rebuildSearchTexts(base::Progress& progress, qint64 batchBytes)
+{
+    if (auto open = checkOpen(); !open)
+        return open;
+    return m_search->rebuildSearchTexts(progress, batchBytes);
 }
 
 StoreResult<DocumentId> Library::newCodeId()

@@ -20,6 +20,7 @@ namespace store {
 
 class Clock;
 class LogModeSwitch;
+class SearchEngine;
 class ScopedConnection;
 class WriteTurn;
 namespace YieldingReads {
@@ -109,13 +110,16 @@ public:
     // Page 1 of a search without waiting for its count; its rows are those of page 1 of findHits. The
     // listing's documents are checked in list order, each body against the term's index, while that
     // promises to fill the page soon and has checked at most `checkAtMost`; else the index gives every
-    // match and the page is read from those. On a helper thread with a connection of its own, so that a file
-    // read from the disk keeps the caller waiting no longer than `msAtMost` and a little more. None past
-    // that, or for a search that reads every body (searchReadsEveryBody): findHits then. The same refusals
-    // as fillFindList.
+    // match and the page is read from those. Whatever still runs a little after `msAtMost` (the library's
+    // firstPageMs when not given) is interrupted, so that a file read from the disk keeps the caller waiting no
+    // longer. None past that, or for a search that reads every body (searchReadsEveryBody): findHits then.
+    // The same refusals as fillFindList.
     StoreResult<std::optional<FirstHitPage>> firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
                                                           qint64 checkAtMost = kFirstPageChecks,
-                                                          qint64 msAtMost = kFirstPageMs);
+                                                          std::optional<qint64> msAtMost = std::nullopt);
+    // The time a first page may take when its caller gives none: kFirstPageMs unless set otherwise (tests of
+    // what a window does with its page, on a machine that may be slow).
+    void setFirstPageMs(qint64 ms);
     // Page `page` (from 1) of hits found by findHits, with the figures of the whole list.
     StoreResult<CodePage> hitPage(const QList<DocumentId>& hits, qint64 page, qint64 pageSize);
     // Hits found while this stamp held still hold while it does.
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<WriteTurn> m_turn;             // while a write transaction runs
     std::unique_ptr<YieldingReads::Alone> m_alone; // the same, where readers would hold its commit off
     std::unique_ptr<LogModeSwitch> m_logSwitch;    // a switch the worker makes, until it has
+    std::unique_ptr<SearchEngine> m_search;        // its searches, handed over
     std::function<bool(const QString&)> m_flush;
     OpenMode m_mode = OpenMode::Program;
     const Clock* m_clock = nullptr;

@@ -1,5 +1,6 @@
 #include "store/Attachments.h"
 #include "store/Library.h"
+#include "store/SqliteSetup.h"
 #include "support/library/StoreFixture.h"
 
 #include <QBuffer>
@@ -102,6 +103,9 @@ private:
     std::unique_ptr<StoreFixture> m_db;
 
 private Q_SLOTS:
+    // The memory figures below are SQLite's own statistics, which it keeps only when told so before its first use.
+    void initTestCase() { QVERIFY(setUpSqlite(true)); }
+
     void init()
     {
         m_db = std::make_unique<StoreFixture>();

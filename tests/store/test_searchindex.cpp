@@ -5,8 +5,8 @@
 #include "store/Documents.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
-#include "store/internal/CaseFold.h"
 #include "store/internal/ScopedConnection.h"
+#include "store/search/CaseFold.h"
 #include "support/library/StoreFixture.h"
 
 #include <QRandomGenerator>
@@ -42,6 +42,7 @@ private Q_SLOTS:
     void rebuildTakesTurnsWithBackToBackSaves();
     void writerWithoutTheTokenizerChangesNothing();
     void hitsArePagedUntilAWrite();
+    void textsLeftOutLaterStopBodySearches();
 };
 
 namespace {
@@ -302,6 +303,12 @@ void TestSearchIndex::everyFieldFoldsAlike_data()
     QTest::newRow("long") << "ÄRGER IM AMT" << true << QStringList{"Ärger im Amt"};
     QTest::newRow("without the umlaut") << "ar" << true << QStringList{"ARGER"};
     QTest::newRow("exact") << "ÄRGER" << false << QStringList{"ärger"};
+    // A no-break space is a space, in the term and in every field alike.
+    const QString noBreak = QStringLiteral("100\u00A0km");
+    QTest::newRow("no-break space in the term") << noBreak << true << QStringList{noBreak, "100 km"};
+    QTest::newRow("plain space in the term") << "100 km" << true << QStringList{noBreak, "100 km"};
+    QTest::newRow("no-break space, exact") << noBreak << false << QStringList{noBreak, "100 km"};
+    QTest::newRow("no-break space, short") << QStringLiteral("0\u00A0") << true << QStringList{noBreak, "100 km"};
 }
 
 void TestSearchIndex::everyFieldFoldsAlike()
@@ -313,8 +320,8 @@ void TestSearchIndex::everyFieldFoldsAlike()
     QVERIFY(fixture.ok());
     QVERIFY(makeCategories());
     std::map<QString, QString> idOf;
-    for (const QString& text :
-         {QStringLiteral("Ärger im Amt"), QStringLiteral("ärger"), QStringLiteral("ARGER"), QStringLiteral("ΣΟΦΙΑ")}) {
+    for (const QString& text : {QStringLiteral("Ärger im Amt"), QStringLiteral("ärger"), QStringLiteral("ARGER"),
+                                QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("100\u00A0km"), QStringLiteral("100 km")}) {
         const DocumentId id = save(text, text, text);
         QVERIFY(!id.isNew());
         idOf[text] = id.text();
@@ -584,11 +591,13 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     const DocumentId edited(StoreFixture::value(QStringLiteral("SELECT min(Code_ID) FROM Code_Info")).toString());
 
     // Another thread of the program saves without a pause for as long as the rebuild runs: each batch of the
-    // rebuild must still get the lock, whatever the machine's load.
+    // rebuild must still get the lock, whatever the machine's load, and soon. Search texts get ids in the order
+    // their transactions commit: the saver notes the one of each save.
     std::atomic_bool rebuilt = false;
     std::atomic_int saves = 0;
     std::atomic_bool stopped = false;
     QString saveError;
+    QList<qint64> savedTextIds;
     std::thread saver([&] {
         Library library;
         if (auto opened = library.open(fixture.path(), Library::OpenMode::Worker); !opened) {
@@ -602,6 +611,8 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
         request.title = QStringLiteral("doc");
         request.codeId = edited;
         request.bodyChanged = true;
+        QSqlQuery q(library.connection()->database());
+        q.prepare(QStringLiteral("SELECT Text_ID FROM Code_Text WHERE Code_ID = ?"));
         while (!rebuilt) {
             request.body = QStringLiteral("{\\rtf1 saved 存 %1}").arg(saves.load());
             if (auto saved = library.addCodeContent(request); !saved) {
@@ -609,6 +620,10 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
                 stopped = true;
                 return;
             }
+            q.addBindValue(edited.text());
+            if (q.exec() && q.next())
+                savedTextIds << q.value(0).toLongLong();
+            q.finish();
             ++saves;
         }
     });
@@ -628,6 +643,29 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
     QCOMPARE(MainConnection::library().searchTextsComplete().value(), true);
     QCOMPARE(textsFollowBodies(), QString());
+
+    // They take turns: the saver gets in between batches of the rebuild, and there commits what it had begun and
+    // little more, for the batch that asks for the lock next waits only for the writers that asked before it.
+    QSqlQuery q(StoreFixture::database());
+    QVERIFY(q.exec(
+        QStringLiteral("SELECT Text_ID FROM Code_Text WHERE Code_ID <> '%1' ORDER BY Text_ID").arg(edited.text())));
+    QList<qint64> rebuiltTextIds;
+    while (q.next())
+        rebuiltTextIds << q.value(0).toLongLong();
+    std::sort(savedTextIds.begin(), savedTextIds.end());
+    QList<int> savesBetween;
+    for (qsizetype i = 1; i < rebuiltTextIds.size(); ++i) {
+        const auto from = std::upper_bound(savedTextIds.begin(), savedTextIds.end(), rebuiltTextIds[i - 1]);
+        const auto to = std::lower_bound(savedTextIds.begin(), savedTextIds.end(), rebuiltTextIds[i]);
+        if (to > from)
+            savesBetween << int(to - from);
+    }
+    const QString described =
+        QStringLiteral("the saver got in between batches %1 times").arg(QString::number(savesBetween.size()));
+    QVERIFY2(savesBetween.size() >= 3, qPrintable(described));
+    QVERIFY2(*std::max_element(savesBetween.begin(), savesBetween.end()) <= 4,
+             qPrintable(described + QStringLiteral(", at most %1 in a row")
+                                        .arg(*std::max_element(savesBetween.begin(), savesBetween.end()))));
 }
 
 void TestSearchIndex::writerWithoutTheTokenizerChangesNothing()
@@ -698,6 +736,30 @@ void TestSearchIndex::hitsArePagedUntilAWrite()
         QVERIFY(q.exec(QStringLiteral("UPDATE Code_Info SET Code_Title = 'x' WHERE Code_ID = '%1'").arg(ids.at(0))));
     }
     QVERIFY(!(library.searchStamp().value() == afterSave.value()));
+}
+
+void TestSearchIndex::textsLeftOutLaterStopBodySearches()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QVERIFY(makeCategories());
+    const DocumentId id = save(QStringLiteral("quartz"));
+    SearchCriteria criteria;
+    criteria.text = QStringLiteral("quartz");
+    criteria.inTitle = false;
+    criteria.inContent = true;
+    Library& library = MainConnection::library();
+    QCOMPARE(library.findHits(criteria).valueOr({}), QList<DocumentId>{id});
+    // Another program's writer removes the search texts, as one without our tokenizer's knowledge would.
+    {
+        auto other = ScopedConnection::open(fixture.path(), ScopedConnection::Access::ReadWrite);
+        QVERIFY(other);
+        QSqlQuery q(other.value()->database());
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM Code_Text")));
+    }
+    QCOMPARE(library.findHits(criteria).kind(), StoreErrorKind::IndexBuilding);
+    QCOMPARE(library.firstHitPage(criteria, 46).kind(), StoreErrorKind::IndexBuilding);
+    QCOMPARE(library.fillFindList(criteria, 1, 46).kind(), StoreErrorKind::IndexBuilding);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

@@ -58,6 +58,10 @@ struct FindWindow
             failure = QStringLiteral("cannot open the sample library");
             return;
         }
+        // What the window does with page 1 before the count is what these tests are about, not the time that
+        // page may take: on a loaded machine it may take many times the window's budget, and the window then
+        // waits for the count.
+        store::MainConnection::library().setFirstPageMs(600'000);
         f.settings.hold(app::ConfigId::DataBaseName, path);
         f.settings.hold(app::ConfigId::MaxRecord, QStringLiteral("20"));
         f.settings.hold(app::ConfigId::SearchKeys, history);

@@ -1,9 +1,11 @@
-#include "store/internal/CaseFold.h"
+#include "store/search/CaseFold.h"
 
 #include "store/internal/SearchFunctions.h"
 
+#include <QChar>
 #include <QtGlobal>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -57,6 +59,9 @@ FoldTable::FoldTable()
             block.reset();
     }
     sqlite3_close(db);
+    // The search texts of the bodies hold a plain space for a no-break one (rtf::PlainText): so does every
+    // folded text, a title as much as a term.
+    set(QChar::Nbsp, U' ');
 }
 
 void FoldTable::set(char32_t from, char32_t to)
@@ -112,9 +117,13 @@ bool FoldTable::learn(sqlite3* db)
     return rc == SQLITE_OK && probe.next == points.size();
 }
 
+std::atomic_bool learnt{false};
+
 const FoldTable& foldTable()
 {
     static const FoldTable table;
+    static const bool marked = (learnt = true);
+    (void)marked;
     return table;
 }
 
@@ -179,6 +188,16 @@ void append(char32_t c, std::string* out)
 }
 
 } // namespace utf8
+
+void learnCaseFolding()
+{
+    (void)foldTable();
+}
+
+bool caseFoldingLearnt()
+{
+    return learnt;
+}
 
 char32_t foldCase(char32_t c)
 {

@@ -1,7 +1,7 @@
-#include "store/internal/ShortTokens.h"
+#include "store/search/ShortTokens.h"
 
-#include "store/internal/CaseFold.h"
-#include "store/internal/ShadowRows.h"
+#include "store/search/CaseFold.h"
+#include "store/search/ShadowRows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,15 +1,9 @@
-#include "store/internal/BodyMatch.h"
-
-#include "platform/base/Progress.h"
+#include "store/search/BodyMatch.h"
 
 #include "store/internal/JobProgress.h"
-#include "store/internal/PieceMatch.h"
-#include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
 #include "store/internal/Statement.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -125,27 +119,14 @@ StoreResult<std::optional<std::pair<qint64, qint64>>> shadowIdRange(sqlite3* db)
     return std::optional(std::pair(range.integer(0), range.integer(1)));
 }
 
-StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* connection, const BodyIndexQuery& query,
-                                       JobProgress& job)
+bool fewMatches(qint64 matches, qint64 ids)
 {
-    auto range = shadowIdRange(db);
-    if (!range)
-        return job.why(range.error());
-    if (!range.value())
-        return TextIdSet();
-    const bool helpers = connection && connection->access() == ScopedConnection::Access::ReadWrite;
-    PieceMatch pieces(query, range.value()->first, range.value()->second, helpers ? connection->path() : QString());
-    auto done = pieces.run(db, [&] { return job.step(0, 0); });
-    if (!done)
-        return job.why(done.error());
-    if (!done.value() || job.cancelled())
-        return JobProgress::cancelledError();
-    return std::move(pieces.matched());
+    return matches * kLookUpBelow < ids;
 }
 
 bool fewMatches(const TextIdSet& matched)
 {
-    return matched.count() * kLookUpBelow < matched.span();
+    return fewMatches(matched.count(), matched.span());
 }
 
 StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched, const std::function<bool()>& carryOn)
@@ -180,84 +161,6 @@ StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched
     for (const QByteArray& id : ids)
         hits.append(DocumentId(QString::fromUtf8(id)));
     return hits;
-}
-
-class BackgroundMatch::StopProgress final : public base::Progress
-{
-public:
-    explicit StopProgress(const std::atomic_bool& stop)
-        : m_stop(stop)
-    {
-    }
-    bool step(qint64, qint64) override { return !m_stop.load(std::memory_order_relaxed); }
-
-private:
-    const std::atomic_bool& m_stop;
-};
-
-BackgroundMatch::BackgroundMatch(const QString& path, const BodyIndexQuery& query)
-{
-    m_thread.reset(QThread::create([this, path, query] {
-        auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadWrite);
-        if (!connection) {
-            m_status = connection.error();
-        } else {
-            StopProgress stop(m_stop);
-            QSqlDatabase db = connection.value()->database();
-            bool stopped = false;
-            {
-                std::lock_guard lock(m_handleMutex);
-                stopped = m_stop;
-                m_handle = sqliteHandle(db);
-            }
-            if (stopped) {
-                m_status = JobProgress::cancelledError();
-            } else {
-                JobProgress job(db, stop);
-                auto matched = matchAllShadows(sqliteHandle(db), connection.value().get(), query, job);
-                if (matched)
-                    m_matched = std::move(matched.value());
-                else
-                    m_status = matched.error();
-            }
-            std::lock_guard lock(m_handleMutex);
-            m_handle = nullptr;
-        }
-        m_done.store(true, std::memory_order_release);
-    }));
-    m_thread->start();
-}
-
-BackgroundMatch::~BackgroundMatch()
-{
-    m_stop = true;
-    {
-        // A statement reading the index from the disk stops within a page read.
-        std::lock_guard lock(m_handleMutex);
-        if (m_handle)
-            sqlite3_interrupt(m_handle);
-    }
-    m_thread->wait();
-}
-
-const TextIdSet* BackgroundMatch::readyMatches() const
-{
-    if (!m_done.load(std::memory_order_acquire) || !m_status)
-        return nullptr;
-    return &m_matched;
-}
-
-StoreResult<TextIdSet> BackgroundMatch::result(JobProgress& job)
-{
-    while (!m_thread->wait(QDeadlineTimer(20))) {
-        if (!job.step(0, 0))
-            m_stop = true;
-    }
-    if (job.cancelled())
-        return JobProgress::cancelledError();
-    if (!m_status)
-        return m_status.error();
-    return std::move(m_matched);
 }
 
 } // namespace store

@@ -8,9 +8,14 @@ namespace store {
 
 // The one case folding of every search. It is the folding SQLite's trigram tokenizer applies to the index of
 // terms of three characters and more, learnt from that tokenizer once per process, so that titles, keywords
-// and body terms of any length fold alike. One code point always folds to one code point, so a term keeps
-// its length in characters.
+// and body terms of any length fold alike; and a no-break space folds to a space, as the bodies' search texts
+// hold it. One code point always folds to one code point, so a term keeps its length in characters.
 char32_t foldCase(char32_t c);
+// Learning the folding takes some milliseconds, once per process: the program's library learns it when it
+// opens, so that the first search finds it learnt. Not on a thread of its own: a process that forks, as a test
+// does to play another program, must not fork while SQLite's locks are held.
+void learnCaseFolding();
+bool caseFoldingLearnt();
 QString foldCase(const QString& text);
 // Folds UTF-8 text into `out` (replacing its content); malformed bytes read as U+FFFD.
 void foldUtf8(std::string_view text, std::string* out);

@@ -1,9 +1,7 @@
-#include "store/internal/PieceMatch.h"
+#include "store/search/PieceMatch.h"
 
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
+#include "store/internal/JobProgress.h"
 
-#include <QThread>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -11,24 +9,10 @@ namespace store {
 
 namespace {
 
-// Threads, the caller's included: the lists are read from the cache or the disk alike, and past this the
-// gain is small.
-constexpr int kMostThreads = 8;
 // Pieces per thread: a thread slowed by others gets fewer; each costs a seek in every list.
 constexpr qint64 kPiecesPerThread = 2;
 // `carryOn` is asked at every this many documents the index returns.
 constexpr int kRowsPerCheck = 32;
-// SQLite asks whether to stop after this many steps of a worker's statement.
-constexpr int kStepsPerCheck = 1000;
-
-// SQLite counts every allocation of every connection under one lock unless told otherwise before its first
-// use, and readers on several threads queue on that lock: set once, before main, while no thread runs.
-[[maybe_unused]] const bool kAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-
-int stopRequested(void* flag)
-{
-    return static_cast<std::atomic_bool*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
-}
 
 // `carryOn` asked at every kRowsPerCheck-th call only.
 std::function<bool()> nowAndThen(std::function<bool()> carryOn)
@@ -38,12 +22,11 @@ std::function<bool()> nowAndThen(std::function<bool()> carryOn)
 
 } // namespace
 
-PieceMatch::PieceMatch(const BodyIndexQuery& query, qint64 first, qint64 last, const QString& helperPath,
-                       qint64 sharedFrom)
+PieceMatch::PieceMatch(const BodyIndexQuery& query, qint64 first, qint64 last, ReaderPool* helpers, qint64 sharedFrom)
     : m_query(query)
     , m_first(first)
     , m_last(last)
-    , m_helperPath(helperPath)
+    , m_helpers(helpers)
     , m_sharedFrom(sharedFrom)
     , m_matched(first, last)
 {
@@ -52,21 +35,12 @@ PieceMatch::PieceMatch(const BodyIndexQuery& query, qint64 first, qint64 last, c
 PieceMatch::~PieceMatch()
 {
     stop();
-    for (auto& worker : m_workers)
-        worker->wait();
+    m_batch.reset();
 }
 
 int PieceMatch::threadCount()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, kMostThreads);
-}
-
-void PieceMatch::startWorkers()
-{
-    for (int i = 1; i < threadCount(); ++i) {
-        m_workers.emplace_back(QThread::create([this] { work(); }));
-        m_workers.back()->start();
-    }
+    return 1 + ReaderPool::readerCount();
 }
 
 void PieceMatch::share(qint64 from)
@@ -122,33 +96,22 @@ StoreStatus PieceMatch::workerStatus()
 void PieceMatch::stop()
 {
     m_stop = true;
+    if (m_batch)
+        m_batch->stop();
     std::lock_guard lock(m_mutex);
-    for (sqlite3* handle : m_workerHandles)
-        sqlite3_interrupt(handle);
     m_changed.notify_all();
 }
 
-void PieceMatch::work()
+void PieceMatch::work(sqlite3* handle)
 {
-    // A worker that cannot open its connection leaves its pieces to the others.
-    auto connection = ScopedConnection::open(m_helperPath, ScopedConnection::Access::ReadWrite);
-    if (!connection)
-        return;
-    sqlite3* handle = sqliteHandle(connection.value()->database());
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stop)
-            return;
-        m_workerHandles.push_back(handle);
-    }
-    // Stopped between the steps of a statement too: an interruption misses one that had not yet begun.
-    sqlite3_progress_handler(handle, kStepsPerCheck, &stopRequested, &m_stop);
     {
         ShadowMatcher matcher(handle, m_query);
-        if (auto ready = matcher.prepared(); !ready)
+        if (auto ready = matcher.prepared(); !ready) {
             fail(ready.error());
+            return;
+        }
         auto carryOn = [this] { return !m_stop.load(std::memory_order_relaxed); };
-        for (Piece piece = take(); !piece.isEmpty() && !m_stop; piece = take()) {
+        for (Piece piece = take(); !piece.isEmpty(); piece = take()) {
             auto reached = matcher.matchUntil(piece.first, piece.last, m_matched, carryOn);
             if (!reached) {
                 if (!m_stop)
@@ -160,15 +123,13 @@ void PieceMatch::work()
             finish(piece);
         }
     }
-    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
     std::lock_guard lock(m_mutex);
-    std::erase(m_workerHandles, handle);
     m_changed.notify_all();
 }
 
-int PieceMatch::threadsFor(const BodyIndexQuery& query, qint64 ids, bool helpers, qint64 sharedFrom)
+int PieceMatch::threadsFor(const BodyIndexQuery& query, bool helpers, qint64 sharedFrom)
 {
-    return helpers && query.tokens > 1 && ids >= sharedFrom ? threadCount() : 1;
+    return helpers && query.tokens > 1 && query.work >= sharedFrom ? threadCount() : 1;
 }
 
 StoreResult<bool> PieceMatch::run(sqlite3* db, const std::function<bool()>& carryOn)
@@ -176,7 +137,7 @@ StoreResult<bool> PieceMatch::run(sqlite3* db, const std::function<bool()>& carr
     ShadowMatcher matcher(db, m_query);
     if (auto ready = matcher.prepared(); !ready)
         return ready.error();
-    if (threadsFor(m_query, m_last - m_first + 1, !m_helperPath.isEmpty(), m_sharedFrom) == 1) {
+    if (threadsFor(m_query, m_helpers != nullptr, m_sharedFrom) == 1) {
         auto reached = matcher.matchUntil(m_first, m_last, m_matched, nowAndThen(carryOn));
         if (!reached)
             return reached.error();
@@ -184,9 +145,10 @@ StoreResult<bool> PieceMatch::run(sqlite3* db, const std::function<bool()>& carr
     }
     if (!carryOn())
         return false;
-    // The workers open their connections and make their first seeks beside the caller's.
+    // The readers make their first seeks beside the caller's.
     share(m_first);
-    startWorkers();
+    m_batch = m_helpers->start(std::vector<std::function<void(sqlite3*)>>(size_t(threadCount() - 1),
+                                                                          [this](sqlite3* handle) { work(handle); }));
     auto ownCarryOn = nowAndThen([&] { return carryOn() && !m_stop; });
     for (Piece piece = take(); !piece.isEmpty(); piece = take()) {
         if (auto workers = workerStatus(); !workers)
@@ -204,11 +166,9 @@ StoreResult<bool> PieceMatch::run(sqlite3* db, const std::function<bool()>& carr
         }
         finish(piece);
     }
-    // Every piece is taken: the workers' last ones are waited for.
-    auto allFinished = [this] {
-        return std::all_of(m_workers.begin(), m_workers.end(), [](const auto& worker) { return worker->isFinished(); });
-    };
-    while (!complete() && !allFinished()) {
+    // Every piece is taken: a reader that has not begun is not waited for, and the readers' last pieces are.
+    m_batch->dropWaiting();
+    while (!complete() && !m_batch->finished()) {
         if (!carryOn()) {
             stop();
             return false;
@@ -221,6 +181,78 @@ StoreResult<bool> PieceMatch::run(sqlite3* db, const std::function<bool()>& carr
     if (auto workers = workerStatus(); !workers)
         return workers.error();
     return complete();
+}
+
+StoreResult<TextIdSet> matchShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query,
+                                    const std::function<bool()>& carryOn)
+{
+    auto range = shadowIdRange(db);
+    if (!range)
+        return range.error();
+    if (!range.value())
+        return TextIdSet();
+    PieceMatch pieces(query, range.value()->first, range.value()->second, helpers);
+    auto done = pieces.run(db, carryOn);
+    if (!done)
+        return done.error();
+    if (!done.value())
+        return JobProgress::cancelledError();
+    return std::move(pieces.matched());
+}
+
+StoreResult<TextIdSet> matchAllShadows(sqlite3* db, ReaderPool* helpers, const BodyIndexQuery& query, JobProgress& job)
+{
+    auto matched = matchShadows(db, helpers, query, [&] { return job.step(0, 0); });
+    if (!matched)
+        return job.why(matched.error());
+    if (job.cancelled())
+        return JobProgress::cancelledError();
+    return matched;
+}
+
+BackgroundMatch::BackgroundMatch(ReaderPool& pool, const BodyIndexQuery& query)
+{
+    m_batch = pool.start({[this, &pool, query](sqlite3* handle) {
+        // The match shares its pieces with the other readers.
+        auto matched = matchShadows(handle, &pool, query, [this] { return !m_stop.load(std::memory_order_relaxed); });
+        if (matched)
+            m_matched = std::move(matched.value());
+        else
+            m_status = matched.error();
+        m_done.store(true, std::memory_order_release);
+    }});
+}
+
+BackgroundMatch::~BackgroundMatch()
+{
+    m_stop = true;
+    m_batch.reset();
+}
+
+const TextIdSet* BackgroundMatch::readyMatches() const
+{
+    if (!m_done.load(std::memory_order_acquire) || !m_status)
+        return nullptr;
+    return &m_matched;
+}
+
+StoreResult<TextIdSet> BackgroundMatch::result(JobProgress& job)
+{
+    // A match no reader has taken yet is left to the caller.
+    m_batch->dropWaiting();
+    while (!m_batch->waitFor(20)) {
+        if (!job.step(0, 0)) {
+            m_stop = true;
+            m_batch->stop();
+        }
+    }
+    if (job.cancelled())
+        return JobProgress::cancelledError();
+    if (!m_done.load(std::memory_order_acquire))
+        return storeError(StoreErrorKind::Busy, QStringLiteral("No reader of the file was free"));
+    if (!m_status)
+        return m_status.error();
+    return std::move(m_matched);
 }
 
 } // namespace store

@@ -1,4 +1,4 @@
-#include "store/internal/ShadowRows.h"
+#include "store/search/ShadowRows.h"
 
 #include <cstring>
 #include <sqlite3.h>

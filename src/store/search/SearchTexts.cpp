@@ -1,14 +1,14 @@
 #include "store/internal/SearchIndex.h"
 
 #include "store/BodyShadow.h"
-#include "store/Library.h"
 #include "store/internal/BulkWrite.h"
 #include "store/internal/JobProgress.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
-#include "store/internal/ShadowReader.h"
-#include "store/internal/ShortTokens.h"
 #include "store/internal/Sql.h"
+#include "store/search/SearchTexts.h"
+#include "store/search/ShadowReader.h"
+#include "store/search/ShortTokens.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -119,7 +119,7 @@ StoreStatus insertShadows(sqlite3* db, ShadowRows* rows)
 // batches are read and their texts made on other threads while this one writes; a batch read before another
 // connection committed (a save between two batches) is read again inside the transaction that writes it.
 // `done` of `total` is the progress so far; the value is the number of texts written.
-StoreResult<qint64> writeShadowPass(Library& library, sqlite3* db, BulkWrite& bulk, base::Progress& progress,
+StoreResult<qint64> writeShadowPass(const SearchHost& library, sqlite3* db, BulkWrite& bulk, base::Progress& progress,
                                     qint64 batchBytes, qint64 done, qint64 total)
 {
     auto version = firstValue(db, "PRAGMA data_version");
@@ -127,7 +127,7 @@ StoreResult<qint64> writeShadowPass(Library& library, sqlite3* db, BulkWrite& bu
         return version.error();
     std::optional<ShadowBatchReader> reader;
     if (bulk.readsBeside())
-        reader.emplace(library.path(), batchBytes, kBatchesAhead);
+        reader.emplace(library.connection()->path(), batchBytes, kBatchesAhead);
     constexpr qint64 kEnd = std::numeric_limits<qint64>::max();
     qint64 written = 0;
     qint64 after = 0;
@@ -188,8 +188,8 @@ StoreResult<qint64> writeShadowPass(Library& library, sqlite3* db, BulkWrite& bu
 
 // Fills the missing shadows in committed batches and drops those whose document is gone; the value is the
 // number written. `stepsAfter` counts the work that follows in the same job, for the total it reports.
-StoreResult<qint64> writeMissingShadows(Library& library, BulkWrite& bulk, base::Progress& progress, qint64 batchBytes,
-                                        qint64 stepsAfter)
+StoreResult<qint64> writeMissingShadows(const SearchHost& library, BulkWrite& bulk, base::Progress& progress,
+                                        qint64 batchBytes, qint64 stepsAfter)
 {
     QSqlDatabase db = library.connection()->database();
     sqlite3* handle = sqliteHandle(db);
@@ -372,21 +372,17 @@ StoreStatus purgeStaleIndexEntries(QSqlDatabase db)
     return runQuery(q, QStringLiteral("DELETE FROM Code_Text_Stale"));
 }
 
-StoreResult<bool> Library::searchTextsComplete()
+StoreResult<bool> searchTextsCompleteIn(QSqlDatabase db)
 {
-    if (auto open = checkOpen(); !open)
-        return open.error();
-    auto shadows = shadowsComplete(database());
+    auto shadows = shadowsComplete(db);
     if (!shadows || !shadows.value())
         return shadows;
-    return shortIndexComplete(database());
+    return shortIndexComplete(db);
 }
 
-StoreStatus Library::rebuildSearchTexts(base::Progress& progress, qint64 batchBytes)
+StoreStatus rebuildSearchTextsOf(const SearchHost& library, base::Progress& progress, qint64 batchBytes)
 {
-    if (auto open = checkOpen(); !open)
-        return open;
-    QSqlDatabase db = database();
+    QSqlDatabase db = library.connection()->database();
     // Search texts and their indexes are derived from the documents, so they are written in batches, each
     // committed: a cancelled or interrupted rebuild keeps the batches it finished and the next one goes on
     // from there, and the program's saves wait for one batch at most. First the missing texts (both indexes
@@ -396,9 +392,9 @@ StoreStatus Library::rebuildSearchTexts(base::Progress& progress, qint64 batchBy
     if (!range)
         return range.error();
     const qint64 rangeSteps = range.value() ? range.value()->last - range.value()->done : 0;
-    BulkWrite bulk(sqliteHandle(db), path(), inTransaction());
+    BulkWrite bulk(sqliteHandle(db), library.connection()->path(), library.inTransaction());
     const IndexWriteSettings settings(db, bulk.readsBeside());
-    auto written = writeMissingShadows(*this, bulk, progress, batchBytes, rangeSteps);
+    auto written = writeMissingShadows(library, bulk, progress, batchBytes, rangeSteps);
     if (!written)
         return written.error();
     if (!range.value())
@@ -407,7 +403,7 @@ StoreStatus Library::rebuildSearchTexts(base::Progress& progress, qint64 batchBy
     const qint64 stepOffset = written.value() - range.value()->done;
     constexpr qint64 kBatch = 500;
     for (bool finished = false; !finished;) {
-        auto transaction = this->transaction();
+        auto transaction = library.transaction();
         if (!transaction)
             return transaction.error();
         JobProgress job(db, progress);

@@ -1,8 +1,8 @@
 #include "store/internal/SearchFunctions.h"
 
-#include "store/internal/CaseFold.h"
-#include "store/internal/ShadowRows.h"
-#include "store/internal/ShortTokens.h"
+#include "store/search/CaseFold.h"
+#include "store/search/ShadowRows.h"
+#include "store/search/ShortTokens.h"
 
 #include <QSqlDriver>
 #include <QVariant>

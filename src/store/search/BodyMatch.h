@@ -6,22 +6,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <bit>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class QThread;
 struct sqlite3;
 
 namespace store {
 
 class JobProgress;
-class ScopedConnection;
 class Statement;
 
 // A body term that a search index answers: the index's table and the term as one quoted phrase of its
@@ -37,6 +33,10 @@ struct BodyIndexQuery
     QStringList pieces;
     QList<int> places;
     QString verify;
+    // What the index knows of the term's rarity (PiecePlan): about how many list entries a whole match reads
+    // (a text read counting as many), and about how many texts it leaves, -1 when that is not known.
+    qint64 work = 0;
+    qint64 mostMatches = -1;
     bool operator==(const BodyIndexQuery&) const = default;
 };
 
@@ -105,42 +105,11 @@ private:
 // in the same stretch; callers look up live shadows only.
 StoreResult<std::optional<std::pair<qint64, qint64>>> shadowIdRange(sqlite3* db);
 
-// Every shadow whose text the index matches (PieceMatch), with workers on connections of their own to the
-// same file when the match is costly (none for a file opened read-only). Their pieces agree with one
-// reading only while nobody writes, which the caller's search stamp tells. Cancelled through `job`.
-StoreResult<TextIdSet> matchAllShadows(sqlite3* db, const ScopedConnection* connection, const BodyIndexQuery& query,
-                                       JobProgress& job);
-
 // Whether the matches are so few that looking each one up (documentsOf) is quicker than reading the listing.
 bool fewMatches(const TextIdSet& matched);
+bool fewMatches(qint64 matches, qint64 ids);
 // The documents of the matched shadows in list order, each shadow looked up by its id; entries the index
 // keeps for deleted shadows find none. Stops with Cancelled when `carryOn` says so (asked now and then).
 StoreResult<QList<DocumentId>> documentsOf(sqlite3* db, const TextIdSet& matched, const std::function<bool()>& carryOn);
-
-// matchAllShadows on a worker thread with a connection of its own to the file at `path`, so that the
-// caller can read the listing meanwhile. Stopped, its statement interrupted, and waited for when it goes.
-class BackgroundMatch
-{
-public:
-    BackgroundMatch(const QString& path, const BodyIndexQuery& query);
-    ~BackgroundMatch();
-    BackgroundMatch(const BackgroundMatch&) = delete;
-    BackgroundMatch& operator=(const BackgroundMatch&) = delete;
-
-    // The matches once found, without waiting; none before, or when the match failed.
-    const TextIdSet* readyMatches() const;
-    // Waits for the end, the caller's Cancel live through `job`.
-    StoreResult<TextIdSet> result(JobProgress& job);
-
-private:
-    class StopProgress;
-    std::atomic_bool m_stop{false};
-    std::atomic_bool m_done{false};
-    StoreStatus m_status;
-    TextIdSet m_matched;
-    std::mutex m_handleMutex;
-    sqlite3* m_handle = nullptr; // its connection's, while it is open
-    std::unique_ptr<QThread> m_thread;
-};
 
 } // namespace store

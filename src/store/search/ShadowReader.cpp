@@ -1,10 +1,10 @@
-#include "store/internal/ShadowReader.h"
+#include "store/search/ShadowReader.h"
 
 #include "store/BodyShadow.h"
 #include "store/internal/ScopedConnection.h"
 #include "store/internal/SearchFunctions.h"
-#include "store/internal/ShortTokens.h"
 #include "store/internal/Sql.h"
+#include "store/search/ShortTokens.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -1,44 +1,13 @@
-#include "store/internal/SearchParts.h"
+#include "store/search/SearchParts.h"
 
-#include "store/internal/CaseFold.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Statement.h"
-
-#include <algorithm>
-#include <cmath>
+#include "store/search/CaseFold.h"
+#include "store/search/PiecePlan.h"
 
 namespace store {
 
 namespace {
-
-// A term as one quoted string of FTS5's query syntax: its tokenizer alone decides what it matches.
-QString ftsPhrase(const QString& text)
-{
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-// A term whose covering tokens are more than this many is asked for as kSpreadPieces of them instead.
-constexpr int kMostCoveringPieces = 5;
-constexpr int kSpreadPieces = 3;
-
-// Every third token from the first, and the last: together they hold each character of the term at its
-// place. A longer term is asked for as the first, the last and some between, and each text that holds
-// them in place is read: fewer lists to read for a phrase of common words, but a text to read for each hit.
-void choosePieces(const QString& text, const QList<uint>& characters, BodyIndexQuery* query)
-{
-    const int last = int(characters.size()) - 3;
-    for (int place = 0; place <= last; place = place + 3 < last ? place + 3 : std::max(place + 1, last))
-        query->places << place;
-    if (query->places.size() > kMostCoveringPieces) {
-        query->places.clear();
-        for (int i = 0; i < kSpreadPieces; ++i)
-            query->places << int(std::lround(double(i) * last / (kSpreadPieces - 1)));
-        query->verify = text;
-    }
-    for (const int place : std::as_const(query->places))
-        query->pieces << ftsPhrase(
-            QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()) + place, 3));
-}
 
 StoreStatus checkTerm(const QString& text)
 {
@@ -63,11 +32,27 @@ StoreError indexBuilding()
 
 } // namespace
 
-StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria)
+SearchTextFault searchTextFault(const QString& text)
 {
-    const QString text = criteria.text;
-    if (auto valid = checkTerm(text); !valid)
+    if (text.trimmed().isEmpty())
+        return SearchTextFault::Blank;
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() > kMaxSearchTermLength)
+        return SearchTextFault::TooLong;
+    for (const char32_t c : characters) {
+        if (isControl(c))
+            return SearchTextFault::ControlCharacter;
+    }
+    return SearchTextFault::None;
+}
+
+StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria,
+                                     std::optional<bool> shadowsComplete)
+{
+    if (auto valid = checkTerm(criteria.text); !valid)
         return valid.error();
+    // Folded as the texts are, for the index of the bodies too, whose search texts hold no no-break space.
+    const QString text = foldCase(criteria.text);
     SearchParts parts;
     parts.text = text;
     const bool inTitle = criteria.inTitle || (!criteria.inKeys && !criteria.inContent);
@@ -86,7 +71,7 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
     if (criteria.inKeys)
         addTextColumn("Code_Keys");
     if (criteria.inContent) {
-        auto complete = shadowsComplete(db);
+        auto complete = shadowsComplete ? StoreResult<bool>(*shadowsComplete) : store::shadowsComplete(db);
         if (!complete)
             return complete.error();
         if (!complete.value())
@@ -103,8 +88,6 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
             query.table = QStringLiteral("Code_Text_Fts");
             query.phrase = ftsPhrase(text);
             query.tokens = int(characters.size()) - 2;
-            if (characters.size() > 3)
-                choosePieces(text, characters, &query);
         } else {
             auto built = shortIndexComplete(db);
             if (!built)
@@ -131,6 +114,19 @@ StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& crit
         parts.filterValues.append(criteria.smallClassId->value());
     }
     return parts;
+}
+
+StoreStatus choosePieces(sqlite3* db, SearchParts* parts, ReaderPool* helpers, const std::function<bool()>& carryOn)
+{
+    if (!parts->bodyIndex || parts->bodyIndex->table != QLatin1String("Code_Text_Fts"))
+        return {};
+    auto range = shadowIdRange(db);
+    if (!range)
+        return range.error();
+    if (!range.value())
+        return {};
+    return planPieces(db, parts->text.toUcs4(), range.value()->first, range.value()->second, helpers, carryOn,
+                      &*parts->bodyIndex);
 }
 
 QString listingSql(const SearchParts& parts, bool after, bool limited)

@@ -1,12 +1,11 @@
-#include "store/Library.h"
-#include "store/internal/BodyMatch.h"
-#include "store/internal/InterruptAtDeadline.h"
-#include "store/internal/PageRows.h"
-#include "store/internal/PieceMatch.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/search/FirstPage.h"
+
+#include "store/internal/DocumentList.h"
 #include "store/internal/SearchFunctions.h"
-#include "store/internal/SearchParts.h"
 #include "store/internal/Statement.h"
+#include "store/search/BodyMatch.h"
+#include "store/search/PieceMatch.h"
+#include "store/search/SearchParts.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -23,13 +22,16 @@ namespace {
 constexpr qint64 kStretchGap = 256;
 // A seek of the index's lists costs about as much as checking this many documents.
 constexpr qint64 kSeekCost = 128;
+// Checking a document of the listing costs about as much as reading this many entries of the index's lists.
+constexpr qint64 kCheckCost = 2;
+// A whole match reading up to this many entries of the index's lists on each thread takes a few milliseconds.
+constexpr qint64 kCheapMatch = 32768;
+// Looking a match up by its id costs about as much as reading this many rows of the listing.
+constexpr qint64 kLookUpCost = 8;
 // The listing is read in slices, from two pages to this many documents; once the index has given every
 // match, in slices this much larger.
 constexpr qint64 kLargestSlice = 4096;
 constexpr qint64 kMatchedSliceFactor = 4;
-
-// A statement still running at the deadline is interrupted this much later.
-constexpr qint64 kGraceMs = 5;
 
 using FoundPage = StoreResult<std::optional<FirstHitPage>>;
 
@@ -69,14 +71,14 @@ class FirstPageFinder
 {
 public:
     FirstPageFinder(QSqlDatabase db, const SearchParts& parts, qint64 pageSize, qint64 checkAtMost,
-                    QDeadlineTimer deadline, const QString& helperPath)
+                    QDeadlineTimer deadline, ReaderPool* helpers)
         : m_db(db)
         , m_handle(sqliteHandle(db))
         , m_parts(parts)
         , m_pageSize(pageSize)
         , m_checkAtMost(checkAtMost)
         , m_deadline(deadline)
-        , m_helperPath(helperPath)
+        , m_helpers(helpers)
     {
     }
 
@@ -101,7 +103,7 @@ private:
     const qint64 m_pageSize;
     const qint64 m_checkAtMost;
     const QDeadlineTimer m_deadline;
-    const QString m_helperPath;
+    ReaderPool* const m_helpers;
     std::unique_ptr<Statement> m_opening;
     std::unique_ptr<Statement> m_further;
     std::vector<ListedDocument> m_slice;
@@ -181,7 +183,15 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
         if (!range)
             return range.error();
         const qint64 ids = range.value() ? range.value()->second - range.value()->first + 1 : 0;
-        perThread = ids / PieceMatch::threadsFor(*m_parts.bodyIndex, ids, !m_helperPath.isEmpty());
+        const int threads = PieceMatch::threadsFor(*m_parts.bodyIndex, m_helpers != nullptr);
+        perThread = ids / threads;
+        // Where the index knows the term to be rare, the listing would check more documents for a page than
+        // the whole match reads.
+        const BodyIndexQuery& query = *m_parts.bodyIndex;
+        // A cheap whole match also counts the hits.
+        if (query.mostMatches >= 0 && (query.work / threads <= kCheapMatch ||
+                                       kCheckCost * m_pageSize * ids / (query.mostMatches + 1) > query.work / threads))
+            return Outcome::AskIndex;
     }
     qint64 cost = 0;
     qint64 checked = 0;
@@ -222,7 +232,9 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::checkInListOrder()
 
 StoreResult<FirstPageFinder::Outcome> FirstPageFinder::readOn(const TextIdSet& matched)
 {
-    if (m_parts.bodyOnly() && fewMatches(matched)) {
+    // Each match looked up where that is quicker than reading the listing to the page's end.
+    const qint64 count = matched.count();
+    if (m_parts.bodyOnly() && count * kLookUpCost * count < m_pageSize * matched.span()) {
         // Each match looked up: the listing of every document is not read.
         auto hits = documentsOf(m_handle, matched, [this] { return inTime(); });
         if (!hits)
@@ -233,12 +245,17 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::readOn(const TextIdSet& m
     }
     if (m_listingEnded)
         return Outcome::PageFound;
+    // Slices of about the documents that hold the rest of the page at the matches' density, growing while
+    // they fall short.
+    qint64 slice = (m_pageSize - m_found.size()) * matched.span() / std::max<qint64>(1, count) * 5 / 4;
     while (m_found.size() < m_pageSize && !m_listingEnded) {
         if (!inTime())
             return Outcome::OutOfTime;
-        if (auto read = readSlice(kLargestSlice * kMatchedSliceFactor); !read)
+        slice = std::clamp<qint64>(slice, 2 * m_pageSize, kLargestSlice * kMatchedSliceFactor);
+        if (auto read = readSlice(slice); !read)
             return read.error();
         takeHits(matched);
+        slice *= 2;
     }
     return Outcome::PageFound;
 }
@@ -250,7 +267,7 @@ StoreResult<FirstPageFinder::Outcome> FirstPageFinder::matchEverything()
         return range.error();
     if (!range.value())
         return readOn(TextIdSet());
-    PieceMatch pieces(*m_parts.bodyIndex, range.value()->first, range.value()->second, m_helperPath);
+    PieceMatch pieces(*m_parts.bodyIndex, range.value()->first, range.value()->second, m_helpers);
     auto done = pieces.run(m_handle, [this] { return inTime(); });
     if (!done)
         return done.error();
@@ -286,32 +303,21 @@ FoundPage FirstPageFinder::find()
 
 } // namespace
 
-StoreResult<std::optional<FirstHitPage>> Library::firstHitPage(const SearchCriteria& criteria, qint64 pageSize,
-                                                               qint64 checkAtMost, qint64 msAtMost)
+StoreResult<std::optional<FirstHitPage>> findFirstPage(QSqlDatabase db, const SearchCriteria& criteria,
+                                                       bool shadowsComplete, qint64 pageSize, qint64 checkAtMost,
+                                                       QDeadlineTimer deadline, ReaderPool* readers)
 {
-    if (auto open = checkOpen(); !open)
-        return open.error();
-    if (pageSize < 1)
-        return badPageSize(pageSize);
-    QSqlDatabase db = database();
-    auto parts = searchParts(db, criteria);
+    auto parts = searchParts(db, criteria, shadowsComplete);
     if (!parts)
         return parts.error();
     if (parts->readsEveryBody())
         return std::optional<FirstHitPage>();
-    const QDeadlineTimer deadline(msAtMost, Qt::PreciseTimer);
     sqlite3* handle = sqliteHandle(db);
-    // Other connections would not see what the caller's transaction has not committed yet; nor is its
-    // work interrupted.
-    const ScopedConnection* helpers = inTransaction() ? nullptr : connection();
-    if (!helpers)
-        return FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, QString()).find();
-    const QString helperPath = helpers->access() == ScopedConnection::Access::ReadWrite ? helpers->path() : QString();
-    InterruptAtDeadline guard(handle, deadline, kGraceMs);
-    auto found = FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, helperPath).find();
-    if (guard.struck())
-        return std::optional<FirstHitPage>();
-    return found;
+    if (auto chosen = choosePieces(handle, &parts.value(), readers, [&] { return !deadline.hasExpired(); }); !chosen)
+        return chosen.kind() == StoreErrorKind::Cancelled ? FoundPage(std::optional<FirstHitPage>())
+                                                          : FoundPage(chosen.error());
+    ReaderPool* helpers = parts->bodyIndex && PieceMatch::threadsFor(*parts->bodyIndex, true) > 1 ? readers : nullptr;
+    return FirstPageFinder(db, parts.value(), pageSize, checkAtMost, deadline, helpers).find();
 }
 
 } // namespace store

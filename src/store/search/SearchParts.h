@@ -2,17 +2,21 @@
 
 #include "store/DocumentList.h"
 #include "store/StoreError.h"
-#include "store/internal/BodyMatch.h"
+#include "store/search/BodyMatch.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <optional>
+
+struct sqlite3;
 
 namespace store {
 
+class ReaderPool;
 class Statement;
 
 // What a search tests, in parts: its SQL puts them together as one condition on Code_Info; the hit list
@@ -32,8 +36,17 @@ struct SearchParts
     bool bodyOnly() const { return bodyIndex && fieldTests.isEmpty() && filters.isEmpty(); }
 };
 
-// The parts of a search; the refusals of FillFindList.
-StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria);
+// The parts of a search; the refusals of FillFindList. `shadowsComplete`, where the caller knows it, saves
+// asking whether every document has its search text.
+StoreResult<SearchParts> searchParts(QSqlDatabase db, const SearchCriteria& criteria,
+                                     std::optional<bool> shadowsComplete = std::nullopt);
+
+// Asks the index how rare the body term's tokens are and chooses those it is asked for by (planPieces), with
+// the readers of `helpers` where given: for the searches that match the index piece by piece. Nothing for a
+// term of the short-term index. Cancelled when `carryOn`, asked now and then, says so.
+StoreStatus choosePieces(
+    sqlite3* db, SearchParts* parts, ReaderPool* helpers = nullptr,
+    const std::function<bool()>& carryOn = [] { return true; });
 
 // The listing of a search in list order: each document's id, its shadow's id, and whether its title or
 // keys hold the term. `after` reads on past a document id; `limited` takes a count.

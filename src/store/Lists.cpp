@@ -1,0 +1,20 @@
+#include "store/Connection.h"
+#include "store/DocumentList.h"
+#include "store/Library.h"
+
+// The Part's list functions on the program's library.
+
+namespace store {
+
+StoreResult<CodePage> FillCodeList(const ListScope& scope, qint64 page, qint64 pageSize)
+{
+    return MainConnection::library().fillCodeList(scope, page, pageSize);
+}
+
+StoreResult<CodePage> FillFindList(const SearchCriteria& criteria, qint64 page, qint64 pageSize,
+                                   base::Progress& progress)
+{
+    return MainConnection::library().fillFindList(criteria, page, pageSize, progress);
+}
+
+} // namespace store
