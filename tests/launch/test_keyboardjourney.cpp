@@ -104,7 +104,8 @@ void whenModal(QWidget* main, std::function<void(QWidget*)> drive, bool* driven)
 QTextCharFormat storedFormatOf(const QString& body, const QString& text)
 {
     QTextDocument document;
-    rtf::DocumentBody::load(body, document);
+    if (!rtf::DocumentBody::load(body, document))
+        return {};
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             if (it.fragment().text().contains(text))
