@@ -18,4 +18,7 @@ StoreStatus ensureSearchSupport(QSqlDatabase db);
 // Creates the mark of issued document ids where it is missing (a file written before it existed).
 StoreStatus ensureIdMark(QSqlDatabase db, const QDateTime& now);
 
+// The table of the connection check, with the default user, inside the caller's transaction.
+StoreStatus createTestTable(QSqlDatabase db);
+
 } // namespace store
