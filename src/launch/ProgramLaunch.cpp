@@ -46,6 +46,10 @@ void ProgramLaunch::showSettingsDialog(MainWindowHost& host, QWidget* owner)
 {
     Frm_Config dialog({m_settings, host, m_databaseSteps, &m_library}, owner);
     dialog.exec();
+    // The dialog closes right behind its last message: a window manager that hands the keyboard back to the
+    // closing dialog leaves it with no window at all.
+    if (owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 int runProgram(RaveloApplication& application)

@@ -331,9 +331,10 @@ private Q_SLOTS:
         QCOMPARE(launch.settings().get(config::ColCont), chosen);
         QCOMPARE(body->palette().color(QPalette::Base), chosen);
         QCOMPARE(dialogs.unanswered, 0);
+        // The keyboard is back in the main window, although the dialog closed right behind its message.
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
 
         // Quit, and say yes.
-        QVERIFY(keys::focusReturnsTo(&window));
         prompter.answer(controls::MsgAnswer::Yes);
         const qsizetype asked = prompter.messages().size();
         QVERIFY(press(Qt::Key_Q, Qt::ControlModifier));
