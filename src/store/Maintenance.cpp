@@ -280,6 +280,9 @@ StoreStatus CompactDataFile(const QString& path, base::Progress& progress)
     if (MainConnection::isOpen() &&
         QFileInfo(MainConnection::path()).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
         return MainConnection::library().compact(progress);
+    // Refused before an open: a read-only connection to a file in write-ahead mode leaves its log behind.
+    if (auto writable = checkMayCompact(path); !writable)
+        return writable;
     if (auto usable = checkBeforeOpening(path); !usable)
         return usable;
     Library other;

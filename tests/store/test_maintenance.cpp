@@ -51,6 +51,23 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// The file's journal mode set by a connection of its own, which leaves no log behind.
+bool setJournalMode(const QString& path, const QString& mode)
+{
+    bool set = false;
+    {
+        QSqlDatabase tool = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journal"));
+        tool.setDatabaseName(path);
+        QSqlQuery q(tool);
+        set = tool.open() && q.exec(QStringLiteral("PRAGMA journal_mode = ") + mode) && q.next() &&
+              q.value(0).toString() == mode;
+        q.finish();
+        tool.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("journal"));
+    return set && !QFile::exists(path + QStringLiteral("-wal"));
+}
+
 QByteArray bytesOf(const QString& path)
 {
     QFile file(path);
@@ -836,11 +853,13 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite_data()
     QTest::addColumn<bool>("ownFolder"); // else the folder is root's: the user may not write it
     QTest::addColumn<bool>("ownFile");   // else the file is root's
     QTest::addColumn<bool>("compacts");
-    QTest::newRow("read-only file") << false << 0444 << true << true << false;
-    QTest::newRow("read-only file, as root") << true << 0444 << true << true << false;
-    QTest::newRow("folder the user may not write") << false << 0666 << false << true << false;
+    QTest::addColumn<QString>("journal"); // the file's mode as the program left it
+    QTest::newRow("read-only file") << false << 0444 << true << true << false << "wal";
+    QTest::newRow("read-only file in rollback mode") << false << 0444 << true << true << false << "delete";
+    QTest::newRow("read-only file, as root") << true << 0444 << true << true << false << "wal";
+    QTest::newRow("folder the user may not write") << false << 0666 << false << true << false << "wal";
     // Written in place: it stays root's, as it stays whatever the user saves in it.
-    QTest::newRow("another user's file the user may write") << false << 0666 << true << false << true;
+    QTest::newRow("another user's file the user may write") << false << 0666 << true << false << true << "wal";
 }
 
 void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
@@ -850,6 +869,7 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
     QFETCH(bool, ownFolder);
     QFETCH(bool, ownFile);
     QFETCH(bool, compacts);
+    QFETCH(QString, journal);
     if (::geteuid() != 0)
         QSKIP("needs root to set up another user's files");
     QTemporaryDir top;
@@ -860,6 +880,7 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
     QVERIFY(AddClass(QStringLiteral("A"), QString()));
     QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Class_Info")));
     MainConnection::close();
+    QVERIFY(setJournalMode(path, journal));
     QVERIFY(setMode(path, mode_t(fileMode)));
     if (ownFile)
         QVERIFY(setOwner(path, 65534, 65534));
@@ -879,7 +900,7 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
         QVERIFY2(compacted, qPrintable(compacted.errorText()));
         QCOMPARE(statOf(path).st_uid, uid_t(0));
         QCOMPARE(statOf(path).st_mode & 07777, mode_t(fileMode));
-        QCOMPARE(filesIn(folder), filesBefore);
+        QCOMPARE(filesIn(folder).join(QLatin1Char(' ')), filesBefore.join(QLatin1Char(' ')));
         return;
     }
     QVERIFY(!compacted);
@@ -887,7 +908,7 @@ void TestMaintenance::compactRefusesAFileTheUserMayNotWrite()
     QVERIFY2(compacted.errorText().contains(ownFolder ? path : folder), qPrintable(compacted.errorText()));
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(statOf(path).st_mode & 07777, mode_t(fileMode));
-    QCOMPARE(filesIn(folder), filesBefore);
+    QCOMPARE(filesIn(folder).join(QLatin1Char(' ')), filesBefore.join(QLatin1Char(' ')));
 }
 
 void TestMaintenance::aLockFileOfAnotherAccountGoesOnceNobodyHoldsIt_data()

@@ -527,10 +527,13 @@ void TestSearchIndex::resumesAnInterruptedRebuild()
     QCOMPARE(library.searchTextsComplete().value(), true);
     QCOMPARE(StoreFixture::searchTextDump(), fresh);
     QCOMPARE(textsFollowBodies(), QString());
-    // The indexes merge as they did before the rebuild.
+    // The indexes merge as they did before the rebuild: four segments at a time, FTS5's default where no row
+    // says otherwise (a rebuild that ran before the file was in write-ahead mode changes no setting).
     for (const char* index : {"Code_Text_Fts", "Code_Text_Short"})
-        QCOMPARE(
-            StoreFixture::value(QStringLiteral("SELECT v FROM %1_config WHERE k = 'automerge'").arg(index)).toInt(), 4);
+        QCOMPARE(StoreFixture::value(
+                     QStringLiteral("SELECT coalesce((SELECT v FROM %1_config WHERE k = 'automerge'), 4)").arg(index))
+                     .toInt(),
+                 4);
 }
 
 void TestSearchIndex::rebuildsBesideSaves()
