@@ -3,6 +3,7 @@
 #include "store/Library.h"
 #include "store/Maintenance.h"
 #include "store/internal/ScopedConnection.h"
+#include "support/library/HeldWork.h"
 #include "support/library/StoreFixture.h"
 
 #include <QProcess>
@@ -93,27 +94,6 @@ bool fillLibrary(int documents)
             return false;
     }
     return true;
-}
-
-// A count's read, held open until the job is asked to stop, as a long count holds it.
-LongJob heldCount(std::atomic_bool& reading)
-{
-    LongJob job{[&reading](Library& library, base::Progress& progress) -> StoreStatus {
-                    QSqlQuery q(library.connection()->database());
-                    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM Code_Info")) ||
-                        !q.next())
-                        return storeError(StoreErrorKind::Sql, QStringLiteral("Cannot read"));
-                    reading = true;
-                    while (progress.step(0, 1))
-                        QThread::msleep(1);
-                    q.finish();
-                    q.exec(QStringLiteral("ROLLBACK"));
-                    return storeError(StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
-                },
-                {},
-                {}};
-    job.yields = true;
-    return job;
 }
 
 QString driver()
@@ -214,42 +194,6 @@ void TestBackgroundReads::compactionStopsOnlyTheProgramsOwnReads()
         QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
     }
 }
-
-namespace {
-
-// A flush of the file that ends only when the test lets it, so that the file stays in rollback mode; let go
-// however the test ends.
-struct HeldFlush
-{
-    struct Gate
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool open = false;
-    };
-    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-
-    std::function<bool(const QString&)> flush() const
-    {
-        return [gate = gate](const QString&) {
-            std::unique_lock lock(gate->mutex);
-            gate->changed.wait(lock, [&] { return gate->open; });
-            return true;
-        };
-    }
-    ~HeldFlush()
-    {
-        {
-            const std::lock_guard lock(gate->mutex);
-            gate->open = true;
-        }
-        gate->changed.notify_all();
-        MainConnection::close();
-        MainConnection::library().setFileFlush({});
-    }
-};
-
-} // namespace
 
 void TestBackgroundReads::saveInRollbackModeBesideACount()
 {

@@ -4,6 +4,7 @@
 #include "store/Maintenance.h"
 #include "store/Schema.h"
 #include "store/internal/ScopedConnection.h"
+#include "support/library/HeldWork.h"
 #include "support/library/StoreFixture.h"
 
 #include <QDir>
@@ -395,65 +396,6 @@ void TestCompactionBesideOthers::aCopyWhoseNameIsTakenIsNeverPutBack()
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(shell.run(QStringLiteral("SELECT count(*) FROM other_tool")), QStringLiteral("2000\n= ok"));
 }
-
-namespace {
-
-// A flush of the file that ends only when the test lets it: the program's file stays in rollback mode, as a
-// library copied a moment ago does until the system has written it out. Let go however the test ends.
-class HeldFlush
-{
-public:
-    std::function<bool(const QString&)> flush() const
-    {
-        return [gate = m_gate](const QString&) {
-            std::unique_lock lock(gate->mutex);
-            gate->changed.wait(lock, [&] { return gate->open; });
-            return true;
-        };
-    }
-    ~HeldFlush()
-    {
-        {
-            const std::lock_guard lock(m_gate->mutex);
-            m_gate->open = true;
-        }
-        m_gate->changed.notify_all();
-        MainConnection::close();
-        MainConnection::library().setFileFlush({});
-    }
-
-private:
-    struct Gate
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool open = false;
-    };
-    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
-};
-
-// The count of a list, read in the background and held open until it is asked to give way.
-LongJob heldCount(std::atomic_bool& reading)
-{
-    LongJob job{[&reading](Library& library, base::Progress& progress) -> StoreStatus {
-                    QSqlQuery q(library.connection()->database());
-                    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM Code_Info")) ||
-                        !q.next())
-                        return storeError(StoreErrorKind::Sql, QStringLiteral("Cannot read"));
-                    reading = true;
-                    while (progress.step(0, 1))
-                        QThread::msleep(1);
-                    q.finish();
-                    q.exec(QStringLiteral("ROLLBACK"));
-                    return storeError(StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
-                },
-                {},
-                {}};
-    job.yields = true;
-    return job;
-}
-
-} // namespace
 
 // While the program's file is still in rollback mode, the program's own count reads beside the compaction:
 // it is no other program that keeps the file, and it gives way when the compaction needs the file alone.

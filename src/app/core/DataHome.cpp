@@ -100,9 +100,11 @@ bool copyAll(const QStringList& names, const QString& from, const QString& to, Q
     return true;
 }
 
-// Database paths written out in full into the old folder name the same files in the new one.
-void repointDatabasePaths(const QString& from, const QString& to)
+// Database paths written out in full into the old folder name the same files in the new one. False where one
+// could not be rewritten: the person must then be told where their library went.
+bool repointDatabasePaths(const QString& from, const QString& to)
 {
+    bool written = true;
     const QString config = to + QLatin1Char('/') + kConfig;
     for (const ConfigKeyRule& rule : configKeyTable()) {
         if (rule.type != ConfigType::Path)
@@ -111,8 +113,9 @@ void repointDatabasePaths(const QString& from, const QString& to)
         const QString key = QLatin1String(rule.name);
         const auto value = ini::readIniValue(config, section, key);
         if (value && value->startsWith(from + QLatin1Char('/')))
-            ini::writeIniValue(config, section, key, to + value->mid(from.size()));
+            written = ini::writeIniValue(config, section, key, to + value->mid(from.size())).ok() && written;
     }
+    return written;
 }
 
 } // namespace
@@ -131,7 +134,8 @@ QString LibraryMove::notice() const
     case Outcome::Nothing: break;
     case Outcome::Moved:
         return QStringLiteral("Ravelo moved its settings and library from %1 to %2, where it keeps them from now on.")
-            .arg(from, to);
+                   .arg(from, to) +
+               (detail.isEmpty() ? QString() : QLatin1Char(' ') + detail + QLatin1Char('.'));
     case Outcome::KeptApart:
         return QStringLiteral("Ravelo uses the settings and library in %1. The program folder %2 holds others "
                               "(Config.ini, data/), which a clean-up of that folder deletes: import their database "
@@ -175,7 +179,9 @@ LibraryMove moveLibraryFromProgramFolder(const QString& programFolder, const QSt
         move.outcome = LibraryMove::Outcome::Failed;
         return move;
     }
-    repointDatabasePaths(move.from, move.to);
+    if (!repointDatabasePaths(move.from, move.to))
+        move.detail = QStringLiteral("%1/%2 still names files in %3; choose the database in %4/%5 in the settings")
+                          .arg(move.to, kConfig, move.from, move.to, kData);
     move.outcome = LibraryMove::Outcome::Moved;
     return move;
 }

@@ -544,7 +544,7 @@ void TestDocumentExporter::cancelAtTheEndPutsAnOlderExportBack()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir("Report_files"));
-    for (const QString& name : {"Report.htm", "Report_files/image1.png", "notes.txt"}) {
+    for (const QString name : {"Report.htm", "Report_files/image1.png", "notes.txt"}) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("older " + name.toUtf8());
@@ -556,7 +556,7 @@ void TestDocumentExporter::cancelAtTheEndPutsAnOlderExportBack()
     QCOMPARE(result.kind(), ExportError::Cancelled);
     QCOMPARE(entries(dir.path()), before);
     QCOMPARE(entries(dir.filePath("Report_files")), QStringList{"image1.png"});
-    for (const QString& name : {"Report.htm", "Report_files/image1.png", "notes.txt"})
+    for (const QString name : {"Report.htm", "Report_files/image1.png", "notes.txt"})
         QCOMPARE(readAll(dir.filePath(name)), "older " + name.toUtf8());
     QVERIFY(workFolderIsClean());
 }

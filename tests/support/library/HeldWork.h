@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/JobRunner.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// A flush of the program's file that ends only when the test lets it: the file stays in rollback mode, as a
+// library copied a moment ago does until the system has written it out. Let go however the test ends, and the
+// program's library closed.
+class HeldFlush
+{
+public:
+    HeldFlush();
+    ~HeldFlush();
+    HeldFlush(const HeldFlush&) = delete;
+    HeldFlush& operator=(const HeldFlush&) = delete;
+
+    std::function<bool(const QString&)> flush() const;
+
+private:
+    struct Gate;
+    std::shared_ptr<Gate> m_gate;
+};
+
+// The count of a list, read in the background and held open until the job is asked to give way, as a long
+// count holds it; `reading` turns true once the read has begun.
+store::LongJob heldCount(std::atomic_bool& reading);
