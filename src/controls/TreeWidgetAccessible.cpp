@@ -35,19 +35,15 @@ TreeWidgetAccessible* tableOf(QTreeWidget* view)
     return view ? static_cast<TreeWidgetAccessible*>(QAccessible::queryAccessibleInterface(view)) : nullptr;
 }
 
-// A header cell: the caption of a column.
-class HeaderCellAccessible final : public QAccessibleInterface
+// What every cell of the view shares: a leaf of the view's table, in the view's window.
+class CellOfView : public QAccessibleInterface
 {
 public:
-    HeaderCellAccessible(QTreeWidget* view, int column)
+    explicit CellOfView(QTreeWidget* view)
         : m_view(view)
-        , m_column(column)
     {
     }
 
-    int column() const { return m_column; }
-
-    bool isValid() const override { return m_view && m_column < m_view->columnCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return tableOf(m_view); }
@@ -55,8 +51,26 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<QTreeWidget> m_view;
+};
+
+// A header cell: the caption of a column.
+class HeaderCellAccessible final : public CellOfView
+{
+public:
+    HeaderCellAccessible(QTreeWidget* view, int column)
+        : CellOfView(view)
+        , m_column(column)
+    {
+    }
+
+    int column() const { return m_column; }
+
+    bool isValid() const override { return m_view && m_column < m_view->columnCount(); }
+    QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     QString text(QAccessible::Text t) const override
     {
         return isValid() && t == QAccessible::Name ? m_view->headerItem()->text(m_column) : QString();
@@ -77,18 +91,17 @@ public:
     }
 
 private:
-    QPointer<QTreeWidget> m_view;
     int m_column;
 };
 
 // One cell of an item: it stays the same cell while the view moves the item, and is gone with it.
-class ItemCellAccessible final : public QAccessibleInterface,
+class ItemCellAccessible final : public CellOfView,
                                  public QAccessibleTableCellInterface,
                                  public QAccessibleActionInterface
 {
 public:
     ItemCellAccessible(QTreeWidget* view, QTreeWidgetItem* item, int column)
-        : m_view(view)
+        : CellOfView(view)
         , m_index(indexOf(view, item, column))
     {
     }
@@ -96,15 +109,7 @@ public:
     QTreeWidgetItem* item() const { return isValid() ? itemOf(m_view, m_index) : nullptr; }
 
     bool isValid() const override { return m_view && m_index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return tableOf(m_view); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::TreeItem; }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -190,7 +195,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<QTreeWidget> m_view;
     QPersistentModelIndex m_index;
 };
 

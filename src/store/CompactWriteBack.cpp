@@ -35,6 +35,24 @@ StoreResult<QString> journalMode(QSqlDatabase db, const QString& sql)
     return q.value(0).toString().toLower();
 }
 
+// The library opened for writing, and the journal mode its file is in.
+struct OpenedLibrary
+{
+    std::unique_ptr<ScopedConnection> file;
+    QString mode;
+};
+
+StoreResult<OpenedLibrary> openLibrary(const QString& library)
+{
+    auto file = ScopedConnection::open(library, ScopedConnection::Access::ReadWrite, kAttemptMs);
+    if (!file)
+        return file.error();
+    const auto mode = journalMode(file.value()->database(), QStringLiteral("PRAGMA journal_mode"));
+    if (!mode)
+        return mode.error();
+    return OpenedLibrary{std::move(file.value()), mode.value()};
+}
+
 StoreError inUse(const QString& path)
 {
     return storeError(StoreErrorKind::Busy, QStringLiteral("%1 is in use by another program").arg(path));
@@ -125,14 +143,11 @@ WriteAheadWhileCompacting::WriteAheadWhileCompacting(std::unique_ptr<ScopedConne
 
 StoreResult<std::unique_ptr<WriteAheadWhileCompacting>> WriteAheadWhileCompacting::enter(const QString& library)
 {
-    auto file = ScopedConnection::open(library, ScopedConnection::Access::ReadWrite, kAttemptMs);
-    if (!file)
-        return file.error();
-    QSqlDatabase db = file.value()->database();
-    const auto mode = journalMode(db, QStringLiteral("PRAGMA journal_mode"));
-    if (!mode)
-        return mode.error();
-    if (mode.value() == QLatin1String("wal"))
+    auto opened = openLibrary(library);
+    if (!opened)
+        return opened.error();
+    QSqlDatabase db = opened->file->database();
+    if (opened->mode == QLatin1String("wal"))
         return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting({}));
     // The program's own background reads give way to the switch; a read of another program prevents it.
     const YieldingReads::Alone alone(library);
@@ -141,7 +156,7 @@ StoreResult<std::unique_ptr<WriteAheadWhileCompacting>> WriteAheadWhileCompactin
         return entered.error();
     if (!entered || entered.value() != QLatin1String("wal"))
         return inUse(library);
-    return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting(std::move(file.value())));
+    return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting(std::move(opened->file)));
 }
 
 WriteAheadWhileCompacting::~WriteAheadWhileCompacting()
@@ -158,21 +173,18 @@ CompactWriteBack::CompactWriteBack(QString library, std::unique_ptr<ScopedConnec
 
 StoreResult<std::unique_ptr<CompactWriteBack>> CompactWriteBack::open(const QString& library, const QString& copy)
 {
-    auto file = ScopedConnection::open(library, ScopedConnection::Access::ReadWrite, kAttemptMs);
-    if (!file)
-        return file.error();
-    QSqlDatabase db = file.value()->database();
-    const auto mode = journalMode(db, QStringLiteral("PRAGMA journal_mode"));
-    if (!mode)
-        return mode.error();
+    auto opened = openLibrary(library);
+    if (!opened)
+        return opened.error();
+    QSqlDatabase db = opened->file->database();
     // Readers go on beside the write-back only in write-ahead mode (see WriteAheadWhileCompacting).
-    if (mode.value() != QLatin1String("wal"))
+    if (opened->mode != QLatin1String("wal"))
         return inUse(library);
     QSqlQuery q(db);
     // Its commit is the compaction's: on the disk before it is reported done.
     if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")))
         return sqlError(q.lastError());
-    std::unique_ptr<CompactWriteBack> writeBack(new CompactWriteBack(library, std::move(file.value())));
+    std::unique_ptr<CompactWriteBack> writeBack(new CompactWriteBack(library, std::move(opened->file)));
     auto source = ScopedConnection::open(copy, ScopedConnection::Access::ReadWrite, 0);
     if (!source)
         return source.error();

@@ -1,6 +1,8 @@
 #include "store/internal/LogModeSwitch.h"
 
 #include "store/internal/HeldFile.h"
+#include "store/internal/WriteTurn.h"
+#include "store/internal/YieldingReads.h"
 
 #include <QFile>
 #include <condition_variable>
@@ -16,8 +18,13 @@ enum class State { Flushing, Flushed, WorkerSwitches, Switching, Dropped };
 
 void switchToLog(const QString& path)
 {
-    // A connection of its own on this thread; the caller's connection notices the new mode by itself. Should
-    // the file be busy past the timeout it stays in rollback mode, which only makes commits slower.
+    // A connection of its own on this thread; the caller's connection notices the new mode by itself. The
+    // switch needs the file alone, so it waits its turn among the program's writers and stops its background
+    // reads: a job committing batch after batch would otherwise keep it out past the timeout, and the file in
+    // rollback mode, where such a job keeps readers out as well. Should another program keep the file busy
+    // past the timeout, it stays in rollback mode.
+    const WriteTurn turn(path);
+    const YieldingReads::Alone alone(path);
     const HeldFile held(path);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {

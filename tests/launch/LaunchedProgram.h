@@ -40,14 +40,6 @@ public:
     void recordUpdateCheck(const QDateTime&) override {}
 };
 
-inline void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
 // A row for each language; the column "language" holds its setting.
 inline void addLanguageRows()
 {

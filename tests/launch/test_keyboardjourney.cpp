@@ -35,14 +35,6 @@ using keys::pressUntil;
 
 namespace {
 
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
 // The ribbon part with the keyboard, by id.
 QString ribbonPart(const mainwindow::Frm_Main& window)
 {

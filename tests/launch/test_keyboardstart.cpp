@@ -17,18 +17,6 @@ using namespace app;
 using keys::focusName;
 using keys::press;
 
-namespace {
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
-} // namespace
-
 // The start as main() runs it: the splash, the main window, and the keyboard in the main window at once.
 class TestKeyboardStart final : public QObject
 {

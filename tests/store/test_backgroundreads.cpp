@@ -29,6 +29,7 @@ private Q_SLOTS:
     void compactionStopsOnlyTheProgramsOwnReads_data();
     void compactionStopsOnlyTheProgramsOwnReads();
     void saveInRollbackModeBesideACount();
+    void theSwitchToTheLogTakesItsTurnBesideBackToBackSaves();
 };
 
 namespace {
@@ -94,6 +95,17 @@ bool fillLibrary(int documents)
             return false;
     }
     return true;
+}
+
+// Read from the file's header, which needs no lock: a reader could wait long for one between back-to-back
+// commits in rollback mode.
+bool headerSaysWriteAhead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header[18] == 2 && header[19] == 2;
 }
 
 QString driver()
@@ -227,6 +239,61 @@ void TestBackgroundReads::saveInRollbackModeBesideACount()
     QVERIFY2(saved, qPrintable(saved.errorText()));
     QVERIFY(counted.wait(30000) || !counted.isEmpty());
     QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
+}
+
+void TestBackgroundReads::theSwitchToTheLogTakesItsTurnBesideBackToBackSaves()
+{
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillLibrary(40));
+    MainConnection::close();
+    const HeldFlush held;
+    StoreFixture::library().setFileFlush(held.flush());
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::journalMode(), QStringLiteral("delete"));
+
+    // A job of the program commits batch after batch from the start, as a rebuild or a merge does.
+    std::atomic_bool stop = false;
+    std::atomic_int saves = 0;
+    QString saveError;
+    std::thread saver;
+    const auto stopSaver = qScopeGuard([&] {
+        stop = true;
+        if (saver.joinable())
+            saver.join();
+    });
+    saver = std::thread([&] {
+        Library library;
+        if (auto opened = library.open(fixture.path(), Library::OpenMode::Worker); !opened) {
+            saveError = opened.errorText();
+            return;
+        }
+        const auto big = library.lookupClass(QStringLiteral("Letters"));
+        const auto small = library.lookupSmallClass(QStringLiteral("Sent"));
+        if (!big || !*big || !small || !*small) {
+            saveError = QStringLiteral("no class to save in");
+            return;
+        }
+        SaveRequest request;
+        request.classId = **big;
+        request.smallClassId = **small;
+        request.bodyChanged = true;
+        while (!stop) {
+            request.title = QStringLiteral("batch %1").arg(saves.load());
+            request.body = QStringLiteral("{\\rtf1 batch %1}").arg(saves.load());
+            if (auto saved = library.addCodeContent(request); !saved) {
+                saveError = saved.errorText();
+                return;
+            }
+            ++saves;
+        }
+    });
+    QTRY_VERIFY(saves > 0 || !saveError.isEmpty());
+
+    // The file is written out now, and the switch waits its turn among the job's commits, not for a pause.
+    held.release();
+    QTRY_VERIFY_WITH_TIMEOUT(headerSaysWriteAhead(fixture.path()), 30000);
+    QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundReads)

@@ -65,13 +65,6 @@ qint64 documents()
     return StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info"));
 }
 
-// The program's connection learns the file's mode from its header, at its next read.
-QString modeAfterARead()
-{
-    documents();
-    return StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString();
-}
-
 bool saveOneDocument()
 {
     Library& library = StoreFixture::library();
@@ -107,7 +100,7 @@ void run(const QString& operation, const QString& path)
         MainConnection::close();
         QVERIFY(MainConnection::open(path));
         // The switch to the log may be left to a worker; the first reads see the new mode.
-        QTRY_COMPARE(modeAfterARead(), QStringLiteral("wal"));
+        QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
     } else {
         QFAIL("unknown operation");
     }
@@ -185,7 +178,7 @@ void TestFileLocks::keepsItsLock()
         library.setFileFlush({});
     });
     QVERIFY(MainConnection::open(fixture.path()));
-    QTRY_COMPARE(modeAfterARead(), QStringLiteral("wal"));
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
     QCOMPARE(documents(), 1);
     QVERIFY(holdsLock(fixture.path()));
 

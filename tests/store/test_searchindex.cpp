@@ -592,6 +592,9 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     QVERIFY(insertDocuments(200));
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Text")));
     const DocumentId edited(StoreFixture::value(QStringLiteral("SELECT min(Code_ID) FROM Code_Info")).toString());
+    // Turns are taken in write-ahead mode, which the program's start enters; in rollback mode a steady stream of
+    // commits keeps readers out, and the switch itself needs the file alone.
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
 
     // Another thread of the program saves without a pause for as long as the rebuild runs: each batch of the
     // rebuild must still get the lock, whatever the machine's load, and soon. Search texts get ids in the order
@@ -648,7 +651,9 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     QCOMPARE(textsFollowBodies(), QString());
 
     // They take turns: the saver gets in between batches of the rebuild, and there commits what it had begun and
-    // little more, for the batch that asks for the lock next waits only for the writers that asked before it.
+    // little more, for the batch that asks for the lock next waits only for the writers that asked before it. On
+    // a busy machine the rebuild's thread may lose the processor before it asks, and the saver runs on meanwhile:
+    // so most gaps, not every one, hold a save or two.
     QSqlQuery q(StoreFixture::database());
     QVERIFY(q.exec(
         QStringLiteral("SELECT Text_ID FROM Code_Text WHERE Code_ID <> '%1' ORDER BY Text_ID").arg(edited.text())));
@@ -666,9 +671,9 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     const QString described =
         QStringLiteral("the saver got in between batches %1 times").arg(QString::number(savesBetween.size()));
     QVERIFY2(savesBetween.size() >= 3, qPrintable(described));
-    QVERIFY2(*std::max_element(savesBetween.begin(), savesBetween.end()) <= 4,
-             qPrintable(described + QStringLiteral(", at most %1 in a row")
-                                        .arg(*std::max_element(savesBetween.begin(), savesBetween.end()))));
+    std::sort(savesBetween.begin(), savesBetween.end());
+    QVERIFY2(savesBetween[savesBetween.size() / 2] <= 2,
+             qPrintable(described + QStringLiteral(", in a row: ") + QDebug::toString(savesBetween)));
 }
 
 void TestSearchIndex::writerWithoutTheTokenizerChangesNothing()

@@ -1,6 +1,9 @@
 #include "support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
 
 TempHome::TempHome()
     : m_previous(qgetenv("RAVELO_HOME"))
@@ -25,4 +28,12 @@ QString TempHome::path() const
 QString TempHome::filePath(const QString& relative) const
 {
     return QDir(m_dir.path()).filePath(relative);
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
 }

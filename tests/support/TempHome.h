@@ -23,3 +23,6 @@ private:
     QByteArray m_previous;
     bool m_hadPrevious = false;
 };
+
+// Writes a file, its folders made first; fails the running test where it cannot.
+void writeText(const QString& path, const QByteArray& text);

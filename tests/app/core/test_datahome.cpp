@@ -1,6 +1,7 @@
 #include "app/core/DataHome.h"
 #include "app/core/Helpers.h"
 #include "platform/ini/IniFile.h"
+#include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -51,27 +52,19 @@ private:
     QList<Saved> m_saved;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // What a build folder held after the program had run there: settings, a library with its log beside it,
 // a picture, the private scratch folder.
 void fillProgramFolder(const QString& folder)
 {
-    writeFile(folder + QStringLiteral("/Config.ini"),
+    writeText(folder + QStringLiteral("/Config.ini"),
               QStringLiteral("[Page]\nLANGUAGE=English\n[DataBase]\nCH_PATH=1\nDATABASE_NAME=%1/data/Mine.db\n"
                              "EXPORT_NAME=\\data\\Ravelo_bak.db\n")
                   .arg(folder)
                   .toUtf8());
-    writeFile(folder + QStringLiteral("/data/Mine.db"), QByteArray(100000, 'd'));
-    writeFile(folder + QStringLiteral("/data/Mine.db-wal"), QByteArray("wal"));
-    writeFile(folder + QStringLiteral("/data/img/back.png"), QByteArray("picture"));
-    writeFile(folder + QStringLiteral("/data/ErrorLog.log"), QByteArray("log"));
+    writeText(folder + QStringLiteral("/data/Mine.db"), QByteArray(100000, 'd'));
+    writeText(folder + QStringLiteral("/data/Mine.db-wal"), QByteArray("wal"));
+    writeText(folder + QStringLiteral("/data/img/back.png"), QByteArray("picture"));
+    writeText(folder + QStringLiteral("/data/ErrorLog.log"), QByteArray("log"));
     QVERIFY(QDir().mkdir(folder + QStringLiteral("/data/temp"),
                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
@@ -205,7 +198,7 @@ void TestDataHome::aLibraryOfTheirOwnKeepsBothApart()
     const QString program = person.path(QStringLiteral("build/src/launch"));
     const QString home = person.path(QStringLiteral("home/.local/share/Ravelo"));
     fillProgramFolder(program);
-    writeFile(home + QStringLiteral("/Config.ini"), QByteArray("[Page]\nLANGUAGE=Chinese\n"));
+    writeText(home + QStringLiteral("/Config.ini"), QByteArray("[Page]\nLANGUAGE=Chinese\n"));
     const QStringList programBefore = treeListing(program);
     const QStringList homeBefore = treeListing(home);
 
@@ -221,7 +214,7 @@ void TestDataHome::nothingToMove()
     PersonEnvironment person;
     const QString program = person.path(QStringLiteral("build/src/launch"));
     QVERIFY(QDir().mkpath(program));
-    writeFile(program + QStringLiteral("/ravelo"), QByteArray("program"));
+    writeText(program + QStringLiteral("/ravelo"), QByteArray("program"));
     const QString home = person.path(QStringLiteral("home/.local/share/Ravelo"));
     const LibraryMove move = moveLibraryFromProgramFolder(program, home);
     QCOMPARE(move.outcome, LibraryMove::Outcome::Nothing);
@@ -241,7 +234,7 @@ void TestDataHome::aFailedMoveLeavesTheLibraryInUse()
     fillProgramFolder(program);
     const QStringList before = treeListing(program);
     // The per-user folder cannot be made: a file stands where its parent should be.
-    writeFile(person.path(QStringLiteral("xdg")), QByteArray("not a folder"));
+    writeText(person.path(QStringLiteral("xdg")), QByteArray("not a folder"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(person.path(QStringLiteral("xdg"))));
 
     const QString notice = settleDataHome(program);

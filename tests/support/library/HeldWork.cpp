@@ -24,13 +24,18 @@ HeldFlush::HeldFlush()
 
 HeldFlush::~HeldFlush()
 {
+    release();
+    store::MainConnection::close();
+    store::MainConnection::library().setFileFlush({});
+}
+
+void HeldFlush::release() const
+{
     {
         const std::lock_guard lock(m_gate->mutex);
         m_gate->open = true;
     }
     m_gate->changed.notify_all();
-    store::MainConnection::close();
-    store::MainConnection::library().setFileFlush({});
 }
 
 std::function<bool(const QString&)> HeldFlush::flush() const

@@ -19,6 +19,8 @@ public:
     HeldFlush& operator=(const HeldFlush&) = delete;
 
     std::function<bool(const QString&)> flush() const;
+    // Lets the flush end now.
+    void release() const;
 
 private:
     struct Gate;

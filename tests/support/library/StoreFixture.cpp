@@ -54,6 +54,12 @@ QVariant StoreFixture::value(const QString& sql)
     return q.value(0);
 }
 
+QString StoreFixture::journalMode()
+{
+    value(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    return value(QStringLiteral("PRAGMA journal_mode")).toString();
+}
+
 qint64 StoreFixture::codeNum(store::SmallClassId smallClassId)
 {
     return count(

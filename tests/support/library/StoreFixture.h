@@ -32,6 +32,9 @@ public:
     static QVariant value(const QString& sql);
     static qint64 count(const QString& sql) { return value(sql).toLongLong(); }
     static qint64 codeNum(store::SmallClassId smallClassId);
+    // The file's journal mode as the program's connection learns it from the header, at its next read: the
+    // switch to write-ahead mode is left to a worker, so a test that needs it waits for "wal".
+    static QString journalMode();
     // Saves a document whose body is the given rich text through the program's library; its id, or an empty
     // one (the error logged) when the save fails.
     static store::DocumentId saveDocument(store::ClassId classId, store::SmallClassId smallClassId,
