@@ -113,6 +113,9 @@ void Library::close()
         QSqlDatabase db = m_connection->database();
         if (db.isOpen()) {
             QSqlQuery pragma(db);
+            // A read first: the connection learns of a switch the worker made since its last transaction only
+            // from the file's header, and would take the file for one in rollback mode already.
+            pragma.exec(QStringLiteral("PRAGMA schema_version"));
             pragma.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         }
     }

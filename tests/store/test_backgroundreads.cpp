@@ -30,6 +30,7 @@ private Q_SLOTS:
     void compactionStopsOnlyTheProgramsOwnReads();
     void saveInRollbackModeBesideACount();
     void theSwitchToTheLogTakesItsTurnBesideBackToBackSaves();
+    void aCloseAfterALateSwitchLeavesTheFileInRollbackMode();
 };
 
 namespace {
@@ -294,6 +295,26 @@ void TestBackgroundReads::theSwitchToTheLogTakesItsTurnBesideBackToBackSaves()
     held.release();
     QTRY_VERIFY_WITH_TIMEOUT(headerSaysWriteAhead(fixture.path()), 30000);
     QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
+}
+
+// The program's connection learns of the worker's switch only at its next read: closed before that, it must
+// still put the file back in rollback mode, with no log beside it for other readers to need.
+void TestBackgroundReads::aCloseAfterALateSwitchLeavesTheFileInRollbackMode()
+{
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillLibrary(10));
+    MainConnection::close();
+    const HeldFlush held;
+    StoreFixture::library().setFileFlush(held.flush());
+    QVERIFY(MainConnection::open(fixture.path()));
+    QVERIFY(!headerSaysWriteAhead(fixture.path()));
+    held.release();
+    QTRY_VERIFY(headerSaysWriteAhead(fixture.path()));
+
+    MainConnection::close();
+    QVERIFY(!headerSaysWriteAhead(fixture.path()));
+    QVERIFY(!QFile::exists(fixture.path() + QStringLiteral("-wal")));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundReads)

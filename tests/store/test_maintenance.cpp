@@ -577,6 +577,8 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
+    // The file's bytes are compared: the switch into write-ahead mode, left to a worker, is done before.
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
     QVERIFY(fixture.exec(QStringLiteral("CREATE TABLE other_tool (data BLOB)")));
     QVERIFY(
         fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
