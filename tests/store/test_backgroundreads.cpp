@@ -213,13 +213,9 @@ void TestBackgroundReads::saveInRollbackModeBesideACount()
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     QVERIFY(fillLibrary(40));
-    // Opened again with the file not yet written out: it stays in rollback mode until the flush is done.
-    MainConnection::close();
     const HeldFlush held;
+    QVERIFY(held.reopen(fixture.path()));
     Library& library = StoreFixture::library();
-    library.setFileFlush(held.flush());
-    QVERIFY(MainConnection::open(fixture.path()));
-    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
 
     JobRunner count;
     QSignalSpy counted(&count, &JobRunner::finished);
@@ -247,11 +243,8 @@ void TestBackgroundReads::theSwitchToTheLogTakesItsTurnBesideBackToBackSaves()
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     QVERIFY(fillLibrary(40));
-    MainConnection::close();
     const HeldFlush held;
-    StoreFixture::library().setFileFlush(held.flush());
-    QVERIFY(MainConnection::open(fixture.path()));
-    QCOMPARE(StoreFixture::journalMode(), QStringLiteral("delete"));
+    QVERIFY(held.reopen(fixture.path()));
 
     // A job of the program commits batch after batch from the start, as a rebuild or a merge does.
     std::atomic_bool stop = false;
@@ -304,10 +297,8 @@ void TestBackgroundReads::aCloseAfterALateSwitchLeavesTheFileInRollbackMode()
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     QVERIFY(fillLibrary(10));
-    MainConnection::close();
     const HeldFlush held;
-    StoreFixture::library().setFileFlush(held.flush());
-    QVERIFY(MainConnection::open(fixture.path()));
+    QVERIFY(held.reopen(fixture.path()));
     QVERIFY(!headerSaysWriteAhead(fixture.path()));
     held.release();
     QTRY_VERIFY(headerSaysWriteAhead(fixture.path()));

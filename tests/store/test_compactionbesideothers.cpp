@@ -404,11 +404,8 @@ void TestCompactionBesideOthers::theProgramsOwnCountIsNoOtherProgram()
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     QVERIFY(fillAndThin());
-    MainConnection::close();
     const HeldFlush held;
-    MainConnection::library().setFileFlush(held.flush());
-    QVERIFY(MainConnection::open(fixture.path()));
-    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    QVERIFY(held.reopen(fixture.path()));
     const QString before = StoreFixture::dump();
 
     JobRunner count;
@@ -431,11 +428,8 @@ void TestCompactionBesideOthers::aSaveDuringTheCopyOfAFileStillInRollbackModeGoe
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     QVERIFY(fillAndThin());
-    MainConnection::close();
     const HeldFlush held;
-    MainConnection::library().setFileFlush(held.flush());
-    QVERIFY(MainConnection::open(fixture.path()));
-    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    QVERIFY(held.reopen(fixture.path()));
 
     // The compaction's job, held while it writes its copy.
     struct HeldInTheCopy final : base::Progress

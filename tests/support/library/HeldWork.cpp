@@ -29,6 +29,17 @@ HeldFlush::~HeldFlush()
     store::MainConnection::library().setFileFlush({});
 }
 
+bool HeldFlush::reopen(const QString& path) const
+{
+    store::MainConnection::close();
+    store::MainConnection::library().setFileFlush(flush());
+    if (!store::MainConnection::open(path))
+        return false;
+    QSqlQuery q(store::MainConnection::library().connection()->database());
+    return q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+           q.value(0).toString() == QLatin1String("delete");
+}
+
 void HeldFlush::release() const
 {
     {

@@ -19,6 +19,9 @@ public:
     HeldFlush& operator=(const HeldFlush&) = delete;
 
     std::function<bool(const QString&)> flush() const;
+    // Closes the program's library and opens it again with this flush: true when it is open and, the file not
+    // yet written out, still in rollback mode.
+    bool reopen(const QString& path) const;
     // Lets the flush end now.
     void release() const;
 
