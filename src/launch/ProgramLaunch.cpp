@@ -4,6 +4,7 @@
 #include "app/Frm_Config.h"
 #include "app/ProgramStart.h"
 #include "app/SearchTextRebuild.h"
+#include "app/ShowMain.h"
 #include "launch/MainWindowHost.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
@@ -49,7 +50,7 @@ void ProgramLaunch::showSettingsDialog(MainWindowHost& host, QWidget* owner)
     // The dialog closes right behind its last message: a window manager that hands the keyboard back to the
     // closing dialog leaves it with no window at all.
     if (owner && owner->isVisible())
-        owner->activateWindow();
+        activateMainWindow(owner);
 }
 
 int runProgram(RaveloApplication& application)
