@@ -1,13 +1,12 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/PictureBytes.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QImageWriter>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -472,22 +471,18 @@ private:
         const QImage image = imageOf(m_document, format.name());
         if (image.isNull())
             return;
-        QByteArray png;
-        auto cached = m_pngs.constFind(format.name());
-        if (cached != m_pngs.constEnd()) {
-            png = *cached;
-        } else {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            if (!writer.write(image))
-                return;
-            m_pngs.insert(format.name(), png);
+        auto stored = m_stored.constFind(format.name());
+        if (stored == m_stored.constEnd()) {
+            std::optional<EncodedPicture> kept = PictureBytes::of(m_document, format.name(), image);
+            stored = m_stored.insert(format.name(), kept ? *kept : PictureBytes::encode(image, EncodedPicture::Png));
         }
+        const QByteArray& bytes = stored->bytes;
+        if (bytes.isEmpty())
+            return;
         const qreal w = format.width() > 0 ? format.width() : image.width();
         const qreal h = format.height() > 0 ? format.height() : image.height();
         QByteArray& out = m_body;
-        out.append("{\\pict\\pngblip");
+        out.append(stored->kind == EncodedPicture::Jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip");
         word(out, "picw", image.width());
         word(out, "pich", image.height());
         word(out, "picwgoal", twips(w));
@@ -495,10 +490,11 @@ private:
         out.append('\n');
         static const char hex[] = "0123456789abcdef";
         const qsizetype start = out.size();
-        out.resize(start + png.size() * 2 + png.size() / 64 + 1);
+        out.resize(start + bytes.size() * 2 + bytes.size() / 64 + 1);
         char* p = out.data() + start;
-        for (qsizetype i = 0; i < png.size(); ++i) {
-            const auto b = static_cast<unsigned char>(png[i]);
+        const char* data = bytes.constData();
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
             *p++ = hex[b >> 4];
             *p++ = hex[b & 15];
             if ((i & 63) == 63)
@@ -517,7 +513,7 @@ private:
     int m_symbolFont = -1;
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
-    QHash<QString, QByteArray> m_pngs;
+    QHash<QString, EncodedPicture> m_stored; // by picture name
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -590,9 +591,12 @@ void TestRtfReader::picturesShareABudget_data()
     QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("kept");
-    QImage colour(5000, 5000, QImage::Format_ARGB32); // 100 MB decoded
+    // Each as large as one picture may be.
+    QImage colour(8192, 6144, QImage::Format_ARGB32);
     colour.fill(Qt::blue);
-    QTest::newRow("32-bit pictures") << colour << 3 << 2;
+    QCOMPARE(qint64(colour.width()) * colour.height(), rtf::limits::MaxPicturePixels);
+    const int fitting = int(rtf::limits::MaxDocumentPictureBytes / colour.sizeInBytes());
+    QTest::newRow("32-bit pictures") << colour << fitting + 1 << fitting;
     QImage mono(8000, 4000, QImage::Format_Mono); // 4 MB decoded
     mono.fill(0);
     QTest::newRow("1-bit pictures count their own bytes") << mono << 10 << 10;

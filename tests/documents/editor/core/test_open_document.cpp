@@ -248,6 +248,32 @@ private Q_SLOTS:
         QVERIFY(!m_document->modifiedMark());
     }
 
+    // Stored bodies the reader cannot read whole: what it left out is still in the store.
+    void aBodyReadInPartIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nested 10,000 groups deep") << QStringLiteral("{\\rtf1 ") + QString(10000, u'{') +
+                                                          QStringLiteral("deep text") + QString(10000, u'}') + u'}'
+                                                   << "";
+        QTest::newRow("a damaged picture") << "{\\rtf1 before{\\pict\\pngblip 89504e470d0a1a0a0000}after}"
+                                           << "beforeafter";
+        QTest::newRow("cut short") << "{\\rtf1 kept {\\b bold"
+                                   << "kept bold";
+    }
+
+    void aBodyReadInPartIsNotWrittenOver()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, shown);
+        m_repository.add(QStringLiteral("1"), QStringLiteral("T"), body);
+        QVERIFY(m_document->open(m_repository, QStringLiteral("1")).ok());
+        QCOMPARE(m_body->toPlainText(), shown);
+        QTextCursor(m_body.get()).insertText(QStringLiteral("typed "));
+        static_cast<void>(m_document->save(m_repository, fields()));
+        QCOMPARE(m_repository.documents.value(QStringLiteral("1")).body, body);
+    }
+
     void deleteClearsTheOpenDocument()
     {
         m_repository.add(QStringLiteral("1"), QStringLiteral("T"), RichBody);

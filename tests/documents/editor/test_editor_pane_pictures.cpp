@@ -1,0 +1,111 @@
+#include "documents/editor/PaneFixture.h"
+#include "support/pictures/PhotoLikePicture.h"
+
+#include "platform/rtf/RtfReader.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QtTest>
+
+using namespace documents;
+using controls::MsgAnswer;
+
+namespace {
+
+QList<QImage> picturesOf(const QTextDocument& document)
+{
+    QList<QImage> out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                out << document.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
+        }
+    }
+    return out;
+}
+
+// The pictures a stored body holds when it is read again.
+QList<QImage> storedPictures(const QString& body)
+{
+    QTextDocument read;
+    const rtf::ReadResult result = rtf::RtfReader::read(body, read);
+    if (!result || !result->complete)
+        return {};
+    return picturesOf(read);
+}
+
+} // namespace
+
+// Pictures as a person brings them into a document, and bodies the reader could not read whole.
+class TestEditorPanePictures final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m = std::make_unique<PaneFixture>();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup()
+    {
+        QGuiApplication::clipboard()->clear();
+        m.reset();
+    }
+
+    // A 24-megapixel photo pasted with Ctrl+V is saved, opened again, and still there after the next save.
+    void aCameraPhotoSurvivesPasteSaveReopenAndSave()
+    {
+        const QImage photo = photoLikePicture(6000, 4000);
+        m->newDocument(QStringLiteral("holiday "));
+        m->editor()->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setImage(photo);
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(picturesOf(*m->editor()->document()).size(), 1);
+        m->pane->SaveCode();
+        const QString id = m->pane->document().codeId();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(storedPictures(m->repository.documents.value(id).body).size(), 1);
+
+        QVERIFY(m->pane->openDocument(id));
+        const QList<QImage> shown = picturesOf(*m->editor()->document());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().convertToFormat(QImage::Format_RGB32) == photo);
+        m->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m->editor(), QStringLiteral(" beach"));
+        m->pane->SaveCode();
+        const QString stored = m->repository.documents.value(id).body;
+        QVERIFY(stored.contains(QStringLiteral("beach")));
+        const QList<QImage> kept = storedPictures(stored);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().convertToFormat(QImage::Format_RGB32) == photo);
+        QVERIFY(m->messageTexts().isEmpty());
+    }
+
+    // A body read only in part is said to be so when it opens, and a save asks before it writes over it.
+    void aBodyReadInPartIsToldAndKeptUntilAgreed()
+    {
+        const QString body = QStringLiteral("{\\rtf1 before{\\pict\\pngblip 89504e470d0a1a0a0000}after}");
+        m->repository.add(QStringLiteral("7"), QStringLiteral("Damaged"), body);
+        QVERIFY(m->pane->openDocument(QStringLiteral("7")));
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("beforeafter"));
+        QCOMPARE(m->prompter.messages().size(), 1);
+
+        m->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m->editor(), QStringLiteral(" typed"));
+        m->prompter.answer(MsgAnswer::No);
+        m->pane->SaveCode();
+        QCOMPARE(m->prompter.messages().size(), 2);
+        QCOMPARE(m->repository.documents.value(QStringLiteral("7")).body, body);
+        QVERIFY(m->marked());
+    }
+
+private:
+    std::unique_ptr<PaneFixture> m;
+};
+
+QTEST_MAIN(TestEditorPanePictures)
+#include "test_editor_pane_pictures.moc"
