@@ -1,7 +1,9 @@
+#include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "support/pictures/PhotoLikePicture.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,16 +17,24 @@ using rtf::RtfWriter;
 
 namespace {
 
-QList<QImage> picturesOf(const QTextDocument& document)
+QStringList pictureNames(const QTextDocument& document)
 {
-    QList<QImage> out;
+    QStringList out;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.isImageFormat())
-                out << document.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
+                out << f.toImageFormat().name();
         }
     }
+    return out;
+}
+
+QList<QImage> picturesOf(const QTextDocument& document)
+{
+    QList<QImage> out;
+    for (const QString& name : pictureNames(document))
+        out << document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
     return out;
 }
 
@@ -39,6 +49,20 @@ void addPicture(QTextDocument& document, const QImage& image)
     format.setWidth(image.width() / 10.0);
     format.setHeight(image.height() / 10.0);
     cursor.insertImage(format);
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray bodyWith(const QByteArray& kind, const QByteArray& bytes)
+{
+    return QByteArray("{\\rtf1 seen {\\pict\\") + kind + "\\picwgoal600\\pichgoal400 " + bytes.toHex() + "}}";
 }
 
 } // namespace
@@ -68,6 +92,75 @@ private Q_SLOTS:
         QCOMPARE(pictures.first().size(), m_photo.size());
         QVERIFY(pictures.first().convertToFormat(QImage::Format_RGB32) == m_photo);
         QCOMPARE(RtfWriter::toRtf(read), written);
+    }
+
+    // A picture read from a body is written in the bytes it was stored in: a photo stays JPEG.
+    void aPictureKeepsTheBytesItWasStoredIn_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage small = photoLikePicture(300, 200);
+        QTest::newRow("JPEG") << QByteArray("jpegblip") << encoded(small, "jpeg");
+        QTest::newRow("PNG") << QByteArray("pngblip") << encoded(small, "png");
+    }
+
+    void aPictureKeepsTheBytesItWasStoredIn()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, bytes);
+        QTextDocument read;
+        QVERIFY(RtfReader::read(bodyWith(kind, bytes), read).ok());
+        QCOMPARE(picturesOf(read).size(), 1);
+        const QByteArray written = RtfWriter::toRtf(read);
+        const QByteArray picture = "{\\pict\\" + kind;
+        QVERIFY(written.contains(picture));
+        QVERIFY(written.contains(bytes.toHex().left(128)));
+        QTextDocument again;
+        QVERIFY(RtfReader::read(written, again).ok());
+        QCOMPARE(RtfWriter::toRtf(again), written);
+    }
+
+    // Pixels changed after the read are stored anew, as PNG.
+    void changedPixelsAreStoredAnew()
+    {
+        const QByteArray jpeg = encoded(photoLikePicture(300, 200), "jpeg");
+        QTextDocument read;
+        QVERIFY(RtfReader::read(bodyWith("jpegblip", jpeg), read).ok());
+        const QUrl name(pictureNames(read).value(0));
+        QImage image = read.resource(QTextDocument::ImageResource, name).value<QImage>();
+        image.setPixel(0, 0, qRgb(255, 0, 0));
+        read.addResource(QTextDocument::ImageResource, name, image);
+        const QByteArray written = RtfWriter::toRtf(read);
+        QVERIFY(written.contains("{\\pict\\pngblip"));
+        QVERIFY(!written.contains(jpeg.toHex().left(128)));
+        QTextDocument again;
+        QVERIFY(RtfReader::read(written, again).ok());
+        QCOMPARE(picturesOf(again).value(0).pixel(0, 0), qRgb(255, 0, 0));
+    }
+
+    // The largest picture a body holds is a 50-megapixel camera's; one row more is left out and reported.
+    void theLargestPictureReadsBack_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("8192 x 6144") << QSize(8192, 6144) << true;
+        QTest::newRow("8192 x 6145") << QSize(8192, 6145) << false;
+    }
+
+    void theLargestPictureReadsBack()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, kept);
+        QCOMPARE(8192LL * 6144, rtf::limits::MaxPicturePixels);
+        QImage plain(size, QImage::Format_Grayscale8);
+        plain.fill(90);
+        QTextDocument read;
+        const rtf::ReadResult result = RtfReader::read(bodyWith("pngblip", encoded(plain, "png")), read);
+        QVERIFY(result.ok());
+        QCOMPARE(result->complete, kept);
+        QCOMPARE(picturesOf(read).size(), kept ? 1 : 0);
+        if (!kept)
+            QCOMPARE(result->shortfall, rtf::ReadShortfall::Pictures);
     }
 
 private:

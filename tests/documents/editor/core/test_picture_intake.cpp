@@ -1,5 +1,6 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
+#include "documents/editor/core/TextCopy.h"
 #include "support/pictures/PhotoLikePicture.h"
 
 #include "platform/rtf/RtfLimits.h"
@@ -210,6 +211,28 @@ private Q_SLOTS:
         cursor.insertImage(shown);
         const IntakeResult none = PictureIntake(document).fromImage(filled(10, 10));
         QCOMPARE(none.kind(), IntakeError::NoRoom);
+    }
+
+    // A picture copied into another document, as a paste or an import does, keeps the bytes it is stored in.
+    void copiesKeepTheStoredForm()
+    {
+        QTextDocument source;
+        const IntakeResult taken = PictureIntake(source).fromBytes(encoded(photoLikePicture(300, 200), "jpeg"));
+        QVERIFY(taken.ok());
+        QTextCursor(&source).insertImage(addPicture(source, *taken));
+        const QByteArray stored = taken->encoded.bytes.toHex().left(128);
+
+        QTextDocument copied;
+        QTextCursor at(&copied);
+        copyText(source, 0, source.characterCount() - 1, at);
+        QTextDocument inserted;
+        QTextCursor into(&inserted);
+        insertDocument(into, source);
+        for (const QTextDocument* document : {&copied, &inserted}) {
+            const QByteArray written = rtf::RtfWriter::toRtf(*document);
+            QVERIFY(written.contains("{\\pict\\jpegblip"));
+            QVERIFY(written.contains(stored));
+        }
     }
 
     void whatIsNoPictureIsRefused_data()
