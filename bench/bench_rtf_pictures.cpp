@@ -106,11 +106,12 @@ int runRtfPictures(const BenchOptions& options)
     const documents::PictureIntake intake(empty);
 
     int missed = 0;
-    documents::IntakeResult asPng = documents::IntakeResult::fail(documents::IntakeError::Unreadable, {});
-    const Cost pasted = costOf(1, [&] { asPng = intake.fromImage(picture); });
-    documents::IntakeResult asJpeg = documents::IntakeResult::fail(documents::IntakeError::Unreadable, {});
-    const Cost inserted = costOf(repeats, [&] { asJpeg = intake.fromBytes(jpeg); });
-    if (!asPng || !asJpeg) {
+    bool taken = true;
+    const Cost pasted = costOf(1, [&] { taken = taken && intake.fromImage(picture).ok(); });
+    const Cost inserted = costOf(repeats, [&] { taken = taken && intake.fromBytes(jpeg).ok(); });
+    const documents::IntakeResult asPng = intake.fromImage(picture);
+    const documents::IntakeResult asJpeg = intake.fromBytes(jpeg);
+    if (!taken || !asPng || !asJpeg) {
         reportLine(QStringLiteral("24-megapixel photo: not taken in MISSED"));
         return 1;
     }

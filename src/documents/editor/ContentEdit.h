@@ -11,9 +11,9 @@ namespace documents {
 
 // The editor box `Txt_Content`. Whatever is pasted or dropped is brought down to what a body can store (the
 // RTF engine's subset); pictures are taken in as pictures, made smaller where a body could not keep them as they
-// are. It reports the events the pane acts on. Tab types a
-// tab; Ctrl+Tab and Ctrl+Shift+Tab leave the box, as in every text area that takes Tab. The formatting keys
-// (Ctrl+B, Ctrl+I, Ctrl+U) are the window's commands: the box keeps none of them for its own editing.
+// are. It reports the events the pane acts on. Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab leave the box, as in
+// every text area that takes Tab. The formatting keys (Ctrl+B, Ctrl+I, Ctrl+U) are the window's commands: the box
+// keeps none of them for its own editing.
 class ContentEdit final : public QTextEdit
 {
     Q_OBJECT

@@ -240,7 +240,8 @@ public:
     {
     }
 
-    QByteArray run()
+    // The body first: the header holds the fonts, colours and lists it used. The text is the header, then the body.
+    void run()
     {
         m_fontNames.append(m_document.defaultFont().family());
         m_body.reserve(1 << 16);
@@ -251,9 +252,15 @@ public:
             first = false;
             writeBlock(block);
         }
+        m_body.append("}\n");
+    }
 
+    const QByteArray& body() const { return m_body; }
+
+    QByteArray header() const
+    {
         QByteArray out;
-        out.reserve(m_body.size() + 1024);
+        out.reserve(1024);
         out.append("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\uc1");
         out.append("{\\fonttbl");
         for (int i = 0; i < m_fontNames.size(); ++i) {
@@ -279,8 +286,6 @@ public:
         out.append("}\n");
         writeListTables(out);
         out.append("\\viewkind4\n");
-        out.append(m_body);
-        out.append("}\n");
         return out;
     }
 
@@ -520,12 +525,26 @@ private:
 
 QByteArray RtfWriter::toRtf(const QTextDocument& document)
 {
-    return Writer(document).run();
+    Writer writer(document);
+    writer.run();
+    QByteArray out = writer.header();
+    out.append(writer.body());
+    return out;
 }
 
 QString RtfWriter::write(const QTextDocument& document)
 {
-    return QString::fromLatin1(toRtf(document));
+    Writer writer(document);
+    writer.run();
+    const QByteArray header = writer.header();
+    const QByteArray& body = writer.body();
+    // Widened straight into the stored form: a body with a photo runs to a hundred megabytes, too many to copy
+    // once more as bytes. Every byte we write is ASCII.
+    QString text;
+    text.reserve(header.size() + body.size());
+    text.append(QLatin1String(header));
+    text.append(QLatin1String(body));
+    return text;
 }
 
 } // namespace rtf
