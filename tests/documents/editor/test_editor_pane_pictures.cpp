@@ -1,45 +1,14 @@
 #include "documents/editor/PaneFixture.h"
-#include "support/pictures/PhotoLikePicture.h"
-
-#include "platform/rtf/RtfReader.h"
+#include "support/pictures/TestPictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
-#include <QTextBlock>
-#include <QTextFragment>
 #include <QtTest>
 
 using namespace documents;
 using controls::MsgAnswer;
-
-namespace {
-
-QList<QImage> picturesOf(const QTextDocument& document)
-{
-    QList<QImage> out;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat())
-                out << document.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
-        }
-    }
-    return out;
-}
-
-// The pictures a stored body holds when it is read again.
-QList<QImage> storedPictures(const QString& body)
-{
-    QTextDocument read;
-    const rtf::ReadResult result = rtf::RtfReader::read(body, read);
-    if (!result || !result->complete)
-        return {};
-    return picturesOf(read);
-}
-
-} // namespace
 
 // Pictures as a person brings them into a document, and bodies the reader could not read whole.
 class TestEditorPanePictures final : public QObject
@@ -70,7 +39,7 @@ private Q_SLOTS:
         m->pane->SaveCode();
         const QString id = m->pane->document().codeId();
         QVERIFY(!id.isEmpty());
-        QCOMPARE(storedPictures(m->repository.documents.value(id).body).size(), 1);
+        QCOMPARE(picturesReadBack(m->repository.documents.value(id).body).size(), 1);
 
         QVERIFY(m->pane->openDocument(id));
         const QList<QImage> shown = picturesOf(*m->editor()->document());
@@ -81,7 +50,7 @@ private Q_SLOTS:
         m->pane->SaveCode();
         const QString stored = m->repository.documents.value(id).body;
         QVERIFY(stored.contains(QStringLiteral("beach")));
-        const QList<QImage> kept = storedPictures(stored);
+        const QList<QImage> kept = picturesReadBack(stored);
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept.first().convertToFormat(QImage::Format_RGB32) == photo);
         QVERIFY(m->messageTexts().isEmpty());
@@ -155,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(m->messageTexts(),
                  QStringList{app::LS(Str::Msg_PictureReduced).arg(20000).arg(50).arg(16384).arg(40)});
         m->pane->SaveCode();
-        QCOMPARE(storedPictures(m->repository.documents.value(m->pane->document().codeId()).body).value(0).size(),
+        QCOMPARE(picturesReadBack(m->repository.documents.value(m->pane->document().codeId()).body).value(0).size(),
                  QSize(16384, 40));
     }
 

@@ -1,14 +1,11 @@
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
-#include "support/pictures/PhotoLikePicture.h"
+#include "support/pictures/TestPictures.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QUrl>
 #include <QtTest>
 
@@ -16,27 +13,6 @@ using rtf::RtfReader;
 using rtf::RtfWriter;
 
 namespace {
-
-QStringList pictureNames(const QTextDocument& document)
-{
-    QStringList out;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat())
-                out << f.toImageFormat().name();
-        }
-    }
-    return out;
-}
-
-QList<QImage> picturesOf(const QTextDocument& document)
-{
-    QList<QImage> out;
-    for (const QString& name : pictureNames(document))
-        out << document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-    return out;
-}
 
 // A line of text with the picture after it, shown at a tenth of its size.
 void addPicture(QTextDocument& document, const QImage& image)
@@ -49,15 +25,6 @@ void addPicture(QTextDocument& document, const QImage& image)
     format.setWidth(image.width() / 10.0);
     format.setHeight(image.height() / 10.0);
     cursor.insertImage(format);
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 QByteArray bodyWith(const QByteArray& kind, const QByteArray& bytes)
@@ -100,8 +67,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QByteArray>("bytes");
         const QImage small = photoLikePicture(300, 200);
-        QTest::newRow("JPEG") << QByteArray("jpegblip") << encoded(small, "jpeg");
-        QTest::newRow("PNG") << QByteArray("pngblip") << encoded(small, "png");
+        QTest::newRow("JPEG") << QByteArray("jpegblip") << encodedPicture(small, "jpeg");
+        QTest::newRow("PNG") << QByteArray("pngblip") << encodedPicture(small, "png");
     }
 
     void aPictureKeepsTheBytesItWasStoredIn()
@@ -123,7 +90,7 @@ private Q_SLOTS:
     // Pixels changed after the read are stored anew, as PNG.
     void changedPixelsAreStoredAnew()
     {
-        const QByteArray jpeg = encoded(photoLikePicture(300, 200), "jpeg");
+        const QByteArray jpeg = encodedPicture(photoLikePicture(300, 200), "jpeg");
         QTextDocument read;
         QVERIFY(RtfReader::read(bodyWith("jpegblip", jpeg), read).ok());
         const QUrl name(pictureNames(read).value(0));
@@ -155,7 +122,7 @@ private Q_SLOTS:
         QImage plain(size, QImage::Format_Grayscale8);
         plain.fill(90);
         QTextDocument read;
-        const rtf::ReadResult result = RtfReader::read(bodyWith("pngblip", encoded(plain, "png")), read);
+        const rtf::ReadResult result = RtfReader::read(bodyWith("pngblip", encodedPicture(plain, "png")), read);
         QVERIFY(result.ok());
         QCOMPARE(result->complete, kept);
         QCOMPARE(picturesOf(read).size(), kept ? 1 : 0);

@@ -1,20 +1,15 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
 #include "documents/editor/core/TextCopy.h"
-#include "support/pictures/PhotoLikePicture.h"
+#include "support/pictures/TestPictures.h"
 
 #include "platform/rtf/RtfLimits.h"
-#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QMimeData>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
-#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -25,43 +20,11 @@ using rtf::EncodedPicture;
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QImage filled(int width, int height, QImage::Format format = QImage::Format_RGB32)
 {
     QImage image(width, height, format);
     image.fill(QColor(30, 120, 200));
     return image;
-}
-
-QList<QImage> picturesOf(const QTextDocument& document)
-{
-    QList<QImage> out;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat f = it.fragment().charFormat();
-            if (f.isImageFormat())
-                out << document.resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
-        }
-    }
-    return out;
-}
-
-// `document` written as a body and read again: whole, or nothing.
-QList<QImage> readBack(const QTextDocument& document)
-{
-    QTextDocument read;
-    const rtf::ReadResult result = rtf::RtfReader::read(rtf::RtfWriter::toRtf(document), read);
-    if (!result || !result->complete)
-        return {};
-    return picturesOf(read);
 }
 
 bool samePixels(const QImage& a, const QImage& b)
@@ -91,18 +54,18 @@ private Q_SLOTS:
         screenshot.fill(QColor(10, 20, 30, 128));
         QTest::newRow("pasted pixels") << Intake([=](const PictureIntake& in) { return in.fromImage(screenshot); })
                                        << int(EncodedPicture::Png) << false;
-        const QByteArray jpeg = encoded(photo, "jpeg");
+        const QByteArray jpeg = encodedPicture(photo, "jpeg");
         QTest::newRow("a JPEG photo keeps its bytes")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(jpeg); }) << int(EncodedPicture::Jpeg) << true;
-        const QByteArray png = encoded(photo, "png");
+        const QByteArray png = encodedPicture(photo, "png");
         QTest::newRow("a PNG keeps its bytes")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(png); }) << int(EncodedPicture::Png) << true;
-        const QByteArray bmp = encoded(photo, "bmp");
+        const QByteArray bmp = encodedPicture(photo, "bmp");
         QTest::newRow("a bitmap is stored as PNG")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(bmp); }) << int(EncodedPicture::Png) << false;
         QImage deep(40, 30, QImage::Format_RGBA64);
         deep.fill(QColor(200, 100, 50));
-        const QByteArray deepPng = encoded(deep, "png");
+        const QByteArray deepPng = encodedPicture(deep, "png");
         QTest::newRow("sixteen bits a channel keep eight")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(deepPng); }) << int(EncodedPicture::Png)
             << false;
@@ -138,7 +101,7 @@ private Q_SLOTS:
         const QByteArray written = rtf::RtfWriter::toRtf(document);
         QVERIFY(written.contains(kind == EncodedPicture::Jpeg ? "\\jpegblip" : "\\pngblip"));
         QVERIFY(written.contains(taken->encoded.bytes.toHex().left(128)));
-        const QList<QImage> read = readBack(document);
+        const QList<QImage> read = picturesReadBack(rtf::RtfWriter::write(document));
         QCOMPARE(read.size(), 1);
         QVERIFY(samePixels(read.first(), taken->image));
     }
@@ -157,7 +120,7 @@ private Q_SLOTS:
         QTest::newRow("more pixels than a picture may have") << Intake([=](const PictureIntake& in) {
             return in.fromImage(filled(many.width(), many.height(), QImage::Format_Grayscale8));
         }) << many << int(EncodedPicture::Png);
-        const QByteArray jpeg = encoded(filled(many.width(), many.height(), QImage::Format_Grayscale8), "jpeg");
+        const QByteArray jpeg = encodedPicture(filled(many.width(), many.height(), QImage::Format_Grayscale8), "jpeg");
         QTest::newRow("a JPEG made smaller stays JPEG")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(jpeg); }) << many << int(EncodedPicture::Jpeg);
     }
@@ -182,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(int(taken->encoded.kind), kind);
 
         QTextCursor(&document).insertImage(addPicture(document, *taken));
-        const QList<QImage> read = readBack(document);
+        const QList<QImage> read = picturesReadBack(rtf::RtfWriter::write(document));
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().size(), size);
     }
@@ -206,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(squeezed.ok() && squeezed->reduced());
         QVERIFY(4LL * squeezed->image.width() * squeezed->image.height() <= room);
         cursor.insertImage(addPicture(document, *squeezed));
-        QCOMPARE(readBack(document).size(), 3);
+        QCOMPARE(picturesReadBack(rtf::RtfWriter::write(document)).size(), 3);
 
         cursor.insertImage(shown);
         const IntakeResult none = PictureIntake(document).fromImage(filled(10, 10));
@@ -217,7 +180,7 @@ private Q_SLOTS:
     void copiesKeepTheStoredForm()
     {
         QTextDocument source;
-        const IntakeResult taken = PictureIntake(source).fromBytes(encoded(photoLikePicture(300, 200), "jpeg"));
+        const IntakeResult taken = PictureIntake(source).fromBytes(encodedPicture(photoLikePicture(300, 200), "jpeg"));
         QVERIFY(taken.ok());
         QTextCursor(&source).insertImage(addPicture(source, *taken));
         const QByteArray stored = taken->encoded.bytes.toHex().left(128);
@@ -240,8 +203,9 @@ private Q_SLOTS:
         QTest::addColumn<Intake>("intake");
         QTest::newRow("no pixels") << Intake([](const PictureIntake& in) { return in.fromImage(QImage()); });
         QTest::newRow("not a picture") << Intake([](const PictureIntake& in) { return in.fromBytes("plain text"); });
-        QTest::newRow("a damaged PNG") << Intake(
-            [](const PictureIntake& in) { return in.fromBytes(encoded(photoLikePicture(64, 64), "png").left(300)); });
+        QTest::newRow("a damaged PNG") << Intake([](const PictureIntake& in) {
+            return in.fromBytes(encodedPicture(photoLikePicture(64, 64), "png").left(300));
+        });
     }
 
     void whatIsNoPictureIsRefused()
