@@ -60,8 +60,10 @@ void TestInterruptAtDeadline::interruptsAStatementStillRunning()
              SQLITE_OK);
     std::atomic_int rc = SQLITE_OK;
     {
-        // Already past the deadline: the statement that runs is struck.
         InterruptAtDeadline guard(m_db, QDeadlineTimer(0), 0);
+        // Already past the deadline, and struck once before the statement begins: SQLite forgets that
+        // interruption when the statement starts, so only a later one ends it.
+        QTRY_VERIFY_WITH_TIMEOUT(guard.struck(), 30000);
         std::thread worker([&] { rc = sqlite3_step(statement); });
         worker.join();
         QVERIFY(guard.struck());

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void batchesShareTheSameConnections();
+    void stoppingEndsTheRunningStatements_data();
     void stoppingEndsTheRunningStatements();
     void stoppingDropsTheTasksNotBegun();
     void oneSharedPoolPerFile();
@@ -109,16 +111,54 @@ void TestReaderPool::batchesShareTheSameConnections()
     QCOMPARE(pool->connectionsOpened(), ReaderPool::readerCount());
 }
 
+void TestReaderPool::stoppingEndsTheRunningStatements_data()
+{
+    QTest::addColumn<bool>("begunAfterTheStop");
+    QTest::newRow("a statement running when stopped") << false;
+    // The task, running, starts its statement only once the batch is stopped: an interruption that found no
+    // statement running is forgotten when this one starts.
+    QTest::newRow("a statement begun after the stop") << true;
+}
+
 void TestReaderPool::stoppingEndsTheRunningStatements()
 {
+    QFETCH(bool, begunAfterTheStop);
     const auto pool = ReaderPool::forFile(m_fixture->path());
     std::atomic_bool begun = false;
     std::atomic_int rc = SQLITE_OK;
-    auto batch = pool->start({[&](sqlite3* db) { rc = runLong(db, &begun); }});
-    QTRY_VERIFY_WITH_TIMEOUT(begun.load(), 30000);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool taskRunning = false;
+    bool stopped = false;
+    auto batch = pool->start({[&](sqlite3* db) {
+        if (begunAfterTheStop) {
+            std::unique_lock lock(mutex);
+            taskRunning = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stopped; });
+        }
+        rc = runLong(db, &begun);
+    }});
+    auto letGo = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stopped = true;
+        }
+        changed.notify_all();
+    };
+    // Before the batch goes, which waits for its task.
+    const auto release = qScopeGuard(letGo);
+    if (begunAfterTheStop) {
+        std::unique_lock lock(mutex);
+        QVERIFY(changed.wait_for(lock, std::chrono::seconds(30), [&] { return taskRunning; }));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(begun.load(), 30000);
+    }
     batch->stop();
+    letGo();
     batch.reset();
     QCOMPARE(rc.load(), SQLITE_INTERRUPT);
+    QVERIFY(begun.load());
     // The readers serve the next batch as if nothing had happened.
     std::atomic_int answered = 0;
     auto next = pool->start(std::vector<std::function<void(sqlite3*)>>(
