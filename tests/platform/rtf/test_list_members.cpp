@@ -127,8 +127,7 @@ void TestListMembers::directOnTheQtBuiltAgainst_data()
     QTest::newRow("another minor release")
         << QByteArray::number(QT_VERSION_MAJOR) + '.' + QByteArray::number(QT_VERSION_MINOR + 1) + ".0" << false;
     QTest::newRow("a longer version that starts alike") << builtAgainst + '0' << false;
-    QTest::newRow("the release without its patch number")
-        << builtAgainst.left(builtAgainst.lastIndexOf('.')) << false;
+    QTest::newRow("the release without its patch number") << builtAgainst.left(builtAgainst.lastIndexOf('.')) << false;
 }
 
 // Only on the very Qt built against does a block join or leave a list the direct way; on another, each
