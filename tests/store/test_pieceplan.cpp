@@ -1,11 +1,8 @@
 #include "store/Categories.h"
-#include "store/Connection.h"
 #include "store/DocumentList.h"
 #include "store/Library.h"
-#include "store/search/CaseFold.h"
-#include "store/search/SearchParts.h"
-#include "store/sqlfunctions/SqlFunctions.h"
-#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlfunctions/CaseFold.h"
+#include "support/library/PlannedSearch.h"
 #include "support/library/StoreFixture.h"
 
 #include <QSqlQuery>
@@ -146,20 +143,6 @@ QString otherCase(const QString& text, Dice& dice)
     return out;
 }
 
-sqlite3* handle()
-{
-    return sqliteHandle(MainConnection::library().connection()->database());
-}
-
-SearchCriteria bodySearch(const QString& term)
-{
-    SearchCriteria criteria;
-    criteria.text = term;
-    criteria.inTitle = false;
-    criteria.inContent = true;
-    return criteria;
-}
-
 // The documents whose search text, folded, holds the folded term: read and compared one by one.
 QStringList scanned(const QString& term)
 {
@@ -268,11 +251,8 @@ void TestPiecePlan::rareLeadFindsWhatAScanFinds()
 {
     QFETCH(QString, term);
     // The table holds what it says: the term is asked for by pieces led by a rare one, with no text read.
-    auto parts = searchParts(StoreFixture::database(), bodySearch(term));
-    QVERIFY2(parts, qPrintable(parts.errorText()));
-    QVERIFY(choosePieces(handle(), &parts.value()));
-    QVERIFY(parts->bodyIndex);
-    const BodyIndexQuery& query = *parts->bodyIndex;
+    const BodyIndexQuery query = plannedBodyQuery(term);
+    QVERIFY(!query.table.isEmpty());
     QVERIFY2(query.verify.isEmpty() && query.mostMatches >= 0 && query.mostMatches * 32 <= m_texts,
              qPrintable(QStringLiteral("%1 pieces, verify '%2', most matches %3")
                             .arg(query.pieces.size())
