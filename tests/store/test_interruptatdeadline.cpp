@@ -2,7 +2,6 @@
 
 #include <QtTest>
 
-#include <atomic>
 #include <sqlite3.h>
 #include <thread>
 
@@ -49,25 +48,52 @@ void TestInterruptAtDeadline::cleanup()
     m_db = nullptr;
 }
 
+namespace {
+
+// Runs on the connection's statement, as its first row: holds it, running, until an interruption stands on the
+// connection, which a statement begun meanwhile sees at once (SQLite forgets an interruption only when a
+// statement starts while none runs); an error when none comes.
+void untilInterrupted(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3* db = sqlite3_context_db_handle(context);
+    // Far longer than the watch takes to strike again, on any machine; only a missing strike waits it out.
+    const QDeadlineTimer enough(10'000);
+    while (!enough.hasExpired()) {
+        if (step(db, "SELECT 1") == SQLITE_INTERRUPT) {
+            sqlite3_result_int(context, 1);
+            return;
+        }
+        std::this_thread::yield();
+    }
+    sqlite3_result_error(context, "not interrupted", -1);
+}
+
+} // namespace
+
 void TestInterruptAtDeadline::interruptsAStatementStillRunning()
 {
-    // Hundreds of millions of rows, which take far longer than any wait here.
+    QCOMPARE(sqlite3_create_function_v2(m_db, "until_interrupted", 0, SQLITE_UTF8, nullptr, &untilInterrupted, nullptr,
+                                        nullptr, nullptr),
+             SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
     QCOMPARE(sqlite3_prepare_v2(m_db,
-                                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000000) "
-                                "SELECT count(*) FROM c",
+                                "WITH RECURSIVE c(x) AS (SELECT until_interrupted() UNION ALL SELECT x + 1 FROM c "
+                                "WHERE x < 1000000) SELECT count(*) FROM c",
                                 -1, &statement, nullptr),
              SQLITE_OK);
-    std::atomic_int rc = SQLITE_OK;
+    int rc = SQLITE_OK;
+    QString error;
     {
-        // Already past the deadline: the statement that runs is struck.
         InterruptAtDeadline guard(m_db, QDeadlineTimer(0), 0);
-        std::thread worker([&] { rc = sqlite3_step(statement); });
-        worker.join();
+        // Already past the deadline, and struck once before the statement begins: the statement forgets that
+        // interruption as it starts, so only a later one can end it.
+        QTRY_VERIFY_WITH_TIMEOUT(guard.struck(), 30000);
+        rc = sqlite3_step(statement);
+        error = QString::fromUtf8(sqlite3_errmsg(m_db));
         QVERIFY(guard.struck());
     }
     sqlite3_finalize(statement);
-    QCOMPARE(rc.load(), SQLITE_INTERRUPT);
+    QVERIFY2(rc == SQLITE_INTERRUPT, qPrintable(error));
     QCOMPARE(step(m_db, "SELECT 1"), SQLITE_ROW);
 }
 

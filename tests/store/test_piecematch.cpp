@@ -7,6 +7,7 @@
 #include "store/search/SearchParts.h"
 #include "store/sqlfunctions/SqlFunctions.h"
 #include "store/sqlite/ScopedConnection.h"
+#include "support/library/PlannedSearch.h"
 #include "support/library/StoreFixture.h"
 
 #include <QSqlQuery>
@@ -47,18 +48,6 @@ constexpr int kDocuments = 400;
 sqlite3* handle()
 {
     return sqliteHandle(MainConnection::library().connection()->database());
-}
-
-BodyIndexQuery queryFor(const QString& text)
-{
-    SearchCriteria criteria;
-    criteria.text = text;
-    criteria.inTitle = false;
-    criteria.inContent = true;
-    auto parts = searchParts(MainConnection::library().connection()->database(), criteria);
-    if (!parts || !choosePieces(handle(), &parts.value()))
-        return BodyIndexQuery();
-    return parts->bodyIndex ? *parts->bodyIndex : BodyIndexQuery();
 }
 
 std::set<qint64> idsOf(const TextIdSet& set)
@@ -165,7 +154,7 @@ void TestPieceMatch::sharedPiecesMatchOneReading_data()
 void TestPieceMatch::sharedPiecesMatchOneReading()
 {
     QFETCH(QString, text);
-    const BodyIndexQuery query = queryFor(text);
+    const BodyIndexQuery query = plannedBodyQuery(text);
     QVERIFY(!query.table.isEmpty());
     const auto [first, last] = shadowRange();
     QVERIFY(last - first + 1 >= kDocuments);
@@ -212,7 +201,7 @@ void TestPieceMatch::asksByRarity()
 {
     QFETCH(QString, text);
     QFETCH(QString, asked);
-    const BodyIndexQuery query = queryFor(text);
+    const BodyIndexQuery query = plannedBodyQuery(text);
     QVERIFY(!query.table.isEmpty());
     const auto [first, last] = shadowRange();
     const qint64 ids = last - first + 1;
@@ -251,7 +240,7 @@ void TestPieceMatch::stretchesEndWhereAsked()
 {
     // A phrase whose pieces every text holds, with no match after the stretch: its reading is stopped at the
     // first document past it, and every id up to the stretch's end is known.
-    const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
+    const BodyIndexQuery query = plannedBodyQuery(QStringLiteral("lantern ravelin journal station"));
     QVERIFY(query.pieces.size() > 1);
     const auto [first, last] = shadowRange();
     ShadowMatcher matcher(handle(), query);
@@ -269,7 +258,7 @@ void TestPieceMatch::stretchesEndWhereAsked()
 
 void TestPieceMatch::stopsWhenAsked()
 {
-    const BodyIndexQuery query = queryFor(QStringLiteral("lantern ravelin journal station"));
+    const BodyIndexQuery query = plannedBodyQuery(QStringLiteral("lantern ravelin journal station"));
     const auto [first, last] = shadowRange();
     const auto pool = ReaderPool::forFile(MainConnection::library().connection()->path());
     PieceMatch shared(query, first, last, pool.get(), 0);

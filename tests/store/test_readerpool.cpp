@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void batchesShareTheSameConnections();
+    void stoppingEndsTheRunningStatements_data();
     void stoppingEndsTheRunningStatements();
     void stoppingDropsTheTasksNotBegun();
     void oneSharedPoolPerFile();
@@ -34,27 +36,68 @@ private:
 
 namespace {
 
-// A statement of many million rows that says when it has begun.
-constexpr char kLongStatement[] = "WITH RECURSIVE c(x) AS (SELECT began() UNION ALL SELECT x + 1 FROM c WHERE x < "
-                                  "100000000) SELECT count(*) FROM c";
+// What a statement does as it begins, running.
+struct Start
+{
+    std::atomic_bool begun = false;
+    std::function<void()> hold; // none: it goes on at once
+};
 
 void began(sqlite3_context* context, int, sqlite3_value**)
 {
-    static_cast<std::atomic_bool*>(sqlite3_user_data(context))->store(true);
+    auto* start = static_cast<Start*>(sqlite3_user_data(context));
+    start->begun = true;
+    if (start->hold)
+        start->hold();
     sqlite3_result_int(context, 1);
 }
 
-// Runs kLongStatement on `db`; its result code.
-int runLong(sqlite3* db, std::atomic_bool* begun)
+// A million rows: a stopped statement ends within a thousand steps of SQLite, one left running reaches its end.
+constexpr int kRows = 1'000'000;
+
+// Runs a statement of kRows rows on `db`, which says when it has begun; its result code.
+int runCounting(sqlite3* db, Start* start)
 {
-    sqlite3_create_function_v2(db, "began", 0, SQLITE_UTF8, begun, &began, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "began", 0, SQLITE_UTF8, start, &began, nullptr, nullptr, nullptr);
+    const QByteArray sql = "WITH RECURSIVE c(x) AS (SELECT began() UNION ALL SELECT x + 1 FROM c WHERE x < " +
+                           QByteArray::number(kRows) + ") SELECT count(*) FROM c";
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, kLongStatement, -1, &statement, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(statement);
     sqlite3_finalize(statement);
     return rc;
 }
+
+// Where the readers' tasks wait, running, until the test lets them go on.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    bool open = false;
+
+    void pass()
+    {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    bool reached(int tasks)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return arrived >= tasks; });
+    }
+    void openUp()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+};
 
 int runQuick(sqlite3* db)
 {
@@ -109,16 +152,37 @@ void TestReaderPool::batchesShareTheSameConnections()
     QCOMPARE(pool->connectionsOpened(), ReaderPool::readerCount());
 }
 
+void TestReaderPool::stoppingEndsTheRunningStatements_data()
+{
+    QTest::addColumn<bool>("begunAfterTheStop");
+    QTest::newRow("a statement running when stopped") << false;
+    // The task, running, starts its statement only once the batch is stopped: an interruption that found no
+    // statement running is forgotten when this one starts.
+    QTest::newRow("a statement begun after the stop") << true;
+}
+
 void TestReaderPool::stoppingEndsTheRunningStatements()
 {
+    QFETCH(bool, begunAfterTheStop);
     const auto pool = ReaderPool::forFile(m_fixture->path());
-    std::atomic_bool begun = false;
+    Gate gate;
+    Start start;
+    if (!begunAfterTheStop)
+        start.hold = [&] { gate.pass(); };
     std::atomic_int rc = SQLITE_OK;
-    auto batch = pool->start({[&](sqlite3* db) { rc = runLong(db, &begun); }});
-    QTRY_VERIFY_WITH_TIMEOUT(begun.load(), 30000);
+    auto batch = pool->start({[&](sqlite3* db) {
+        if (begunAfterTheStop)
+            gate.pass();
+        rc = runCounting(db, &start);
+    }});
+    // Before the batch goes, which waits for its task.
+    const auto release = qScopeGuard([&] { gate.openUp(); });
+    QVERIFY(gate.reached(1));
     batch->stop();
+    gate.openUp();
     batch.reset();
     QCOMPARE(rc.load(), SQLITE_INTERRUPT);
+    QVERIFY(start.begun);
     // The readers serve the next batch as if nothing had happened.
     std::atomic_int answered = 0;
     auto next = pool->start(std::vector<std::function<void(sqlite3*)>>(
@@ -130,17 +194,23 @@ void TestReaderPool::stoppingEndsTheRunningStatements()
 void TestReaderPool::stoppingDropsTheTasksNotBegun()
 {
     const auto pool = ReaderPool::forFile(m_fixture->path());
-    // Every reader is busy with a statement of the first batch.
-    std::vector<std::atomic_bool> begun(size_t(ReaderPool::readerCount()));
+    // Every reader is busy with a statement of the first batch, held until the second batch is stopped.
+    const int readers = ReaderPool::readerCount();
+    Gate gate;
+    std::vector<Start> starts(static_cast<size_t>(readers));
+    for (Start& start : starts)
+        start.hold = [&] { gate.pass(); };
     std::atomic_int next = 0;
     auto busy = pool->start(std::vector<std::function<void(sqlite3*)>>(
-        size_t(ReaderPool::readerCount()), [&](sqlite3* db) { runLong(db, &begun[size_t(next++)]); }));
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(begun.begin(), begun.end(), [](const auto& b) { return b.load(); }), 30000);
+        size_t(readers), [&](sqlite3* db) { runCounting(db, &starts[size_t(next++)]); }));
+    const auto release = qScopeGuard([&] { gate.openUp(); });
+    QVERIFY(gate.reached(readers));
     std::atomic_int ran = 0;
     auto waiting = pool->start({[&](sqlite3*) { ++ran; }, [&](sqlite3*) { ++ran; }});
     QVERIFY(!waiting->finished());
     waiting->stop();
     QVERIFY(waiting->finished());
+    gate.openUp();
     busy.reset();
     waiting.reset();
     // A batch after them runs.

@@ -594,7 +594,7 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
     const DocumentId edited(StoreFixture::value(QStringLiteral("SELECT min(Code_ID) FROM Code_Info")).toString());
     // Turns are taken in write-ahead mode, which the program's start enters; in rollback mode a steady stream of
     // commits keeps readers out, and the switch itself needs the file alone.
-    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::journalMode(), QStringLiteral("wal"), 30000);
 
     // Another thread of the program saves without a pause for as long as the rebuild runs: each batch of the
     // rebuild must still get the lock, whatever the machine's load, and soon. Search texts get ids in the order

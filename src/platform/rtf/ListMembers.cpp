@@ -11,13 +11,7 @@ namespace rtf::listmembers {
 
 namespace {
 
-std::atomic<bool> g_allowed{true};
-
-bool sameQt()
-{
-    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    return same;
-}
+std::atomic<const char*> g_pretended{nullptr};
 
 QList<QTextBlock>& blocksOf(QTextList& list)
 {
@@ -54,12 +48,14 @@ void markChanged(QTextList& list)
 
 bool direct()
 {
-    return g_allowed.load(std::memory_order_relaxed) && sameQt();
+    // The private layout may change with any release, a patch release too.
+    const char* running = g_pretended.load();
+    return std::strcmp(running ? running : qVersion(), QT_VERSION_STR) == 0;
 }
 
-void allowDirect(bool allowed)
+void pretendRunningQt(const char* version)
 {
-    g_allowed.store(allowed, std::memory_order_relaxed);
+    g_pretended.store(version);
 }
 
 bool joinUnmarked(QTextList& list, const QTextBlock& block)

@@ -10,11 +10,13 @@ class QTextList;
 // cost is Qt's own (seconds for lists of ten thousand items).
 namespace rtf::listmembers {
 
-// Whether the running Qt is the one this program was built against (and the direct way is allowed).
+// Whether the direct way is taken: only where the running Qt is the very release this program was built
+// against.
 bool direct();
 
-// Tests: take the public way even where the direct one would do.
-void allowDirect(bool allowed);
+// Tests: the running Qt's version as direct() sees it, to take the way another Qt would; qVersion() again when
+// null. The text must outlive its use.
+void pretendRunningQt(const char* version);
 
 // `block` joins `list` without marking the list's other members changed: for a document being built in one
 // edit, where they are new anyway.

@@ -9,6 +9,8 @@
 #include <QTextList>
 #include <QtTest>
 
+#include <cstring>
+
 using namespace rtf;
 
 namespace {
@@ -91,6 +93,13 @@ QStringList edited(QTextDocument& document)
     return steps;
 }
 
+// A Qt other than the one built against: the next patch release.
+QByteArray anotherQt()
+{
+    return QByteArray::number(QT_VERSION_MAJOR) + '.' + QByteArray::number(QT_VERSION_MINOR) + '.' +
+           QByteArray::number(QT_VERSION_PATCH + 1);
+}
+
 } // namespace
 
 class TestListMembers final : public QObject
@@ -98,22 +107,66 @@ class TestListMembers final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { listmembers::allowDirect(true); }
+    void cleanup() { listmembers::pretendRunningQt(nullptr); }
+    void directOnTheQtBuiltAgainst_data();
     void directOnTheQtBuiltAgainst();
     void publicWayGivesTheSameDocument_data();
     void publicWayGivesTheSameDocument();
+
+private:
+    QByteArray m_running; // the version pretended to run
 };
 
-// The running Qt is the one the tests were built against, so the direct way is taken.
-void TestListMembers::directOnTheQtBuiltAgainst()
+void TestListMembers::directOnTheQtBuiltAgainst_data()
 {
-    QCOMPARE(QString::fromLatin1(qVersion()), QString::fromLatin1(QT_VERSION_STR));
-    QVERIFY(listmembers::direct());
-    listmembers::allowDirect(false);
-    QVERIFY(!listmembers::direct());
+    const QByteArray builtAgainst = QT_VERSION_STR;
+    QTest::addColumn<QByteArray>("running");
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("the Qt built against") << builtAgainst << true;
+    QTest::newRow("the next patch release") << anotherQt() << false;
+    QTest::newRow("another minor release")
+        << QByteArray::number(QT_VERSION_MAJOR) + '.' + QByteArray::number(QT_VERSION_MINOR + 1) + ".0" << false;
+    QTest::newRow("a longer version that starts alike") << builtAgainst + '0' << false;
+    QTest::newRow("the release without its patch number") << builtAgainst.left(builtAgainst.lastIndexOf('.')) << false;
 }
 
-// Read and edited the direct way or Qt's public way, a document comes out the same.
+// Only on the very Qt built against does a block join or leave a list the direct way; on another, each
+// function does nothing, and the caller takes Qt's public way.
+void TestListMembers::directOnTheQtBuiltAgainst()
+{
+    QFETCH(QByteArray, running);
+    QFETCH(bool, direct);
+    if (direct && std::strcmp(qVersion(), QT_VERSION_STR) != 0)
+        QSKIP("The direct way works on the private layout of the Qt built against, which is not the one running");
+    m_running = running;
+    listmembers::pretendRunningQt(m_running.constData());
+    QCOMPARE(listmembers::direct(), direct);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("first"));
+    QTextList* list = cursor.createList(QTextListFormat::ListDecimal);
+    cursor.insertBlock(); // joins the list the public way
+    cursor.insertText(QStringLiteral("second"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("outside"));
+    const QTextBlock outside = document.lastBlock();
+    QVERIFY(!outside.textList());
+    QCOMPARE(list->count(), 2);
+
+    // Each as the editor's document calls it, within an edit.
+    cursor.beginEditBlock();
+    const QTextBlock member = document.firstBlock();
+    QCOMPARE(listmembers::removed(*list, member), direct);
+    QCOMPARE(list->count(), direct ? 1 : 2);
+    QCOMPARE(listmembers::inserted(*list, member), direct);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(listmembers::joinUnmarked(*list, outside), direct);
+    QCOMPARE(list->count(), direct ? 3 : 2);
+    cursor.endEditBlock();
+}
+
+// Read and edited the direct way or the way of another Qt, a document comes out the same.
 void TestListMembers::publicWayGivesTheSameDocument_data()
 {
     QTest::addColumn<bool>("longListDocument");
@@ -126,8 +179,10 @@ void TestListMembers::publicWayGivesTheSameDocument()
     QFETCH(bool, longListDocument);
     const QByteArray rtf = longLists(60);
     QStringList results[2];
+    m_running = anotherQt();
     for (const bool direct : {true, false}) {
-        listmembers::allowDirect(direct);
+        // As it runs here, which the test above holds to be the direct way; then as on another Qt.
+        listmembers::pretendRunningQt(direct ? nullptr : m_running.constData());
         std::unique_ptr<QTextDocument> document(longListDocument ? new LongListDocument : new QTextDocument);
         QVERIFY(RtfReader::read(rtf, *document).ok());
         results[direct] << describe(*document) << edited(*document);
