@@ -555,6 +555,8 @@ void TestMaintenance::compactBesideAnotherConnection()
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
         const auto compacted = CompactDataFile(fixture.path());
         QVERIFY2(compacted, qPrintable(compacted.errorText()));
+        // The compaction folded its log into the file beside the idle connection.
+        QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
         QVERIFY(MainConnection::isOpen());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('C')")));
         QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Class_Info")) && q.next());
@@ -567,8 +569,6 @@ void TestMaintenance::compactBesideAnotherConnection()
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
-    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
-    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
 }
 
 // The copy's pages go back into the file in steps of one transaction, more of them than the connection keeps
@@ -608,6 +608,7 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
                  StoreFixture::value(QStringLiteral("SELECT group_concat(hex(data)) FROM other_tool")).toString(),
              before);
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // Whatever the cancelled write-back committed to the log goes into the file here, where its bytes show it.
     QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
     QCOMPARE(bytesOf(fixture.path()), bytesBefore);
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
@@ -656,6 +657,7 @@ void TestMaintenance::aSecondCompactionOfTheLibraryInTheProcessIsRefused()
     Library job;
     QVERIFY(job.open(fixture.path(), Library::OpenMode::Worker));
     const StoreStatus first = job.compact(during);
+    const qint64 sizeAfter = QFileInfo(fixture.path()).size();
     job.close();
     QVERIFY(during.second && during.inTheCopy);
     QCOMPARE(during.second->kind(), StoreErrorKind::Busy);
@@ -666,8 +668,7 @@ void TestMaintenance::aSecondCompactionOfTheLibraryInTheProcessIsRefused()
                  StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString(),
              before);
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
-    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QVERIFY(sizeAfter < sizeBefore);
     QCOMPARE(filesIn(fixture.dir()), (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db-shm"),
                                                   QStringLiteral("Ravelo.db-wal")}));
 }
