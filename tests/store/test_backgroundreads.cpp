@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace store;
@@ -98,6 +99,20 @@ bool fillLibrary(int documents)
             return false;
     }
     return true;
+}
+
+// A new document for the small class the library was filled with; none when that class is not found.
+std::optional<SaveRequest> letterToSend(Library& library)
+{
+    const auto big = library.lookupClass(QStringLiteral("Letters"));
+    const auto small = library.lookupSmallClass(QStringLiteral("Sent"));
+    if (!big || !*big || !small || !*small)
+        return std::nullopt;
+    SaveRequest request;
+    request.classId = **big;
+    request.smallClassId = **small;
+    request.bodyChanged = true;
+    return request;
 }
 
 QString driver()
@@ -214,16 +229,11 @@ void TestBackgroundReads::saveInRollbackModeBesideACount()
     QVERIFY(count.start(fixture.path(), heldCount(reading)));
     QTRY_VERIFY(reading);
 
-    const auto big = library.lookupClass(QStringLiteral("Letters"));
-    const auto small = library.lookupSmallClass(QStringLiteral("Sent"));
-    QVERIFY(big && *big && small && *small);
-    SaveRequest request;
-    request.classId = **big;
-    request.smallClassId = **small;
-    request.title = QStringLiteral("saved beside the count");
-    request.body = QStringLiteral("{\\rtf1 new}");
-    request.bodyChanged = true;
-    const auto saved = library.addCodeContent(request);
+    std::optional<SaveRequest> request = letterToSend(library);
+    QVERIFY(request);
+    request->title = QStringLiteral("saved beside the count");
+    request->body = QStringLiteral("{\\rtf1 new}");
+    const auto saved = library.addCodeContent(*request);
     QVERIFY2(saved, qPrintable(saved.errorText()));
     QVERIFY(counted.wait(30000) || !counted.isEmpty());
     QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
@@ -240,17 +250,12 @@ void TestBackgroundReads::theSwitchToTheLogTakesItsTurnBesideBackToBackSaves()
     // A job of the program that commits batch after batch, as a rebuild or a merge does.
     Library job;
     QVERIFY(job.open(fixture.path(), Library::OpenMode::Worker));
-    const auto big = job.lookupClass(QStringLiteral("Letters"));
-    const auto small = job.lookupSmallClass(QStringLiteral("Sent"));
-    QVERIFY(big && *big && small && *small);
-    SaveRequest request;
-    request.classId = **big;
-    request.smallClassId = **small;
-    request.bodyChanged = true;
+    std::optional<SaveRequest> request = letterToSend(job);
+    QVERIFY(request);
     auto save = [&](int batch) {
-        request.title = QStringLiteral("batch %1").arg(batch);
-        request.body = QStringLiteral("{\\rtf1 batch %1}").arg(batch);
-        const auto saved = job.addCodeContent(request);
+        request->title = QStringLiteral("batch %1").arg(batch);
+        request->body = QStringLiteral("{\\rtf1 batch %1}").arg(batch);
+        const auto saved = job.addCodeContent(*request);
         return saved ? QString() : saved.errorText();
     };
     // One of its batches is being written when the file has been written out, and stays open until the switch has
