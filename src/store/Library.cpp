@@ -178,7 +178,14 @@ StoreResult<Transaction> Library::transaction()
     if (!begun) {
         if (m_depth == 0)
             endWriting();
-        return sqlError(q.lastError());
+        StoreError error = sqlError(q.lastError());
+        // A compaction keeps other writers out while it puts its pages back, longer than they wait: say so,
+        // rather than that the file is locked, so that the person knows the work can be done again after it.
+        if (error.kind == StoreErrorKind::Busy && CompactionScratch::running(m_file))
+            error.text = QStringLiteral("%1 is being compacted: nothing was written. Try again once the "
+                                        "compaction is done.")
+                             .arg(path());
+        return error;
     }
     ++m_depth;
     return Transaction(this, m_depth);

@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
+#include "store/compaction/CompactWriteBack.h"
 #include "store/compaction/Compaction.h"
 #include "store/internal/DataBaseTest.h"
 
@@ -20,11 +21,18 @@ StoreStatus CompactDataFile(const QString& path, base::Progress& progress)
     if (auto writable = checkMayCompact(path); !writable)
         return writable;
     if (auto usable = checkBeforeOpening(path); !usable)
-        return usable;
+        return refusedWhereLocked(usable, path);
+    // A file in rollback mode goes back to it once the compaction's own connection has closed: the switch
+    // back needs the file alone. The program's library is put back by the program when it closes it.
+    const auto writeAhead = WriteAheadWhileCompacting::enter(path);
+    if (!writeAhead)
+        return refusedWhereLocked(writeAhead.error(), path);
     Library other;
     if (auto opened = other.open(path, Library::OpenMode::Worker); !opened)
-        return opened;
-    return other.compact(progress);
+        return refusedWhereLocked(opened, path);
+    const StoreStatus compacted = other.compact(progress);
+    other.close();
+    return compacted;
 }
 
 StoreStatus CleanData(base::Progress& progress)

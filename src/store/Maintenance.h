@@ -20,8 +20,11 @@ StoreStatus CleanData(base::Progress& progress = base::NoProgress::instance());
 // old content open, the file shrinks only at a commit after that read, and the log keeps its size until the last
 // connection to the file closes. Other writers wait while the pages go back
 // (and, when a second copy was needed, while it is written); a writer that keeps the file longer than the
-// compaction waits makes it fail with Busy ("in use by another program"), and so does a read of another
-// program on a file in rollback mode, which stays in write-ahead mode while it is compacted. A copy that is not
+// compaction waits makes it fail with Busy ("in use by another program"), and so does any other lock of another
+// program that stops it, a read of another program on a file in rollback mode among them. A file in rollback
+// mode is in write-ahead mode while it is compacted and in rollback mode again afterwards, where no other
+// connection keeps it then (the program's own library once the program closes it); a writer of another process
+// that gives up meanwhile is told that the library is being compacted (Library::transaction). A copy that is not
 // the library's as the write-back reads it is refused (File). FileMissing (`Msg_CompactBadPath`)
 // when no file is at the path; a file that is no library of ours is refused, as opening refuses it; on any
 // failure or cancel the database is as it was.

@@ -2,7 +2,9 @@
 #include "store/JobRunner.h"
 #include "store/Library.h"
 #include "store/Maintenance.h"
+#include "store/sqlite/FileAccess.h"
 #include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/WriteTurn.h"
 #include "support/library/HeldWork.h"
 #include "support/library/StoreFixture.h"
 
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace store;
@@ -98,15 +101,18 @@ bool fillLibrary(int documents)
     return true;
 }
 
-// Read from the file's header, which needs no lock: a reader could wait long for one between back-to-back
-// commits in rollback mode.
-bool headerSaysWriteAhead(const QString& path)
+// A new document for the small class the library was filled with; none when that class is not found.
+std::optional<SaveRequest> letterToSend(Library& library)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header[18] == 2 && header[19] == 2;
+    const auto big = library.lookupClass(QStringLiteral("Letters"));
+    const auto small = library.lookupSmallClass(QStringLiteral("Sent"));
+    if (!big || !*big || !small || !*small)
+        return std::nullopt;
+    SaveRequest request;
+    request.classId = **big;
+    request.smallClassId = **small;
+    request.bodyChanged = true;
+    return request;
 }
 
 QString driver()
@@ -223,16 +229,11 @@ void TestBackgroundReads::saveInRollbackModeBesideACount()
     QVERIFY(count.start(fixture.path(), heldCount(reading)));
     QTRY_VERIFY(reading);
 
-    const auto big = library.lookupClass(QStringLiteral("Letters"));
-    const auto small = library.lookupSmallClass(QStringLiteral("Sent"));
-    QVERIFY(big && *big && small && *small);
-    SaveRequest request;
-    request.classId = **big;
-    request.smallClassId = **small;
-    request.title = QStringLiteral("saved beside the count");
-    request.body = QStringLiteral("{\\rtf1 new}");
-    request.bodyChanged = true;
-    const auto saved = library.addCodeContent(request);
+    std::optional<SaveRequest> request = letterToSend(library);
+    QVERIFY(request);
+    request->title = QStringLiteral("saved beside the count");
+    request->body = QStringLiteral("{\\rtf1 new}");
+    const auto saved = library.addCodeContent(*request);
     QVERIFY2(saved, qPrintable(saved.errorText()));
     QVERIFY(counted.wait(30000) || !counted.isEmpty());
     QCOMPARE(count.result().kind(), StoreErrorKind::Cancelled);
@@ -246,48 +247,32 @@ void TestBackgroundReads::theSwitchToTheLogTakesItsTurnBesideBackToBackSaves()
     const HeldFlush held;
     QVERIFY(held.reopen(fixture.path()));
 
-    // A job of the program commits batch after batch from the start, as a rebuild or a merge does.
-    std::atomic_bool stop = false;
-    std::atomic_int saves = 0;
-    QString saveError;
-    std::thread saver;
-    const auto stopSaver = qScopeGuard([&] {
-        stop = true;
-        if (saver.joinable())
-            saver.join();
-    });
-    saver = std::thread([&] {
-        Library library;
-        if (auto opened = library.open(fixture.path(), Library::OpenMode::Worker); !opened) {
-            saveError = opened.errorText();
-            return;
-        }
-        const auto big = library.lookupClass(QStringLiteral("Letters"));
-        const auto small = library.lookupSmallClass(QStringLiteral("Sent"));
-        if (!big || !*big || !small || !*small) {
-            saveError = QStringLiteral("no class to save in");
-            return;
-        }
-        SaveRequest request;
-        request.classId = **big;
-        request.smallClassId = **small;
-        request.bodyChanged = true;
-        while (!stop) {
-            request.title = QStringLiteral("batch %1").arg(saves.load());
-            request.body = QStringLiteral("{\\rtf1 batch %1}").arg(saves.load());
-            if (auto saved = library.addCodeContent(request); !saved) {
-                saveError = saved.errorText();
-                return;
-            }
-            ++saves;
-        }
-    });
-    QTRY_VERIFY(saves > 0 || !saveError.isEmpty());
-
-    // The file is written out now, and the switch waits its turn among the job's commits, not for a pause.
-    held.release();
-    QTRY_VERIFY_WITH_TIMEOUT(headerSaysWriteAhead(fixture.path()), 30000);
-    QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
+    // A job of the program that commits batch after batch, as a rebuild or a merge does.
+    Library job;
+    QVERIFY(job.open(fixture.path(), Library::OpenMode::Worker));
+    std::optional<SaveRequest> request = letterToSend(job);
+    QVERIFY(request);
+    auto save = [&](int batch) {
+        request->title = QStringLiteral("batch %1").arg(batch);
+        request->body = QStringLiteral("{\\rtf1 batch %1}").arg(batch);
+        const auto saved = job.addCodeContent(*request);
+        return saved ? QString() : saved.errorText();
+    };
+    // One of its batches is being written when the file has been written out, and stays open until the switch has
+    // asked for the next turn: a switch that only retried would meet the job's lock at every try.
+    {
+        auto batch = job.transaction();
+        QVERIFY(batch);
+        QCOMPARE(save(0), QString());
+        held.release();
+        QTRY_VERIFY2_WITH_TIMEOUT(WriteTurn::waiting(resolvedFile(fixture.path())) > 0,
+                                  "the switch into write-ahead mode never asked for its turn", 30000);
+        QVERIFY(batch->commit());
+    }
+    // The next batches ask for their turns right after; the switch asked first and goes first.
+    for (int batch = 1; batch <= 3; ++batch)
+        QCOMPARE(save(batch), QString());
+    QVERIFY(StoreFixture::headerSaysWriteAhead(fixture.path()));
 }
 
 // The program's connection learns of the worker's switch only at its next read: closed before that, it must
@@ -299,12 +284,12 @@ void TestBackgroundReads::aCloseAfterALateSwitchLeavesTheFileInRollbackMode()
     QVERIFY(fillLibrary(10));
     const HeldFlush held;
     QVERIFY(held.reopen(fixture.path()));
-    QVERIFY(!headerSaysWriteAhead(fixture.path()));
+    QVERIFY(!StoreFixture::headerSaysWriteAhead(fixture.path()));
     held.release();
-    QTRY_VERIFY(headerSaysWriteAhead(fixture.path()));
+    QTRY_VERIFY(StoreFixture::headerSaysWriteAhead(fixture.path()));
 
     MainConnection::close();
-    QVERIFY(!headerSaysWriteAhead(fixture.path()));
+    QVERIFY(!StoreFixture::headerSaysWriteAhead(fixture.path()));
     QVERIFY(!QFile::exists(fixture.path() + QStringLiteral("-wal")));
 }
 

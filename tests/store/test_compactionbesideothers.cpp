@@ -43,6 +43,7 @@ private Q_SLOTS:
     void savesOfAnotherProcessDuringTheCopyAreKept();
     void anotherProgramThatKeepsTheFileMakesItRefuse_data();
     void anotherProgramThatKeepsTheFileMakesItRefuse();
+    void aSaveOfASecondStartWhileThePagesGoBackIsToldOfTheCompaction();
     void aCopyWhoseNameIsTakenIsNeverPutBack();
     void theProgramsOwnCountIsNoOtherProgram();
     void aSaveDuringTheCopyOfAFileStillInRollbackModeGoesIn();
@@ -124,10 +125,12 @@ public:
         m_process.start(driver(), {QStringLiteral("hold"), path, QStringLiteral("none")});
         return readLine() == "ready";
     }
-    bool save(const QString& title)
+    bool save(const QString& title) { return saveAnswer(title) == "saved"; }
+    // "saved", or "= error " and why not.
+    QByteArray saveAnswer(const QString& title)
     {
         m_process.write(title.toUtf8() + '\n');
-        return readLine() == "saved";
+        return readLine();
     }
     // The program is ended as a person ends it.
     bool quit()
@@ -304,41 +307,82 @@ void TestCompactionBesideOthers::savesOfAnotherProcessDuringTheCopyAreKept()
 
 void TestCompactionBesideOthers::anotherProgramThatKeepsTheFileMakesItRefuse_data()
 {
-    QTest::addColumn<bool>("programRuns"); // else the file is in rollback mode
-    QTest::addColumn<QString>("held");     // what the other program began and keeps open
-    QTest::newRow("a read of a file in rollback mode") << false << "BEGIN; SELECT count(*) FROM Code_Info";
+    // "running": the program has the library open in write-ahead mode; "in rollback mode": open, but not yet
+    // switched; "ended": closed, the file in rollback mode.
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("held"); // what the other program began and keeps open
+    QTest::newRow("a read of a file in rollback mode") << "ended"
+                                                       << "BEGIN; SELECT count(*) FROM Code_Info";
     QTest::newRow("a write longer than the compaction waits")
-        << true << "BEGIN IMMEDIATE; UPDATE Code_Info SET Code_Title = 'held' WHERE Code_Title = 'd0'";
+        << "running"
+        << "BEGIN IMMEDIATE; UPDATE Code_Info SET Code_Title = 'held' WHERE Code_Title = 'd0'";
+    QTest::newRow("an exclusive write of a file in rollback mode")
+        << "ended"
+        << "BEGIN EXCLUSIVE; UPDATE Code_Info SET Code_Title = 'held' WHERE Code_Title = 'd0'";
+    QTest::newRow("an exclusive write while the program has the file in rollback mode")
+        << "in rollback mode"
+        << "BEGIN EXCLUSIVE; UPDATE Code_Info SET Code_Title = 'held' WHERE Code_Title = 'd0'";
 }
 
 // Another program that keeps the file the compaction needs: the compaction says that another program uses
-// the library, never that it is done, and leaves the file and the other program's work as they were.
+// the library, never that it is done nor SQLite's own "database is locked", and leaves the file and the other
+// program's work as they were.
 void TestCompactionBesideOthers::anotherProgramThatKeepsTheFileMakesItRefuse()
 {
-    QFETCH(bool, programRuns);
+    QFETCH(QString, program);
     QFETCH(QString, held);
     StoreFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     QVERIFY(fillAndThin());
     const QString before = StoreFixture::dump();
-    if (!programRuns)
+    const HeldFlush flush;
+    if (program == QLatin1String("in rollback mode"))
+        QVERIFY(flush.reopen(fixture.path()));
+    if (program == QLatin1String("ended"))
         MainConnection::close();
     OutsideShell shell;
     QVERIFY(shell.start(fixture.path()));
-    if (!programRuns)
+    if (program != QLatin1String("running"))
         QCOMPARE(shell.run(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete\n= ok"));
     QVERIFY(shell.run(held).endsWith(QLatin1String("= ok")));
     const StoreStatus compacted = CompactDataFile(fixture.path());
     QCOMPARE(compacted.kind(), StoreErrorKind::Busy);
-    QVERIFY2(compacted.errorText().contains(QLatin1String("in use by another program")),
+    QVERIFY2(compacted.errorText().contains(QLatin1String("in use by another program")) &&
+                 !compacted.errorText().contains(QLatin1String("locked")),
              qPrintable(compacted.errorText()));
     QCOMPARE(shell.run(QStringLiteral("COMMIT")), QStringLiteral("= ok"));
     QCOMPARE(shell.run(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok\n= ok"));
-    if (!programRuns)
+    if (program == QLatin1String("ended"))
         QVERIFY(MainConnection::open(fixture.path()));
-    QCOMPARE(StoreFixture::dump(),
-             programRuns ? QString(before).replace(QStringLiteral("d0"), QStringLiteral("held")) : before);
+    QCOMPARE(StoreFixture::dump(), held.contains(QLatin1String("UPDATE"))
+                                       ? QString(before).replace(QStringLiteral("d0"), QStringLiteral("held"))
+                                       : before);
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
+}
+
+// A second start of the program that saves while the compaction puts its pages back waits as long as a save
+// waits for any busy file, which is less than the compaction may keep the file: it is told that the library is
+// being compacted and that nothing was written, and once the compaction is done the same save goes in.
+void TestCompactionBesideOthers::aSaveOfASecondStartWhileThePagesGoBackIsToldOfTheCompaction()
+{
+    StoreFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    QVERIFY(fillAndThin());
+    SecondStart second;
+    QVERIFY2(second.start(fixture.path()), second.errors().constData());
+    QVERIFY(second.save(QStringLiteral("before the compaction")));
+
+    QByteArray answer;
+    AtTheWriteBack during(fixture.path(), [&] { answer = second.saveAnswer(QStringLiteral("during the compaction")); });
+    const StoreStatus compacted = CompactDataFile(fixture.path(), during);
+    QVERIFY(during.reached());
+    QVERIFY2(answer.startsWith("= error ") && answer.contains("is being compacted") && answer.contains("Try again"),
+             answer.constData());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QCOMPARE(StoreFixture::value(FirstTitle).toString(), QStringLiteral("before the compaction"));
+    QVERIFY(second.save(QStringLiteral("during the compaction")));
+    QCOMPARE(StoreFixture::value(FirstTitle).toString(), QStringLiteral("during the compaction"));
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 // Another compaction of the library that starts while this one writes its copy again under the write lock (one

@@ -9,6 +9,7 @@
 #include "store/OwnerCheck.h"
 #include "store/Schema.h"
 #include "support/AsUnprivilegedUser.h"
+#include "support/library/HeldWork.h"
 #include "support/library/StoreFixture.h"
 
 #include <QSqlQuery>
@@ -17,9 +18,11 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +192,9 @@ private Q_SLOTS:
     void compactOtherFileAndLeftover();
     void compactBesideAnotherConnection();
     void compactCancelledWhileThePagesGoBack();
+    void aFullDiskWhileThePagesGoBackIsReported();
+    void anotherFileInRollbackModeIsLeftInIt_data();
+    void anotherFileInRollbackModeIsLeftInIt();
     void aSecondCompactionOfTheLibraryInTheProcessIsRefused();
     void compactMissingFile();
     void compactRefusesAFileThatIsNoLibrary_data();
@@ -555,6 +561,8 @@ void TestMaintenance::compactBesideAnotherConnection()
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('B')")));
         const auto compacted = CompactDataFile(fixture.path());
         QVERIFY2(compacted, qPrintable(compacted.errorText()));
+        // The compaction folded its log into the file beside the idle connection.
+        QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
         QVERIFY(MainConnection::isOpen());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('C')")));
         QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Class_Info")) && q.next());
@@ -567,8 +575,6 @@ void TestMaintenance::compactBesideAnotherConnection()
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), 3);
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
-    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
-    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
 }
 
 // The copy's pages go back into the file in steps of one transaction, more of them than the connection keeps
@@ -608,11 +614,97 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
                  StoreFixture::value(QStringLiteral("SELECT group_concat(hex(data)) FROM other_tool")).toString(),
              before);
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // Whatever the cancelled write-back committed to the log goes into the file here, where its bytes show it.
     QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
     QCOMPARE(bytesOf(fixture.path()), bytesBefore);
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
     QVERIFY(CompactDataFile(fixture.path()));
     QVERIFY(QFileInfo(fixture.path()).size() < bytesBefore.size());
+}
+
+// A disk that fills up while the copy's pages go back into the file: the compaction says what SQLite met, never
+// that nothing went wrong, and the library is as it was. The disk is the limit on the size of this process's
+// files, put on as the pages begin to go back.
+void TestMaintenance::aFullDiskWhileThePagesGoBackIsReported()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    // Megabytes to put back, far more than the log may take.
+    QVERIFY(fixture.exec(QStringLiteral("CREATE TABLE other_tool (data BLOB)")));
+    QVERIFY(
+        fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                    "INSERT INTO other_tool (data) SELECT randomblob(3000) FROM n")));
+    QVERIFY(fixture.exec(QStringLiteral("DELETE FROM other_tool WHERE rowid % 3 = 0")));
+    const QString before = StoreFixture::dump() +
+                           StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString();
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+
+    struct rlimit unlimited = {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+    // Past the limit a write fails (as on a full disk) instead of ending the process.
+    const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    auto lift = [&] {
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, signalBefore);
+    };
+    const auto liftAnyway = qScopeGuard(lift);
+    AtTheWriteBack full(fixture.path(), [&] {
+        struct rlimit small = unlimited;
+        small.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    });
+    const StoreStatus compacted = CompactDataFile(fixture.path(), full);
+    lift();
+    QVERIFY(full.reached());
+    QVERIFY2(!compacted, "the compaction reported success");
+    QCOMPARE(compacted.kind(), StoreErrorKind::Sql);
+    QVERIFY2(compacted.errorText().contains(QLatin1String("disk")) &&
+                 !compacted.errorText().contains(QLatin1String("not an error")),
+             qPrintable(compacted.errorText()));
+    QVERIFY(compacted.error().code != 0);
+    QCOMPARE(StoreFixture::dump() +
+                 StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString(),
+             before);
+    QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
+    // With room on the disk again it goes through.
+    const auto again = CompactDataFile(fixture.path());
+    QVERIFY2(again, qPrintable(again.errorText()));
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+}
+
+void TestMaintenance::anotherFileInRollbackModeIsLeftInIt_data()
+{
+    QTest::addColumn<bool>("programOnAnother"); // else the program has no library open
+    QTest::newRow("the program on another library") << true;
+    QTest::newRow("no library open") << false;
+}
+
+// A library that is not the program's, in rollback mode, is in it again after its compaction, with no log beside
+// it: other programs may read it without one.
+void TestMaintenance::anotherFileInRollbackModeIsLeftInIt()
+{
+    QFETCH(bool, programOnAnother);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    fillAndThin(fixture);
+    const QString before = StoreFixture::dump();
+    MainConnection::close();
+    QVERIFY(!StoreFixture::headerSaysWriteAhead(fixture.path()));
+    const qint64 sizeBefore = QFileInfo(fixture.path()).size();
+    if (programOnAnother) {
+        const QString other = fixture.dir() + QStringLiteral("/Other.db");
+        QVERIFY(NewDataBase(other));
+        QVERIFY(MainConnection::open(other));
+    }
+    const auto compacted = CompactDataFile(fixture.path());
+    QVERIFY2(compacted, qPrintable(compacted.errorText()));
+    QVERIFY(!StoreFixture::headerSaysWriteAhead(fixture.path()));
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(fixture.path() + QLatin1String(side)), side);
+    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QVERIFY(MainConnection::open(fixture.path()));
+    QCOMPARE(StoreFixture::dump(), before);
 }
 
 // One compaction of a library at a time in this process too: a second one started while the first writes its
@@ -656,6 +748,7 @@ void TestMaintenance::aSecondCompactionOfTheLibraryInTheProcessIsRefused()
     Library job;
     QVERIFY(job.open(fixture.path(), Library::OpenMode::Worker));
     const StoreStatus first = job.compact(during);
+    const qint64 sizeAfter = QFileInfo(fixture.path()).size();
     job.close();
     QVERIFY(during.second && during.inTheCopy);
     QCOMPARE(during.second->kind(), StoreErrorKind::Busy);
@@ -666,8 +759,7 @@ void TestMaintenance::aSecondCompactionOfTheLibraryInTheProcessIsRefused()
                  StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString(),
              before);
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    QVERIFY(fixture.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
-    QVERIFY(QFileInfo(fixture.path()).size() < sizeBefore);
+    QVERIFY(sizeAfter < sizeBefore);
     QCOMPARE(filesIn(fixture.dir()), (QStringList{QStringLiteral("Ravelo.db"), QStringLiteral("Ravelo.db-shm"),
                                                   QStringLiteral("Ravelo.db-wal")}));
 }

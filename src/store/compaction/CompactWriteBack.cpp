@@ -4,6 +4,7 @@
 #include "store/sqlite/FileAccess.h"
 #include "store/sqlite/ScopedConnection.h"
 #include "store/sqlite/Sql.h"
+#include "store/sqlite/Statement.h"
 #include "store/sqlite/WriteTurn.h"
 #include "store/sqlite/YieldingReads.h"
 
@@ -51,11 +52,6 @@ StoreResult<OpenedLibrary> openLibrary(const QString& library)
     if (!mode)
         return mode.error();
     return OpenedLibrary{std::move(file.value()), mode.value()};
-}
-
-StoreError inUse(const QString& path)
-{
-    return storeError(StoreErrorKind::Busy, QStringLiteral("%1 is in use by another program").arg(path));
 }
 
 // The tables, indexes, views and triggers of a database, by kind and name, as the connection reads it.
@@ -126,13 +122,22 @@ StoreStatus writePlaceholder(QSqlDatabase library, QSqlDatabase copy)
 
 } // namespace
 
+StoreError inUseByAnotherProgram(const QString& library)
+{
+    return storeError(StoreErrorKind::Busy, QStringLiteral("%1 is in use by another program").arg(library));
+}
+
 struct CompactWriteBack::Backup
 {
     sqlite3_backup* handle = nullptr;
-    ~Backup()
+    ~Backup() { finish(); }
+    // The library's connection learns why a step failed only here: SQLite sets the error there when the backup
+    // ends, and a write not committed is rolled back.
+    int finish()
     {
-        if (handle)
-            sqlite3_backup_finish(handle);
+        const int finished = handle ? sqlite3_backup_finish(handle) : SQLITE_OK;
+        handle = nullptr;
+        return finished;
     }
 };
 
@@ -155,7 +160,7 @@ StoreResult<std::unique_ptr<WriteAheadWhileCompacting>> WriteAheadWhileCompactin
     if (!entered && entered.error().kind != StoreErrorKind::Busy)
         return entered.error();
     if (!entered || entered.value() != QLatin1String("wal"))
-        return inUse(library);
+        return inUseByAnotherProgram(library);
     return std::unique_ptr<WriteAheadWhileCompacting>(new WriteAheadWhileCompacting(std::move(opened->file)));
 }
 
@@ -179,7 +184,7 @@ StoreResult<std::unique_ptr<CompactWriteBack>> CompactWriteBack::open(const QStr
     QSqlDatabase db = opened->file->database();
     // Readers go on beside the write-back only in write-ahead mode (see WriteAheadWhileCompacting).
     if (opened->mode != QLatin1String("wal"))
-        return inUse(library);
+        return inUseByAnotherProgram(library);
     QSqlQuery q(db);
     // Its commit is the compaction's: on the disk before it is reported done.
     if (!q.exec(QStringLiteral("PRAGMA synchronous = FULL")))
@@ -248,10 +253,12 @@ StoreStatus CompactWriteBack::lock(base::Progress& progress, qint64 done, qint64
         const int taken = sqlite3_backup_step(backup->handle, 0);
         if (taken == SQLITE_OK)
             break;
-        if (taken != SQLITE_BUSY && taken != SQLITE_LOCKED)
-            return sqliteError(file);
+        if (taken != SQLITE_BUSY && taken != SQLITE_LOCKED) {
+            backup->finish();
+            return sqliteError(file, taken);
+        }
         if (waited.elapsed() >= kLongestWaitMs)
-            return inUse(m_library);
+            return inUseByAnotherProgram(m_library);
         if (!progress.step(done, total))
             return storeError(StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
     }
@@ -284,16 +291,15 @@ StoreStatus CompactWriteBack::write(base::Progress& progress, qint64 done, qint6
             return storeError(StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
         stepped = sqlite3_backup_step(backup, kPagesPerStep);
     }
-    if (stepped != SQLITE_DONE)
-        return sqliteError(sqliteHandle(m_file->database()));
-    read.end();
-    m_backup->handle = nullptr;
-    const int finished = sqlite3_backup_finish(backup);
+    const int finished = m_backup->finish();
     m_backup.reset();
+    read.end();
     m_turn.reset();
     m_copy.reset();
+    if (stepped != SQLITE_DONE)
+        return sqliteError(sqliteHandle(m_file->database()), stepped);
     if (finished != SQLITE_OK)
-        return sqliteError(sqliteHandle(m_file->database()));
+        return sqliteError(sqliteHandle(m_file->database()), finished);
     return {};
 }
 

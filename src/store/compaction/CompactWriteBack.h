@@ -12,6 +12,9 @@ namespace store {
 class ScopedConnection;
 class WriteTurn;
 
+// The compaction's refusal of a library that another program keeps: Busy, "… is in use by another program".
+StoreError inUseByAnotherProgram(const QString& library);
+
 // The library in write-ahead mode for as long as it is compacted: the copy is read, and its pages go back,
 // while the program and other programs read and write beside. A file in rollback mode (one no program of
 // ours has open, or the program's own before its switch is done) enters it for the time being: the

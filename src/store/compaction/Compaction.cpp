@@ -148,31 +148,8 @@ private:
     bool m_claimed;
 };
 
-} // namespace
-
-// The copy is written beside the file and the log that writes it back grows beside it too. A file without any
-// write permission was made read-only on purpose: not even root compacts it.
-StoreStatus checkMayCompact(const QString& path)
+StoreStatus compactOnce(QSqlDatabase db, const QString& path, const QString& sourceFile, base::Progress& progress)
 {
-    const QString file = resolvedFile(path);
-    struct stat info = {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
-        return storeError(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path));
-    if ((info.st_mode & 0222) == 0 || !mayWrite(file))
-        return storeError(StoreErrorKind::ReadOnly,
-                          QStringLiteral("%1 is read-only: it cannot be compacted").arg(path));
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!mayWrite(folder))
-        return storeError(StoreErrorKind::ReadOnly,
-                          QStringLiteral("The folder %1 may not be written: %2 cannot be compacted").arg(folder, path));
-    return {};
-}
-
-StoreStatus compactLibraryFile(QSqlDatabase db, const QString& path, const QString& sourceFile,
-                               base::Progress& progress)
-{
-    if (auto writable = checkMayCompact(path); !writable)
-        return writable;
     // Copies left by an interrupted attempt are only scratch; those of a compaction that runs are not.
     const ScratchClaim claim(path);
     if (!claim.claimed())
@@ -227,6 +204,42 @@ StoreStatus compactLibraryFile(QSqlDatabase db, const QString& path, const QStri
     const YieldingReads::Alone alone(path);
     writeBack.value()->foldIn();
     return {};
+}
+
+} // namespace
+
+// The copy is written beside the file and the log that writes it back grows beside it too. A file without any
+// write permission was made read-only on purpose: not even root compacts it.
+StoreStatus checkMayCompact(const QString& path)
+{
+    const QString file = resolvedFile(path);
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return storeError(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path));
+    if ((info.st_mode & 0222) == 0 || !mayWrite(file))
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("%1 is read-only: it cannot be compacted").arg(path));
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!mayWrite(folder))
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("The folder %1 may not be written: %2 cannot be compacted").arg(folder, path));
+    return {};
+}
+
+StoreStatus refusedWhereLocked(StoreStatus status, const QString& path)
+{
+    // SQLite's own code marks a lock met on the way; the compaction's refusals carry none.
+    if (!status && status.kind() == StoreErrorKind::Busy && status.error().code != 0)
+        return inUseByAnotherProgram(path);
+    return status;
+}
+
+StoreStatus compactLibraryFile(QSqlDatabase db, const QString& path, const QString& sourceFile,
+                               base::Progress& progress)
+{
+    if (auto writable = checkMayCompact(path); !writable)
+        return writable;
+    return refusedWhereLocked(compactOnce(db, path, sourceFile, progress), path);
 }
 
 } // namespace store

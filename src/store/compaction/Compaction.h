@@ -12,6 +12,10 @@ namespace store {
 // not be written (the copy and the log that puts it back are written beside the file).
 StoreStatus checkMayCompact(const QString& path);
 
+// Another program's lock that stopped the compaction anywhere on its way (SQLite's "database is locked") is
+// the refusal of a library in use by another program; every other outcome is kept.
+StoreStatus refusedWhereLocked(StoreStatus status, const QString& path);
+
 // Compacts the library at `path` (see CompactDataFile), read through `db`, a connection of this thread outside
 // any transaction that may write the file; `sourceFile` is the file that connection reads
 // (ScopedConnection::fileToAttach).

@@ -129,6 +129,18 @@ int takeLock(const QString& file)
     return -1;
 }
 
+// Beside the claim, which only another claim may test (taking it, if only for a moment, would refuse a
+// compaction that starts then), a mark that anyone may read without taking anything: a shared lock of the
+// open file itself (not of this process, whose other descriptors of the file may close), which goes with it.
+void markRunning(int fd)
+{
+    struct flock mark = {};
+    mark.l_type = F_RDLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &mark);
+}
+
 void dropLock(const QString& file, int fd)
 {
     QFile::remove(lockPath(file));
@@ -171,9 +183,24 @@ bool claim(const QString& path)
     const int fd = takeLock(file);
     if (fd < 0)
         return false;
+    markRunning(fd);
     held.locks.insert(file, fd);
     removeScratch(file);
     return true;
+}
+
+bool running(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(lockPath(resolvedFile(path))).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock asked = {};
+    asked.l_type = F_WRLCK;
+    asked.l_whence = SEEK_SET;
+    asked.l_len = 1;
+    const bool marked = ::fcntl(fd, F_OFD_GETLK, &asked) == 0 && asked.l_type != F_UNLCK;
+    ::close(fd);
+    return marked;
 }
 
 void release(const QString& path)

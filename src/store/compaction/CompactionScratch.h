@@ -14,6 +14,8 @@ namespace CompactionScratch {
 // Takes the scratch for a compaction of this process and removes what an interrupted one left. False when
 // another compaction of the file holds it, in this process or in another.
 bool claim(const QString& path);
+// Whether a compaction of the file runs, in this process or in another: for telling why the file is busy.
+bool running(const QString& path);
 // Gives the claim up: the copy is gone.
 void release(const QString& path);
 // Removes what an interrupted compaction left, unless a running compaction holds it.

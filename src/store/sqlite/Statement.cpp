@@ -6,8 +6,10 @@ namespace store {
 
 StoreError sqliteError(sqlite3* db, int code)
 {
-    const int extended = db ? sqlite3_extended_errcode(db) : code;
-    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    // A connection that was not told of the failure (a backup's step, until the backup ends) holds no error.
+    const bool told = db && sqlite3_extended_errcode(db) != SQLITE_OK;
+    const int extended = told ? sqlite3_extended_errcode(db) : code;
+    const QString text = QString::fromUtf8(told ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     StoreErrorKind kind = StoreErrorKind::Sql;
     switch (code & 0xff) {
     case SQLITE_BUSY:

@@ -43,6 +43,14 @@ WriteTurn::WriteTurn(const QString& file)
     queue.erase(std::find(queue.begin(), queue.end(), m_id));
 }
 
+int WriteTurn::waiting(const QString& file)
+{
+    Turns& all = turns();
+    const std::lock_guard lock(all.mutex);
+    const auto queue = all.queues.constFind(file);
+    return queue == all.queues.constEnd() ? 0 : std::max(0, int(queue->size()) - 1);
+}
+
 WriteTurn::~WriteTurn()
 {
     if (!m_hasTurn)

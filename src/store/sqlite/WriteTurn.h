@@ -17,6 +17,10 @@ public:
     WriteTurn(const WriteTurn&) = delete;
     WriteTurn& operator=(const WriteTurn&) = delete;
 
+    // How many write transactions of this process wait for their turn on the file (as they name it, links
+    // followed) behind the one that has it: a test holds a writer until another has asked.
+    static int waiting(const QString& file);
+
 private:
     QString m_file;
     quint64 m_id = 0;

@@ -5,10 +5,12 @@
 #include "store/StoreError.h"
 #include "store/sqlite/ScopedConnection.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
+#include <sqlite3.h>
 
 struct HeldFlush::Gate
 {
@@ -77,4 +79,41 @@ store::LongJob heldCount(std::atomic_bool& reading)
                 {}};
     job.yields = true;
     return job;
+}
+
+AtTheWriteBack::AtTheWriteBack(QString library, std::function<void()> action)
+    : m_library(std::move(library))
+    , m_action(std::move(action))
+{
+}
+
+AtTheWriteBack::~AtTheWriteBack()
+{
+    closeProbe();
+}
+
+bool AtTheWriteBack::step(qint64, qint64)
+{
+    if (m_reached)
+        return true;
+    if (!m_probe && sqlite3_open_v2(QFile::encodeName(m_library).constData(), &m_probe, SQLITE_OPEN_READWRITE,
+                                    nullptr) != SQLITE_OK) {
+        closeProbe();
+        return true;
+    }
+    const int begun = sqlite3_exec(m_probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begun == SQLITE_OK)
+        sqlite3_exec(m_probe, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (begun != SQLITE_BUSY)
+        return true;
+    closeProbe();
+    m_reached = true;
+    m_action();
+    return true;
+}
+
+void AtTheWriteBack::closeProbe()
+{
+    sqlite3_close(m_probe);
+    m_probe = nullptr;
 }

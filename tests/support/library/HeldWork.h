@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/base/Progress.h"
 #include "store/JobRunner.h"
 
 #include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
+
+struct sqlite3;
 
 // A flush of the program's file that ends only when the test lets it: the file stays in rollback mode, as a
 // library copied a moment ago does until the system has written it out. Let go however the test ends, and the
@@ -33,3 +36,26 @@ private:
 // The count of a list, read in the background and held open until the job is asked to give way, as a long
 // count holds it; `reading` turns true once the read has begun.
 store::LongJob heldCount(std::atomic_bool& reading);
+
+// Runs `action` once, on the compaction's thread, at the first step of its job at which the compaction holds the
+// library's write lock (a connection of the test's own then cannot take it): as its pages begin to go back into
+// the file. The test's connection is closed again before the action runs.
+class AtTheWriteBack final : public base::Progress
+{
+public:
+    AtTheWriteBack(QString library, std::function<void()> action);
+    ~AtTheWriteBack() override;
+    AtTheWriteBack(const AtTheWriteBack&) = delete;
+    AtTheWriteBack& operator=(const AtTheWriteBack&) = delete;
+
+    bool step(qint64 done, qint64 total) override;
+    bool reached() const { return m_reached; }
+
+private:
+    void closeProbe();
+
+    QString m_library;
+    std::function<void()> m_action;
+    sqlite3* m_probe = nullptr;
+    std::atomic_bool m_reached = false;
+};

@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "store/sqlite/ScopedConnection.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -58,6 +59,15 @@ QString StoreFixture::journalMode()
 {
     value(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
     return value(QStringLiteral("PRAGMA journal_mode")).toString();
+}
+
+bool StoreFixture::headerSaysWriteAhead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header[18] == 2 && header[19] == 2;
 }
 
 qint64 StoreFixture::codeNum(store::SmallClassId smallClassId)

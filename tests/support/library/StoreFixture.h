@@ -35,6 +35,9 @@ public:
     // The file's journal mode as the program's connection learns it from the header, at its next read: the
     // switch to write-ahead mode is left to a worker, so a test that needs it waits for "wal".
     static QString journalMode();
+    // Whether the file's header says write-ahead mode; read without a lock, which a reader could wait long for
+    // between back-to-back commits in rollback mode.
+    static bool headerSaysWriteAhead(const QString& path);
     // Saves a document whose body is the given rich text through the program's library; its id, or an empty
     // one (the error logged) when the save fails.
     static store::DocumentId saveDocument(store::ClassId classId, store::SmallClassId smallClassId,
