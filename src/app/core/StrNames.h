@@ -534,9 +534,22 @@ enum Id : int {
     Str_IconList = 524,
     Str_ExportClasses = 525,
     Str_ToolCommands = 526,
+    Msg_LibraryUnusable = 527,
+    Str_LibraryEmpty = 528,
+    Str_LibraryNotDatabase = 529,
+    Str_LibraryDamaged = 530,
+    Str_LibraryOfAnotherProgram = 531,
+    Str_LibraryLacksTables = 532,
+    Str_LibraryInUse = 533,
+    Str_LibraryUnreadable = 534,
+    Msg_LibraryNewer = 535,
+    Msg_LibraryFolderReadOnly = 536,
+    Msg_LibraryFileReadOnly = 537,
+    Msg_LibraryReadOnly = 538,
+    Msg_ConfigDamaged = 539,
 };
 
-inline constexpr int Count = 526;
+inline constexpr int Count = 539;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1066,6 +1079,19 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_IconList",
     "Str_ExportClasses",
     "Str_ToolCommands",
+    "Msg_LibraryUnusable",
+    "Str_LibraryEmpty",
+    "Str_LibraryNotDatabase",
+    "Str_LibraryDamaged",
+    "Str_LibraryOfAnotherProgram",
+    "Str_LibraryLacksTables",
+    "Str_LibraryInUse",
+    "Str_LibraryUnreadable",
+    "Msg_LibraryNewer",
+    "Msg_LibraryFolderReadOnly",
+    "Msg_LibraryFileReadOnly",
+    "Msg_LibraryReadOnly",
+    "Msg_ConfigDamaged",
 };
 
 } // namespace Str
