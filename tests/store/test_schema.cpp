@@ -133,6 +133,10 @@ private Q_SLOTS:
     void testDataBaseReport();
     void readingAFileLeavesItsFolderAsItWas_data();
     void readingAFileLeavesItsFolderAsItWas();
+    void testFindsWhatOnlyANewerVersionWrites_data();
+    void testFindsWhatOnlyANewerVersionWrites();
+    void aLibraryThisVersionWorkedOnIsNotNewer();
+    void aLibraryOpenedToBeReadRefusesChanges();
 };
 
 void TestSchema::newDataBaseTakesAFreeName()
@@ -592,6 +596,92 @@ void TestSchema::readingAFileLeavesItsFolderAsItWas()
     QCOMPARE(after, before);
     QCOMPARE(QFile::exists(path + QStringLiteral("-shm")), state == QLatin1String("held by another program"));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+}
+
+void TestSchema::testFindsWhatOnlyANewerVersionWrites_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("newer");
+    QTest::newRow("as made") << QStringList() << QStringList();
+    QTest::newRow("a higher user_version")
+        << QStringList{QStringLiteral("PRAGMA user_version = 3")} << QStringList{QStringLiteral("user_version 3")};
+    QTest::newRow("a table") << QStringList{QStringLiteral("CREATE TABLE Code_Rating (Code_ID TEXT, Stars INTEGER)")}
+                             << QStringList{QStringLiteral("table Code_Rating")};
+    QTest::newRow("a column") << QStringList{QStringLiteral("ALTER TABLE tab_file ADD COLUMN file_hash TEXT")}
+                              << QStringList{QStringLiteral("column tab_file.file_hash")};
+    QTest::newRow("all three") << QStringList{QStringLiteral("PRAGMA user_version = 2"),
+                                              QStringLiteral("CREATE TABLE Zeta (x)"),
+                                              QStringLiteral("ALTER TABLE Code_Info ADD COLUMN Code_Stars INTEGER")}
+                               << QStringList{QStringLiteral("user_version 2"),
+                                              QStringLiteral("column Code_Info.Code_Stars"),
+                                              QStringLiteral("table Zeta")};
+    // Names in SQLite's own room, a table an earlier build made, our names in another case: all known.
+    QTest::newRow("known in other forms")
+        << QStringList{QStringLiteral("ANALYZE"),
+                       QStringLiteral("CREATE TABLE CODE_TEXT_UNINDEXED (Text_ID INTEGER PRIMARY KEY)")}
+        << QStringList();
+}
+
+void TestSchema::testFindsWhatOnlyANewerVersionWrites()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, newer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    QVERIFY(NewDataBase(path));
+    if (!statements.isEmpty())
+        writeFile(path, statements);
+    const auto before = snapshot(dir.path());
+
+    const DataBaseTestResult tested = TestDataBaseFindings(path);
+
+    QCOMPARE(tested.kind, DataBase_Own);
+    QCOMPARE(tested.newerSchema, newer);
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+// Every table and column this version makes on its way (the search support, the mark of issued ids, the shadows,
+// a compaction) is its own.
+void TestSchema::aLibraryThisVersionWorkedOnIsNotNewer()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    const auto big = library.addClass(QStringLiteral("Letters"), QString());
+    QVERIFY(big);
+    const auto small = library.addSmallClass(big->Class_ID, QStringLiteral("Sent"), QString());
+    QVERIFY(small);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!StoreFixture::saveDocument(big->Class_ID, small->SmallClass_ID, QStringLiteral("d%1").arg(i),
+                                            QStringLiteral("{\\rtf1 river %1}").arg(i))
+                     .isNew());
+    QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Code_Text")));
+    QVERIFY(library.rebuildSearchTexts());
+    QVERIFY(library.compact());
+    MainConnection::close();
+
+    const DataBaseTestResult tested = TestDataBaseFindings(fixture.path());
+    QCOMPARE(tested.kind, DataBase_Own);
+    QCOMPARE(tested.newerSchema, QStringList());
+    QVERIFY(tested.fileWritable && tested.folderWritable);
+}
+
+void TestSchema::aLibraryOpenedToBeReadRefusesChanges()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    QVERIFY(NewDataBase(path));
+    const auto before = snapshot(dir.path());
+    {
+        Library library;
+        QVERIFY(library.open(path, Library::OpenMode::ReadOnly));
+        QVERIFY(library.isReadOnly());
+        const auto added = library.addClass(QStringLiteral("Letters"), QString());
+        QCOMPARE(added.kind(), StoreErrorKind::ReadOnly);
+        QVERIFY2(added.errorText().contains(path), qPrintable(added.errorText()));
+        QVERIFY(library.classNames());
+    }
+    QCOMPARE(snapshot(dir.path()), before);
 }
 
 QTEST_APPLESS_MAIN(TestSchema)

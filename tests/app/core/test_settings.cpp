@@ -556,6 +556,39 @@ private Q_SLOTS:
                  1);
     }
 
+    // A Config.ini no reader understands goes aside only where the folder lets it: in one that may not be
+    // written it stays exactly as it was, and the run goes on with the defaults.
+    void damagedConfigThatCannotBeMovedIsLeftAsItWas()
+    {
+        TempHome home;
+        prepareValidHome(home);
+        const QString path = home.filePath("Config.ini");
+        const QByteArray damaged = QByteArray("[Page]\nMAX_RECORD=20\n") + QByteArray(3, '\0') + "x\n";
+        writeBytes(path, damaged);
+        const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QFile::setPermissions(home.path(), readOnlyFolder);
+        QFile::setPermissions(home.filePath("data"), readOnlyFolder);
+
+        FakeDatabaseSteps steps;
+        ConfigInfo info;
+        ConfigReport report;
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot drop privileges to make a folder read-only");
+            report = GetConfigInfo(steps, info);
+        }
+        QFile::setPermissions(home.path(), readOnlyFolder | QFileDevice::WriteOwner);
+        QFile::setPermissions(home.filePath("data"), readOnlyFolder | QFileDevice::WriteOwner);
+
+        QCOMPARE(readBytes(path), damaged);
+        QCOMPARE(QDir(home.path()).entryList({"Config.ini*"}, QDir::Files), QStringList{"Config.ini"});
+        QVERIFY(report.damagedKeptAs.isEmpty());
+        QVERIFY2(report.problem.contains("NUL bytes"), qPrintable(report.problem));
+        QCOMPARE(info.get(config::MaxRecord), 46);
+    }
+
     void writeIniRefusesLineBreaks()
     {
         TempHome home;
