@@ -7,7 +7,7 @@
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
 #include "store/Library.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/AsUnprivilegedUser.h"
 #include "support/TempHome.h"
 #include "support/library/SampleLibrary.h"
