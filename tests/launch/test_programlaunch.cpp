@@ -185,7 +185,8 @@ private Q_SLOTS:
         QCOMPARE(launch.start(), std::nullopt);
 
         QCOMPARE(prompter.messages().size(), 1);
-        QCOMPARE(prompter.messages().at(0).text, LS(Str::Msg_DataBaseInvalid));
+        const QString text = prompter.messages().at(0).text;
+        QVERIFY2(text.contains(home.filePath("data/notes.db")) && text.contains("not a database"), qPrintable(text));
         Frm_Config* settings = launch.programStart().settingsDialog();
         QVERIFY(settings && settings->isVisible());
         auto* path = settings->findChild<QLineEdit*>("Txt_NowDataBase");
