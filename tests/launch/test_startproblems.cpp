@@ -1,25 +1,12 @@
-#include "app/Frm_Config.h"
-#include "app/ProgramStart.h"
-#include "app/core/LanguageStrings.h"
-#include "launch/MainWindowHost.h"
-#include "launch/ProgramLaunch.h"
-#include "mainwindow/core/Commands.h"
-#include "mainwindow/shell/Frm_Main.h"
-#include "store/Connection.h"
+#include "LaunchedProgram.h"
 #include "store/Library.h"
 #include "store/sqlite/ScopedConnection.h"
 #include "support/AsUnprivilegedUser.h"
-#include "support/TempHome.h"
-#include "support/library/SampleLibrary.h"
-#include "support/ui/ScriptedPrompter.h"
+#include "support/FolderSnapshot.h"
 
-#include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTextEdit>
-#include <QtTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,21 +14,6 @@
 using namespace app;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every file of a folder with its bytes: what a start must leave as it found.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        files.insert(name, readBytes(QDir(folder).filePath(name)));
-    return files;
-}
 
 // Bytes that look like nothing, the same every run.
 QByteArray noise(int size)
@@ -55,23 +27,7 @@ QByteArray noise(int size)
     return bytes;
 }
 
-// The program's folder with a small library in it, in English.
-void prepareHome(const TempHome& home, SampleLibraryInfo* info = nullptr)
-{
-    SampleLibraryOptions options;
-    options.documents = 12;
-    options.bigClasses = 2;
-    options.smallClassesPerBig = 2;
-    options.attachments = 0;
-    options.bodyMinBytes = 200;
-    options.bodyMaxBytes = 400;
-    QString error;
-    QVERIFY(QDir().mkpath(home.filePath("data")));
-    QVERIFY2(buildSampleLibrary(home.filePath("data/Ravelo.db"), options, info, &error), qPrintable(error));
-    writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=English\n");
-}
-
-// Runs SQL on a library as another program would, without anything the program adds when it opens one.
+// Runs SQL on a library as another version of the program would, without what this one adds when it opens one.
 void alterLibrary(const QString& path, const QString& sql)
 {
     store::Library other;
@@ -89,16 +45,27 @@ void giveToNobody(const QString& folder)
         QVERIFY(::chown(QFile::encodeName(it.next()).constData(), 65534, 65534) == 0);
 }
 
-// A change typed into the first document and Save: what a person does first in a library.
-void editAndSave(ProgramLaunch& launch, const SampleLibraryInfo& info)
+// What a start on a library opened read-only says, then what a change typed into the first document and saved
+// meets: what a person does first in a library.
+QStringList startAndSave(const SampleLibraryInfo& info)
 {
+    ScriptedPrompter prompter;
+    prompter.answer(controls::MsgAnswer::Ok);
+    prompter.answer(controls::MsgAnswer::Ok);
+    ProgramLaunch launch;
+    if (launch.start() || !launch.mainWindow())
+        return {};
     mainwindow::Frm_Main& window = launch.mainWindow()->window();
-    QVERIFY(window.openDocumentById(info.firstCodeId.text()));
+    if (prompter.messages().size() != 1 || !window.openDocumentById(info.firstCodeId.text()))
+        return {};
     auto* body = window.findChild<QTextEdit*>(QStringLiteral("Txt_Content"));
-    QVERIFY(body);
     body->setFocus();
     QTest::keyClicks(body, QStringLiteral("changed "));
-    QVERIFY(window.commands().run(mainwindow::Command::Save));
+    window.commands().run(mainwindow::Command::Save);
+    QStringList texts;
+    for (const controls::MsgRequest& message : prompter.messages())
+        texts << message.text;
+    return texts;
 }
 
 } // namespace
@@ -133,7 +100,7 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         QFETCH(QString, reason);
         TempHome home;
-        prepareHome(home);
+        prepareSmallLibrary(home, "English", nullptr);
         const QString path = home.filePath("data/Ravelo.db");
         {
             QFile file(path);
@@ -145,7 +112,7 @@ private Q_SLOTS:
                     file.write(noise(64 * 1024));
             }
         }
-        const auto before = snapshot(home.filePath("data"));
+        const auto before = folderSnapshot(home.filePath("data"));
         ScriptedPrompter prompter;
         prompter.answer(controls::MsgAnswer::Ok);
         ProgramLaunch launch;
@@ -158,14 +125,9 @@ private Q_SLOTS:
         QVERIFY2(text.contains(path), qPrintable(text));
         QVERIFY2(text.contains("not a usable library"), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
-        // Another library is offered: the settings, with the path to change selected.
-        Frm_Config* settings = launch.programStart().settingsDialog();
-        QVERIFY(settings && settings->isVisible());
-        auto* box = settings->findChild<QLineEdit*>("Txt_NowDataBase");
-        QCOMPARE(box->selectedText(), box->text());
-        QVERIFY(!launch.mainWindow());
+        verifyAnotherLibraryOffered(launch);
         // The file as it was, and nothing beside it; the error log says what was found.
-        QMap<QString, QByteArray> after = snapshot(home.filePath("data"));
+        QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         const QByteArray log = after.take("ErrorLog.log");
         QCOMPARE(after, before);
         QVERIFY2(QString::fromUtf8(log).contains(path), log.constData());
@@ -175,7 +137,7 @@ private Q_SLOTS:
     {
         TempHome home;
         SampleLibraryInfo info;
-        prepareHome(home, &info);
+        prepareSmallLibrary(home, "English", &info);
         {
             // A start as usual fills the data folder first.
             ScriptedPrompter prompter;
@@ -187,32 +149,24 @@ private Q_SLOTS:
         const QString data = home.filePath("data");
         giveToNobody(home.path());
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
-        const auto before = snapshot(data);
+        const auto before = folderSnapshot(data);
 
-        ScriptedPrompter prompter;
-        prompter.answer(controls::MsgAnswer::Ok);
-        prompter.answer(controls::MsgAnswer::Ok);
+        QStringList messages;
         {
             AsUnprivilegedUser user;
             if (!user.ok())
                 QSKIP("cannot run as an unprivileged user");
-            ProgramLaunch launch;
-            QVERIFY(!launch.start());
-            QVERIFY(launch.mainWindow());
-            QCOMPARE(prompter.messages().size(), 1);
-            const QString notice = prompter.messages().at(0).text;
-            QVERIFY2(notice.contains("read-only"), qPrintable(notice));
-            QVERIFY2(notice.contains(QDir::toNativeSeparators(data)), qPrintable(notice));
-
-            editAndSave(launch, info);
-            QCOMPARE(prompter.messages().size(), 2);
-            const QString refusal = prompter.messages().at(1).text;
-            QVERIFY2(refusal.contains("read-only"), qPrintable(refusal));
-            QVERIFY2(!refusal.contains("unable to open database file"), qPrintable(refusal));
+            messages = startAndSave(info);
+            store::MainConnection::close();
         }
-        store::MainConnection::close();
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
-        QCOMPARE(snapshot(data), before);
+
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(0).contains(QDir::toNativeSeparators(data)), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(1).contains("read-only"), qPrintable(messages.at(1)));
+        QVERIFY2(!messages.at(1).contains("unable to open database file"), qPrintable(messages.at(1)));
+        QCOMPARE(folderSnapshot(data), before);
     }
 
     void newerLibraryOpensReadOnly_data()
@@ -228,31 +182,21 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         TempHome home;
         SampleLibraryInfo info;
-        prepareHome(home, &info);
+        prepareSmallLibrary(home, "English", &info);
         const QString path = home.filePath("data/Ravelo.db");
         alterLibrary(path, sql);
-        const auto before = snapshot(home.filePath("data"));
-        ScriptedPrompter prompter;
-        prompter.answer(controls::MsgAnswer::Ok);
-        prompter.answer(controls::MsgAnswer::Ok);
-        {
-            ProgramLaunch launch;
-            QVERIFY(!launch.start());
-            QVERIFY(launch.mainWindow());
-            QCOMPARE(prompter.messages().size(), 1);
-            const QString notice = prompter.messages().at(0).text;
-            QVERIFY2(notice.contains("newer version"), qPrintable(notice));
-            QVERIFY2(notice.contains(path), qPrintable(notice));
-            QVERIFY2(notice.contains("read-only"), qPrintable(notice));
+        const auto before = folderSnapshot(home.filePath("data"));
 
-            editAndSave(launch, info);
-            QCOMPARE(prompter.messages().size(), 2);
-            const QString refusal = prompter.messages().at(1).text;
-            QVERIFY2(refusal.contains("read-only"), qPrintable(refusal));
-            QVERIFY2(!refusal.contains("readonly database"), qPrintable(refusal));
-        }
+        const QStringList messages = startAndSave(info);
         store::MainConnection::close();
-        QMap<QString, QByteArray> after = snapshot(home.filePath("data"));
+
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(0).contains("newer version"), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(0).contains(path), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(1).contains("read-only"), qPrintable(messages.at(1)));
+        QVERIFY2(!messages.at(1).contains("readonly database"), qPrintable(messages.at(1)));
+        QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         after.remove("ErrorLog.log");
         QCOMPARE(after, before);
     }

@@ -2,39 +2,14 @@
 #include "app/core/LibraryNotices.h"
 #include "store/DataBaseTest.h"
 #include "store/Schema.h"
+#include "support/OtherProgram.h"
+#include "support/TempHome.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace app;
-
-namespace {
-
-// A file another program made: SQL through a connection of its own.
-void writeDatabase(const QString& path, const QStringList& statements)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        for (const QString& sql : statements)
-            QVERIFY2(q.exec(sql), qPrintable(sql));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-} // namespace
 
 class TestLibraryNotices final : public QObject
 {
@@ -62,9 +37,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Ravelo.db"));
         if (kind == "empty") {
-            writeBytes(path, QByteArray());
+            writeText(path, QByteArray());
         } else if (kind == "text") {
-            writeBytes(path, QByteArray("These are my notes, not a library.\n").repeated(200));
+            writeText(path, QByteArray("These are my notes, not a library.\n").repeated(200));
         } else if (kind == "truncated") {
             QVERIFY(store::NewDataBase(path));
             QStringList rows;
