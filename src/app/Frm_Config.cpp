@@ -467,6 +467,9 @@ void Frm_Config::focusField(ConfigField field)
 void Frm_Config::refuse(ConfigRefusal refusal, const QString& detail, int code)
 {
     QString text = LS(refusalMessage(refusal));
+    // A file that is there says what is wrong with it.
+    if (refusal == ConfigRefusal::DataBaseUnusable && !detail.isEmpty())
+        text = detail;
     if (refusal == ConfigRefusal::LoginFailed) {
         WriteErrorLog(QStringLiteral("Frm_Config\\Cmd_Apply_Click"), detail, code != 0 ? code : Err_FileAccess);
         text += QLatin1Char('\n') + LS(Str::Msg_ErrorNumber) + QString::number(code) + QLatin1Char('\n') +

@@ -11,6 +11,7 @@
 #include "controls/Prompter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QWidget>
 
 #include <exception>
@@ -46,6 +47,7 @@ std::optional<int> ProgramStart::run()
     }
     if (m_plan.next != StartupNext::Fatal) {
         reportSettingsProblem();
+        reportReadOnlyLibrary();
         return std::nullopt;
     }
     // The splash stays on top of everything: it goes before the box.
@@ -54,17 +56,35 @@ std::optional<int> ProgramStart::run()
     return RaveloApplication::FatalExitCode;
 }
 
+QWidget* ProgramStart::shownWindow() const
+{
+    if (m_mainWindow)
+        return m_mainWindow->widget();
+    return m_login ? static_cast<QWidget*>(m_login) : static_cast<QWidget*>(m_settings);
+}
+
 void ProgramStart::reportSettingsProblem()
 {
+    const ConfigReport& report = m_plan.config;
+    if (!report.damagedKeptAs.isEmpty())
+        controls::msgBox(shownWindow(),
+                         LS(Str::Msg_ConfigDamaged)
+                             .arg(QDir::toNativeSeparators(m_services.settings.iniPath()),
+                                  QDir::toNativeSeparators(report.damagedKeptAs)),
+                         controls::MsgButtons::Ok, controls::MsgIcon::Information, AppTitle);
     // The run goes on with the defaults in memory and the file as it was; the user learns why changes to the
     // settings will not be kept.
-    if (m_plan.config.problem.isEmpty())
+    if (!report.problem.isEmpty())
+        controls::msgBox(shownWindow(), fatalErrorText({Err_FileAccess, report.problem}), controls::MsgButtons::Ok,
+                         controls::MsgIcon::Information, AppTitle);
+}
+
+void ProgramStart::reportReadOnlyLibrary()
+{
+    if (m_plan.access == LibraryAccess::ReadWrite || !m_plan.config.library)
         return;
-    QWidget* shown = m_mainWindow ? m_mainWindow->widget() : nullptr;
-    if (!shown)
-        shown = m_login ? static_cast<QWidget*>(m_login) : static_cast<QWidget*>(m_settings);
-    controls::msgBox(shown, fatalErrorText({Err_FileAccess, m_plan.config.problem}), controls::MsgButtons::Ok,
-                     controls::MsgIcon::Information, AppTitle);
+    controls::msgBox(shownWindow(), readOnlyLibraryNotice(m_plan.libraryPath, m_plan.access, *m_plan.config.library),
+                     controls::MsgButtons::Ok, controls::MsgIcon::Information, AppTitle);
 }
 
 void ProgramStart::showSplash()
@@ -116,8 +136,10 @@ void ProgramStart::showSettingsDialog()
     m_settings->setAttribute(Qt::WA_DeleteOnClose);
     m_settings->show();
     closeSplash();
-    controls::msgBox(m_settings, LS(Str::Msg_DataBaseInvalid), controls::MsgButtons::Ok, controls::MsgIcon::Question,
-                     AppTitle);
+    // A file that is there is named, with what is wrong with it; the path is right.
+    const QString text = m_plan.config.library ? unusableLibraryText(m_plan.libraryPath, *m_plan.config.library)
+                                               : LS(Str::Msg_DataBaseInvalid);
+    controls::msgBox(m_settings, text, controls::MsgButtons::Ok, controls::MsgIcon::Question, AppTitle);
     if (m_settings)
         m_settings->selectDataBasePath();
 }

@@ -17,8 +17,8 @@
 namespace app {
 
 // Runs the start and brings up its first window: the main window, the login, or (with an unusable database)
-// the message and the settings dialog. The splash closes only once the next window is shown, since the
-// program ends when its last window closes.
+// the message and the settings dialog. A library opened read-only is said so once that window is up. The splash closes
+// only once the next window is shown, since the program ends when its last window closes.
 class ProgramStart final : public QObject, private StartupHooks
 {
     Q_OBJECT
@@ -56,7 +56,10 @@ private:
     void showMainWindow();
     void showLogin();
     void showSettingsDialog();
+    // The window the start has shown, for its messages.
+    QWidget* shownWindow() const;
     void reportSettingsProblem();
+    void reportReadOnlyLibrary();
 
     Services m_services;
     StartupPlan m_plan;

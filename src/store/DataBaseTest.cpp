@@ -89,6 +89,8 @@ StoreStatus examine(const QSqlDatabase& db, bool report, DataBaseTestResult& res
             return ended;
         result.others = sum < result.total ? result.total - sum : 0;
     }
+    if (!foreign)
+        result.newerSchema = newerSchemaParts(db);
     result.kind = foreign ? DataBase_Article : DataBase_Own;
     return {};
 }
@@ -98,6 +100,9 @@ StoreStatus examine(const QSqlDatabase& db, bool report, DataBaseTestResult& res
 DataBaseTestResult testDataBase(const QString& path, bool report, ScopedConnection::Access access, int busyTimeoutMs)
 {
     DataBaseTestResult result;
+    const QString file = resolvedFile(path);
+    result.fileWritable = mayWrite(file);
+    result.folderWritable = mayWrite(QFileInfo(file).absolutePath());
     auto connection = ScopedConnection::open(path, access, busyTimeoutMs);
     if (!connection) {
         result.error = connection.error();
@@ -154,6 +159,11 @@ StoreStatus checkBeforeOpening(const QString& path)
 DataBaseKind TestDataBase(const QString& path)
 {
     return testDataBase(path, false, ScopedConnection::Access::ReadOnly).kind;
+}
+
+DataBaseTestResult TestDataBaseFindings(const QString& path)
+{
+    return testDataBase(path, false, ScopedConnection::Access::ReadOnly);
 }
 
 DataBaseTestResult TestDataBaseReport(const QString& path)

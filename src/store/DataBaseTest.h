@@ -23,10 +23,18 @@ struct DataBaseTestResult
     QList<CategoryCount> categories; // only when a report was asked for
     qint64 others = 0;               // documents the stored counts do not account for
     StoreError error;                // why the file is DataBase_Invalid (kind None otherwise)
+    // Of a library of ours: what in it only a newer version of the program writes (newerSchemaParts), which
+    // this version must not change.
+    QStringList newerSchema;
+    // Whether this user may write the file, and its folder, where SQLite keeps the journal of every change.
+    bool fileWritable = false;
+    bool folderWritable = false;
 };
 
 // `TestDataBase`, quiet: the kind of the file at `path`. Never creates or writes the file.
 DataBaseKind TestDataBase(const QString& path);
+// `TestDataBase` with what it found but the per-category counts.
+DataBaseTestResult TestDataBaseFindings(const QString& path);
 // `TestDataBase` with its report.
 DataBaseTestResult TestDataBaseReport(const QString& path);
 

@@ -160,6 +160,9 @@ StoreResult<Transaction> Library::transaction()
 {
     if (auto open = checkOpen(); !open)
         return open.error();
+    if (m_mode == OpenMode::ReadOnly)
+        return storeError(StoreErrorKind::ReadOnly,
+                          QStringLiteral("%1 is open to be read only: nothing in it can be changed").arg(path()));
     QSqlQuery q(database());
     // IMMEDIATE takes the write lock now, so a busy file fails here rather than half way through.
     const QString sql =

@@ -50,6 +50,8 @@ public:
     StoreStatus open(const QString& path, OpenMode mode = OpenMode::Program);
     void close();
     bool isOpen() const;
+    // Opened to be read only: every change is refused (ReadOnly) before it begins.
+    bool isReadOnly() const { return isOpen() && m_mode == OpenMode::ReadOnly; }
     QString path() const;
     // Where new document ids take their time from; not owned. The system clock by default.
     void setClock(const Clock* clock);

@@ -8,9 +8,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <functional>
 #include <iterator>
 
@@ -134,6 +138,71 @@ const char* const kIdMark[] = {
     "INSERT INTO Code_ID_Issued (Only) VALUES (1)",
 };
 
+// Tables that earlier builds made and this one no longer does: still ours where a library keeps them.
+const char* const kEarlierTables[] = {"Code_Text_Unindexed"};
+
+// The tables full-text search keeps beside each of its virtual tables.
+const char* const kFtsShadowSuffixes[] = {"_data", "_idx", "_config", "_docsize", "_content"};
+
+// The tables this build makes, by folded name, with the folded names of their columns; a virtual table and its
+// shadows with none, since SQLite decides those. Read from an empty library that the same statements build in
+// memory, so that no list of names here can drift from them.
+struct KnownSchema
+{
+    QHash<QString, QSet<QString>> columns;
+};
+
+KnownSchema readKnownSchema()
+{
+    KnownSchema known;
+    const QString name =
+        QStringLiteral("ravelo_known_schema_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (db.open()) {
+            static const QRegularExpression virtualTable(QStringLiteral("^CREATE VIRTUAL TABLE IF NOT EXISTS (\\w+)"));
+            QSqlQuery q(db);
+            const auto make = [&](const char* const* statements, std::size_t count) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    const QString sql = QString::fromLatin1(statements[i]);
+                    if (const QRegularExpressionMatch match = virtualTable.match(sql); match.hasMatch()) {
+                        const QString table = match.captured(1).toCaseFolded();
+                        known.columns.insert(table, {});
+                        for (const char* suffix : kFtsShadowSuffixes)
+                            known.columns.insert(table + QLatin1String(suffix), {});
+                    } else if (sql.startsWith(QLatin1String("CREATE TABLE"))) {
+                        q.exec(sql);
+                    }
+                }
+            };
+            make(kTables, std::size(kTables));
+            make(kSearchSupport, std::size(kSearchSupport));
+            make(kIdMark, std::size(kIdMark));
+            QStringList tables;
+            q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+            while (q.next())
+                tables << q.value(0).toString();
+            for (const QString& table : std::as_const(tables)) {
+                QSet<QString>& columns = known.columns[table.toCaseFolded()];
+                q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+                while (q.next())
+                    columns.insert(q.value(1).toString().toCaseFolded());
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    for (const char* table : kEarlierTables)
+        known.columns.insert(QString::fromLatin1(table).toCaseFolded(), {});
+    return known;
+}
+
+const KnownSchema& knownSchema()
+{
+    static const KnownSchema known = readKnownSchema();
+    return known;
+}
+
 StoreStatus runAll(QSqlDatabase db, const char* const* statements, int count)
 {
     QSqlQuery q(db);
@@ -187,6 +256,40 @@ bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& colu
             return true;
     }
     return false;
+}
+
+QStringList newerSchemaParts(const QSqlDatabase& db)
+{
+    QStringList parts;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && q.value(0).toLongLong() > kLibraryVersion)
+        parts << QStringLiteral("user_version %1").arg(q.value(0).toLongLong());
+    QStringList tables;
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    const KnownSchema& known = knownSchema();
+    for (const QString& table : std::as_const(tables)) {
+        // SQLite's own, such as sqlite_sequence and the statistics of ANALYZE.
+        if (table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        const auto columns = known.columns.constFind(table.toCaseFolded());
+        if (columns == known.columns.constEnd()) {
+            parts << QStringLiteral("table ") + table;
+            continue;
+        }
+        if (columns->isEmpty())
+            continue;
+        if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).remove(QLatin1Char('"')))))
+            continue;
+        while (q.next()) {
+            const QString column = q.value(1).toString();
+            if (!columns->contains(column.toCaseFolded()))
+                parts << QStringLiteral("column %1.%2").arg(table, column);
+        }
+    }
+    return parts;
 }
 
 StoreStatus ensureSearchSupport(QSqlDatabase db)

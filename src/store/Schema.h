@@ -6,6 +6,9 @@
 
 namespace store {
 
+// The user_version this build writes into a library: none. A higher one marks a library of a newer version.
+inline constexpr int kLibraryVersion = 0;
+
 // Creates a new database file with its tables; the value is the free name actually used
 // (`GetFreeFileName`: x.db, else x0.db, x1.db, ...). On failure no file is left behind.
 StoreResult<QString> NewDataBase(const QString& path);

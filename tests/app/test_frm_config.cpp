@@ -93,7 +93,7 @@ private:
         {
             GetConfigInfo(tester, config);
             if (storeOpen)
-                static_cast<void>(store.open(config.get(config::DataBaseName)));
+                static_cast<void>(store.open(config.get(config::DataBaseName), StartupStore::Access::ReadWrite));
             store.calls.clear();
             dialog = std::make_unique<Frm_Config>(Frm_Config::Services{config, host, tester, &store});
             dialog->show();

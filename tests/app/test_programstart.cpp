@@ -219,13 +219,32 @@ private Q_SLOTS:
         QCOMPARE(f.mainWindows, 0);
     }
 
+    // A file that is there is named with what is wrong with it; without one, the path is what is wrong.
+    void unusableDatabaseShowsTheMessageThenTheSettings_data()
+    {
+        QTest::addColumn<bool>("fileMade");
+        QTest::newRow("a file that is no library") << true;
+        QTest::newRow("no file could be made") << false;
+    }
+
     void unusableDatabaseShowsTheMessageThenTheSettings()
     {
+        QFETCH(bool, fileMade);
         Fixture f;
         f.steps.kind = store::DataBase_Invalid;
+        f.steps.failCreate = !fileMade;
+        f.prompter.answer(controls::MsgAnswer::Ok);
         QVERIFY(!f.start->run());
-        QCOMPARE(f.prompter.messages().size(), 1);
-        QCOMPARE(f.prompter.messages().at(0).text, LS(Str::Msg_DataBaseInvalid));
+        const QString library = f.home.filePath("data/Ravelo.db");
+        QCOMPARE(QFileInfo::exists(library), fileMade);
+        const QString text = f.prompter.messages().at(0).text;
+        if (fileMade) {
+            QCOMPARE(f.prompter.messages().size(), 1);
+            QVERIFY2(text.contains(library) && text.contains("the file is empty"), qPrintable(text));
+        } else {
+            QCOMPARE(text, LS(Str::Msg_DataBaseInvalid));
+            QVERIFY(f.prompter.messages().at(1).text.contains("refused by the test"));
+        }
         QCOMPARE(f.prompter.messages().at(0).icon, controls::MsgIcon::Question);
         Frm_Config* settings = f.start->settingsDialog();
         QVERIFY(settings && settings->isVisible());
@@ -253,25 +272,44 @@ private Q_SLOTS:
         QVERIFY(!f.start->splash() || !f.start->splash()->isVisible());
     }
 
-    void unreadableSettingsFileIsKeptAndReported()
+    // A Config.ini of random bytes goes aside under a name of its own, and a fresh one takes its place: the
+    // next start has nothing to say, and settings changed meanwhile are kept. An earlier kept file stays.
+    void damagedSettingsFileIsKeptAsideAndReplaced()
     {
         Fixture f;
         QByteArray garbage(3000, '\0');
         for (int i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 37 + 11) % 256);
-        writeBytes(f.home.filePath("Config.ini"), garbage);
+        const QString ini = f.home.filePath("Config.ini");
+        const QStringList keptFilter{"Config.ini.damaged-*"};
+        for (int start = 1; start <= 2; ++start) {
+            writeBytes(ini, garbage + QByteArray::number(start));
+            f.restart();
+            f.prompter.answer(controls::MsgAnswer::Ok);
+            QVERIFY(!f.start->run());
 
+            QCOMPARE(f.mainWindows, start);
+            const QStringList kept = QDir(f.home.path()).entryList(keptFilter, QDir::Files, QDir::Name);
+            QCOMPARE(kept.size(), start);
+            QCOMPARE(f.prompter.messages().size(), start);
+            const controls::MsgRequest& box = f.prompter.messages().constLast();
+            const QString newest = kept.at(start - 1);
+            QVERIFY2(box.text.contains(newest), qPrintable(box.text));
+            QVERIFY2(box.text.contains(ini), qPrintable(box.text));
+            QVERIFY2(!box.text.contains("zero bytes"), qPrintable(box.text));
+            QCOMPARE(readBytes(f.home.filePath(newest)), garbage + QByteArray::number(start));
+            QCOMPARE(readBytes(f.home.filePath(kept.at(0))), garbage + "1");
+            QVERIFY(ini::IniFile::load(ini));
+            QCOMPARE(f.config.get(config::MaxRecord), 46);
+            QVERIFY(f.config.set(config::MaxRecord, 20 + start));
+            QCOMPARE(ini::readIniValue(ini, "Page", "MAX_RECORD").value(), QString::number(20 + start));
+        }
+
+        // Mended: the next start says nothing and keeps the change.
+        f.restart();
         QVERIFY(!f.start->run());
-
-        QCOMPARE(f.mainWindows, 1);
-        QVERIFY(f.mainWindow()->isVisible());
-        QCOMPARE(f.prompter.messages().size(), 1);
-        const controls::MsgRequest& box = f.prompter.messages().at(0);
-        QCOMPARE(box.icon, controls::MsgIcon::Information);
-        QVERIFY2(box.text.contains("Config.ini could not be read"), qPrintable(box.text));
-        QCOMPARE(readBytes(f.home.filePath("Config.ini")), garbage);
-        // The run goes on with the defaults.
-        QCOMPARE(f.config.get(config::MaxRecord), 46);
+        QCOMPARE(f.prompter.messages().size(), 2);
+        QCOMPARE(f.config.get(config::MaxRecord), 22);
     }
 
     void missingSearchTextsRebuildOnceTheWindowIsUp()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Frm_About.h"
+#include "app/Frm_Config.h"
+#include "app/ProgramStart.h"
 #include "app/UpdateSettings.h"
 #include "app/core/LanguageStrings.h"
 #include "app/frmLogin.h"
@@ -13,6 +15,7 @@
 #include "mainwindow/core/Commands.h"
 #include "mainwindow/shell/BrowsePanes.h"
 #include "mainwindow/shell/Frm_Main.h"
+#include "store/Connection.h"
 #include "store/NodeKey.h"
 #include "support/TempHome.h"
 #include "support/library/SampleLibrary.h"
@@ -139,6 +142,34 @@ inline void addOpeningCommandRows()
     }
 }
 
+// A program folder with a small sample library, in `language` (English or GB2312): what the program starts on.
+inline void prepareSmallLibrary(const TempHome& home, const QByteArray& language, SampleLibraryInfo* info)
+{
+    SampleLibraryOptions options;
+    options.documents = 12;
+    options.bigClasses = 2;
+    options.smallClassesPerBig = 2;
+    options.attachments = 2;
+    options.bodyMinBytes = 200;
+    options.bodyMaxBytes = 400;
+    QString error;
+    QDir().mkpath(home.filePath("data"));
+    QVERIFY2(buildSampleLibrary(home.filePath("data/Ravelo.db"), options, info, &error), qPrintable(error));
+    writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=" + language + "\n");
+}
+
+// After a start on a database that cannot be used: another is offered, in the settings dialog with the database
+// path selected, and nothing else is up or open.
+inline void verifyAnotherLibraryOffered(app::ProgramLaunch& launch)
+{
+    app::Frm_Config* settings = launch.programStart().settingsDialog();
+    QVERIFY(settings && settings->isVisible());
+    auto* path = settings->findChild<QLineEdit*>(QStringLiteral("Txt_NowDataBase"));
+    QCOMPARE(path->selectedText(), path->text());
+    QVERIFY(!launch.mainWindow());
+    QVERIFY(!store::MainConnection::isOpen());
+}
+
 // The program started over a small sample library in `language` (English or GB2312).
 struct LaunchedProgram
 {
@@ -149,18 +180,7 @@ struct LaunchedProgram
 
     explicit LaunchedProgram(const QByteArray& language)
     {
-        SampleLibraryOptions options;
-        options.documents = 12;
-        options.bigClasses = 2;
-        options.smallClassesPerBig = 2;
-        options.attachments = 2;
-        options.bodyMinBytes = 200;
-        options.bodyMaxBytes = 400;
-        QString error;
-        QDir().mkpath(home.filePath("data"));
-        if (!buildSampleLibrary(home.filePath("data/Ravelo.db"), options, &info, &error))
-            qWarning() << error;
-        writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=" + language + "\n");
+        prepareSmallLibrary(home, language, &info);
         app::LoadLanguage(QString::fromLatin1(language));
         launch = std::make_unique<app::ProgramLaunch>();
         (void)launch->start();

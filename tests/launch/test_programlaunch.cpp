@@ -1,3 +1,4 @@
+#include "LaunchedProgram.h"
 #include "app/Frm_About.h"
 #include "app/Frm_Config.h"
 #include "app/ProgramStart.h"
@@ -185,14 +186,11 @@ private Q_SLOTS:
         QCOMPARE(launch.start(), std::nullopt);
 
         QCOMPARE(prompter.messages().size(), 1);
-        QCOMPARE(prompter.messages().at(0).text, LS(Str::Msg_DataBaseInvalid));
-        Frm_Config* settings = launch.programStart().settingsDialog();
-        QVERIFY(settings && settings->isVisible());
-        auto* path = settings->findChild<QLineEdit*>("Txt_NowDataBase");
-        QCOMPARE(path->text(), QStringLiteral("\\data\\notes.db"));
-        QCOMPARE(path->selectedText(), path->text());
-        QVERIFY(!launch.mainWindow());
-        QVERIFY(!store::MainConnection::isOpen());
+        const QString text = prompter.messages().at(0).text;
+        QVERIFY2(text.contains(home.filePath("data/notes.db")) && text.contains("not a database"), qPrintable(text));
+        verifyAnotherLibraryOffered(launch);
+        QCOMPARE(launch.programStart().settingsDialog()->findChild<QLineEdit*>("Txt_NowDataBase")->text(),
+                 QStringLiteral("\\data\\notes.db"));
     }
 
     void missingSearchTextsAreRebuiltBehindTheMainWindow()

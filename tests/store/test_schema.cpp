@@ -8,8 +8,11 @@
 #include "store/internal/Schema.h"
 #include "store/sqlite/Sql.h"
 #include "support/AsUnprivilegedUser.h"
+#include "support/FolderSnapshot.h"
+#include "support/OtherProgram.h"
 #include "support/library/StoreFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,36 +27,6 @@
 using namespace store;
 
 namespace {
-
-// Builds a file through a private connection, for files the program would not make itself.
-void writeFile(const QString& path, const QStringList& statements)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        for (const QString& sql : statements)
-            QVERIFY2(q.exec(sql), qPrintable(sql));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every file of a folder with its bytes: equal snapshots mean nothing was written, created or removed.
-QMap<QString, QByteArray> snapshot(const QString& folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        files.insert(name, readAll(QDir(folder).filePath(name)));
-    return files;
-}
 
 // Another process on the file: it runs `sql` through SQLite itself, tells us when it is done, then holds
 // whatever it got until release() (or ends without closing anything when `crash` is set).
@@ -133,6 +106,10 @@ private Q_SLOTS:
     void testDataBaseReport();
     void readingAFileLeavesItsFolderAsItWas_data();
     void readingAFileLeavesItsFolderAsItWas();
+    void testFindsWhatOnlyANewerVersionWrites_data();
+    void testFindsWhatOnlyANewerVersionWrites();
+    void aLibraryThisVersionWorkedOnIsNotNewer();
+    void aLibraryOpenedToBeReadRefusesChanges();
 };
 
 void TestSchema::newDataBaseTakesAFreeName()
@@ -164,11 +141,11 @@ void TestSchema::openThatCannotCompleteLeavesNoConnection()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("odd.db"));
     // Our document table, and an index whose name the search shadow needs.
-    writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT PRIMARY KEY, Class_ID INTEGER, "
-                                    "SmallClass_ID INTEGER, Code_Title TEXT, Code_Explain TEXT, Code_Content TEXT, "
-                                    "Code_Update TEXT, Code_Promulgator TEXT, Code_Provenance TEXT, "
-                                    "Code_Author TEXT, Code_Keys TEXT)"),
-                     QStringLiteral("CREATE INDEX Code_Text ON Code_Info (Code_Title)")});
+    writeDatabase(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT PRIMARY KEY, Class_ID INTEGER, "
+                                        "SmallClass_ID INTEGER, Code_Title TEXT, Code_Explain TEXT, Code_Content TEXT, "
+                                        "Code_Update TEXT, Code_Promulgator TEXT, Code_Provenance TEXT, "
+                                        "Code_Author TEXT, Code_Keys TEXT)"),
+                         QStringLiteral("CREATE INDEX Code_Text ON Code_Info (Code_Title)")});
     QCOMPARE(TestDataBase(path), DataBase_Own);
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".+")));
     QVERIFY(!MainConnection::open(path));
@@ -194,15 +171,15 @@ void TestSchema::openRefusesUnusableFiles()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.db"));
     if (kind == QLatin1String("article")) {
-        writeFile(path, {QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, "
-                                        "content TEXT, dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, "
-                                        "Nkey TEXT)"),
-                         QStringLiteral("CREATE TABLE Aclass (classid INTEGER, class TEXT)"),
-                         QStringLiteral("CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, "
-                                        "ClassNum INTEGER)"),
-                         QStringLiteral("INSERT INTO Aclass VALUES (1, 'x')")});
+        writeDatabase(path, {QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, "
+                                            "content TEXT, dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, "
+                                            "Nkey TEXT)"),
+                             QStringLiteral("CREATE TABLE Aclass (classid INTEGER, class TEXT)"),
+                             QStringLiteral("CREATE TABLE ANclass (Nclassid INTEGER, Nclass TEXT, ClassID INTEGER, "
+                                            "ClassNum INTEGER)"),
+                             QStringLiteral("INSERT INTO Aclass VALUES (1, 'x')")});
     } else if (kind == QLatin1String("own-broken")) {
-        writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT, Class_ID INTEGER)")});
+        writeDatabase(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT, Class_ID INTEGER)")});
     } else if (kind == QLatin1String("truncated")) {
         QVERIFY(NewDataBase(path));
         QStringList rows;
@@ -210,7 +187,7 @@ void TestSchema::openRefusesUnusableFiles()
             rows << QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Code_Content) VALUES ('%1', 't', '%2')")
                         .arg(i)
                         .arg(QString(4000, QLatin1Char('x')));
-        writeFile(path, rows);
+        writeDatabase(path, rows);
         QFile file(path);
         QVERIFY(file.resize(file.size() / 2));
     } else {
@@ -219,7 +196,7 @@ void TestSchema::openRefusesUnusableFiles()
         if (kind == QLatin1String("text"))
             file.write(QByteArray("This is not a database, only some text.\n").repeated(100));
     }
-    const auto before = snapshot(dir.path());
+    const auto before = folderSnapshot(dir.path());
     const auto opened = MainConnection::open(path);
     QVERIFY(!opened);
     QCOMPARE(int(opened.kind()), error);
@@ -227,7 +204,7 @@ void TestSchema::openRefusesUnusableFiles()
     QVERIFY(!MainConnection::isOpen());
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
     // Not a byte written: a zero-byte file gets no header, a foreign file keeps its header's counters.
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 void TestSchema::openReportsALockHeldElsewhere()
@@ -270,7 +247,7 @@ void TestSchema::openExplainsAStuckWriteAheadLog()
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         QVERIFY(::chown(QFile::encodeName(QDir(folder).filePath(name)).constData(), 65534, 65534) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-    const auto before = snapshot(folder);
+    const auto before = folderSnapshot(folder);
     StoreStatus opened;
     {
         AsUnprivilegedUser user;
@@ -283,7 +260,7 @@ void TestSchema::openExplainsAStuckWriteAheadLog()
     QVERIFY2(opened.errorText().contains(folder), qPrintable(opened.errorText()));
     QVERIFY2(opened.errorText().contains(QLatin1String("write-ahead")), qPrintable(opened.errorText()));
     QVERIFY(!MainConnection::isOpen());
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(folderSnapshot(folder), before);
     // Once the folder may be written again, the log is recovered and nothing is lost.
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     QVERIFY(MainConnection::open(path));
@@ -388,11 +365,12 @@ void TestSchema::upgradeFileTable()
     const QString path = dir.filePath(QStringLiteral("old.db"));
     QVERIFY(NewDataBase(path));
     // An older file: tab_file without its four newer columns.
-    writeFile(path, {QStringLiteral("DROP TABLE tab_file"),
-                     QStringLiteral("CREATE TABLE tab_file (file_id INTEGER PRIMARY KEY AUTOINCREMENT, code_id TEXT, "
-                                    "file_name TEXT, file_cont BLOB, file_size TEXT, file_date TEXT, file_path TEXT)"),
-                     QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('1', 'a.txt')"),
-                     QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('2', 'b.txt')")});
+    writeDatabase(path,
+                  {QStringLiteral("DROP TABLE tab_file"),
+                   QStringLiteral("CREATE TABLE tab_file (file_id INTEGER PRIMARY KEY AUTOINCREMENT, code_id TEXT, "
+                                  "file_name TEXT, file_cont BLOB, file_size TEXT, file_date TEXT, file_path TEXT)"),
+                   QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('1', 'a.txt')"),
+                   QStringLiteral("INSERT INTO tab_file (code_id, file_name) VALUES ('2', 'b.txt')")});
     QVERIFY(MainConnection::open(path));
     QVERIFY(!hasColumn(StoreFixture::database(), QStringLiteral("tab_file"), QStringLiteral("file_type")));
     QVERIFY(UpgradeFileTable());
@@ -446,17 +424,17 @@ void TestSchema::testDataBase()
     if (kind == QLatin1String("own")) {
         QVERIFY(NewDataBase(path));
     } else if (kind == QLatin1String("article")) {
-        writeFile(path, article);
+        writeDatabase(path, article);
     } else if (kind == QLatin1String("both")) {
         QVERIFY(NewDataBase(path));
-        writeFile(path, article);
+        writeDatabase(path, article);
     } else if (kind == QLatin1String("article-broken")) {
         QStringList broken = article;
         broken[0] = QStringLiteral("CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT)");
         QVERIFY(NewDataBase(path));
-        writeFile(path, broken);
+        writeDatabase(path, broken);
     } else if (kind == QLatin1String("own-broken")) {
-        writeFile(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT, Class_ID INTEGER)")});
+        writeDatabase(path, {QStringLiteral("CREATE TABLE Code_Info (Code_ID TEXT, Class_ID INTEGER)")});
     } else if (kind == QLatin1String("empty") || kind == QLatin1String("text")) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -541,8 +519,8 @@ void TestSchema::readingAFileLeavesItsFolderAsItWas()
     const QString path = folder + QStringLiteral("/other.db");
     QVERIFY(NewDataBase(path));
     QVERIFY(AddDefaultUser(path));
-    writeFile(path, {QStringLiteral("PRAGMA journal_mode = WAL"),
-                     QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('in the file')")});
+    writeDatabase(path, {QStringLiteral("PRAGMA journal_mode = WAL"),
+                         QStringLiteral("INSERT INTO Class_Info (Class_Name) VALUES ('in the file')")});
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("other.db")});
     std::optional<OtherProcess> other;
     if (state != QLatin1String("closed in write-ahead mode")) {
@@ -559,7 +537,7 @@ void TestSchema::readingAFileLeavesItsFolderAsItWas()
                                      : QStringList{QStringLiteral("in the file"), QStringLiteral("in the log")};
     if (lockedFolder)
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-    auto before = snapshot(folder);
+    auto before = folderSnapshot(folder);
     // The index of a log in use is the other program's, which readers also write to.
     before.remove(QStringLiteral("other.db-shm"));
     {
@@ -587,11 +565,97 @@ void TestSchema::readingAFileLeavesItsFolderAsItWas()
             QCOMPARE(names, expected);
         }
     }
-    auto after = snapshot(folder);
+    auto after = folderSnapshot(folder);
     after.remove(QStringLiteral("other.db-shm"));
     QCOMPARE(after, before);
     QCOMPARE(QFile::exists(path + QStringLiteral("-shm")), state == QLatin1String("held by another program"));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+}
+
+void TestSchema::testFindsWhatOnlyANewerVersionWrites_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QStringList>("newer");
+    QTest::newRow("as made") << QStringList() << QStringList();
+    QTest::newRow("a higher user_version")
+        << QStringList{QStringLiteral("PRAGMA user_version = 3")} << QStringList{QStringLiteral("user_version 3")};
+    QTest::newRow("a table") << QStringList{QStringLiteral("CREATE TABLE Code_Rating (Code_ID TEXT, Stars INTEGER)")}
+                             << QStringList{QStringLiteral("table Code_Rating")};
+    QTest::newRow("a column") << QStringList{QStringLiteral("ALTER TABLE tab_file ADD COLUMN file_hash TEXT")}
+                              << QStringList{QStringLiteral("column tab_file.file_hash")};
+    QTest::newRow("all three") << QStringList{QStringLiteral("PRAGMA user_version = 2"),
+                                              QStringLiteral("CREATE TABLE Zeta (x)"),
+                                              QStringLiteral("ALTER TABLE Code_Info ADD COLUMN Code_Stars INTEGER")}
+                               << QStringList{QStringLiteral("user_version 2"),
+                                              QStringLiteral("column Code_Info.Code_Stars"),
+                                              QStringLiteral("table Zeta")};
+    // Names in SQLite's own room, a table an earlier build made, our names in another case: all known.
+    QTest::newRow("known in other forms")
+        << QStringList{QStringLiteral("ANALYZE"),
+                       QStringLiteral("CREATE TABLE CODE_TEXT_UNINDEXED (Text_ID INTEGER PRIMARY KEY)")}
+        << QStringList();
+}
+
+void TestSchema::testFindsWhatOnlyANewerVersionWrites()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QStringList, newer);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    QVERIFY(NewDataBase(path));
+    if (!statements.isEmpty())
+        writeDatabase(path, statements);
+    const auto before = folderSnapshot(dir.path());
+
+    const DataBaseTestResult tested = TestDataBaseFindings(path);
+
+    QCOMPARE(tested.kind, DataBase_Own);
+    QCOMPARE(tested.newerSchema, newer);
+    QCOMPARE(folderSnapshot(dir.path()), before);
+}
+
+// Every table and column this version makes on its way (the search support, the mark of issued ids, the shadows,
+// a compaction) is its own.
+void TestSchema::aLibraryThisVersionWorkedOnIsNotNewer()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    const auto big = library.addClass(QStringLiteral("Letters"), QString());
+    QVERIFY(big);
+    const auto small = library.addSmallClass(big->Class_ID, QStringLiteral("Sent"), QString());
+    QVERIFY(small);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!StoreFixture::saveDocument(big->Class_ID, small->SmallClass_ID, QStringLiteral("d%1").arg(i),
+                                            QStringLiteral("{\\rtf1 river %1}").arg(i))
+                     .isNew());
+    QVERIFY(StoreFixture::exec(QStringLiteral("DELETE FROM Code_Text")));
+    QVERIFY(library.rebuildSearchTexts());
+    QVERIFY(library.compact());
+    MainConnection::close();
+
+    const DataBaseTestResult tested = TestDataBaseFindings(fixture.path());
+    QCOMPARE(tested.kind, DataBase_Own);
+    QCOMPARE(tested.newerSchema, QStringList());
+    QVERIFY(tested.fileWritable && tested.folderWritable);
+}
+
+void TestSchema::aLibraryOpenedToBeReadRefusesChanges()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    QVERIFY(NewDataBase(path));
+    const auto before = folderSnapshot(dir.path());
+    {
+        Library library;
+        QVERIFY(library.open(path, Library::OpenMode::ReadOnly));
+        QVERIFY(library.isReadOnly());
+        const auto added = library.addClass(QStringLiteral("Letters"), QString());
+        QCOMPARE(added.kind(), StoreErrorKind::ReadOnly);
+        QVERIFY2(added.errorText().contains(path), qPrintable(added.errorText()));
+        QVERIFY(library.classNames());
+    }
+    QCOMPARE(folderSnapshot(dir.path()), before);
 }
 
 QTEST_APPLESS_MAIN(TestSchema)

@@ -2,6 +2,7 @@
 
 #include "app/core/ConfigInfo.h"
 #include "app/core/LanguageStrings.h"
+#include "app/core/LibraryNotices.h"
 #include "app/core/LoginRule.h"
 #include "app/core/PasswordHash.h"
 #include "app/core/Settings.h"
@@ -151,6 +152,7 @@ Str::Id refusalMessage(ConfigRefusal refusal)
     case ConfigRefusal::WriteFailed: return Str::Msg_RestoreDefaults;
     case ConfigRefusal::PasswordEmpty: return Str::Msg_PasswordEmpty;
     case ConfigRefusal::LoginFailed: return Str::Msg_ErrorOccurs;
+    case ConfigRefusal::LibraryReadOnly: return Str::Msg_LibraryReadOnly;
     }
     return Str::Msg_ErrorOccurs;
 }
@@ -165,7 +167,8 @@ ConfigField refusalFocus(ConfigRefusal refusal)
     case ConfigRefusal::KeysNumEmpty: return ConfigField::KeysNum;
     case ConfigRefusal::PasswordEmpty: return ConfigField::Password;
     case ConfigRefusal::WriteFailed:
-    case ConfigRefusal::LoginFailed: return ConfigField::None;
+    case ConfigRefusal::LoginFailed:
+    case ConfigRefusal::LibraryReadOnly: return ConfigField::None;
     }
     return ConfigField::None;
 }
@@ -180,8 +183,10 @@ ConfigStatus WriteInfoToIni(const ConfigFormValues& values, ConfigInfo& config, 
         return refuse(ConfigRefusal::RecordNumberEmpty);
     if (values.dataBaseName.isEmpty())
         return refuse(ConfigRefusal::DataBaseEmpty);
-    if (tester.TestDataBase(configFormPath(values.dataBaseName, values.chPath, appPath)) != store::DataBase_Own)
-        return refuse(ConfigRefusal::DataBaseUnusable);
+    const QString dataBase = configFormPath(values.dataBaseName, values.chPath, appPath);
+    if (const store::DataBaseTestResult tested = tester.TestDataBase(dataBase); tested.kind != store::DataBase_Own)
+        return ConfigStatus::fail(ConfigRefusal::DataBaseUnusable,
+                                  QFileInfo(dataBase).isFile() ? unusableLibraryText(dataBase, tested) : QString());
     if (values.exportName.isEmpty())
         return refuse(ConfigRefusal::ExportNameEmpty);
     const std::optional<int> keysNum = ConfigInfo::readNumber(values.keysNum, ConfigType::Number16);
@@ -279,8 +284,13 @@ ConfigStatus SaveLogin(const ConfigFormValues& values, const std::optional<Owner
                                           QStringLiteral("The password could not be hashed"));
         }
     }
-    const StartupStoreStatus updated =
-        store.updateLogin(tempAdd, values.loginRequired ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString tempShow = values.loginRequired ? QStringLiteral("1") : QStringLiteral("0");
+    // Only a change is written: the other settings are kept even where the library may not be changed.
+    if (stored && stored->tempShow == tempShow && stored->tempAdd.value_or(QString()) == tempAdd.value_or(QString()))
+        return {};
+    const StartupStoreStatus updated = store.updateLogin(tempAdd, tempShow);
+    if (!updated && updated.kind() == StartupStoreError::ReadOnly)
+        return ConfigStatus::fail(ConfigRefusal::LibraryReadOnly, updated.errorText(), updated.error().code);
     if (!updated)
         return ConfigStatus::fail(ConfigRefusal::LoginFailed, updated.errorText(), updated.error().code);
     return {};

@@ -63,9 +63,10 @@ enum class ConfigRefusal {
     DataBaseUnusable,
     ExportNameEmpty,
     KeysNumEmpty,
-    WriteFailed,   // Config.ini could not be written: Msg_RestoreDefaults
-    PasswordEmpty, // login chosen with no password typed and none stored
-    LoginFailed,   // the password could not be hashed or the owner row not written
+    WriteFailed,     // Config.ini could not be written: Msg_RestoreDefaults
+    PasswordEmpty,   // login chosen with no password typed and none stored
+    LoginFailed,     // the password could not be hashed or the owner row not written
+    LibraryReadOnly, // the library is open to be read only: the login cannot change
 };
 enum class ConfigField { None, MaxRecord, DataBase, ExportName, KeysNum, Password };
 Str::Id refusalMessage(ConfigRefusal refusal);
@@ -74,7 +75,8 @@ ConfigField refusalFocus(ConfigRefusal refusal);
 using ConfigStatus = base::Result<void, ConfigRefusal>;
 
 // WriteInfoToIni: checks the values in order and, when they pass, writes the thirteen keys through the
-// settings object, which holds them for the run. Nothing is written after a refused check.
+// settings object, which holds them for the run. Nothing is written after a refused check. A database file
+// that is there but unusable is refused with unusableLibraryText as the failure's text.
 ConfigStatus WriteInfoToIni(const ConfigFormValues& values, ConfigInfo& config, DatabaseSteps& tester,
                             const QDateTime& now, const QString& appPath);
 
@@ -92,7 +94,7 @@ PasswordHasher defaultPasswordHasher();
 
 // Apply steps 7 and 8: the login choice and password in the owner row. Login on with a typed password
 // stores its hash; on with the box empty keeps the stored one (PasswordEmpty when there is none); off
-// clears the stored password.
+// clears the stored password. A row that would not change is not written.
 ConfigStatus SaveLogin(const ConfigFormValues& values, const std::optional<OwnerRow>& stored, StartupStore& store,
                        const PasswordHasher& hasher = defaultPasswordHasher());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Result.h"
+#include "store/DataBaseTest.h"
 #include "store/Records.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
     // Adds the default user row to the database at `path`.
     virtual DatabaseStepResult AddDefaultUser(const QString& path) = 0;
     // Quietly tests the database at `path`; writes nothing to the log.
-    virtual store::DataBaseKind TestDataBase(const QString& path) = 0;
+    virtual store::DataBaseTestResult TestDataBase(const QString& path) = 0;
 };
 
 } // namespace app

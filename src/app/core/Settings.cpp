@@ -4,6 +4,7 @@
 #include "app/core/Helpers.h"
 #include "platform/ini/IniFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QLocale>
@@ -35,6 +36,20 @@ const QList<const ConfigKeyRule*>& testedKeys()
         return tested;
     }();
     return keys;
+}
+
+// Moves `path` to a name of its own beside it (Config.ini.damaged-20260101-120000, then -2, -3, ...), never
+// over a file kept earlier. Nothing when it cannot be moved.
+std::optional<QString> keepAside(const QString& path, const QDateTime& now)
+{
+    const QString stem = path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        // rename() refuses a name that exists, even one made after this check.
+        if (!QFileInfo::exists(name))
+            return QFile::rename(path, name) ? std::optional<QString>(name) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool failsTest(const ConfigKeyRule& rule, const QString& text)
@@ -69,6 +84,8 @@ public:
         // The file is read once and repaired in memory, then written once: its size costs one read and one
         // write, however many keys need repair.
         auto loaded = ini::IniFile::load(m_info.iniPath());
+        if (!loaded && loaded.kind() == ini::IniError::UnknownEncoding)
+            loaded = replaceDamagedFile(loaded.errorText());
         if (loaded) {
             m_file = std::move(loaded.value());
         } else {
@@ -105,6 +122,23 @@ private:
         }
         if (const ini::IniResult saved = file.save(m_info.iniPath()); !saved)
             logOnce(QStringLiteral("Config.ini could not be written: ") + saved.errorText());
+    }
+
+    // A file no reader makes sense of stays unreadable at every start, and every later change of a setting
+    // fails on it: it is kept aside for the user, and a fresh one with the first-run values takes its place.
+    // Where it cannot be moved it is left as it is, and the run goes on with the defaults.
+    base::Result<ini::IniFile, ini::IniError> replaceDamagedFile(const QString& why)
+    {
+        const std::optional<QString> kept = keepAside(m_info.iniPath(), QDateTime::currentDateTime());
+        if (!kept)
+            return base::Result<ini::IniFile, ini::IniError>::fail(ini::IniError::UnknownEncoding, why);
+        m_report.damagedKeptAs = *kept;
+        WriteErrorLog(kLocation,
+                      QStringLiteral("Config.ini could not be read (") + why + QStringLiteral("); it was kept as ") +
+                          *kept + QStringLiteral(" and written anew"),
+                      Err_FileAccess);
+        writeFirstRunFile();
+        return ini::IniFile::load(m_info.iniPath());
     }
 
     void readPass()
@@ -170,7 +204,13 @@ private:
                 repairDataBase(*rule, m_info.text(rule->id), path);
                 return true;
             }
-            m_info.setDataBaseOk(m_steps.TestDataBase(path) == store::DataBase_Own);
+            const store::DataBaseTestResult tested = m_steps.TestDataBase(path);
+            m_info.setDataBaseOk(tested.kind == store::DataBase_Own);
+            // A default database that could not be created is reported as such, not as a file found wanting.
+            if (FileExists(path))
+                m_report.library = tested;
+            else
+                m_report.library.reset();
         }
         return false;
     }

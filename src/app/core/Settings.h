@@ -20,6 +20,10 @@ struct ConfigReport
     QStringList failedKeys;       // repairs that could not be written; their defaults are used for this run
     bool errorLogged = false;     // at most one log entry per call for a failure
     QString problem;              // that entry's description: what the user is told once a window is up
+    // A Config.ini that no reader understands was kept under this name, and a fresh one written in its place.
+    QString damagedKeptAs;
+    // The last test of the configured database, when there was a file to test.
+    std::optional<store::DataBaseTestResult> library;
 };
 
 // Reads Config.ini (writing the first-run file when it is missing), repairs invalid keys one at a time in a

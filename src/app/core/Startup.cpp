@@ -43,7 +43,7 @@ qint32 storeErrorNumber(const base::Failure<StartupStoreError>& error)
 
 } // namespace
 
-IconExtraction ExtractClassIcons(StartupStore& store, const QString& icoFolder)
+IconExtraction ExtractClassIcons(StartupStore& store, const QString& icoFolder, bool readOnly)
 {
     IconExtraction done;
     const auto stop = [&done](const QString& failure, qint32 number) {
@@ -58,6 +58,8 @@ IconExtraction ExtractClassIcons(StartupStore& store, const QString& icoFolder)
     if (!icons) {
         if (icons.kind() != StartupStoreError::MissingColumn)
             return stop(icons.errorText(), storeErrorNumber(icons.error()));
+        if (readOnly)
+            return done;
         // An older file: the icons come back from the next start on.
         const StartupStoreStatus upgraded = store.upgradeFileTable();
         done.upgraded = upgraded.ok();
@@ -99,25 +101,39 @@ StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, Startup
                      written.errorText());
     TraceStep(QStringLiteral("Load_Runtime_File"));
 
+    plan.libraryPath = config.get(config::DataBaseName);
     if (!config.DataBaseOk()) {
         plan.next = StartupNext::SettingsDialog;
+        if (plan.config.library) {
+            const store::StoreError& error = plan.config.library->error;
+            WriteErrorLog(QStringLiteral("Main"),
+                          plan.libraryPath + QStringLiteral(" is not a usable library and was left as it is: ") +
+                              error.text,
+                          error.code != 0 ? error.code : Err_FileAccess);
+        }
         return plan;
     }
 
-    const QString path = config.get(config::DataBaseName);
-    if (const StartupStoreStatus opened = store.open(path); !opened)
+    const QString& path = plan.libraryPath;
+    if (plan.config.library)
+        plan.access = libraryAccess(*plan.config.library);
+    const bool readOnly = plan.access != LibraryAccess::ReadWrite;
+    if (const StartupStoreStatus opened =
+            store.open(path, readOnly ? StartupStore::Access::ReadOnly : StartupStore::Access::ReadWrite);
+        !opened)
         return fatal(std::move(plan), storeErrorNumber(opened.error()),
                      path + QStringLiteral(": ") + opened.errorText());
 
-    plan.icons = ExtractClassIcons(store, GetAppPath() + QStringLiteral("data/ico"));
+    plan.icons = ExtractClassIcons(store, GetAppPath() + QStringLiteral("data/ico"), readOnly);
 
     const StartupStoreResult<std::optional<OwnerRow>> owner = store.readOwnerRow();
     if (!owner)
         return fatal(std::move(plan), storeErrorNumber(owner.error()), owner.errorText());
 
     const StartupStoreResult<bool> complete = store.searchTextsComplete();
-    // A file whose state cannot be read gets the rebuild too: it fills only what is missing.
-    plan.rebuildSearchTexts = !complete.valueOr(false);
+    // A file whose state cannot be read gets the rebuild too: it fills only what is missing. One that must not
+    // change gets none.
+    plan.rebuildSearchTexts = !readOnly && !complete.valueOr(false);
 
     plan.next = StartupNext::MainWindow;
     if (!owner.value())

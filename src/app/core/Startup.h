@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/DatabaseSteps.h"
+#include "app/core/LibraryNotices.h"
 #include "app/core/Settings.h"
 #include "app/core/StartupStore.h"
 
@@ -45,14 +46,16 @@ struct IconExtraction
 };
 
 // Writes the icons kept in the database to `icoFolder`, replacing files of the same name. A stored name is
-// used only when it is a bare file name; any other is skipped and logged. Never fails towards the caller.
-IconExtraction ExtractClassIcons(StartupStore& store, const QString& icoFolder);
+// used only when it is a bare file name; any other is skipped and logged. An older tab_file is brought up to
+// date unless the library is open to be read only. Never fails towards the caller.
+IconExtraction ExtractClassIcons(StartupStore& store, const QString& icoFolder, bool readOnly = false);
 
 // What start-up decided to show first.
 enum class StartupNext {
     MainWindow,     // Show_Main
     Login,          // frmLogin with the owner's name and stored password string
-    SettingsDialog, // the database is unusable: Msg_DataBaseInvalid, then Frm_Config with the path selected
+    SettingsDialog, // the database is unusable: why (unusableLibraryText, else Msg_DataBaseInvalid), then Frm_Config
+                    // with the path selected
     Fatal,          // show `failure` and end with a non-zero code
 };
 
@@ -63,6 +66,8 @@ struct StartupPlan
     QString rootIcon;       // RootIcon (temp_txt)
     QString storedPassword; // for the login: the stored password string
     bool rebuildSearchTexts = false;
+    QString libraryPath;                             // the configured database
+    LibraryAccess access = LibraryAccess::ReadWrite; // anything else: opened read-only, with readOnlyLibraryNotice
     StartupFailure failure;
     ConfigReport config;
     IconExtraction icons;
@@ -70,8 +75,9 @@ struct StartupPlan
 
 // `Main` up to the first window: reads and repairs the settings (GetConfigInfo), fills the string table
 // with the LANGUAGE setting, shows the splash, writes the runtime files, and, with a usable database, opens
-// it, restores the stored icons and reads the owner row. Runs before the event loop; the caller shows what
-// the plan names and closes the splash after that window is up.
+// it (read-only when it is of a newer version or may not be written), restores the stored icons and reads the
+// owner row. A file that is not a usable library is logged and left as it is. Runs before the event loop; the caller
+// shows what the plan names and closes the splash after that window is up.
 StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, StartupStore& store, StartupHooks& hooks);
 
 } // namespace app

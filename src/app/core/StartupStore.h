@@ -13,6 +13,7 @@ namespace app {
 enum class StartupStoreError {
     OpenFailed,    // the database file could not be opened
     MissingColumn, // tab_file of an older version: no file_type yet
+    ReadOnly,      // a change to a library opened to be read only
     Failed,        // any other failure of the store
 };
 
@@ -42,8 +43,9 @@ class StartupStore
 {
 public:
     virtual ~StartupStore() = default;
-    // Opens the program's connection to the current database.
-    virtual StartupStoreStatus open(const QString& path) = 0;
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens the program's connection to the current database; ReadOnly writes nothing to the file, ever.
+    virtual StartupStoreStatus open(const QString& path, Access access) = 0;
     virtual bool isOpen() const = 0;
     virtual StartupStoreResult<QList<StoredIcon>> storedIcons() = 0;
     // Adds the columns an older tab_file lacks.

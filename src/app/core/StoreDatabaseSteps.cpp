@@ -16,7 +16,8 @@ DatabaseStepResult StoreDatabaseSteps::NewDataBase(const QString& path)
     if (!created)
         return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, created.errorText());
     if (created.value() != path)
-        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed, QStringLiteral("created as ") + created.value());
+        return DatabaseStepResult::fail(DatabaseStepError::CreateFailed,
+                                        QStringLiteral("created as ") + created.value());
     return DatabaseStepResult::success();
 }
 
@@ -28,9 +29,9 @@ DatabaseStepResult StoreDatabaseSteps::AddDefaultUser(const QString& path)
     return DatabaseStepResult::success();
 }
 
-store::DataBaseKind StoreDatabaseSteps::TestDataBase(const QString& path)
+store::DataBaseTestResult StoreDatabaseSteps::TestDataBase(const QString& path)
 {
-    return store::TestDataBase(path);
+    return store::TestDataBaseFindings(path);
 }
 
 } // namespace app

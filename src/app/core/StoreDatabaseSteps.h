@@ -10,7 +10,7 @@ class StoreDatabaseSteps final : public DatabaseSteps
 public:
     DatabaseStepResult NewDataBase(const QString& path) override;
     DatabaseStepResult AddDefaultUser(const QString& path) override;
-    store::DataBaseKind TestDataBase(const QString& path) override;
+    store::DataBaseTestResult TestDataBase(const QString& path) override;
 };
 
 } // namespace app

@@ -12,6 +12,8 @@ base::Failure<StartupStoreError> startupError(const store::StoreError& error,
 {
     if (error.kind == store::StoreErrorKind::MissingColumn)
         kind = StartupStoreError::MissingColumn;
+    else if (error.kind == store::StoreErrorKind::ReadOnly)
+        kind = StartupStoreError::ReadOnly;
     return {kind, error.text, error.code};
 }
 
@@ -22,9 +24,11 @@ StoreStartup::StoreStartup(store::Library& library)
 {
 }
 
-StartupStoreStatus StoreStartup::open(const QString& path)
+StartupStoreStatus StoreStartup::open(const QString& path, Access access)
 {
-    if (const store::StoreStatus opened = m_library.open(path); !opened)
+    const auto mode =
+        access == Access::ReadOnly ? store::Library::OpenMode::ReadOnly : store::Library::OpenMode::Program;
+    if (const store::StoreStatus opened = m_library.open(path, mode); !opened)
         return startupError(opened.error(), StartupStoreError::OpenFailed);
     return {};
 }

@@ -14,7 +14,7 @@ class StoreStartup final : public StartupStore
 public:
     explicit StoreStartup(store::Library& library);
 
-    StartupStoreStatus open(const QString& path) override;
+    StartupStoreStatus open(const QString& path, Access access) override;
     bool isOpen() const override;
     StartupStoreResult<QList<StoredIcon>> storedIcons() override;
     StartupStoreStatus upgradeFileTable() override;

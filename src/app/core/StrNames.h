@@ -543,9 +543,22 @@ enum Id : int {
     Msg_PictureReduced = 533,
     Msg_PictureNoRoom = 534,
     Msg_PictureUnreadable = 535,
+    Msg_LibraryUnusable = 536,
+    Str_LibraryEmpty = 537,
+    Str_LibraryNotDatabase = 538,
+    Str_LibraryDamaged = 539,
+    Str_LibraryOfAnotherProgram = 540,
+    Str_LibraryLacksTables = 541,
+    Str_LibraryInUse = 542,
+    Str_LibraryUnreadable = 543,
+    Msg_LibraryNewer = 544,
+    Msg_LibraryFolderReadOnly = 545,
+    Msg_LibraryFileReadOnly = 546,
+    Msg_LibraryReadOnly = 547,
+    Msg_ConfigDamaged = 548,
 };
 
-inline constexpr int Count = 535;
+inline constexpr int Count = 548;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1084,6 +1097,19 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_PictureReduced",
     "Msg_PictureNoRoom",
     "Msg_PictureUnreadable",
+    "Msg_LibraryUnusable",
+    "Str_LibraryEmpty",
+    "Str_LibraryNotDatabase",
+    "Str_LibraryDamaged",
+    "Str_LibraryOfAnotherProgram",
+    "Str_LibraryLacksTables",
+    "Str_LibraryInUse",
+    "Str_LibraryUnreadable",
+    "Msg_LibraryNewer",
+    "Msg_LibraryFolderReadOnly",
+    "Msg_LibraryFileReadOnly",
+    "Msg_LibraryReadOnly",
+    "Msg_ConfigDamaged",
 };
 
 } // namespace Str

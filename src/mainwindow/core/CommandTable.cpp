@@ -6,6 +6,8 @@ bool CommandTable::run(Command command) const
 {
     if (!isEnabled(command))
         return false;
+    if (m_refusal && m_refusal(command))
+        return true;
     // A copy: the handler may rebind commands while it runs.
     const Handler handler = m_handlers[std::size_t(command)];
     handler();

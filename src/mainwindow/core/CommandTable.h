@@ -14,6 +14,8 @@ class CommandTable
 {
 public:
     using Handler = std::function<void()>;
+    // Asked before an enabled command runs: true when it may not run now, the user having been told why.
+    using Refusal = std::function<bool(Command)>;
 
     explicit CommandTable(const CommandStates& states)
         : m_states(states)
@@ -25,8 +27,9 @@ public:
     bool isBound(Command command) const { return bool(m_handlers[std::size_t(command)]); }
     bool isEnabled(Command command) const { return isBound(command) && m_states.isOn(command); }
     const CommandStates& states() const { return m_states; }
+    void setRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
 
-    // Runs the command's handler when it is enabled; false when it is not.
+    // Runs the command's handler when it is enabled and not refused; false when it is not enabled.
     bool run(Command command) const;
     // A surface's key: the first exact match of the table, run as above; false when nothing ran.
     bool runKey(const QList<DispatchEntry>& table, const QString& key) const;
@@ -34,6 +37,7 @@ public:
 private:
     const CommandStates& m_states;
     std::array<Handler, CommandCount> m_handlers;
+    Refusal m_refusal;
 };
 
 } // namespace mainwindow

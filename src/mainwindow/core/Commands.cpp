@@ -192,6 +192,33 @@ QString commandName(Command command)
     return QString::fromLatin1(Names[std::size_t(index)]);
 }
 
+bool changesTheLibrary(Command command)
+{
+    switch (command) {
+    case Command::Save:
+    case Command::Delete:
+    case Command::NodeRoot:
+    case Command::NodeBigAdd:
+    case Command::NodeBigMod:
+    case Command::NodeBigDel:
+    case Command::NodeSmallAdd:
+    case Command::NodeSmallMod:
+    case Command::NodeSmallDel:
+    case Command::NodeModify:
+    case Command::IconManager:
+    case Command::ImportData:
+    case Command::CleanData:
+    case Command::CompactData:
+    case Command::AttachInternal:
+    case Command::AttachExternal:
+    case Command::AttachExternalCurr:
+    case Command::AttachExternalFiles:
+    case Command::AttachExternalDir:
+    case Command::AttachExternalWeb: return true;
+    default: return false;
+    }
+}
+
 const QList<MenuDef>& mainMenus()
 {
     static const QList<MenuDef> menus = buildMainMenus();

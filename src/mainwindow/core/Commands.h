@@ -95,6 +95,10 @@ inline constexpr int CommandCount = int(Command::Underline) + 1;
 // "New", "LineWrap": for messages and test output.
 QString commandName(Command command);
 
+// Whether the command changes the library (a save, a deletion, the categories, icons, attachments, an import,
+// the maintenance jobs): none of them may run on a library open to be read only.
+bool changesTheLibrary(Command command);
+
 // One entry of a classic menu. A separator has an empty object name.
 struct MenuItemDef
 {

@@ -168,6 +168,15 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
 
     bindCommands();
     bindDocumentCommands();
+    // A library opened to be read only refuses every change before it begins, in so many words.
+    m_commands.setRefusal([this](Command command) {
+        const store::Library* open = library();
+        if (!changesTheLibrary(command) || !open || !open->isReadOnly())
+            return false;
+        controls::msgBox(this, app::LS(Str::Msg_LibraryReadOnly), controls::MsgButtons::Ok,
+                         controls::MsgIcon::Information, appTitle());
+        return true;
+    });
     connectSurfaces();
     connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &Frm_Main::Load_Lang);
     resize(px(InitialWidth), px(InitialHeight));

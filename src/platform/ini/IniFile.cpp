@@ -145,7 +145,7 @@ base::Result<IniFile, IniError> IniFile::fromBytes(const QByteArray& bytes)
         wide = bomlessUtf16(data);
         if (!wide) {
             return Loaded::fail(IniError::UnknownEncoding,
-                                QStringLiteral("the file holds zero bytes and is not UTF-16 text"));
+                                QStringLiteral("the file holds NUL bytes and is not UTF-16 text"));
         }
     }
 

@@ -19,6 +19,8 @@ StoreError classified(int code, const QString& text, bool isNumber)
         kind = StoreErrorKind::Busy;
     else if (primary == 9) // SQLITE_INTERRUPT: only a cancelled job interrupts a statement
         kind = StoreErrorKind::Cancelled;
+    else if (primary == 8) // SQLITE_READONLY
+        kind = StoreErrorKind::ReadOnly;
     else if (text.contains(QLatin1String("no such table")))
         kind = StoreErrorKind::MissingTable;
     else if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))

@@ -226,9 +226,11 @@ private Q_SLOTS:
             }
             DatabaseStepResult NewDataBase(const QString&) override { return {}; }
             DatabaseStepResult AddDefaultUser(const QString&) override { return {}; }
-            store::DataBaseKind TestDataBase(const QString& path) override
+            store::DataBaseTestResult TestDataBase(const QString& path) override
             {
-                return path == m_path ? store::DataBase_Own : store::DataBase_Invalid;
+                store::DataBaseTestResult tested;
+                tested.kind = path == m_path ? store::DataBase_Own : store::DataBase_Invalid;
+                return tested;
             }
 
         private:

@@ -55,6 +55,31 @@ private:
         GetConfigInfo(steps, info);
     }
 
+    // GetConfigInfo as a user who may not write the program folder, nor its data folder unless `dataWritable`;
+    // the folders are the test's again afterwards. False when the test could not give up its privileges.
+    static bool getConfigInReadOnlyFolder(const TempHome& home, bool dataWritable, ConfigInfo& info,
+                                          ConfigReport& report)
+    {
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions writable =
+            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        QFile::setPermissions(home.path(), readOnly);
+        QFile::setPermissions(home.filePath("data"), dataWritable ? readOnly | writable : readOnly);
+        bool dropped = false;
+        {
+            AsUnprivilegedUser user;
+            dropped = user.ok();
+            FakeDatabaseSteps steps;
+            if (dropped)
+                report = GetConfigInfo(steps, info);
+        }
+        QFile::setPermissions(home.path(), readOnly | QFileDevice::WriteOwner);
+        QFile::setPermissions(home.filePath("data"), readOnly | QFileDevice::WriteOwner);
+        return dropped;
+    }
+
     static void setRaw(const TempHome& home, const QString& section, const QString& key, const QString& value)
     {
         const QString path = home.filePath("Config.ini");
@@ -521,22 +546,10 @@ private Q_SLOTS:
         writeBytes(path, "[Page]\nTheme=2\n[DataBase]\nCH_PATH=1\nDATABASE_NAME=\\data\\Ravelo.db\n");
         const QByteArray before = readBytes(path);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-        QFile::setPermissions(home.path(), readOnlyFolder);
-        QFile::setPermissions(home.filePath("data"), readOnlyFolder | QFileDevice::WriteOwner |
-                                                         QFileDevice::WriteGroup | QFileDevice::WriteOther);
-
-        FakeDatabaseSteps steps;
         ConfigInfo info;
         ConfigReport report;
-        {
-            AsUnprivilegedUser user;
-            if (!user.ok())
-                QSKIP("cannot drop privileges to make a file read-only");
-            report = GetConfigInfo(steps, info);
-        }
-        QFile::setPermissions(home.path(), readOnlyFolder | QFileDevice::WriteOwner);
+        if (!getConfigInReadOnlyFolder(home, true, info, report))
+            QSKIP("cannot drop privileges to make a file read-only");
 
         QCOMPARE(readBytes(path), before);
         QVERIFY(report.repairedKeys.isEmpty());
@@ -554,6 +567,27 @@ private Q_SLOTS:
         QVERIFY(info.DataBaseOk());
         QCOMPARE(QString::fromUtf8(readBytes(home.filePath("data/ErrorLog.log"))).count("Source = Main/GetConfigInfo"),
                  1);
+    }
+
+    // A Config.ini no reader understands goes aside only where the folder lets it: in one that may not be
+    // written it stays exactly as it was, and the run goes on with the defaults.
+    void damagedConfigThatCannotBeMovedIsLeftAsItWas()
+    {
+        TempHome home;
+        prepareValidHome(home);
+        const QString path = home.filePath("Config.ini");
+        const QByteArray damaged = QByteArray("[Page]\nMAX_RECORD=20\n") + QByteArray(3, '\0') + "x\n";
+        writeBytes(path, damaged);
+        ConfigInfo info;
+        ConfigReport report;
+        if (!getConfigInReadOnlyFolder(home, false, info, report))
+            QSKIP("cannot drop privileges to make a folder read-only");
+
+        QCOMPARE(readBytes(path), damaged);
+        QCOMPARE(QDir(home.path()).entryList({"Config.ini*"}, QDir::Files), QStringList{"Config.ini"});
+        QVERIFY(report.damagedKeptAs.isEmpty());
+        QVERIFY2(report.problem.contains("NUL bytes"), qPrintable(report.problem));
+        QCOMPARE(info.get(config::MaxRecord), 46);
     }
 
     void writeIniRefusesLineBreaks()

@@ -52,6 +52,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 } // namespace
 
 Q_DECLARE_METATYPE(app::StartupNext)
+Q_DECLARE_METATYPE(app::LibraryAccess)
 
 class TestStartup final : public QObject
 {
@@ -266,6 +267,49 @@ private Q_SLOTS:
         QCOMPARE(store.calls,
                  QStringList({"open", "storedIcons", "upgradeFileTable", "readOwnerRow", "searchTextsComplete"}));
         QVERIFY(!QFile::exists(home.filePath("data/ico/book.ico")));
+    }
+
+    // A library that must not change is opened to be read only, and the start changes nothing in it: no older
+    // tab_file brought up to date, no search texts rebuilt.
+    void aLibraryThatMustNotChangeOpensReadOnly_data()
+    {
+        QTest::addColumn<QStringList>("newer");
+        QTest::addColumn<bool>("fileWritable");
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<LibraryAccess>("access");
+        QTest::newRow("a newer version's")
+            << QStringList{"table Code_Rating"} << true << true << LibraryAccess::NewerVersion;
+        QTest::newRow("a newer version's, read-only too")
+            << QStringList{"user_version 2"} << false << false << LibraryAccess::NewerVersion;
+        QTest::newRow("in a read-only folder") << QStringList() << true << false << LibraryAccess::FolderReadOnly;
+        QTest::newRow("a read-only file") << QStringList() << false << true << LibraryAccess::FileReadOnly;
+    }
+
+    void aLibraryThatMustNotChangeOpensReadOnly()
+    {
+        QFETCH(QStringList, newer);
+        QFETCH(bool, fileWritable);
+        QFETCH(bool, folderWritable);
+        QFETCH(LibraryAccess, access);
+        TempHome home;
+        ConfigInfo config;
+        FakeDatabaseSteps steps;
+        steps.found.newerSchema = newer;
+        steps.found.fileWritable = fileWritable;
+        steps.found.folderWritable = folderWritable;
+        FakeStartupStore store;
+        store.oldFileTable = true;
+        store.searchTexts = false;
+        RecordingHooks hooks;
+
+        const StartupPlan plan = RunStartup(config, steps, store, hooks);
+
+        QCOMPARE(plan.next, StartupNext::MainWindow);
+        QCOMPARE(plan.access, access);
+        QCOMPARE(plan.libraryPath, home.filePath("data/Ravelo.db"));
+        QCOMPARE(store.calls, QStringList({"open read-only", "storedIcons", "readOwnerRow", "searchTextsComplete"}));
+        QVERIFY(!plan.icons.upgraded);
+        QVERIFY(!plan.rebuildSearchTexts);
     }
 };
 

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(steps.NewDataBase(path).kind(), DatabaseStepError::CreateFailed);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("notes"));
-        QCOMPARE(steps.TestDataBase(path), store::DataBase_Invalid);
+        QCOMPARE(steps.TestDataBase(path).kind, store::DataBase_Invalid);
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList({"occupied.db"}));
     }
 };

@@ -211,6 +211,34 @@ private Q_SLOTS:
         QVERIFY(!row->tempAdd);
         QCOMPARE(row->userName, QStringLiteral("Ravelo"));
     }
+
+    // In a library open to be read only, settings that leave the login as it is are kept; a change of the
+    // login is refused as such, and the file stays as it was.
+    void loginInALibraryOpenToBeRead()
+    {
+        Start start;
+        start.run();
+        start.setLogin(std::nullopt, QStringLiteral("0"));
+        const QByteArray before = readBytes(start.db());
+        store::Library library;
+        QVERIFY(library.open(start.db(), store::Library::OpenMode::ReadOnly).ok());
+        StoreStartup store(library);
+        const auto cheap = [](const QString& password) {
+            return PasswordHash::hash(password, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        };
+        const std::optional<OwnerRow> row = store.readOwnerRow().value();
+        ConfigFormValues values;
+        values.loginRequired = false;
+        QVERIFY(SaveLogin(values, row, store, cheap).ok());
+
+        values.loginRequired = true;
+        values.password = "it's mine";
+        const ConfigStatus saved = SaveLogin(values, row, store, cheap);
+        QCOMPARE(saved.kind(), ConfigRefusal::LibraryReadOnly);
+        QCOMPARE(refusalMessage(saved.kind()), Str::Msg_LibraryReadOnly);
+        library.close();
+        QCOMPARE(readBytes(start.db()), before);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreStartup)

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void keysAreComparedExactly();
     void stateIdsOfTheSwitchedCommands();
     void disabledOrUnboundCommandsRunNothing();
+    void refusedChangesRunNothingOnAnySurface();
 };
 
 void TestCommandDispatch::ribbonIds_data()
@@ -235,6 +236,30 @@ void TestCommandDispatch::disabledOrUnboundCommandsRunNothing()
 
     QVERIFY(recorder.table.run(MainMenuCommand));
     QCOMPARE(recorder.ran, QList<Command>{Command::WebSite});
+}
+
+// A library open to be read only: every surface's way to a change meets the same refusal, and the rest runs.
+void TestCommandDispatch::refusedChangesRunNothingOnAnySurface()
+{
+    Recorder recorder;
+    QList<Command> refused;
+    recorder.table.setRefusal([&refused](Command command) {
+        if (!changesTheLibrary(command))
+            return false;
+        refused << command;
+        return true;
+    });
+
+    QVERIFY(recorder.table.runKey(ribbonDispatchTable(), QStringLiteral("Mnu_Save")));
+    QVERIFY(recorder.table.runKey(quickAccessDispatchTable(), QStringLiteral("SaveCode")));
+    QVERIFY(recorder.table.run(Command::NodeSmallDel));
+    QVERIFY(recorder.table.run(Command::ImportData));
+    QVERIFY(recorder.table.run(Command::SaveAs));
+    QVERIFY(recorder.table.run(Command::ExportData));
+    QVERIFY(recorder.table.run(Command::Print));
+
+    QCOMPARE(refused, QList<Command>({Command::Save, Command::Save, Command::NodeSmallDel, Command::ImportData}));
+    QCOMPARE(recorder.ran, QList<Command>({Command::SaveAs, Command::ExportData, Command::Print}));
 }
 
 QTEST_APPLESS_MAIN(TestCommandDispatch)

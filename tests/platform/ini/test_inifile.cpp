@@ -335,7 +335,10 @@ private Q_SLOTS:
         const QString path = dir.filePath("Config.ini");
         writeBytes(path, bytes);
         QCOMPARE(ini::writeIniValue(path, "Page", "Theme", "2").kind(), IniError::UnknownEncoding);
-        QCOMPARE(ini::readIniValue(path, "Page", "Theme").kind(), IniError::UnknownEncoding);
+        const auto read = ini::readIniValue(path, "Page", "Theme");
+        QCOMPARE(read.kind(), IniError::UnknownEncoding);
+        // The file is not empty: it says which bytes it holds.
+        QVERIFY2(read.errorText().contains("NUL bytes"), qPrintable(read.errorText()));
         QCOMPARE(readBytes(path), bytes);
     }
 

@@ -20,8 +20,10 @@ DatabaseStepResult FakeDatabaseSteps::AddDefaultUser(const QString& path)
     return DatabaseStepResult::success();
 }
 
-store::DataBaseKind FakeDatabaseSteps::TestDataBase(const QString& path)
+store::DataBaseTestResult FakeDatabaseSteps::TestDataBase(const QString& path)
 {
     tested << path;
-    return kind;
+    store::DataBaseTestResult result = found;
+    result.kind = kind;
+    return result;
 }

@@ -11,10 +11,16 @@ class FakeDatabaseSteps final : public app::DatabaseSteps
 public:
     app::DatabaseStepResult NewDataBase(const QString& path) override;
     app::DatabaseStepResult AddDefaultUser(const QString& path) override;
-    store::DataBaseKind TestDataBase(const QString& path) override;
+    store::DataBaseTestResult TestDataBase(const QString& path) override;
 
     bool failCreate = false;
     store::DataBaseKind kind = store::DataBase_Own;
+    // The rest of what the test reports: why an invalid file is, a newer schema, write access.
+    store::DataBaseTestResult found = [] {
+        store::DataBaseTestResult writable;
+        writable.fileWritable = writable.folderWritable = true;
+        return writable;
+    }();
     QStringList created;
     QStringList users;
     QStringList tested;

@@ -3,9 +3,9 @@
 using app::StartupStoreError;
 using app::StartupStoreStatus;
 
-StartupStoreStatus FakeStartupStore::open(const QString& path)
+StartupStoreStatus FakeStartupStore::open(const QString& path, Access access)
 {
-    calls << QStringLiteral("open");
+    calls << (access == Access::ReadOnly ? QStringLiteral("open read-only") : QStringLiteral("open"));
     openedPath = path;
     if (failOpen)
         return StartupStoreStatus::fail(StartupStoreError::OpenFailed, QStringLiteral("file is not a database"), 26);

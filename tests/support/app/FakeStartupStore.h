@@ -8,7 +8,7 @@
 class FakeStartupStore final : public app::StartupStore
 {
 public:
-    app::StartupStoreStatus open(const QString& path) override;
+    app::StartupStoreStatus open(const QString& path, Access access) override;
     bool isOpen() const override { return m_open; }
     app::StartupStoreResult<QList<app::StoredIcon>> storedIcons() override;
     app::StartupStoreStatus upgradeFileTable() override;

@@ -1,0 +1,206 @@
+#include "LaunchedProgram.h"
+#include "store/Library.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "support/AsUnprivilegedUser.h"
+#include "support/FolderSnapshot.h"
+
+#include <QDirIterator>
+#include <QSqlQuery>
+#include <QTextEdit>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace app;
+
+namespace {
+
+// Bytes that look like nothing, the same every run.
+QByteArray noise(int size)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 16);
+    }
+    return bytes;
+}
+
+// Runs SQL on a library as another version of the program would, without what this one adds when it opens one.
+void alterLibrary(const QString& path, const QString& sql)
+{
+    store::Library other;
+    QVERIFY(other.open(path, store::Library::OpenMode::Worker));
+    QSqlQuery q(other.connection()->database());
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+}
+
+// Hands the whole folder to the unprivileged user the test runs the program as.
+void giveToNobody(const QString& folder)
+{
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY(::chown(QFile::encodeName(it.next()).constData(), 65534, 65534) == 0);
+}
+
+// What a start on a library opened read-only says, then what a change typed into the first document and saved
+// meets: what a person does first in a library.
+QStringList startAndSave(const SampleLibraryInfo& info)
+{
+    ScriptedPrompter prompter;
+    prompter.answer(controls::MsgAnswer::Ok);
+    prompter.answer(controls::MsgAnswer::Ok);
+    ProgramLaunch launch;
+    if (launch.start() || !launch.mainWindow())
+        return {};
+    mainwindow::Frm_Main& window = launch.mainWindow()->window();
+    if (prompter.messages().size() != 1 || !window.openDocumentById(info.firstCodeId.text()))
+        return {};
+    auto* body = window.findChild<QTextEdit*>(QStringLiteral("Txt_Content"));
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("changed "));
+    window.commands().run(mainwindow::Command::Save);
+    QStringList texts;
+    for (const controls::MsgRequest& message : prompter.messages())
+        texts << message.text;
+    return texts;
+}
+
+} // namespace
+
+// Starts over a library or settings file that is damaged, read-only or of a newer version: the person is told
+// what is wrong, and nothing of theirs is lost or changed.
+class TestStartProblems final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        store::MainConnection::close();
+        LoadLanguage(QStringLiteral("ENGLISH"));
+    }
+
+    void damagedLibraryIsNamedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("truncated") << "truncated"
+                                   << "damaged";
+        QTest::newRow("random bytes") << "random"
+                                      << "not a database";
+        QTest::newRow("zero length") << "empty"
+                                     << "empty";
+    }
+
+    void damagedLibraryIsNamedAndLeftAlone()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        TempHome home;
+        prepareSmallLibrary(home, "English", nullptr);
+        const QString path = home.filePath("data/Ravelo.db");
+        {
+            QFile file(path);
+            if (damage == "truncated") {
+                QVERIFY(file.resize(file.size() / 3));
+            } else {
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                if (damage == "random")
+                    file.write(noise(64 * 1024));
+            }
+        }
+        const auto before = folderSnapshot(home.filePath("data"));
+        ScriptedPrompter prompter;
+        prompter.answer(controls::MsgAnswer::Ok);
+        ProgramLaunch launch;
+
+        QCOMPARE(launch.start(), std::nullopt);
+
+        QCOMPARE(prompter.messages().size(), 1);
+        const QString text = prompter.messages().at(0).text;
+        QVERIFY2(text != LS(Str::Msg_DataBaseInvalid), qPrintable(text));
+        QVERIFY2(text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains("not a usable library"), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        verifyAnotherLibraryOffered(launch);
+        // The file as it was, and nothing beside it; the error log says what was found.
+        QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
+        const QByteArray log = after.take("ErrorLog.log");
+        QCOMPARE(after, before);
+        QVERIFY2(QString::fromUtf8(log).contains(path), log.constData());
+    }
+
+    void readOnlyDataFolderIsSaidSo()
+    {
+        TempHome home;
+        SampleLibraryInfo info;
+        prepareSmallLibrary(home, "English", &info);
+        {
+            // A start as usual fills the data folder first.
+            ScriptedPrompter prompter;
+            ProgramLaunch launch;
+            QVERIFY(!launch.start());
+            QVERIFY(launch.mainWindow());
+        }
+        store::MainConnection::close();
+        const QString data = home.filePath("data");
+        giveToNobody(home.path());
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+        const auto before = folderSnapshot(data);
+
+        QStringList messages;
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot run as an unprivileged user");
+            messages = startAndSave(info);
+            store::MainConnection::close();
+        }
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(0).contains(QDir::toNativeSeparators(data)), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(1).contains("read-only"), qPrintable(messages.at(1)));
+        QVERIFY2(!messages.at(1).contains("unable to open database file"), qPrintable(messages.at(1)));
+        QCOMPARE(folderSnapshot(data), before);
+    }
+
+    void newerLibraryOpensReadOnly_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("higher user_version") << "PRAGMA user_version = 1";
+        QTest::newRow("unknown table") << "CREATE TABLE Code_Rating (Code_ID TEXT PRIMARY KEY, Stars INTEGER)";
+        QTest::newRow("unknown column") << "ALTER TABLE Code_Info ADD COLUMN Code_Stars INTEGER";
+    }
+
+    void newerLibraryOpensReadOnly()
+    {
+        QFETCH(QString, sql);
+        TempHome home;
+        SampleLibraryInfo info;
+        prepareSmallLibrary(home, "English", &info);
+        const QString path = home.filePath("data/Ravelo.db");
+        alterLibrary(path, sql);
+        const auto before = folderSnapshot(home.filePath("data"));
+
+        const QStringList messages = startAndSave(info);
+        store::MainConnection::close();
+
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(0).contains("newer version"), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(0).contains(path), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
+        QVERIFY2(messages.at(1).contains("read-only"), qPrintable(messages.at(1)));
+        QVERIFY2(!messages.at(1).contains("readonly database"), qPrintable(messages.at(1)));
+        QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
+        after.remove("ErrorLog.log");
+        QCOMPARE(after, before);
+    }
+};
+
+QTEST_MAIN(TestStartProblems)
+#include "test_startproblems.moc"
