@@ -3,11 +3,11 @@
 #include "store/Connection.h"
 #include "store/Library.h"
 #include "store/NodeKey.h"
+#include "store/TypedText.h"
 #include "store/internal/Documents.h"
 #include "store/internal/JobProgress.h"
 #include "store/internal/SearchIndex.h"
 #include "store/internal/Sql.h"
-#include "store/internal/TypedText.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -534,9 +534,25 @@ enum Id : int {
     Str_IconList = 524,
     Str_ExportClasses = 525,
     Str_ToolCommands = 526,
+    Msg_ImportTitleShortened = 527,
+    Msg_ImportTitleReplaced = 528,
+    Msg_ImportKeysShortened = 529,
+    Msg_ImportKeysReplaced = 530,
+    Msg_ImportAttachmentLeftOut = 531,
+    Msg_ImportDocumentFailed = 532,
+    Msg_ImportAttachmentFailed = 533,
+    Msg_ImportFittedCount = 534,
+    Msg_ImportAttachmentsLeftOut = 535,
+    Str_ImportLog = 536,
+    Msg_TitleControl = 537,
+    Msg_KeysControl = 538,
+    Msg_ExportSkippedCount = 539,
+    Str_ExportSkippedUnsafeName = 540,
+    Str_ExportSkippedReserved = 541,
+    Str_ExportSkippedRefused = 542,
 };
 
-inline constexpr int Count = 526;
+inline constexpr int Count = 542;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1066,6 +1082,22 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_IconList",
     "Str_ExportClasses",
     "Str_ToolCommands",
+    "Msg_ImportTitleShortened",
+    "Msg_ImportTitleReplaced",
+    "Msg_ImportKeysShortened",
+    "Msg_ImportKeysReplaced",
+    "Msg_ImportAttachmentLeftOut",
+    "Msg_ImportDocumentFailed",
+    "Msg_ImportAttachmentFailed",
+    "Msg_ImportFittedCount",
+    "Msg_ImportAttachmentsLeftOut",
+    "Str_ImportLog",
+    "Msg_TitleControl",
+    "Msg_KeysControl",
+    "Msg_ExportSkippedCount",
+    "Str_ExportSkippedUnsafeName",
+    "Str_ExportSkippedReserved",
+    "Str_ExportSkippedRefused",
 };
 
 } // namespace Str

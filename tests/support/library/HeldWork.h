@@ -7,6 +7,11 @@
 #include <functional>
 #include <memory>
 
+namespace store {
+class Library;
+class Transaction;
+} // namespace store
+
 // A flush of the program's file that ends only when the test lets it: the file stays in rollback mode, as a
 // library copied a moment ago does until the system has written it out. Let go however the test ends, and the
 // program's library closed.
@@ -33,3 +38,23 @@ private:
 // The count of a list, read in the background and held open until the job is asked to give way, as a long
 // count holds it; `reading` turns true once the read has begun.
 store::LongJob heldCount(std::atomic_bool& reading);
+
+// A write of the program's own on a library file, begun and held open by the test: a job that writes the file
+// waits at the start of its first transaction, before it has changed anything, until the test lets go. Let go
+// however the test ends.
+class HeldWrite
+{
+public:
+    explicit HeldWrite(const QString& path);
+    ~HeldWrite();
+    HeldWrite(const HeldWrite&) = delete;
+    HeldWrite& operator=(const HeldWrite&) = delete;
+
+    bool isHeld() const;
+    // Ends the write, changing nothing.
+    void release();
+
+private:
+    std::unique_ptr<store::Library> m_library;
+    std::unique_ptr<store::Transaction> m_write;
+};
