@@ -4,10 +4,10 @@
 #include "store/Library.h"
 #include "store/NodeKey.h"
 #include "store/TypedText.h"
-#include "store/internal/Documents.h"
-#include "store/internal/JobProgress.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
+#include "store/internal/DocumentRows.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -3,9 +3,9 @@
 #include "store/Documents.h"
 #include "store/Library.h"
 #include "store/TypedText.h"
-#include "store/internal/Documents.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
+#include "store/internal/DocumentRows.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlQuery>
 

@@ -4,7 +4,7 @@
 #include "store/Library.h"
 #include "store/StoreError.h"
 #include "store/Transaction.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QSqlQuery>
 #include <QThread>
