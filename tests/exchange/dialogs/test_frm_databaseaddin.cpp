@@ -90,6 +90,15 @@ void choose(Frm_DataBaseAddIn& dialog, FakeDialogProvider& files, const QString&
     click(button(dialog, "Cmd_Browse"));
 }
 
+// Chooses the file, tests it and imports it, as the user does, and waits for the import to end.
+void importFrom(Frm_DataBaseAddIn& dialog, FakeDialogProvider& files, const QString& path)
+{
+    choose(dialog, files, path);
+    click(button(dialog, "Cmd_Test"));
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY(!dialog.isImporting());
+}
+
 } // namespace
 
 class TestFrmDataBaseAddIn final : public QObject
@@ -344,10 +353,7 @@ void TestFrmDataBaseAddIn::importSaysWhatItSkipped()
     dialog.show();
     ScriptedPrompter prompter;
     FakeDialogProvider files;
-    choose(dialog, files, scene.source);
-    click(button(dialog, "Cmd_Test"));
-    click(button(dialog, "Cmd_AddIn"));
-    QTRY_VERIFY(!dialog.isImporting());
+    importFrom(dialog, files, scene.source);
 
     QCOMPARE(imported.count(), 1);
     QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(1).arg(3) + QLatin1Char('\n') +
@@ -404,10 +410,7 @@ void TestFrmDataBaseAddIn::oddRowsComeInAndAreNamed()
     dialog.show();
     ScriptedPrompter prompter;
     FakeDialogProvider files;
-    choose(dialog, files, scene.source);
-    click(button(dialog, "Cmd_Test"));
-    click(button(dialog, "Cmd_AddIn"));
-    QTRY_VERIFY(!dialog.isImporting());
+    importFrom(dialog, files, scene.source);
 
     QCOMPARE(imported.count(), 1);
     QCOMPARE(prompter.messages().last().text,
@@ -467,10 +470,7 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
     dialog.show();
     ScriptedPrompter prompter;
     FakeDialogProvider files;
-    choose(dialog, files, scene.source);
-    click(button(dialog, "Cmd_Test"));
-    click(button(dialog, "Cmd_AddIn"));
-    QTRY_VERIFY(!dialog.isImporting());
+    importFrom(dialog, files, scene.source);
 
     QCOMPARE(imported.count(), 0);
     QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ErrorOccurs) + QStringLiteral(": ") + box);
