@@ -25,6 +25,10 @@ LongJobDialog::LongJobDialog(const QString& label, const QString& cancelText, QW
     setAutoReset(false);
     setMinimumDuration(400);
     setRange(0, 0);
+    // Qt's clock starts in its constructor with a moment of its own, four seconds, and takes ours only at a value
+    // equal to the minimum: a job whose first report is past its start (a .doc export without attachments first
+    // reports while the converter runs) showed its Cancel button four seconds late. The moment counts from here.
+    setValue(0);
     // Cancel does not close the dialog: the job still has to undo its work.
     // (Qt makes that connection by name, so it is undone by name.)
     disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));

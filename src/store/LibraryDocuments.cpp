@@ -2,8 +2,8 @@
 #include "store/Connection.h"
 #include "store/Documents.h"
 #include "store/Library.h"
+#include "store/TypedText.h"
 #include "store/internal/DocumentRows.h"
-#include "store/internal/TypedText.h"
 #include "store/search/SearchTexts.h"
 #include "store/sqlite/Sql.h"
 

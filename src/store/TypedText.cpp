@@ -1,4 +1,6 @@
-#include "store/internal/TypedText.h"
+#include "store/TypedText.h"
+
+#include "platform/base/ControlCharacters.h"
 
 #include <QList>
 #include <QStringView>
@@ -27,13 +29,17 @@ Rule ruleOf(TypedText kind)
     return {"text", 0, true};
 }
 
-bool isControl(char32_t c)
+bool isSurrogate(char16_t c)
 {
-    // C0 and C1 controls, DEL, and the two Unicode line breaks.
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+    return c >= 0xD800 && c <= 0xDFFF;
 }
 
 } // namespace
+
+qsizetype typedTextLength(TypedText kind)
+{
+    return ruleOf(kind).maxCharacters;
+}
 
 StoreStatus checkTypedText(TypedText kind, const QString& text)
 {
@@ -45,7 +51,7 @@ StoreStatus checkTypedText(TypedText kind, const QString& text)
                           QStringLiteral("The %1 contains a character that is not valid Unicode").arg(what));
     qsizetype characters = 0;
     for (const char32_t c : QStringView(text).toUcs4()) {
-        if (isControl(c))
+        if (base::isControlCharacter(c))
             return storeError(StoreErrorKind::InvalidArgument,
                               QStringLiteral("The %1 contains a control character or a line break").arg(what));
         ++characters;
@@ -56,6 +62,37 @@ StoreStatus checkTypedText(TypedText kind, const QString& text)
         return storeError(StoreErrorKind::TooLong,
                           QStringLiteral("The %1 is longer than %2 characters").arg(what).arg(rule.maxCharacters));
     return {};
+}
+
+FittedText fitTypedText(TypedText kind, const QString& text, const QString& placeholder)
+{
+    const Rule rule = ruleOf(kind);
+    FittedText fitted;
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(text.at(i + 1).unicode());
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1).unicode()) : char32_t(c);
+        const bool unfit = base::isControlCharacter(code) || (!pair && isSurrogate(c));
+        fitted.replaced = fitted.replaced || unfit;
+        if (fitted.characters++ < rule.maxCharacters) {
+            if (unfit)
+                fitted.text += QLatin1Char(' ');
+            else if (pair)
+                fitted.text += QStringView(text).mid(i, 2);
+            else
+                fitted.text += QChar(c);
+        }
+        if (pair)
+            ++i;
+    }
+    fitted.shortened = fitted.characters > rule.maxCharacters;
+    if (!rule.mayBeBlank && fitted.text.trimmed().isEmpty()) {
+        fitted.text = placeholder;
+        fitted.placeheld = true;
+    }
+    return fitted;
 }
 
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using controls::LongJobDialog;
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void progress_data();
     void progress();
     void cancelAsksOnceAndWaitsForTheJob();
+    void appearsWhileTheJobRunsWhereverItsFirstReportIs_data();
+    void appearsWhileTheJobRunsWhereverItsFirstReportIs();
 };
 
 void TestLongJobDialog::progress_data()
@@ -54,6 +57,40 @@ void TestLongJobDialog::cancelAsksOnceAndWaitsForTheJob()
     QVERIFY(!cancel->isEnabled());
     // The job still rolls back: the dialog stays until it says it has ended.
     QVERIFY(dialog.isVisible());
+    dialog.finish();
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestLongJobDialog::appearsWhileTheJobRunsWhereverItsFirstReportIs_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("at its start") << qint64(0) << qint64(4);
+    QTest::newRow("half way, as a .doc export first reports") << qint64(2) << qint64(4);
+    QTest::newRow("a job that resumes") << qint64(700) << qint64(1000);
+    QTest::newRow("not known: busy") << qint64(0) << qint64(0);
+}
+
+// A job that reports the same position while it waits (a converter, a long statement) still gets its dialog,
+// and with it the Cancel button, once it has lasted the dialog's moment, however late its first report comes.
+void TestLongJobDialog::appearsWhileTheJobRunsWhereverItsFirstReportIs()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QWidget window;
+    window.show();
+    LongJobDialog dialog(QStringLiteral("Processing"), QStringLiteral("Cancel"), &window);
+    dialog.setProgress(done, total);
+    // What shows the dialog when nothing else happens is a timer of its own, set to its moment, not to Qt's four
+    // seconds: read here rather than timed, so that a busy machine decides nothing.
+    QList<int> running;
+    for (const QTimer* timer : dialog.findChildren<QTimer*>()) {
+        if (timer->isActive())
+            running << timer->interval();
+    }
+    QCOMPARE(running, QList<int>{dialog.minimumDuration()});
+    QTRY_VERIFY(dialog.isVisible());
+    QCOMPARE(dialog.value(), total > 0 ? int(done) : 0);
     dialog.finish();
     QVERIFY(!dialog.isVisible());
 }

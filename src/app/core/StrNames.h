@@ -556,9 +556,25 @@ enum Id : int {
     Msg_LibraryFileReadOnly = 546,
     Msg_LibraryReadOnly = 547,
     Msg_ConfigDamaged = 548,
+    Msg_ImportTitleShortened = 549,
+    Msg_ImportTitleReplaced = 550,
+    Msg_ImportKeysShortened = 551,
+    Msg_ImportKeysReplaced = 552,
+    Msg_ImportAttachmentLeftOut = 553,
+    Msg_ImportDocumentFailed = 554,
+    Msg_ImportAttachmentFailed = 555,
+    Msg_ImportFittedCount = 556,
+    Msg_ImportAttachmentsLeftOut = 557,
+    Str_ImportLog = 558,
+    Msg_TitleControl = 559,
+    Msg_KeysControl = 560,
+    Msg_ExportSkippedCount = 561,
+    Str_ExportSkippedUnsafeName = 562,
+    Str_ExportSkippedReserved = 563,
+    Str_ExportSkippedRefused = 564,
 };
 
-inline constexpr int Count = 548;
+inline constexpr int Count = 564;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1110,6 +1126,22 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_LibraryFileReadOnly",
     "Msg_LibraryReadOnly",
     "Msg_ConfigDamaged",
+    "Msg_ImportTitleShortened",
+    "Msg_ImportTitleReplaced",
+    "Msg_ImportKeysShortened",
+    "Msg_ImportKeysReplaced",
+    "Msg_ImportAttachmentLeftOut",
+    "Msg_ImportDocumentFailed",
+    "Msg_ImportAttachmentFailed",
+    "Msg_ImportFittedCount",
+    "Msg_ImportAttachmentsLeftOut",
+    "Str_ImportLog",
+    "Msg_TitleControl",
+    "Msg_KeysControl",
+    "Msg_ExportSkippedCount",
+    "Str_ExportSkippedUnsafeName",
+    "Str_ExportSkippedReserved",
+    "Str_ExportSkippedRefused",
 };
 
 } // namespace Str

@@ -804,6 +804,14 @@ void EditorPane::Cmd_Update_Click()
         informUser(this, app::LS(Str::Msg_TitleEmpty));
         m_title->setFocus();
         return;
+    case SaveRefusal::TitleControl:
+        informUser(this, app::LS(Str::Msg_TitleControl));
+        m_title->setFocus();
+        return;
+    case SaveRefusal::KeysControl:
+        informUser(this, app::LS(Str::Msg_KeysControl));
+        m_keys->setFocus();
+        return;
     case SaveRefusal::SelectSubclass:
         informUser(this, app::LS(Str::Msg_SelectSubclass));
         m_smallClass->setFocus();

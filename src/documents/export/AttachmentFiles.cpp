@@ -1,5 +1,6 @@
 #include "documents/export/AttachmentFiles.h"
 
+#include "platform/base/ControlCharacters.h"
 #include "platform/base/FileNames.h"
 
 #include <QDir>
@@ -39,6 +40,7 @@ AttachmentFiles::AttachmentFiles(QList<ExportAttachment> attachments, const QStr
     for (const ExportAttachment& attachment : m_attachments) {
         const QString name = base::bareFileName(attachment.name);
         m_fileNames.append(reserved.contains(name) ? QString() : name);
+        m_unwritten.append(name.isEmpty() ? SkipReason::UnsafeName : SkipReason::Reserved);
     }
 }
 
@@ -54,21 +56,21 @@ QList<AttachmentRow> AttachmentFiles::rows(const QString& hrefPrefix) const
         const ExportAttachment& attachment = m_attachments.at(i);
         const QString& fileName = m_fileNames.at(i);
         const QString shown = base::bareFileName(attachment.name);
-        rows.append({shown.isEmpty() ? base::fileNameOfPath(attachment.name) : shown,
+        rows.append({base::visibleControls(shown.isEmpty() ? base::fileNameOfPath(attachment.name) : shown),
                      fileName.isEmpty() ? QString() : hrefPrefix + href(fileName), attachment.sizeText,
                      attachment.addedText});
     }
     return rows;
 }
 
-QStringList AttachmentFiles::skipped() const
+QList<SkippedAttachment> AttachmentFiles::skipped() const
 {
-    QStringList names;
+    QList<SkippedAttachment> skipped;
     for (int i = 0; i < m_attachments.size(); ++i) {
         if (m_fileNames.at(i).isEmpty())
-            names.append(m_attachments.at(i).name);
+            skipped.append({m_attachments.at(i).name, m_unwritten.at(i)});
     }
-    return names;
+    return skipped;
 }
 
 // The first attachment of a name keeps it; each later one takes the next name that neither the export
@@ -89,6 +91,7 @@ void AttachmentFiles::assignNames(const QString& folder)
     for (const int i : repeated) {
         const QString name = m_fileNames.at(i);
         m_fileNames[i].clear();
+        m_unwritten[i] = SkipReason::Refused; // should no number be free
         for (int number = 0; number <= HighestNumber; ++number) {
             const QString candidate = numbered(name, number);
             if (!claimed.contains(candidate) && !taken(QDir(folder).filePath(candidate))) {
@@ -132,8 +135,10 @@ WriteResult AttachmentFiles::writeOne(const QString& folder, int index, const st
                 QStringLiteral("The attachment %1 cannot be read: %2").arg(fileName, placed.errorText()));
         return placed.error();
     }
-    if (*placed == StagedFiles::Placed::NameRefused)
+    if (*placed == StagedFiles::Placed::NameRefused) {
         m_fileNames[index].clear();
+        m_unwritten[index] = SkipReason::Refused;
+    }
     return WriteResult::success();
 }
 

@@ -13,6 +13,20 @@
 
 namespace docexport {
 
+// Why an attachment is listed without being written beside the exported file.
+enum class SkipReason {
+    UnsafeName, // its stored name leaves no safe bare name: a control character, "..", nothing after a separator
+    Reserved,   // the export writes a file of that name itself
+    Refused,    // the folder refused the name: too long for the file system, a folder of that name there
+};
+
+struct SkippedAttachment
+{
+    QString name; // as stored
+    SkipReason reason = SkipReason::UnsafeName;
+    bool operator==(const SkippedAttachment&) const = default;
+};
+
 // The attachments written beside an exported file, and the table rows that link to them. Until keep()
 // the folder can be put back as it was: on destruction it is.
 class AttachmentFiles
@@ -23,10 +37,10 @@ public:
     AttachmentFiles(QList<ExportAttachment> attachments, const QStringList& reserved);
 
     // The table rows in the attachments' order; a link is `hrefPrefix` + the percent-encoded name of the
-    // file written.
+    // file written. A name shows its control characters as symbols, which a page can hold.
     QList<AttachmentRow> rows(const QString& hrefPrefix = {}) const;
-    // The stored names of the attachments that are not written.
-    QStringList skipped() const;
+    // The attachments that are not written, in their order, and why.
+    QList<SkippedAttachment> skipped() const;
     int count() const { return m_attachments.size(); }
 
     // Writes each attachment into `folder` under its bare name, replacing a file of that name. A later
@@ -45,7 +59,8 @@ private:
     void assignNames(const QString& folder);
 
     QList<ExportAttachment> m_attachments;
-    QStringList m_fileNames; // "" where not written
+    QStringList m_fileNames;       // "" where not written
+    QList<SkipReason> m_unwritten; // why, where not written
     QStringList m_reserved;
     StagedFiles m_files;
 };

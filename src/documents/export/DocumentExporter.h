@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/export/AttachmentFiles.h"
 #include "documents/export/AttachmentTable.h"
 #include "documents/export/ExportAttachment.h"
 #include "documents/export/ExportError.h"
@@ -28,8 +29,8 @@ struct ExportRequest
 
 struct ExportOutcome
 {
-    QString target;      // the file written
-    QStringList skipped; // stored names of attachments listed but not written beside it
+    QString target;                   // the file written
+    QList<SkippedAttachment> skipped; // attachments listed but not written beside it, and why
 };
 
 // Writes the open document to a web page, web archive, Word document or compiled help file, with the

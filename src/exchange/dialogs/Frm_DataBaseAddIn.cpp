@@ -60,14 +60,19 @@ private:
     std::function<void()> m_onClick;
 };
 
-// The box at the end of an import: "all imported" only when nothing was left out.
+// The box at the end of an import: "all imported" only when nothing was left out; what was changed to fit or
+// left out is counted, and the list names it.
 QString doneMessage(const MergeSummary& summary)
 {
-    if (summary.documentsSkipped == 0)
-        return LS(Str::Msg_ImportRecordsDone);
-    QString message = LS(Str::Msg_ImportSkippedCount).arg(summary.documentsCopied).arg(summary.documentsSkipped);
+    QString message = summary.documentsSkipped == 0
+                          ? LS(Str::Msg_ImportRecordsDone)
+                          : LS(Str::Msg_ImportSkippedCount).arg(summary.documentsCopied).arg(summary.documentsSkipped);
     if (summary.skippedWithOtherTitle > 0)
         message += QLatin1Char('\n') + LS(Str::Msg_ImportSkippedTitles).arg(summary.skippedWithOtherTitle);
+    if (summary.attachmentsLeftOut > 0)
+        message += QLatin1Char('\n') + LS(Str::Msg_ImportAttachmentsLeftOut).arg(summary.attachmentsLeftOut);
+    if (summary.documentsFitted > 0)
+        message += QLatin1Char('\n') + LS(Str::Msg_ImportFittedCount).arg(summary.documentsFitted);
     return message;
 }
 
@@ -186,7 +191,7 @@ void Frm_DataBaseAddIn::Load_Lang()
     m_fraAim->setTitle(LS(Str::Cap_Frm_DataBaseAddIn_Fra_Aim));
     m_labTo->setText(LS(Str::Cap_Frm_DataBaseAddIn_Lab_to));
     m_labTo->setBuddy(m_txtAimDataBase);
-    m_lstState->setAccessibleName(LS(Str::Cap_Frm_DataBaseAddIn_Lab_count));
+    m_lstState->setAccessibleName(LS(Str::Str_ImportLog));
     m_fraCompare->setTitle(LS(Str::Cap_Frm_DataBaseAddIn_Fra_Compare));
     m_fraCompare->findChild<QLabel*>(QStringLiteral("Label3"))->setText(LS(Str::Cap_Frm_DataBaseAddIn_Label3));
     m_fraCompare->findChild<QLabel*>(QStringLiteral("Label4"))->setText(LS(Str::Cap_Frm_DataBaseAddIn_Label4));
@@ -405,6 +410,13 @@ MergeOptions Frm_DataBaseAddIn::mergeOptions() const
     t.Msg_ImportAllDone = LS(Str::Msg_ImportAllDone);
     t.Msg_ImportSkippedDocument = LS(Str::Msg_ImportSkippedDocument);
     t.Msg_ImportSkippedCount = LS(Str::Msg_ImportSkippedCount);
+    t.Msg_ImportTitleShortened = LS(Str::Msg_ImportTitleShortened);
+    t.Msg_ImportTitleReplaced = LS(Str::Msg_ImportTitleReplaced);
+    t.Msg_ImportKeysShortened = LS(Str::Msg_ImportKeysShortened);
+    t.Msg_ImportKeysReplaced = LS(Str::Msg_ImportKeysReplaced);
+    t.Msg_ImportAttachmentLeftOut = LS(Str::Msg_ImportAttachmentLeftOut);
+    t.Msg_ImportDocumentFailed = LS(Str::Msg_ImportDocumentFailed);
+    t.Msg_ImportAttachmentFailed = LS(Str::Msg_ImportAttachmentFailed);
     t.Msg_MergeForeignSchema = LS(Str::Msg_MergeForeignSchema);
     t.unnamedCategory = LS(Str::Str_UnnamedCategory);
     t.renamedCategory = LS(Str::Msg_CategoryRenamed);

@@ -1,11 +1,14 @@
 #include "exchange/engine/Merge.h"
 
 #include "exchange/engine/CategoryIcons.h"
+#include "platform/base/ControlCharacters.h"
 #include "store/CopyRows.h"
 #include "store/Library.h"
+#include "store/TypedText.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace exchange {
 
@@ -26,8 +29,8 @@ QString presentText(const QString& text)
     return text.isNull() ? QString::fromLatin1("", 0) : text;
 }
 
-// A category name as the rules for names allow it: the longest name they take, no control character, not
-// blank. `shown` is the source's name with its control characters made visible, for the report.
+// A category name as the rules for names allow it. `shown` is the source's name with its control characters made
+// visible, for the report.
 struct FittedName
 {
     QString text;
@@ -35,36 +38,10 @@ struct FittedName
     bool changed = false;
 };
 
-constexpr qsizetype kNameCharacters = 50;
-
-bool isControl(char32_t c)
+FittedName fitName(store::TypedText kind, const QString& name, const QString& placeholder)
 {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
-}
-
-QString visibleControl(char32_t c)
-{
-    if (c < 0x20)
-        return QChar(char16_t(0x2400 + c));
-    if (c == 0x7f)
-        return QChar(char16_t(0x2421));
-    return QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-}
-
-FittedName fitName(const QString& name, const QString& placeholder)
-{
-    FittedName fitted;
-    qsizetype characters = 0;
-    for (const char32_t c : QStringView(name).toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
-        fitted.shown += isControl(c) ? visibleControl(c) : character;
-        if (characters++ < kNameCharacters)
-            fitted.text += isControl(c) ? QStringLiteral(" ") : character;
-    }
-    if (fitted.text.trimmed().isEmpty())
-        fitted.text = placeholder;
-    fitted.changed = fitted.text != name;
-    return fitted;
+    const store::FittedText fitted = store::fitTypedText(kind, name, placeholder);
+    return {fitted.text, base::visibleControls(name), fitted.changed()};
 }
 
 class Merger
@@ -90,6 +67,8 @@ private:
     ExchangeStatus testSource();
     ExchangeStatus copyDocuments();
     ExchangeStatus copyAttachments();
+    // The document as a save would take it; the report names each change.
+    store::CodeInfo fitted(const store::CodeInfo& row);
 
     store::Library& m_current;
     store::Library& m_source;
@@ -102,6 +81,8 @@ private:
     QList<store::SmallClassInfo> m_sourceSmallClasses;
     QHash<store::ClassId, store::ClassId> m_classMap;
     QHash<store::SmallClassId, store::SmallClassId> m_smallClassMap;
+    // Ids under which this library keeps a document with another title than the source's.
+    QSet<QString> m_otherDocuments;
     std::optional<store::RowWriter> m_writer;
     qint64 m_done = 0;
     qint64 m_total = 0;
@@ -160,7 +141,7 @@ ExchangeStatus Merger::addMissingClasses()
 {
     bool announced = false;
     for (const store::ClassInfo& sourceClass : std::as_const(m_sourceClasses)) {
-        const FittedName name = fitName(sourceClass.Class_Name, m_texts.unnamedCategory);
+        const FittedName name = fitName(store::TypedText::ClassName, sourceClass.Class_Name, m_texts.unnamedCategory);
         auto found = m_current.lookupClass(name.text);
         if (!found)
             return fromStore(found.error());
@@ -196,7 +177,8 @@ ExchangeStatus Merger::addMissingSmallClasses()
         for (const store::SmallClassInfo& sourceSmall : std::as_const(m_sourceSmallClasses)) {
             if (sourceSmall.Class_ID != sourceClass.Class_ID)
                 continue;
-            const FittedName name = fitName(sourceSmall.SmallClass_Name, m_texts.unnamedCategory);
+            const FittedName name =
+                fitName(store::TypedText::SmallClassName, sourceSmall.SmallClass_Name, m_texts.unnamedCategory);
             auto found = m_current.lookupSmallClass(name.text, target);
             if (!found)
                 return fromStore(found.error());
@@ -243,6 +225,30 @@ ExchangeStatus Merger::testSource()
     return exchangeError(ExchangeErrorKind::SourceInvalid, tested.error.text, tested.error.code);
 }
 
+store::CodeInfo Merger::fitted(const store::CodeInfo& row)
+{
+    store::CodeInfo copy = row;
+    const store::FittedText title = store::fitTypedText(store::TypedText::Title, row.Code_Title);
+    const store::FittedText keys = store::fitTypedText(store::TypedText::Keys, row.Code_Keys);
+    copy.Code_Title = presentText(title.text);
+    copy.Code_Keys = presentText(keys.text);
+    const QString id = base::visibleControls(row.Code_ID.text());
+    // One pass of arg(), so that a "%1" in a title stays as it is.
+    if (title.shortened)
+        m_events.line(m_texts.Msg_ImportTitleShortened.arg(id, copy.Code_Title, QString::number(title.characters),
+                                                           QString::number(copy.Code_Title.toUcs4().size())));
+    if (title.replaced)
+        m_events.line(m_texts.Msg_ImportTitleReplaced.arg(id, copy.Code_Title));
+    if (keys.shortened)
+        m_events.line(m_texts.Msg_ImportKeysShortened.arg(id, copy.Code_Title, QString::number(keys.characters),
+                                                          QString::number(copy.Code_Keys.toUcs4().size())));
+    if (keys.replaced)
+        m_events.line(m_texts.Msg_ImportKeysReplaced.arg(id, copy.Code_Title));
+    if (title.changed() || keys.changed())
+        ++m_summary.documentsFitted;
+    return copy;
+}
+
 ExchangeStatus Merger::copyDocuments()
 {
     m_events.line(m_texts.Msg_ImportBegin);
@@ -253,24 +259,29 @@ ExchangeStatus Merger::copyDocuments()
             return kept.error();
         if (kept.value()) {
             // Ids are creation times: a library made elsewhere can hold another document under the same one.
-            // The library keeps its own; the report says so.
+            // The library keeps its own; the report says so. A copy made fit earlier is the same document.
             ++m_summary.documentsSkipped;
-            if (*kept.value() != row.Code_Title) {
+            const QString title = presentText(store::fitTypedText(store::TypedText::Title, row.Code_Title).text);
+            if (*kept.value() != title) {
                 ++m_summary.skippedWithOtherTitle;
-                m_events.line(m_texts.Msg_ImportSkippedDocument.arg(row.Code_ID.text(), row.Code_Title, *kept.value()));
+                m_otherDocuments.insert(row.Code_ID.text());
+                m_events.line(m_texts.Msg_ImportSkippedDocument.arg(base::visibleControls(row.Code_ID.text()), title,
+                                                                    base::visibleControls(*kept.value())));
             }
         } else {
-            store::CodeInfo copy = row;
+            store::CodeInfo copy = fitted(row);
             // Categories without a match keep the source's id, as they always have.
             copy.Class_ID = m_classMap.value(row.Class_ID, row.Class_ID);
             copy.SmallClass_ID = m_smallClassMap.value(row.SmallClass_ID, row.SmallClass_ID);
             copy.Code_Promulgator = presentText(row.Code_Promulgator);
             copy.Code_Provenance = presentText(row.Code_Provenance);
             copy.Code_Author = presentText(row.Code_Author);
-            copy.Code_Keys = presentText(row.Code_Keys);
             // The search texts of the copies are left to the rebuild that follows a merge.
             if (auto inserted = m_writer->insertDocument(copy); !inserted)
-                return inserted;
+                return store::storeError(inserted.kind(),
+                                         m_texts.Msg_ImportDocumentFailed.arg(base::visibleControls(row.Code_ID.text()),
+                                                                              copy.Code_Title, inserted.errorText()),
+                                         inserted.error().code);
             ++tally[copy.SmallClass_ID];
             ++m_summary.documentsCopied;
             if (m_events.documentsCopied)
@@ -300,16 +311,27 @@ ExchangeStatus Merger::copyDocuments()
 ExchangeStatus Merger::copyAttachments()
 {
     // Every row takes part, whatever its document: attachments of documents that were there already are
-    // added when missing, and stored icons and links travel like the others.
+    // added when missing, and stored icons and links travel like the others. Those of a document skipped
+    // because this library keeps another one under its id would land on that other document: they stay out.
     auto walked =
         store::forEachFileRow(m_source, store::FileRowScope::All, [&](const store::FileRow& row) -> store::StoreStatus {
-            auto exists = m_writer->fileExists(row);
-            if (!exists)
-                return exists.error();
-            if (!exists.value()) {
-                if (auto inserted = m_writer->insertFile(row); !inserted)
-                    return inserted;
-                ++m_summary.attachmentsCopied;
+            const QString shownName = base::visibleControls(row.file_name);
+            if (!row.code_id.isNull() && m_otherDocuments.contains(row.code_id)) {
+                ++m_summary.attachmentsLeftOut;
+                m_events.line(m_texts.Msg_ImportAttachmentLeftOut.arg(shownName, row.code_id));
+            } else {
+                auto exists = m_writer->fileExists(row);
+                if (!exists)
+                    return exists.error();
+                if (!exists.value()) {
+                    if (auto inserted = m_writer->insertFile(row); !inserted)
+                        return store::storeError(
+                            inserted.kind(),
+                            m_texts.Msg_ImportAttachmentFailed.arg(shownName, base::visibleControls(row.code_id),
+                                                                   inserted.errorText()),
+                            inserted.error().code);
+                    ++m_summary.attachmentsCopied;
+                }
             }
             if (!m_progress.step(++m_done, m_total))
                 return store::storeError(store::StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));

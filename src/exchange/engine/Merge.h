@@ -35,6 +35,22 @@ struct MergeTexts
     // The last line, in place of Msg_ImportAllDone, when documents were left out: copied, left out.
     QString Msg_ImportSkippedCount =
         QStringLiteral("Documents imported: %1. Documents skipped because this library already holds their id: %2.");
+    // A document copied with a field changed to fit this library, as a save would have refused it: the id,
+    // the title as stored, then the characters before and after a cut.
+    QString Msg_ImportTitleShortened =
+        QStringLiteral("%1 \"%2\": the title was shortened from %3 to %4 characters to fit this library.");
+    QString Msg_ImportTitleReplaced =
+        QStringLiteral("%1 \"%2\": control characters in the title were replaced by blanks.");
+    QString Msg_ImportKeysShortened =
+        QStringLiteral("%1 \"%2\": the keywords were shortened from %3 to %4 characters to fit this library.");
+    QString Msg_ImportKeysReplaced =
+        QStringLiteral("%1 \"%2\": control characters in the keywords were replaced by blanks.");
+    // An attachment of a document left out under an id this library gives another document: its name, the id.
+    QString Msg_ImportAttachmentLeftOut = QStringLiteral("Left out the attachment \"%1\" of %2: it belongs to the "
+                                                         "document skipped above, not to the one this library keeps.");
+    // A row that stops the import after all: the id, the title or the attachment's name, what went wrong.
+    QString Msg_ImportDocumentFailed = QStringLiteral("The document %1 \"%2\" could not be imported: %3");
+    QString Msg_ImportAttachmentFailed = QStringLiteral("The attachment \"%1\" of %2 could not be imported: %3");
     // Why a source of the foreign `article` layout is refused for import.
     QString Msg_MergeForeignSchema = QStringLiteral("The file keeps its documents in the older article layout: it can "
                                                     "be tested and compared, but not imported.");
@@ -73,6 +89,10 @@ struct MergeSummary
     qint64 documentsSkipped = 0;
     qint64 skippedWithOtherTitle = 0;
     qint64 attachmentsCopied = 0;
+    // Documents copied with a title or keywords changed to fit, and the attachments of the documents skipped
+    // with another title, which were left out.
+    qint64 documentsFitted = 0;
+    qint64 attachmentsLeftOut = 0;
 };
 
 // True when both paths name the same existing file (links and relative parts resolved).
@@ -83,9 +103,10 @@ bool isSameDatabaseFile(const QString& a, const QString& b);
 // and the missing ones added, the documents `current` lacks (by Code_ID) copied into the matching
 // categories with their counts (a document whose id `current` holds already is left out, counted, and
 // named in the report when its title differs from the one kept), and the attachment rows it lacks copied
-// whole, those of the documents left out as well; the mark of issued document
-// ids then covers the copied ids. A category name the rules for names refuse comes in made fit (see
-// MergeTexts) rather than stopping the merge. All of it is one
+// whole, those of a document left out as well when the one kept has its title (else they are left out and
+// named); the mark of issued document ids then covers the copied ids. A category name, a title or keywords
+// that a save would refuse come in made fit (see MergeTexts and store::fitTypedText) rather than stopping the
+// merge, each change named in the report; a row that stops it all the same is named in the error. All of it is one
 // transaction on `current`: a failure or a cancel leaves `current` exactly as it was. The source is opened
 // read-only and never written. The report lines come in the order the import dialog has always shown.
 // The copied documents' search texts are left out (writing them row by row would make a large merge

@@ -10,6 +10,7 @@
 #include "documents/attachments/core/AttachmentRepository.h"
 #include "documents/attachments/core/AttachmentTexts.h"
 #include "mainwindow/core/Captions.h"
+#include "platform/base/ControlCharacters.h"
 
 #include <QApplication>
 #include <QTemporaryFile>
@@ -60,6 +61,20 @@ public:
 private:
     controls::LongJobDialog& m_dialog;
 };
+
+// Which attachments the export listed without writing them, and why, each on a line of its own however its
+// name is made.
+QString skippedText(const QList<docexport::SkippedAttachment>& skipped)
+{
+    QString text = app::LS(Str::Msg_ExportSkippedCount).arg(skipped.size());
+    for (const docexport::SkippedAttachment& attachment : skipped) {
+        const Str::Id reason = attachment.reason == docexport::SkipReason::UnsafeName ? Str::Str_ExportSkippedUnsafeName
+                               : attachment.reason == docexport::SkipReason::Reserved ? Str::Str_ExportSkippedReserved
+                                                                                      : Str::Str_ExportSkippedRefused;
+        text += QLatin1Char('\n') + app::LS(reason).arg(base::visibleControls(attachment.name));
+    }
+    return text;
+}
 
 // A stored attachment's contents, copied out of the database into a temporary file only when the export
 // writes it, so that a large one is never held in memory.
@@ -148,7 +163,7 @@ void DocumentExportCommand::exportTo(ExportFormat format, const QTextDocument& b
     QString text = app::LS(Str::Msg_FileExported);
     // An attachment that could not be written beside the file is said, not passed over.
     if (!outcome->skipped.isEmpty())
-        text += QStringLiteral("\n\n") + outcome->skipped.join(QLatin1Char('\n'));
+        text += QStringLiteral("\n\n") + skippedText(outcome->skipped);
     controls::msgBox(m_owner, text, controls::MsgButtons::Ok, controls::MsgIcon::Information, appTitle());
 }
 

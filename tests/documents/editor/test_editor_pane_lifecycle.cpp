@@ -167,6 +167,47 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
+    // A document as an older import left it, with a control character in its title or keywords: the save is
+    // refused in the interface's language, and the keys go where the character is.
+    void controlCharactersAreRefusedInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString nul = QStringLiteral("alpha") + QChar(0) + QStringLiteral("beta");
+        for (const char* language : {"ENGLISH", "GB2312"}) {
+            QTest::addRow("%s, a NUL in the keywords", language) << language << "Title" << nul << "Msg_KeysControl"
+                                                                 << "Txt_Keys";
+            QTest::addRow("%s, a tab in the title", language) << language << "Tab\there"
+                                                              << "k1 k2"
+                                                              << "Msg_TitleControl"
+                                                              << "Txt_Title";
+        }
+    }
+
+    void controlCharactersAreRefusedInTheUsersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, keys);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QVERIFY(app::LoadLanguage(language));
+        m->repository.add(QStringLiteral("20230101120000"), title, QStringLiteral("{\\rtf1\\ansi Stored body}"));
+        m->repository.documents[QStringLiteral("20230101120000")].keys = keys;
+        QVERIFY(QTest::qWaitForWindowActive(m->pane.get()));
+        QVERIFY(m->pane->openDocument(QStringLiteral("20230101120000")));
+        QTest::keyClicks(m->editor(), QStringLiteral(" edited"));
+        m->pane->SaveCode();
+        QVERIFY(m->repository.saves.isEmpty());
+        QCOMPARE(m->messageTexts(), QStringList{app::LSByName(message)});
+        QCOMPARE(m->prompter.messages().first().icon, controls::MsgIcon::Information);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(m->marked());
+    }
+
     void changingTheBigClassAsksForTheSmallClassAgain()
     {
         m->newDocument();

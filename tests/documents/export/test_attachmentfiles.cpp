@@ -8,6 +8,8 @@
 using docexport::AttachmentFiles;
 using docexport::ExportAttachment;
 using docexport::ExportError;
+using docexport::SkippedAttachment;
+using docexport::SkipReason;
 
 class TestAttachmentFiles : public QObject
 {
@@ -47,30 +49,37 @@ void TestAttachmentFiles::rows_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("href");
-    QTest::addColumn<bool>("skipped");
+    QTest::addColumn<int>("skipped"); // why it is not written; -1: it is
+    const int written = -1;
+    const int unsafe = int(SkipReason::UnsafeName);
+    const int reserved = int(SkipReason::Reserved);
     QTest::newRow("plain") << "a.txt"
                            << "a.txt"
-                           << "a.txt" << false;
+                           << "a.txt" << written;
     QTest::newRow("blank and hash") << "my file#1.txt"
                                     << "my file#1.txt"
-                                    << "my%20file%231.txt" << false;
+                                    << "my%20file%231.txt" << written;
     QTest::newRow("markup and percent") << "a&b<c>%.txt"
                                         << "a&b<c>%.txt"
-                                        << "a%26b%3Cc%3E%25.txt" << false;
+                                        << "a%26b%3Cc%3E%25.txt" << written;
     QTest::newRow("chinese") << QStringLiteral("附件.txt") << QStringLiteral("附件.txt") << "%E9%99%84%E4%BB%B6.txt"
-                             << false;
+                             << written;
     QTest::newRow("stored with a path") << "C:\\docs\\..\\evil.exe"
                                         << "evil.exe"
-                                        << "evil.exe" << false;
+                                        << "evil.exe" << written;
     QTest::newRow("no safe name") << "docs/.."
                                   << ".."
-                                  << "" << true;
+                                  << "" << unsafe;
+    // Shown by their symbols: a page or a message box takes neither a raw NUL nor a line break in a name.
+    QTest::newRow("a NUL, as an import brought it")
+        << QStringLiteral("a") + QChar(0) + QStringLiteral("b.txt") << QStringLiteral("a\u2400b.txt") << "" << unsafe;
+    QTest::newRow("a line break") << "two\nlines.txt" << QStringLiteral("two\u240Alines.txt") << "" << unsafe;
     QTest::newRow("named like the target") << "report.htm"
                                            << "report.htm"
-                                           << "" << true;
+                                           << "" << reserved;
     QTest::newRow("named like the pictures folder") << "report_files"
                                                     << "report_files"
-                                                    << "" << true;
+                                                    << "" << reserved;
 }
 
 void TestAttachmentFiles::rows()
@@ -78,7 +87,7 @@ void TestAttachmentFiles::rows()
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     QFETCH(QString, href);
-    QFETCH(bool, skipped);
+    QFETCH(int, skipped);
     const AttachmentFiles files({bytes("first.txt", "1"), bytes(stored, "2")}, {"report.htm", "report_files"});
     const auto rows = files.rows("../");
     QCOMPARE(rows.size(), 2);
@@ -87,7 +96,10 @@ void TestAttachmentFiles::rows()
     QCOMPARE(rows.at(1).href, href.isEmpty() ? QString() : "../" + href);
     QCOMPARE(rows.at(1).sizeText, QStringLiteral("0.01K"));
     QCOMPARE(rows.at(1).addedText, QStringLiteral("2024-05-01 10:00:00"));
-    QCOMPARE(files.skipped(), skipped ? QStringList{stored} : QStringList{});
+    QList<SkippedAttachment> expected;
+    if (skipped >= 0)
+        expected.append({stored, SkipReason(skipped)});
+    QCOMPARE(files.skipped(), expected);
 }
 
 void TestAttachmentFiles::writesBesideUnderBareNames()
@@ -169,11 +181,11 @@ void TestAttachmentFiles::eachFileItsOwnName()
     QVERIFY2(result.ok(), qPrintable(result.errorText()));
     files.keep();
     const auto rows = files.rows();
-    QStringList skipped;
+    QList<SkippedAttachment> skipped;
     for (qsizetype i = 0; i < stored.size(); ++i) {
         QCOMPARE(rows.at(i).href, AttachmentFiles::href(written.at(i)));
         if (written.at(i).isEmpty())
-            skipped << stored.at(i);
+            skipped.append({stored.at(i), SkipReason::Refused});
         else
             QCOMPARE(read(dir.filePath(written.at(i))), "contents " + QByteArray::number(i));
     }

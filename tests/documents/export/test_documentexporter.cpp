@@ -19,6 +19,8 @@ using docexport::ExportAttachment;
 using docexport::ExportError;
 using docexport::ExportFormat;
 using docexport::ExportRequest;
+using docexport::SkippedAttachment;
+using docexport::SkipReason;
 
 namespace {
 
@@ -144,6 +146,8 @@ private Q_SLOTS:
     void attachmentNamedLikeTheTargetLeavesItAlone();
     void awkwardNamesEachLinkedToItsOwnFile_data();
     void awkwardNamesEachLinkedToItsOwnFile();
+    void namesWithControlCharactersShowAsSymbols_data();
+    void namesWithControlCharactersShowAsSymbols();
     void missingProgram_data();
     void missingProgram();
     void unwritableTarget_data();
@@ -375,7 +379,7 @@ void TestDocumentExporter::attachmentNamedLikeTheTargetLeavesItAlone()
     const auto result = DocumentExporter().run(r);
     QVERIFY(result.ok());
     QCOMPARE(result->target, dir.filePath("Report.mht"));
-    QCOMPARE(result->skipped, QStringList{"Report.mht"});
+    QCOMPARE(result->skipped, (QList<SkippedAttachment>{{"Report.mht", SkipReason::Reserved}}));
     const QByteArray archive = readAll(result->target);
     QVERIFY(archive.startsWith("MIME-Version: 1.0"));
     QVERIFY(archive.contains("strongword"));
@@ -450,7 +454,9 @@ void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile()
 
     const auto result = DocumentExporter().run(r);
     QVERIFY2(result.ok(), qPrintable(result.errorText()));
-    QCOMPARE(result->skipped, (QStringList{tooLong, "docs/..", "blocked.txt"}));
+    QCOMPARE(result->skipped, (QList<SkippedAttachment>{{tooLong, SkipReason::Refused},
+                                                        {"docs/..", SkipReason::UnsafeName},
+                                                        {"blocked.txt", SkipReason::Refused}}));
     const QString page = QFileInfo(result->target).fileName();
     QStringList expected{"blocked.txt", "dup", "dup0", "first.txt", "last.txt", page};
     if (format == ExportFormat::Htm)
@@ -463,6 +469,38 @@ void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile()
     QCOMPARE(readAll(dir.filePath("last.txt")), QByteArray("last.txt"));
     QCOMPARE(linksIn(format, result->target, scratch.path()), (QStringList{"first.txt", "dup", "dup0", "last.txt"}));
     QVERIFY(workFolderIsClean());
+}
+
+void TestDocumentExporter::namesWithControlCharactersShowAsSymbols_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::newRow("htm") << ExportFormat::Htm;
+    QTest::newRow("mht") << ExportFormat::Mht;
+}
+
+// Names an import brought with a NUL or a line break: listed, said to be skipped, and shown by their symbols, so
+// the page holds no control character that a name put there.
+void TestDocumentExporter::namesWithControlCharactersShowAsSymbols()
+{
+    QFETCH(ExportFormat, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString nul = QStringLiteral("minutes") + QChar(0) + QStringLiteral(".txt");
+    const QString lineBreak = QStringLiteral("two\nlines.txt");
+    ExportRequest r = request(format, dir.filePath("Report"), false);
+    for (const QString& name : {nul, lineBreak, QStringLiteral("plain.txt")})
+        r.attachments << ExportAttachment::fromBytes(name, "0.01K", "2024-05-01 09:30:00", "x");
+    const auto result = DocumentExporter().run(r);
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result->skipped,
+             (QList<SkippedAttachment>{{nul, SkipReason::UnsafeName}, {lineBreak, SkipReason::UnsafeName}}));
+    const QByteArray file = readAll(result->target);
+    const QByteArray html = format == ExportFormat::Mht ? htmlOfArchive(file) : file;
+    QVERIFY(html.contains(QStringLiteral("minutes\u2400.txt").toUtf8()));
+    QVERIFY(html.contains(QStringLiteral("two\u240Alines.txt").toUtf8()));
+    QVERIFY(!html.contains('\0'));
+    QVERIFY(!html.contains("two\nlines"));
+    QCOMPARE(entries(dir.path()).filter("txt"), QStringList{"plain.txt"});
 }
 
 void TestDocumentExporter::missingProgram_data()

@@ -3,9 +3,12 @@
 #include "controls/OskaButton.h"
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
+#include "support/library/HeldWork.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAccessible>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +90,15 @@ void choose(Frm_DataBaseAddIn& dialog, FakeDialogProvider& files, const QString&
     click(button(dialog, "Cmd_Browse"));
 }
 
+// Chooses the file, tests it and imports it, as the user does, and waits for the import to end.
+void importFrom(Frm_DataBaseAddIn& dialog, FakeDialogProvider& files, const QString& path)
+{
+    choose(dialog, files, path);
+    click(button(dialog, "Cmd_Test"));
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY(!dialog.isImporting());
+}
+
 } // namespace
 
 class TestFrmDataBaseAddIn final : public QObject
@@ -97,6 +109,8 @@ private Q_SLOTS:
     void init() { QVERIFY(app::LoadLanguage(QStringLiteral("ENGLISH"))); }
     void captionsInBothLanguages_data();
     void captionsInBothLanguages();
+    void theListIsNamedForWhatItShows_data();
+    void theListIsNamedForWhatItShows();
     void browseRefusesTheOpenDatabase();
     void test_data();
     void test();
@@ -105,6 +119,8 @@ private Q_SLOTS:
     void importRunsAsOneJob();
     void importSaysWhatItSkipped_data();
     void importSaysWhatItSkipped();
+    void oddRowsComeInAndAreNamed_data();
+    void oddRowsComeInAndAreNamed();
     void failedImportSaysWhatFailed_data();
     void failedImportSaysWhatFailed();
     void cancelledImportChangesNothing();
@@ -145,6 +161,27 @@ void TestFrmDataBaseAddIn::captionsInBothLanguages()
     QCOMPARE(button(dialog, "Cmd_AddIn")->Caption(), LS(Str::Cap_Frm_DataBaseAddIn_Cmd_AddIn));
     QCOMPARE(child<QGroupBox>(dialog, "Fra_Compare")->title(), LS(Str::Cap_Frm_DataBaseAddIn_Fra_Compare));
     QCOMPARE(child<QLabel>(dialog, "Lbl_Close")->toolTip(), LS(Str::Tip_Frm_DataBaseAddIn_Lbl_Close));
+}
+
+// What a screen reader says of the list: what it is, not the count label beneath it.
+void TestFrmDataBaseAddIn::theListIsNamedForWhatItShows_data()
+{
+    captionsInBothLanguages_data();
+}
+
+void TestFrmDataBaseAddIn::theListIsNamedForWhatItShows()
+{
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    Scene scene;
+    QVERIFY(scene.build({}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    dialog.show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(child<QListWidget>(dialog, "Lst_State"));
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), LS(Str::Str_ImportLog));
+    QVERIFY(list->text(QAccessible::Name) != child<QLabel>(dialog, "Lab_count")->text());
 }
 
 void TestFrmDataBaseAddIn::browseRefusesTheOpenDatabase()
@@ -316,14 +353,12 @@ void TestFrmDataBaseAddIn::importSaysWhatItSkipped()
     dialog.show();
     ScriptedPrompter prompter;
     FakeDialogProvider files;
-    choose(dialog, files, scene.source);
-    click(button(dialog, "Cmd_Test"));
-    click(button(dialog, "Cmd_AddIn"));
-    QTRY_VERIFY(!dialog.isImporting());
+    importFrom(dialog, files, scene.source);
 
     QCOMPARE(imported.count(), 1);
     QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(1).arg(3) + QLatin1Char('\n') +
-                                                  LS(Str::Msg_ImportSkippedTitles).arg(3));
+                                                  LS(Str::Msg_ImportSkippedTitles).arg(3) + QLatin1Char('\n') +
+                                                  LS(Str::Msg_ImportAttachmentsLeftOut).arg(1));
     QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("1"));
     const QStringList all = lines(dialog);
     for (const QString& named :
@@ -334,18 +369,61 @@ void TestFrmDataBaseAddIn::importSaysWhatItSkipped()
           LS(Str::Msg_ImportSkippedDocument)
               .arg(QStringLiteral("20240501100002"), QStringLiteral("Recipes"), QStringLiteral("Trip"))})
         QVERIFY2(all.contains(named), qPrintable(all.join(QLatin1Char('\n'))));
-    QCOMPARE(all.last(), LS(Str::Msg_ImportSkippedCount).arg(1).arg(3));
+    // The letter's attachment would have gone to the budget kept under its id.
+    QCOMPARE(
+        all.mid(all.size() - 2),
+        (QStringList{
+            LS(Str::Msg_ImportSkippedCount).arg(1).arg(3),
+            LS(Str::Msg_ImportAttachmentLeftOut).arg(QStringLiteral("letter.txt"), QStringLiteral("20240501100001"))}));
     QCOMPARE(describeLibrary(scene.current),
              (QStringList{"C Imported", "C Work", "D 20240501100000 Work/Notes", "D 20240501100001 Work/Notes",
-                          "D 20240501100002 Work/Notes", "D 20240601090000 Imported/Inbox",
-                          "F 20240501100001|letter.txt|0", "S Imported/Inbox 1", "S Work/Notes 3"}));
+                          "D 20240501100002 Work/Notes", "D 20240601090000 Imported/Inbox", "S Imported/Inbox 1",
+                          "S Work/Notes 3"}));
 
     // Again: nothing is new now, and the one copied before has its own title.
     click(button(dialog, "Cmd_AddIn"));
     QTRY_VERIFY(!dialog.isImporting());
     QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(0).arg(4) + QLatin1Char('\n') +
-                                                  LS(Str::Msg_ImportSkippedTitles).arg(3));
+                                                  LS(Str::Msg_ImportSkippedTitles).arg(3) + QLatin1Char('\n') +
+                                                  LS(Str::Msg_ImportAttachmentsLeftOut).arg(1));
     QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("0"));
+}
+
+void TestFrmDataBaseAddIn::oddRowsComeInAndAreNamed_data()
+{
+    captionsInBothLanguages_data();
+}
+
+// A library another writer left with rows a save refuses: every document comes in, and the list says in the
+// user's language what was changed to fit.
+void TestFrmDataBaseAddIn::oddRowsComeInAndAreNamed()
+{
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    Scene scene;
+    QVERIFY(scene.build({}));
+    QVERIFY(QFile::remove(scene.source));
+    QString error;
+    QVERIFY2(buildLibraryOfOddRows(scene.source, &error), qPrintable(error));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    QSignalSpy imported(&dialog, &Frm_DataBaseAddIn::imported);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    importFrom(dialog, files, scene.source);
+
+    QCOMPARE(imported.count(), 1);
+    QCOMPARE(prompter.messages().last().text,
+             LS(Str::Msg_ImportRecordsDone) + QLatin1Char('\n') + LS(Str::Msg_ImportFittedCount).arg(4));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("5"));
+    const QStringList all = lines(dialog);
+    const QString ab50 = QStringLiteral("ab").repeated(25);
+    for (const QString& named : {LS(Str::Msg_ImportTitleShortened).arg("odd60", kOddTitle60.left(50), "60", "50"),
+                                 LS(Str::Msg_ImportTitleShortened).arg("odd1m", ab50, "1000000", "50"),
+                                 LS(Str::Msg_ImportTitleReplaced).arg("oddnul", "Before after"),
+                                 LS(Str::Msg_ImportKeysReplaced).arg("oddkeys", "Keys")})
+        QVERIFY2(all.contains(named), qPrintable(all.join(QLatin1Char('\n'))));
+    QCOMPARE(readValue(scene.current, "SELECT count(*) FROM Code_Info").toInt(), 5);
 }
 
 void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
@@ -359,7 +437,7 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()
         << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tab_file BEGIN SELECT RAISE(ABORT, 'forced "
                        "failure'); END"}
         << QStringList() << "ENGLISH"
-        << "forced failure" << true;
+        << "The attachment \"a.txt\" of s1 could not be imported: forced failure" << true;
     const QStringList article{
         "CREATE TABLE article (classid INTEGER, Nclassid INTEGER, title TEXT, content TEXT, "
         "dateandtime TEXT, writer TEXT, writefrom TEXT, name TEXT, Nkey TEXT)",
@@ -392,10 +470,7 @@ void TestFrmDataBaseAddIn::failedImportSaysWhatFailed()
     dialog.show();
     ScriptedPrompter prompter;
     FakeDialogProvider files;
-    choose(dialog, files, scene.source);
-    click(button(dialog, "Cmd_Test"));
-    click(button(dialog, "Cmd_AddIn"));
-    QTRY_VERIFY(!dialog.isImporting());
+    importFrom(dialog, files, scene.source);
 
     QCOMPARE(imported.count(), 0);
     QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ErrorOccurs) + QStringLiteral(": ") + box);
@@ -422,10 +497,15 @@ void TestFrmDataBaseAddIn::cancelledImportChangesNothing()
     choose(dialog, files, scene.source);
     click(button(dialog, "Cmd_Test"));
     const int boxes = prompter.messages().size();
+    // The job starts before its progress box is built: held at its first write, it cannot end before the
+    // cancel however slowly this thread runs.
+    HeldWrite save(scene.current);
+    QVERIFY(save.isHeld());
     click(button(dialog, "Cmd_AddIn"));
     auto* progress = dialog.findChild<controls::LongJobDialog*>();
     QVERIFY(progress);
     Q_EMIT progress->canceled();
+    save.release();
     QTRY_VERIFY(!dialog.isImporting());
     QCOMPARE(imported.count(), 0);
     // The user asked for it: one word that it stopped and changed nothing.

@@ -1,6 +1,9 @@
 #include "exchange/engine/Merge.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
+#include "store/CopyRows.h"
+#include "store/Documents.h"
 #include "store/Library.h"
+#include "store/TypedText.h"
 #include "support/library/FakeClock.h"
 #include "support/library/SampleLibrary.h"
 
@@ -120,6 +123,9 @@ private Q_SLOTS:
     void skippedDocumentsAreReported_data();
     void skippedDocumentsAreReported();
     void twoLibrariesBuiltApart();
+    void oddRowsComeInMadeFit();
+    void aRowThatStillStopsTheImportIsNamed_data();
+    void aRowThatStillStopsTheImportIsNamed();
 };
 
 void TestMerge::merges_data()
@@ -495,7 +501,8 @@ void TestMerge::skippedDocumentsAreReported_data()
     QTest::addColumn<QStringList>("current");
     QTest::addColumn<qint64>("copied");
     QTest::addColumn<qint64>("skipped");
-    QTest::addColumn<QStringList>("named"); // "id|title left out|title kept"
+    QTest::addColumn<QStringList>("named");   // "id|title left out|title kept"
+    QTest::addColumn<QStringList>("leftOut"); // "id|attachment left out with it"
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("every id taken by another document")
         << QStringList{"Imported/Inbox", "doc 20240501100000 Imported/Inbox Shopping list",
@@ -505,6 +512,7 @@ void TestMerge::skippedDocumentsAreReported_data()
         << qint64(0) << qint64(3)
         << QStringList{"20240501100000|Shopping list|Meeting", "20240501100001|Letter to Ann|Budget",
                        "20240501100002|Recipes|Trip"}
+        << QStringList{}
         << QStringList{"C Imported",
                        "C Work",
                        "D 20240501100000 Work/Notes",
@@ -514,13 +522,25 @@ void TestMerge::skippedDocumentsAreReported_data()
                        "S Work/Notes 3"};
     QTest::newRow("imported before, titles alike")
         << QStringList{"Work/Notes", "doc s1 Work/Notes Plans"} << QStringList{"Work/Notes", "doc s1 Work/Notes Plans"}
-        << qint64(0) << qint64(1) << QStringList{} << QStringList{"C Work", "D s1 Work/Notes", "S Work/Notes 1"};
-    QTest::newRow("some new, some kept; a kept one's attachment added")
-        << QStringList{"Work/Notes", "doc s1 Work/Notes Plans", "doc s2 Work/Notes Diary", "doc s3 Work/Notes Trip",
-                       "file s2 a.txt"}
+        << qint64(0) << qint64(1) << QStringList{} << QStringList{}
+        << QStringList{"C Work", "D s1 Work/Notes", "S Work/Notes 1"};
+    QTest::newRow("titles alike: the attachments it lacks are added")
+        << QStringList{"Work/Notes", "doc s1 Work/Notes Plans", "file s1 a.txt", "file s1 b.txt"}
+        << QStringList{"Work/Notes", "doc s1 Work/Notes Plans", "file s1 a.txt"} << qint64(0) << qint64(1)
+        << QStringList{} << QStringList{}
+        << QStringList{"C Work", "D s1 Work/Notes", "F s1|a.txt|0", "F s1|b.txt|0", "S Work/Notes 1"};
+    QTest::newRow("some new, some kept; the attachments of one with another title left out")
+        << QStringList{"Work/Notes",
+                       "doc s1 Work/Notes Plans",
+                       "doc s2 Work/Notes Diary",
+                       "doc s3 Work/Notes Trip",
+                       "file s2 a.txt",
+                       "file s2 b.txt",
+                       "file s3 c.txt"}
         << QStringList{"Work/Notes", "doc s1 Work/Notes Plans", "doc s2 Work/Notes Budget"} << qint64(1) << qint64(2)
-        << QStringList{"s2|Diary|Budget"} << QStringList{"C Work",          "D s1 Work/Notes", "D s2 Work/Notes",
-                                                         "D s3 Work/Notes", "F s2|a.txt|0",    "S Work/Notes 3"};
+        << QStringList{"s2|Diary|Budget"} << QStringList{"s2|a.txt", "s2|b.txt"}
+        << QStringList{"C Work",          "D s1 Work/Notes", "D s2 Work/Notes",
+                       "D s3 Work/Notes", "F s3|c.txt|0",    "S Work/Notes 3"};
 }
 
 void TestMerge::skippedDocumentsAreReported()
@@ -530,6 +550,7 @@ void TestMerge::skippedDocumentsAreReported()
     QFETCH(qint64, copied);
     QFETCH(qint64, skipped);
     QFETCH(QStringList, named);
+    QFETCH(QStringList, leftOut);
     QFETCH(QStringList, expected);
     Pair pair;
     QVERIFY(pair.build(source, current));
@@ -538,6 +559,7 @@ void TestMerge::skippedDocumentsAreReported()
     QCOMPARE(run.result->documentsCopied, copied);
     QCOMPARE(run.result->documentsSkipped, skipped);
     QCOMPARE(run.result->skippedWithOtherTitle, qint64(named.size()));
+    QCOMPARE(run.result->attachmentsLeftOut, qint64(leftOut.size()));
     QCOMPARE(describeLibrary(pair.current), expected);
     QCOMPARE(miscountedSmallClasses(pair.current), qint64(0));
 
@@ -550,7 +572,14 @@ void TestMerge::skippedDocumentsAreReported()
     const qsizetype begin = run.lines.indexOf(texts.Msg_ImportBegin);
     QVERIFY(begin >= 0);
     QCOMPARE(run.lines.mid(begin + 1, named.size()), expectedLines);
-    QCOMPARE(run.lines.last(), texts.Msg_ImportSkippedCount.arg(copied).arg(skipped));
+    QStringList leftOutLines;
+    for (const QString& entry : leftOut) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        leftOutLines << texts.Msg_ImportAttachmentLeftOut.arg(parts[1], parts[0]);
+    }
+    QCOMPARE(run.lines.mid(run.lines.size() - leftOut.size()), leftOutLines);
+    QCOMPARE(run.lines.value(run.lines.size() - leftOut.size() - 1),
+             texts.Msg_ImportSkippedCount.arg(copied).arg(skipped));
     QVERIFY(!run.lines.contains(texts.Msg_ImportAllDone));
 }
 
@@ -615,6 +644,124 @@ void TestMerge::twoLibrariesBuiltApart()
         QCOMPARE(after.value(it.key()), it.value());
     QCOMPARE(after.size(), 30);
     QCOMPARE(miscountedSmallClasses(current), qint64(0));
+}
+
+// Rows older writers left that a save refuses: each document comes in, made fit as a save would take it, and
+// the report names each change.
+void TestMerge::oddRowsComeInMadeFit()
+{
+    Pair pair;
+    QVERIFY(pair.build({}, {"Work/Notes"}));
+    QVERIFY(QFile::remove(pair.source));
+    QString error;
+    QVERIFY2(buildLibraryOfOddRows(pair.source, &error), qPrintable(error));
+    const QByteArray sourceDigest = fileDigest(pair.source);
+
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result->documentsCopied, qint64(5));
+    QCOMPARE(run.result->documentsFitted, qint64(4));
+    QCOMPARE(
+        describeLibrary(pair.current),
+        (QStringList{"C Imported", "C Work", "D odd1m Imported/Odd", "D odd60 Imported/Odd", "D oddkeys Imported/Odd",
+                     "D oddnul Imported/Odd", "D oddutf Imported/Odd", "S Imported/Odd 5", "S Work/Notes 0"}));
+    const auto stored = [&](const char* column, const char* id) {
+        return readValue(pair.current, QStringLiteral("SELECT %1 FROM Code_Info WHERE Code_ID = '%2'")
+                                           .arg(QLatin1String(column), QLatin1String(id)))
+            .toString();
+    };
+    const QString ab50 = QStringLiteral("ab").repeated(25);
+    QCOMPARE(stored("Code_Title", "odd60"), kOddTitle60.left(50));
+    QCOMPARE(stored("Code_Title", "odd1m"), ab50);
+    QCOMPARE(stored("Code_Title", "oddnul"), QStringLiteral("Before after"));
+    QCOMPARE(stored("Code_Keys", "oddkeys"), QStringLiteral("alpha beta"));
+    // The bytes that are no UTF-8 reach us as U+FFFD already, which a save takes.
+    QCOMPARE(stored("Code_Title", "oddutf"), QStringLiteral("Broken \uFFFD \uFFFD"));
+
+    const MergeTexts texts;
+    QStringList changes;
+    for (const QString& line : run.lines) {
+        if (line.startsWith(QLatin1String("odd")))
+            changes << line;
+    }
+    QCOMPARE(changes, (QStringList{
+                          texts.Msg_ImportTitleShortened.arg("odd60", kOddTitle60.left(50), "60", "50"),
+                          texts.Msg_ImportTitleShortened.arg("odd1m", ab50, "1000000", "50"),
+                          texts.Msg_ImportTitleReplaced.arg("oddnul", "Before after"),
+                          texts.Msg_ImportKeysReplaced.arg("oddkeys", "Keys"),
+                      }));
+
+    // Each of them is one that the editor's save takes as it stands.
+    store::Library library;
+    QVERIFY(library.open(pair.current, store::Library::OpenMode::Worker));
+    QList<store::CodeInfo> rows;
+    QVERIFY(store::forEachDocumentRow(library, [&](const store::CodeInfo& row) -> store::StoreStatus {
+        rows << row;
+        return {};
+    }));
+    QCOMPARE(rows.size(), 5);
+    for (const store::CodeInfo& row : std::as_const(rows)) {
+        store::SaveRequest request;
+        request.classId = row.Class_ID;
+        request.smallClassId = row.SmallClass_ID;
+        request.title = row.Code_Title;
+        request.keys = row.Code_Keys;
+        request.codeId = row.Code_ID;
+        const auto saved = library.addCodeContent(request);
+        QVERIFY2(saved, qPrintable(row.Code_ID.text() + QStringLiteral(": ") + saved.errorText()));
+    }
+    library.close();
+
+    // Again: the copies are known by their fitted titles, so nothing is new and nothing differs.
+    const Run again = merge(pair.current, optionsFor(pair));
+    QVERIFY2(again.result, qPrintable(again.result.errorText()));
+    QCOMPARE(again.result->documentsCopied, qint64(0));
+    QCOMPARE(again.result->documentsSkipped, qint64(5));
+    QCOMPARE(again.result->skippedWithOtherTitle, qint64(0));
+    QCOMPARE(again.result->documentsFitted, qint64(0));
+    QCOMPARE(fileDigest(pair.source), sourceDigest);
+}
+
+void TestMerge::aRowThatStillStopsTheImportIsNamed_data()
+{
+    QTest::addColumn<QStringList>("sourceSetup");
+    QTest::addColumn<QStringList>("currentSetup");
+    QTest::addColumn<QString>("named"); // what the error begins with
+    const MergeTexts texts;
+    const QString longId(31, u'7');
+    QTest::newRow("an id longer than the library takes")
+        << QStringList{"PRAGMA ignore_check_constraints = ON",
+                       QStringLiteral(
+                           "INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, Code_Update) "
+                           "SELECT '%1', Class_ID, SmallClass_ID, 'Third', Code_Update FROM Code_Info "
+                           "WHERE Code_ID = 's2'")
+                           .arg(longId)}
+        << QStringList{} << texts.Msg_ImportDocumentFailed.arg(longId, "Third", "");
+    QTest::newRow("an attachment the library refuses")
+        << QStringList{}
+        << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tab_file WHEN new.file_name = 'b.txt' "
+                       "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"}
+        << texts.Msg_ImportAttachmentFailed.arg("b.txt", "s2", "");
+}
+
+void TestMerge::aRowThatStillStopsTheImportIsNamed()
+{
+    QFETCH(QStringList, sourceSetup);
+    QFETCH(QStringList, currentSetup);
+    QFETCH(QString, named);
+    Pair pair;
+    QVERIFY(pair.build(
+        {"Work/Notes", "doc s1 Work/Notes First", "doc s2 Work/Notes Second", "file s1 a.txt", "file s2 b.txt"},
+        {"Home/Plans", "doc c1 Home/Plans"}));
+    QVERIFY(execOn(pair.source, sourceSetup));
+    QVERIFY(execOn(pair.current, currentSetup));
+    const QString before = dumpLibrary(pair.current);
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY(!run.result);
+    QCOMPARE(run.result.kind(), ExchangeErrorKind::Failed);
+    QVERIFY2(run.result.errorText().startsWith(named) && run.result.errorText().size() > named.size(),
+             qPrintable(run.result.errorText()));
+    QCOMPARE(dumpLibrary(pair.current), before);
 }
 
 QTEST_GUILESS_MAIN(TestMerge)

@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 #include "store/Library.h"
 #include "store/StoreError.h"
+#include "store/Transaction.h"
 #include "store/sqlite/ScopedConnection.h"
 
 #include <QFile>
@@ -116,4 +117,29 @@ void AtTheWriteBack::closeProbe()
 {
     sqlite3_close(m_probe);
     m_probe = nullptr;
+}
+
+HeldWrite::HeldWrite(const QString& path)
+    : m_library(std::make_unique<store::Library>())
+{
+    if (!m_library->open(path, store::Library::OpenMode::Worker))
+        return;
+    if (auto write = m_library->transaction())
+        m_write = std::make_unique<store::Transaction>(std::move(write.value()));
+}
+
+HeldWrite::~HeldWrite()
+{
+    release();
+}
+
+bool HeldWrite::isHeld() const
+{
+    return m_write && m_write->isActive();
+}
+
+void HeldWrite::release()
+{
+    m_write.reset();
+    m_library->close();
 }

@@ -10,6 +10,11 @@
 
 struct sqlite3;
 
+namespace store {
+class Library;
+class Transaction;
+} // namespace store
+
 // A flush of the program's file that ends only when the test lets it: the file stays in rollback mode, as a
 // library copied a moment ago does until the system has written it out. Let go however the test ends, and the
 // program's library closed.
@@ -58,4 +63,24 @@ private:
     std::function<void()> m_action;
     sqlite3* m_probe = nullptr;
     std::atomic_bool m_reached = false;
+};
+
+// A write of the program's own on a library file, begun and held open by the test: a job that writes the file
+// waits at the start of its first transaction, before it has changed anything, until the test lets go. Let go
+// however the test ends.
+class HeldWrite
+{
+public:
+    explicit HeldWrite(const QString& path);
+    ~HeldWrite();
+    HeldWrite(const HeldWrite&) = delete;
+    HeldWrite& operator=(const HeldWrite&) = delete;
+
+    bool isHeld() const;
+    // Ends the write, changing nothing.
+    void release();
+
+private:
+    std::unique_ptr<store::Library> m_library;
+    std::unique_ptr<store::Transaction> m_write;
 };

@@ -1,5 +1,6 @@
 #include "documents/editor/core/OpenDocument.h"
 
+#include "platform/base/ControlCharacters.h"
 #include "platform/rtf/DocumentBody.h"
 
 #include <QTextDocument>
@@ -131,6 +132,11 @@ SaveRefusal OpenDocument::checkSave(const QTextDocument& body, const DocumentFie
         return SaveRefusal::ContentEmpty;
     if (fields.title.isEmpty())
         return SaveRefusal::TitleEmpty;
+    // The store refuses them too, but in words of its own: the user hears it here, in the interface's language.
+    if (base::hasControlCharacter(fields.title))
+        return SaveRefusal::TitleControl;
+    if (base::hasControlCharacter(fields.keys))
+        return SaveRefusal::KeysControl;
     if (fields.smallClassName.isEmpty())
         return SaveRefusal::SelectSubclass;
     return SaveRefusal::None;

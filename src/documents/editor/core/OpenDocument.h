@@ -23,7 +23,7 @@ struct DocumentFields
 };
 
 // Why a save was refused before it reached the store, in the order the checks run.
-enum class SaveRefusal { None, ContentEmpty, TitleEmpty, SelectSubclass };
+enum class SaveRefusal { None, ContentEmpty, TitleEmpty, TitleControl, KeysControl, SelectSubclass };
 
 // The document in the editor and its state: the open id, EditMode, the changed mark (ModifiedMark), the
 // stored mark (StoredMark), whether a document is open at all (DocumentOpen) and the lock (DocumentLocked).
