@@ -10,7 +10,10 @@ class QTextList;
 // cost is Qt's own (seconds for lists of ten thousand items).
 namespace rtf::listmembers {
 
-// Whether the running Qt is the one this program was built against (and the direct way is allowed).
+// Whether the running Qt is the one this program was built against.
+bool sameQt();
+
+// Whether the running Qt is the one this program was built against and the direct way is allowed.
 bool direct();
 
 // Tests: take the public way even where the direct one would do.
@@ -24,5 +27,9 @@ bool joinUnmarked(QTextList& list, const QTextBlock& block);
 // instead of block by block. A list left empty is deleted, as Qt does.
 bool inserted(QTextList& list, const QTextBlock& block);
 bool removed(QTextList& list, const QTextBlock& block);
+
+// The place of `block` among the items of `list`, from 0 (-1 outside it), as QTextList::itemNumber gives it;
+// found by halving where the direct way is allowed, where Qt looks at every item before it.
+int indexOf(const QTextList& list, const QTextBlock& block);
 
 } // namespace rtf::listmembers
