@@ -37,6 +37,7 @@ struct Marker
     QFont font;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     const QTextCharFormat* selection = nullptr;
+    bool hidesQts = true; // Qt draws a number of its own here, to be hidden
 };
 
 // Qt draws an item's number in its block's font, right-aligned a space left of the first line's text (left-
@@ -60,10 +61,12 @@ public:
         }
         // Qt draws its own numbers first, where nothing else is drawn but the background: they are kept out.
         QRegion hidden;
-        for (const Marker& marker : markers)
-            hidden +=
-                QRectF(marker.qtRect.left() - 2, marker.line.top(), marker.qtRect.width() + 3, marker.line.height())
-                    .toAlignedRect();
+        for (const Marker& marker : markers) {
+            if (marker.hidesQts)
+                hidden +=
+                    QRectF(marker.qtRect.left() - 2, marker.line.top(), marker.qtRect.width() + 3, marker.line.height())
+                        .toAlignedRect();
+        }
         const QRectF area = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
         painter->save();
         painter->setClipRegion(QRegion(area.toAlignedRect().adjusted(-1, -1, 1, 1)).subtracted(hidden),
@@ -112,9 +115,13 @@ private:
                Marker& marker) const
     {
         const QTextBlockFormat blockFormat = block.blockFormat();
-        const int style = blockFormat.hasProperty(QTextFormat::ListStyle)
-                              ? blockFormat.intProperty(QTextFormat::ListStyle)
-                              : list.format().style();
+        // An item's own style stands for its list's; where it names none, Qt draws no marker for it.
+        int style = list.format().style();
+        if (blockFormat.hasProperty(QTextFormat::ListStyle)) {
+            marker.hidesQts = blockFormat.intProperty(QTextFormat::ListStyle) != QTextListFormat::ListStyleUndefined;
+            if (marker.hidesQts)
+                style = blockFormat.intProperty(QTextFormat::ListStyle);
+        }
         const QTextLayout* layout = block.layout();
         if (!isNumbered(style) || blockFormat.marker() != QTextBlockFormat::MarkerType::NoMarker ||
             layout->lineCount() == 0)
@@ -185,6 +192,25 @@ bool drawListStarts(QTextDocument& document)
     if (!listmembers::sameQt())
         return false;
     document.setDocumentLayout(new ListLayout(&document));
+    return true;
+}
+
+bool drawListStartsOnce(QTextDocument& copy)
+{
+    if (!drawListStarts(copy))
+        return false;
+    QTextBlockFormat noMarker;
+    noMarker.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+    QTextCursor cursor(&copy);
+    cursor.beginEditBlock();
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        const QTextList* list = block.textList();
+        if (list && listStart(list->format()) != 1 && isNumbered(list->format().style())) {
+            cursor.setPosition(block.position());
+            cursor.mergeBlockFormat(noMarker);
+        }
+    }
+    cursor.endEditBlock();
     return true;
 }
 

@@ -10,4 +10,8 @@ namespace rtf {
 // layout stays and this returns false.
 bool drawListStarts(QTextDocument& document);
 
+// The same for a copy drawn once, on paper or into a file. On screen Qt's own numbers are only hidden; a PDF
+// would still hold them as text. The copy's items of such lists are therefore told to show no marker of Qt's.
+bool drawListStartsOnce(QTextDocument& copy);
+
 } // namespace rtf

@@ -99,7 +99,7 @@ private Q_SLOTS:
 };
 
 // A list that counts from `start` is drawn exactly as Qt draws the same items where start - 1 items come
-// before them; lists that count from 1, and bullets, exactly as Qt draws them.
+// before them; lists that count from 1, and bullets, exactly as Qt draws them. So is a copy for paper.
 void TestListLayout::drawsTheNumbersOfTheListsStart_data()
 {
     QTest::addColumn<Sample>("sample");
@@ -130,6 +130,12 @@ void TestListLayout::drawsTheNumbersOfTheListsStart()
         expected.save(QDir::temp().filePath(QStringLiteral("list_layout_expected.png")));
     }
     QVERIFY(image == expected);
+
+    // A copy drawn once, for paper, where Qt draws no numbers of its own for the list.
+    QTextDocument once;
+    build(once, sample, 0);
+    QVERIFY(rtf::drawListStartsOnce(once));
+    QVERIFY(rendered(once, sample) == expected);
 }
 
 QTEST_MAIN(TestListLayout)

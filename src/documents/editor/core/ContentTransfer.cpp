@@ -1,6 +1,7 @@
 #include "documents/editor/core/ContentTransfer.h"
 
 #include "documents/editor/core/TextCopy.h"
+#include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
@@ -72,7 +73,7 @@ void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out
         return;
     }
     rtf::LongListDocument rich; // a long pasted list is built in linear time
-    rich.setHtml(html);
+    rtf::setHtmlWithListStarts(rich, html);
     static_cast<void>(rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out));
 }
 
