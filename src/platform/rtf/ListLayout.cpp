@@ -40,6 +40,18 @@ struct Marker
     bool hidesQts = true; // Qt draws a number of its own here, to be hidden
 };
 
+QTextFrame* outermostTable(const QTextBlock& block)
+{
+    QTextFrame* table = nullptr;
+    const QTextDocument* document = block.document();
+    for (QTextFrame* frame = document->frameAt(block.position()); frame && frame != document->rootFrame();
+         frame = frame->parentFrame()) {
+        if (qobject_cast<QTextTable*>(frame))
+            table = frame;
+    }
+    return table;
+}
+
 // Qt draws an item's number in its block's font, right-aligned a space left of the first line's text (left-
 // aligned a space right of it, right to left), and fills its box with the selection's background where the
 // selection starts before the item. Both numbers are placed the same way, so that ours stands where Qt's
@@ -84,29 +96,33 @@ private:
         QList<Marker> markers;
         QTextDocument* doc = document();
         const QRectF area = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
-        const int first = hitTest(area.topLeft(), Qt::FuzzyHit);
-        QTextBlock block = doc->findBlock(std::max(0, first));
-        // In a table, the cells before the hit one in its row may be in view as well: start at its first cell.
-        QTextFrame* outermostTable = nullptr;
-        for (QTextFrame* frame = doc->frameAt(block.position()); frame && frame != doc->rootFrame();
-             frame = frame->parentFrame()) {
-            if (qobject_cast<QTextTable*>(frame))
-                outermostTable = frame;
-        }
-        if (outermostTable)
-            block = doc->findBlock(outermostTable->firstPosition());
-        for (; block.isValid(); block = block.next()) {
+        QTextBlock block = doc->findBlock(std::max(0, hitTest(area.topLeft(), Qt::FuzzyHit)));
+        // In a table, the cells before the one hit may be in view as well: it is looked at from its start.
+        if (const QTextFrame* table = outermostTable(block))
+            block = doc->findBlock(table->firstPosition());
+        while (block.isValid()) {
+            // Blocks of the root frame stand one below the other; a table's cells side by side.
+            QTextFrame* table = outermostTable(block);
+            if (table) {
+                const QRectF bounds = frameBoundingRect(table);
+                if (bounds.top() > area.bottom())
+                    break;
+                if (bounds.bottom() < area.top()) {
+                    block = doc->findBlock(table->lastPosition() + 1);
+                    continue;
+                }
+            }
             const QRectF bounds = blockBoundingRect(block);
-            if (bounds.top() > area.bottom() && doc->frameAt(block.position()) == doc->rootFrame())
+            if (!table && bounds.top() > area.bottom())
                 break;
-            if (!block.isVisible() || bounds.bottom() < area.top() || bounds.top() > area.bottom())
-                continue;
             const QTextList* list = block.textList();
-            if (!list || listStart(list->format()) == 1)
-                continue;
-            Marker marker;
-            if (place(block, *list, bounds.topLeft() - block.layout()->position(), context, marker))
-                markers.append(marker);
+            if (list && block.isVisible() && bounds.bottom() >= area.top() && bounds.top() <= area.bottom() &&
+                listStart(list->format()) != 1) {
+                Marker marker;
+                if (place(block, *list, bounds.topLeft() - block.layout()->position(), context, marker))
+                    markers.append(marker);
+            }
+            block = block.next();
         }
         return markers;
     }

@@ -1,5 +1,5 @@
 #include "documents/export/HtmlWriter.h"
-#include "platform/rtf/ListStart.h"
+#include "platform/rtf/ListDescription.h"
 
 #include <QImage>
 #include <QTextCursor>
@@ -47,12 +47,7 @@ void TestHtmlWriter::textFormattingAndLists()
     cursor.createList(QTextListFormat::ListDisc);
     cursor.insertText("point");
     // A numbered list that counts from 3, as the editor shows it.
-    QTextListFormat fromThree;
-    fromThree.setStyle(QTextListFormat::ListDecimal);
-    rtf::setListStart(fromThree, 3);
-    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    cursor.createList(fromThree);
-    cursor.insertText("third");
+    listdescription::insertList(cursor, QTextListFormat::ListDecimal, 3, {"third"});
 
     const QString html = QString::fromUtf8(HtmlWriter::write(document, "p_files").html);
     QVERIFY(html.contains("<meta charset=\"utf-8\""));

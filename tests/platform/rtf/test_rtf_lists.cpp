@@ -73,6 +73,28 @@ void buildRestartedLists(QTextDocument& document)
     c->remove(cursor.block().previous());
 }
 
+// `source` as a document: RTF read, or HTML pasted, which goes through the writer and the reader.
+bool read(const QString& kind, const QByteArray& source, QTextDocument& document)
+{
+    if (kind == "rtf")
+        return !source.isEmpty() && RtfReader::read(source, document).ok();
+    QTextDocument pasted;
+    pasted.setHtml(QString::fromUtf8(source));
+    return RtfReader::read(RtfWriter::toRtf(pasted), document).ok();
+}
+
+// `first` is described as expected, and so is its copy written and read again; a second write gives the same
+// text as the first.
+void roundTrips(const QTextDocument& first, QStringList (*describe)(const QTextDocument&), const QStringList& expected)
+{
+    QCOMPARE(describe(first), expected);
+    const QByteArray written = RtfWriter::toRtf(first);
+    QTextDocument second;
+    QVERIFY(RtfReader::read(written, second).ok());
+    QCOMPARE(describe(second), expected);
+    QCOMPARE(RtfWriter::toRtf(second), written);
+}
+
 } // namespace
 
 class TestRtfLists : public QObject
@@ -151,24 +173,11 @@ void TestRtfLists::roundTrip()
     QFETCH(QStringList, expected);
 
     QTextDocument first;
-    if (kind == "rtf") {
-        QVERIFY(!source.isEmpty());
-        QVERIFY(RtfReader::read(source, first).ok());
-    } else if (kind == "html") {
-        // A paste of HTML goes through the writer and the reader.
-        QTextDocument pasted;
-        pasted.setHtml(QString::fromUtf8(source));
-        QVERIFY(RtfReader::read(RtfWriter::toRtf(pasted), first).ok());
-    } else {
+    if (kind == "qt")
         buildRestartedLists(first);
-    }
-    QCOMPARE(describeLists(first), expected);
-
-    const QByteArray written = RtfWriter::toRtf(first);
-    QTextDocument second;
-    QVERIFY(RtfReader::read(written, second).ok());
-    QCOMPARE(describeLists(second), expected);
-    QCOMPARE(RtfWriter::toRtf(second), written);
+    else
+        QVERIFY(read(kind, source, first));
+    roundTrips(first, describeLists, expected);
 }
 
 // A reader that knows only the classic form still sees every item's marker, counted from the list's start in
@@ -251,20 +260,13 @@ void TestRtfLists::markersHaveRoom()
 // numbered list's numbering with the texts before and after the number ("(|)"). "-" outside any list.
 QStringList describeMarkers(const QTextDocument& document)
 {
-    QStringList out;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        const QTextList* list = b.textList();
-        if (!list) {
-            out << "- " + b.text();
-            continue;
-        }
-        const QTextListFormat format = list->format();
+    return listdescription::describeBlocks(document, [](const QTextList& list, const QTextBlock& b) {
+        const QTextListFormat format = list.format();
         const QString style = listdescription::styleName(format.style());
         const bool bullet = style == "disc" || style == "circle" || style == "square";
         const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : ".";
-        out << (bullet ? style : style + " " + format.numberPrefix() + "|" + suffix) + " " + b.text();
-    }
-    return out;
+        return (bullet ? style : style + " " + format.numberPrefix() + "|" + suffix) + " " + b.text();
+    });
 }
 
 // A list's marker is read as the file gives it, and written so that the reader and another program read the
@@ -339,12 +341,8 @@ void TestRtfLists::markers()
     QFETCH(QStringList, expected);
 
     QTextDocument first;
-    if (kind == "rtf") {
-        QVERIFY(RtfReader::read(source, first).ok());
-    } else if (kind == "html") {
-        QTextDocument pasted;
-        pasted.setHtml(QString::fromUtf8(source));
-        QVERIFY(RtfReader::read(RtfWriter::toRtf(pasted), first).ok());
+    if (kind != "qt") {
+        QVERIFY(read(kind, source, first));
     } else {
         QTextCursor cursor(&first);
         const auto list = [&cursor](QTextListFormat::Style style, const QString& prefix, const QString& suffix,
@@ -367,13 +365,7 @@ void TestRtfLists::markers()
         list(QTextListFormat::ListDecimal, {}, ":", "colon");
         list(QTextListFormat::ListLowerAlpha, {}, "", "letter");
     }
-    QCOMPARE(describeMarkers(first), expected);
-
-    const QByteArray written = RtfWriter::toRtf(first);
-    QTextDocument second;
-    QVERIFY(RtfReader::read(written, second).ok());
-    QCOMPARE(describeMarkers(second), expected);
-    QCOMPARE(RtfWriter::toRtf(second), written);
+    roundTrips(first, describeMarkers, expected);
 }
 
 QTEST_MAIN(TestRtfLists)

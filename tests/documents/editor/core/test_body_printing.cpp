@@ -1,6 +1,6 @@
 #include "documents/editor/PdfText.h"
 #include "documents/editor/core/BodyPrinting.h"
-#include "platform/rtf/ListStart.h"
+#include "platform/rtf/ListDescription.h"
 
 #include <QFile>
 #include <QPdfWriter>
@@ -57,15 +57,7 @@ private Q_SLOTS:
         QTextDocument body;
         QTextCursor at(&body);
         at.insertText(QStringLiteral("Quick"));
-        QTextListFormat fromThree;
-        fromThree.setStyle(QTextListFormat::ListDecimal);
-        fromThree.setIndent(1);
-        rtf::setListStart(fromThree, 3);
-        at.insertBlock();
-        at.createList(fromThree);
-        at.insertText(QStringLiteral("zebra"));
-        at.insertBlock();
-        at.insertText(QStringLiteral("zebu"));
+        listdescription::insertList(at, QTextListFormat::ListDecimal, 3, {"zebra", "zebu"});
         const QSet<QChar> printedCharacters = pdftext::mappedCharacters(printed(body, QTextCursor(&body)));
         for (QChar c : QStringLiteral("34.Quickzebu"))
             QVERIFY2(printedCharacters.contains(c), qPrintable(QString(c)));

@@ -1,7 +1,6 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/rtf/ListDescription.h"
-#include "platform/rtf/ListStart.h"
 #include "platform/rtf/LongListDocument.h"
 
 #include <QImage>
@@ -223,22 +222,11 @@ void TestTextCopy::copyAndHtmlPasteKeepWhereAListStarts()
     rtf::LongListDocument document;
     QTextCursor at(&document);
     at.insertText("intro");
-    QTextListFormat fromThree;
-    fromThree.setStyle(QTextListFormat::ListDecimal);
-    fromThree.setIndent(1);
-    rtf::setListStart(fromThree, 3);
-    at.insertBlock();
-    at.createList(fromThree);
-    at.insertText("three");
-    at.insertBlock();
-    at.insertText("four");
-    QTextListFormat roman;
-    roman.setStyle(QTextListFormat::ListLowerRoman);
-    roman.setIndent(1);
-    roman.setNumberSuffix(")");
-    at.insertBlock(QTextBlockFormat());
-    at.createList(roman);
-    at.insertText("i");
+    listdescription::insertList(at, QTextListFormat::ListDecimal, 3, {"three", "four"});
+    QTextList* roman = listdescription::insertList(at, QTextListFormat::ListLowerRoman, 1, {"i"});
+    QTextListFormat withParenthesis = roman->format();
+    withParenthesis.setNumberSuffix(")");
+    roman->setFormat(withParenthesis);
     QTextCursor all(&document);
     all.select(QTextCursor::Document);
     const std::unique_ptr<QMimeData> copied = copySelection(all);
