@@ -230,11 +230,11 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
         m_document->setModifiedMark(true);
     });
 
+    // The body's own change signal marks the document: a key that changes nothing (a shortcut, a modifier, an
+    // arrow) must not bring back the unsaved question after a save.
     connect(m_editor, &ContentEdit::keyReleased, this, [this] {
         show_x_y();
         Show_Editor_Status();
-        if (!m_document->isLocked())
-            m_document->setModifiedMark(true);
     });
     connect(m_editor, &ContentEdit::mouseMoved, this, [this](QPoint at) {
         m_hRuler->MouseMoved(float(pixelsToTwips(at.x())));

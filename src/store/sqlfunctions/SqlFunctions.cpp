@@ -1,8 +1,8 @@
-#include "store/internal/SearchFunctions.h"
+#include "store/sqlfunctions/SqlFunctions.h"
 
-#include "store/search/CaseFold.h"
-#include "store/search/ShadowRows.h"
-#include "store/search/ShortTokens.h"
+#include "store/sqlfunctions/CaseFold.h"
+#include "store/sqlfunctions/ShadowRows.h"
+#include "store/sqlfunctions/ShortTokens.h"
 
 #include <QSqlDriver>
 #include <QVariant>

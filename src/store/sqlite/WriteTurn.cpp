@@ -1,4 +1,4 @@
-#include "store/internal/WriteTurn.h"
+#include "store/sqlite/WriteTurn.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "store/internal/Sql.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
-#include "store/internal/LogModeSwitch.h"
+#include "store/sqlite/LogModeSwitch.h"
 
-#include "store/internal/HeldFile.h"
-#include "store/internal/WriteTurn.h"
-#include "store/internal/YieldingReads.h"
+#include "store/sqlite/HeldFile.h"
+#include "store/sqlite/WriteTurn.h"
+#include "store/sqlite/YieldingReads.h"
 
 #include <QFile>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "store/search/CaseFold.h"
+#include "store/sqlfunctions/CaseFold.h"
 
-#include "store/internal/SearchFunctions.h"
+#include "store/sqlfunctions/SqlFunctions.h"
 
 #include <QChar>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #include "store/DocumentList.h"
 
-#include "store/internal/DocumentList.h"
-#include "store/internal/Sql.h"
+#include "store/internal/ListPages.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

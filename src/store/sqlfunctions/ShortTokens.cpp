@@ -1,7 +1,7 @@
-#include "store/search/ShortTokens.h"
+#include "store/sqlfunctions/ShortTokens.h"
 
-#include "store/search/CaseFold.h"
-#include "store/search/ShadowRows.h"
+#include "store/sqlfunctions/CaseFold.h"
+#include "store/sqlfunctions/ShadowRows.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "store/internal/FileAccess.h"
+#include "store/sqlite/FileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "store/search/ShadowRows.h"
+#include "store/sqlfunctions/ShadowRows.h"
 
 #include <cstring>
 #include <sqlite3.h>

@@ -1,11 +1,11 @@
-#include "store/internal/CompactWriteBack.h"
+#include "store/compaction/CompactWriteBack.h"
 
-#include "store/internal/FileAccess.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/Sql.h"
-#include "store/internal/WriteTurn.h"
-#include "store/internal/YieldingReads.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/FileAccess.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
+#include "store/sqlite/WriteTurn.h"
+#include "store/sqlite/YieldingReads.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

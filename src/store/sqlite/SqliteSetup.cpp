@@ -1,4 +1,4 @@
-#include "store/SqliteSetup.h"
+#include "store/sqlite/SqliteSetup.h"
 
 #include <sqlite3.h>
 

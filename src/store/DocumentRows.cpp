@@ -2,9 +2,9 @@
 
 #include "store/Lookups.h"
 #include "store/NodeKey.h"
-#include "store/internal/Documents.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
+#include "store/internal/DocumentRows.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlite/Sql.h"
 
 #include <QDateTime>
 #include <QSqlError>

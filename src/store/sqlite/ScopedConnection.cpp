@@ -1,9 +1,9 @@
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 
-#include "store/internal/FileAccess.h"
-#include "store/internal/HeldFile.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/Sql.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/FileAccess.h"
+#include "store/sqlite/HeldFile.h"
+#include "store/sqlite/Sql.h"
 
 #include <QAtomicInteger>
 #include <QFile>

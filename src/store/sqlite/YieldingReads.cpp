@@ -1,6 +1,6 @@
-#include "store/internal/YieldingReads.h"
+#include "store/sqlite/YieldingReads.h"
 
-#include "store/internal/FileAccess.h"
+#include "store/sqlite/FileAccess.h"
 
 #include <QHash>
 #include <chrono>

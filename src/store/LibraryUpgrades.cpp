@@ -2,7 +2,7 @@
 #include "store/Library.h"
 #include "store/Schema.h"
 #include "store/internal/Schema.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

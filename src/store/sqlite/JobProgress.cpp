@@ -1,4 +1,4 @@
-#include "store/internal/JobProgress.h"
+#include "store/sqlite/JobProgress.h"
 
 #include <QSqlDriver>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "store/internal/BulkWrite.h"
+#include "store/sqlite/BulkWrite.h"
 
 #include <sqlite3.h>
 

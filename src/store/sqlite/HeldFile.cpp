@@ -1,4 +1,4 @@
-#include "store/internal/HeldFile.h"
+#include "store/sqlite/HeldFile.h"
 
 #include <QFile>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "store/internal/LogCheckpointer.h"
+#include "store/sqlite/LogCheckpointer.h"
 
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QSqlQuery>
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
-#include "store/internal/CompactCopy.h"
+#include "store/compaction/CompactCopy.h"
 
-#include "store/internal/JobProgress.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/internal/LogCheckpointer.h"
+#include "store/sqlite/LogCheckpointer.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "store/internal/CompactionScratch.h"
+#include "store/compaction/CompactionScratch.h"
 
-#include "store/internal/FileAccess.h"
+#include "store/sqlite/FileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
