@@ -37,7 +37,7 @@ struct Marker
     QFont font;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     const QTextCharFormat* selection = nullptr;
-    bool hidesQts = true; // Qt draws a number of its own here, to be hidden
+    bool qtDraws = true; // its own number, which is hidden
 };
 
 QTextFrame* outermostTable(const QTextBlock& block)
@@ -74,7 +74,7 @@ public:
         // Qt draws its own numbers first, where nothing else is drawn but the background: they are kept out.
         QRegion hidden;
         for (const Marker& marker : markers) {
-            if (marker.hidesQts)
+            if (marker.qtDraws)
                 hidden +=
                     QRectF(marker.qtRect.left() - 2, marker.line.top(), marker.qtRect.width() + 3, marker.line.height())
                         .toAlignedRect();
@@ -134,8 +134,8 @@ private:
         // An item's own style stands for its list's; where it names none, Qt draws no marker for it.
         int style = list.format().style();
         if (blockFormat.hasProperty(QTextFormat::ListStyle)) {
-            marker.hidesQts = blockFormat.intProperty(QTextFormat::ListStyle) != QTextListFormat::ListStyleUndefined;
-            if (marker.hidesQts)
+            marker.qtDraws = blockFormat.intProperty(QTextFormat::ListStyle) != QTextListFormat::ListStyleUndefined;
+            if (marker.qtDraws)
                 style = blockFormat.intProperty(QTextFormat::ListStyle);
         }
         const QTextLayout* layout = block.layout();

@@ -45,7 +45,7 @@ template <typename Item> QStringList describeBlocks(const QTextDocument& documen
 {
     QStringList out;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
-        out << (b.textList() ? item(*b.textList(), b) : "- " + b.text());
+        out << (b.textList() ? QString(item(*b.textList(), b)) : QStringLiteral("- ") + b.text());
     return out;
 }
 

@@ -260,7 +260,7 @@ void TestRtfLists::markersHaveRoom()
 // numbered list's numbering with the texts before and after the number ("(|)"). "-" outside any list.
 QStringList describeMarkers(const QTextDocument& document)
 {
-    return listdescription::describeBlocks(document, [](const QTextList& list, const QTextBlock& b) {
+    return listdescription::describeBlocks(document, [](const QTextList& list, const QTextBlock& b) -> QString {
         const QTextListFormat format = list.format();
         const QString style = listdescription::styleName(format.style());
         const bool bullet = style == "disc" || style == "circle" || style == "square";
