@@ -589,8 +589,12 @@ void RtfParser::closeGroup()
             finishList();
         break;
     case Dest::ListLevel:
-        if (s.owner && m_levels.size() < 9)
+        if (s.owner && m_levels.size() < 9) {
+            m_level.bullet = bulletOf(m_level.text);
+            if (m_level.hasText)
+                affixesOf(m_level.text, int(m_levels.size()), m_level.prefix, m_level.suffix);
             m_levels.append(m_level);
+        }
         break;
     case Dest::ListOverride:
         if (s.owner)
@@ -1592,15 +1596,13 @@ ParaFormat RtfParser::resolve(const ParaProps& para) const
         const auto levels =
             over != m_listOverrides.constEnd() ? m_listLevels.constFind(*over) : m_listLevels.constEnd();
         if (levels != m_listLevels.constEnd() && !levels->isEmpty()) {
-            const int index = std::min<int>(para.ilvl, levels->size() - 1);
-            const ListLevel& level = levels->at(index);
+            const ListLevel& level = levels->at(std::min<int>(para.ilvl, levels->size() - 1));
             f.list = level.nfc == 23 ? ListKind::Bullet : (level.nfc == 255 ? ListKind::None : ListKind::Numbered);
             f.listNumbering = numberingOfNfc(level.nfc);
             f.listStart = level.start;
-            if (f.list == ListKind::Bullet)
-                f.listBullet = bulletOf(level.text);
-            else if (level.hasText)
-                affixesOf(level.text, index, f.listPrefix, f.listSuffix);
+            f.listBullet = level.bullet;
+            f.listPrefix = level.prefix;
+            f.listSuffix = level.suffix;
         }
     } else if (para.pnKind != ListKind::None) {
         f.list = para.pnKind;

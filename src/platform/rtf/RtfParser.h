@@ -182,6 +182,10 @@ private:
         int start = 1;
         QString text; // \leveltext, without its length
         bool hasText = false;
+        // What the text gives, found once for all the level's paragraphs
+        ListBullet bullet = ListBullet::Disc;
+        QString prefix;
+        QString suffix = QStringLiteral(".");
     };
     QHash<int, QList<ListLevel>> m_listLevels;
     QHash<int, int> m_listOverrides;
