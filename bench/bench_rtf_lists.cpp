@@ -6,13 +6,18 @@
 #include "documents/editor/core/SelectionCopy.h"
 #include "documents/editor/core/SelectionStatus.h"
 #include "documents/editor/core/TextFormatting.h"
+#include "platform/rtf/ListLayout.h"
+#include "platform/rtf/ListStart.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -214,6 +219,43 @@ int runNumberedList(const BenchOptions& options)
     return missed;
 }
 
+// A page of a long numbered list that counts from 3 drawn in the editor's layout, which numbers the items
+// itself: the first page and the last.
+int runDrawnList(const BenchOptions& options)
+{
+    const int items = int(scaled(options.size, 20000, 100));
+    rtf::LongListDocument document;
+    if (!rtf::drawListStarts(document) || !rtf::RtfReader::read(numberedList(items), document).ok())
+        return 1;
+    QTextList* list = document.begin().textList();
+    if (!list)
+        return 1;
+    QTextListFormat fromThree = list->format();
+    rtf::setListStart(fromThree, 3);
+    list->setFormat(fromThree);
+    const QSize page(800, 1000);
+    document.setTextWidth(page.width());
+    const qreal height = document.size().height(); // lays the whole list out, as the editor has by then
+    QImage image(page, QImage::Format_ARGB32_Premultiplied);
+    const auto draw = [&](qreal top) {
+        return medianMs(options.repeats, [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(0, -top);
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(QPointF(0, top), page);
+            document.documentLayout()->draw(&painter, context);
+        });
+    };
+    const double firstMs = draw(0);
+    const double lastMs = draw(std::max<qreal>(0, height - page.height()));
+    const QString of = QStringLiteral(" (%1 items)").arg(items);
+    int missed = 0;
+    missed += !reportMs(QStringLiteral("draw the first page of a list counting from 3") + of, firstMs, 100);
+    missed += !reportMs(QStringLiteral("draw the last page of a list counting from 3") + of, lastMs, 100);
+    return missed;
+}
+
 int runOwnListIds(const BenchOptions& options)
 {
     const int paragraphs = int(scaled(options.size, 64000, 100));
@@ -240,5 +282,5 @@ int runOwnListIds(const BenchOptions& options)
 int runRtfLists(const BenchOptions& options)
 {
     return runReadBullets(options) + runListEditing(options) + runPastedList(options) + runNumberedList(options) +
-           runOwnListIds(options);
+           runDrawnList(options) + runOwnListIds(options);
 }

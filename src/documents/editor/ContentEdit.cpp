@@ -2,6 +2,7 @@
 
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/SelectionCopy.h"
+#include "platform/rtf/ListLayout.h"
 #include "platform/rtf/LongListDocument.h"
 
 #include "controls/BusyPointer.h"
@@ -60,6 +61,8 @@ ContentEdit::ContentEdit(QWidget* parent)
 {
     // Long lists stay quick to edit in a document of this kind; it keeps the font and metrics Qt gave its own.
     auto* body = new rtf::LongListDocument(this);
+    // It draws each list's numbers from the list's start, which Qt's own layout does not.
+    rtf::drawListStarts(*body);
     body->setDefaultFont(document()->defaultFont());
     body->documentLayout()->setPaintDevice(document()->documentLayout()->paintDevice());
     setDocument(body);

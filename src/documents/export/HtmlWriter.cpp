@@ -1,6 +1,7 @@
 #include "documents/export/HtmlWriter.h"
 
 #include "documents/export/AttachmentFiles.h"
+#include "platform/rtf/ListHtml.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -92,7 +93,7 @@ HtmlPage HtmlWriter::write(const QTextDocument& document, const QString& picture
         }
     }
 
-    page.html = copy->toHtml().toUtf8();
+    page.html = rtf::toHtmlWithListStarts(*copy).toUtf8();
     return page;
 }
 

@@ -18,6 +18,11 @@ QList<QTextBlock>& blocksOf(QTextList& list)
     return static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(&list))->blocks;
 }
 
+const QList<QTextBlock>& blocksOf(const QTextList& list)
+{
+    return static_cast<const QTextBlockGroupPrivate*>(QObjectPrivate::get(&list))->blocks;
+}
+
 QTextDocumentPrivate& pieceTableOf(QTextList& list)
 {
     return *static_cast<QTextBlockGroupPrivate*>(QObjectPrivate::get(&list))->pieceTable;
@@ -97,6 +102,17 @@ bool removed(QTextList& list, const QTextBlock& block)
     }
     markChanged(list);
     return true;
+}
+
+int indexOf(const QTextList& list, const QTextBlock& block)
+{
+    if (!direct())
+        return list.itemNumber(block);
+    const QList<QTextBlock>& blocks = blocksOf(list);
+    const auto at = std::lower_bound(blocks.cbegin(), blocks.cend(), block);
+    if (at != blocks.cend() && *at == block)
+        return int(at - blocks.cbegin());
+    return list.itemNumber(block); // a block out of order: look for it as Qt does
 }
 
 } // namespace rtf::listmembers

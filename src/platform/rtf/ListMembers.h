@@ -11,7 +11,7 @@ class QTextList;
 namespace rtf::listmembers {
 
 // Whether the direct way is taken: only where the running Qt is the very release this program was built
-// against.
+// against. Drawn list starts ask the same, as they too rely on how this release lays lists out.
 bool direct();
 
 // Tests: the running Qt's version as direct() sees it, to take the way another Qt would; qVersion() again when
@@ -26,5 +26,9 @@ bool joinUnmarked(QTextList& list, const QTextBlock& block);
 // instead of block by block. A list left empty is deleted, as Qt does.
 bool inserted(QTextList& list, const QTextBlock& block);
 bool removed(QTextList& list, const QTextBlock& block);
+
+// The place of `block` among the items of `list`, from 0 (-1 outside it), as QTextList::itemNumber gives it;
+// found by halving where the direct way is allowed, where Qt looks at every item before it.
+int indexOf(const QTextList& list, const QTextBlock& block);
 
 } // namespace rtf::listmembers

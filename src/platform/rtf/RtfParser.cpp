@@ -30,9 +30,10 @@ enum class Kw {
     Result,
     ShpPict,
     ShpRslt,
-    // text destinations whose text we drop but whose words we follow
+    // the text around a list item's number
     PnTxtB,
     PnTxtA,
+    LevelText,
     // document
     Rtf,
     Ansi,
@@ -92,6 +93,7 @@ enum class Kw {
     PnNumber,
     PnIndent,
     PnStart,
+    PnF,
     ListId,
     LevelNfc,
     LevelStartAt,
@@ -158,6 +160,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"shprslt", Kw::ShpRslt},
         {"pntxtb", Kw::PnTxtB},
         {"pntxta", Kw::PnTxtA},
+        {"leveltext", Kw::LevelText},
         {"rtf", Kw::Rtf},
         {"ansi", Kw::Ansi},
         {"mac", Kw::Mac},
@@ -229,6 +232,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"pnlcrm", Kw::PnNumber},
         {"pnindent", Kw::PnIndent},
         {"pnstart", Kw::PnStart},
+        {"pnf", Kw::PnF},
         {"listid", Kw::ListId},
         {"levelnfc", Kw::LevelNfc},
         {"levelnfcn", Kw::LevelNfc},
@@ -281,22 +285,21 @@ const std::unordered_map<std::string_view, Kw>& keywords()
 const std::unordered_set<std::string_view>& skippedDestinations()
 {
     static const std::unordered_set<std::string_view> set = {
-        "stylesheet",   "info",        "header",     "headerl",      "headerr",       "headerf",
-        "footer",       "footerl",     "footerr",    "footerf",      "footnote",      "pntext",
-        "listtext",     "fldinst",     "objdata",    "objclass",     "objname",       "nonshppict",
-        "shpinst",      "xe",          "tc",         "txe",          "rxe",           "template",
-        "revtbl",       "filetbl",     "author",     "operator",     "title",         "subject",
-        "keywords",     "comment",     "doccomm",    "company",      "buptim",        "creatim",
-        "printim",      "revtim",      "annotation", "atnid",        "atnauthor",     "atndate",
-        "atnref",       "bkmkstart",   "bkmkend",    "pnseclvl",     "themedata",     "colorschememapping",
-        "latentstyles", "datastore",   "xmlnstbl",   "generator",    "rsidtbl",       "private",
-        "userprops",    "docvar",      "pgdsctbl",   "listname",     "leveltext",     "levelnumbers",
-        "do",           "falt",        "panose",     "fontemb",      "fontfile",      "blipuid",
-        "picprop",      "sp",          "sn",         "sv",           "datafield",     "formfield",
-        "mmathPr",      "protusertbl", "password",   "passwordhash", "wgrffmtfilter", "defchp",
-        "defpap",       "fchars",      "lchars",     "hl",           "hlloc",         "hlsrc",
-        "hlfr",         "ftnsep",      "ftnsepc",    "ftncn",        "aftnsep",       "aftnsepc",
-        "aftncn",
+        "stylesheet",   "info",      "header",       "headerl",       "headerr",      "headerf",
+        "footer",       "footerl",   "footerr",      "footerf",       "footnote",     "pntext",
+        "listtext",     "fldinst",   "objdata",      "objclass",      "objname",      "nonshppict",
+        "shpinst",      "xe",        "tc",           "txe",           "rxe",          "template",
+        "revtbl",       "filetbl",   "author",       "operator",      "title",        "subject",
+        "keywords",     "comment",   "doccomm",      "company",       "buptim",       "creatim",
+        "printim",      "revtim",    "annotation",   "atnid",         "atnauthor",    "atndate",
+        "atnref",       "bkmkstart", "bkmkend",      "pnseclvl",      "themedata",    "colorschememapping",
+        "latentstyles", "datastore", "xmlnstbl",     "generator",     "rsidtbl",      "private",
+        "userprops",    "docvar",    "pgdsctbl",     "listname",      "levelnumbers", "do",
+        "falt",         "panose",    "fontemb",      "fontfile",      "blipuid",      "picprop",
+        "sp",           "sn",        "sv",           "datafield",     "formfield",    "mmathPr",
+        "protusertbl",  "password",  "passwordhash", "wgrffmtfilter", "defchp",       "defpap",
+        "fchars",       "lchars",    "hl",           "hlloc",         "hlsrc",        "hlfr",
+        "ftnsep",       "ftnsepc",   "ftncn",        "aftnsep",       "aftnsepc",     "aftncn",
     };
     return set;
 }
@@ -344,6 +347,59 @@ ListNumbering numberingOfNfc(int nfc)
     case 4: return ListNumbering::LowerLetter;
     default: return ListNumbering::Decimal;
     }
+}
+
+// A bullet's glyph as fonts and writers give it: a dot, a ring (often Courier's "o") or a small square
+// (Wingdings' \'a7); Symbol's and Wingdings' characters come as themselves, in their private range or as the
+// Latin-1 characters of their bytes.
+ListBullet bulletOf(QStringView text)
+{
+    for (const QChar qc : text) {
+        switch (qc.unicode()) {
+        case u'o':
+        case 0x25E6: // white bullet
+        case 0x25CB: // white circle
+        case 0x26AA:
+        case 0xF0A1: return ListBullet::Circle;
+        case 0x25AA: // black small square
+        case 0x25A0:
+        case 0x25FE:
+        case 0x25FC:
+        case 0x00A7: // Wingdings' small square, read as Latin-1
+        case 0xF0A7:
+        case 0xF06E: return ListBullet::Square;
+        case u' ':
+        case u'\t': continue;
+        default: return ListBullet::Disc;
+        }
+    }
+    return ListBullet::Disc;
+}
+
+QString withoutControls(QString text)
+{
+    text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    return text;
+}
+
+// A level's \leveltext: a length, then text in which \'00 to \'08 stand for the numbers of the levels. Its
+// own number's place splits it into the text before and after; where the level also shows the numbers of the
+// levels above it ("1.a."), only what follows its own number is kept.
+void affixesOf(QStringView text, int ownLevel, QString& prefix, QString& suffix)
+{
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() <= 8) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return;
+    prefix = text.at(first).unicode() == ownLevel ? withoutControls(text.left(first).toString()) : QString();
+    suffix = withoutControls(text.mid(last + 1).toString());
 }
 
 } // namespace
@@ -448,8 +504,8 @@ void RtfParser::openGroup()
         skipGroupBody();
         return;
     }
-    // Nothing we read nests groups inside a picture or a list level except ignorable extras.
-    if (dest == Dest::Picture || dest == Dest::ListLevel || dest == Dest::ListOverride) {
+    // Nothing we read nests groups inside a picture or a list level except ignorable extras and a level's text.
+    if (dest == Dest::Picture || (dest == Dest::ListLevel && !nextIsWord("leveltext")) || dest == Dest::ListOverride) {
         skipGroupBody();
         return;
     }
@@ -494,7 +550,38 @@ void RtfParser::closeGroup()
             parent.pnLevel = s.para.pnLevel;
             parent.pnNumbering = s.para.pnNumbering;
             parent.pnStart = s.para.pnStart;
+            parent.pnBefore = s.para.pnBefore;
+            parent.pnAfter = s.para.pnAfter;
+            parent.pnAfterGiven = s.para.pnAfterGiven;
             m_paragraphHasProps = true;
+        }
+        break;
+    case Dest::PnBefore:
+    case Dest::PnAfter:
+        if (s.owner && m_states.size() >= 2) {
+            flushMarkerBytes();
+            ParaProps& pn = m_states[m_states.size() - 2].para;
+            if (s.dest == Dest::PnBefore) {
+                pn.pnBefore = m_marker;
+            } else {
+                pn.pnAfter = m_marker;
+                pn.pnAfterGiven = true;
+            }
+        }
+        break;
+    case Dest::LevelText:
+        if (s.owner) {
+            flushMarkerBytes();
+            // The first character counts those that follow; ';' ends the text.
+            const qsizetype length = m_marker.isEmpty() ? 0 : m_marker.at(0).unicode();
+            if (length < m_marker.size()) {
+                m_level.text = m_marker.mid(1, length);
+            } else {
+                m_level.text = m_marker.mid(1);
+                if (m_level.text.endsWith(u';'))
+                    m_level.text.chop(1);
+            }
+            m_level.hasText = true;
         }
         break;
     case Dest::List:
@@ -502,8 +589,12 @@ void RtfParser::closeGroup()
             finishList();
         break;
     case Dest::ListLevel:
-        if (s.owner && m_levels.size() < 9)
+        if (s.owner && m_levels.size() < 9) {
+            m_level.bullet = bulletOf(m_level.text);
+            if (m_level.hasText)
+                affixesOf(m_level.text, int(m_levels.size()), m_level.prefix, m_level.suffix);
             m_levels.append(m_level);
+        }
         break;
     case Dest::ListOverride:
         if (s.owner)
@@ -584,6 +675,18 @@ bool RtfParser::isSkippedDestination(std::string_view word) const
     return skippedDestinations().count(word) > 0;
 }
 
+bool RtfParser::nextIsWord(std::string_view word) const
+{
+    const char16_t* p = m_p;
+    if (p >= m_end || *p++ != u'\\')
+        return false;
+    for (const char c : word) {
+        if (p >= m_end || *p++ != char16_t(c))
+            return false;
+    }
+    return p >= m_end || !isLetter(*p);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Control words
 
@@ -613,6 +716,9 @@ void RtfParser::controlSymbol(char16_t c)
         switch (top().dest) {
         case Dest::Text: textByte(static_cast<unsigned char>(value)); break;
         case Dest::FontTable: fontByte(static_cast<unsigned char>(value)); break;
+        case Dest::PnBefore:
+        case Dest::PnAfter:
+        case Dest::LevelText: markerByte(static_cast<unsigned char>(value)); break;
         default: break;
         }
         return;
@@ -629,6 +735,8 @@ void RtfParser::controlSymbol(char16_t c)
             textByte(static_cast<unsigned char>(c));
         else if (top().dest == Dest::FontTable)
             fontByte(static_cast<unsigned char>(c));
+        else if (isMarkerText(top().dest))
+            markerByte(static_cast<unsigned char>(c));
         break;
     case '~': textUnicode(0x00A0); break;
     case '_': textUnicode(0x2011); break;
@@ -710,6 +818,10 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         top().para.pnLevel = 0;
         top().para.pnNumbering = ListNumbering::Decimal;
         top().para.pnStart = 1;
+        top().para.pnFont = -1;
+        top().para.pnBefore.clear();
+        top().para.pnAfter.clear();
+        top().para.pnAfterGiven = false;
         break;
     case Kw::ListTable: setDest(Dest::ListTable); break;
     case Kw::ListOverrideTable: setDest(Dest::ListOverrideTable); break;
@@ -745,7 +857,24 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
             setDest(Dest::Text);
         break;
     case Kw::PnTxtB:
-    case Kw::PnTxtA: setDest(Dest::Ignore); break;
+    case Kw::PnTxtA:
+        if (s.dest == Dest::Pn) {
+            setDest(kw == Kw::PnTxtB ? Dest::PnBefore : Dest::PnAfter);
+            m_marker.clear();
+            m_markerBytes.clear();
+        } else {
+            setDest(Dest::Ignore);
+        }
+        break;
+    case Kw::LevelText:
+        if (s.dest != Dest::ListLevel) {
+            skipDestination();
+            return;
+        }
+        setDest(Dest::LevelText);
+        m_marker.clear();
+        m_markerBytes.clear();
+        break;
 
     // --- document
     case Kw::Rtf:
@@ -788,6 +917,8 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
                 textUnicode(static_cast<char16_t>(unit));
             else if (s.dest == Dest::FontTable)
                 fontUnicode(static_cast<char16_t>(unit));
+            else if (isMarkerText(s.dest))
+                markerUnicode(static_cast<char16_t>(unit));
         }
         m_skip = s.uc;
         break;
@@ -992,6 +1123,10 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         if (s.dest == Dest::Pn)
             para.pnIndent = std::clamp(param, 0, 31680);
         break;
+    case Kw::PnF:
+        if (s.dest == Dest::Pn)
+            para.pnFont = param;
+        break;
     case Kw::ListId:
         if (s.dest == Dest::List)
             m_listId = param;
@@ -1109,6 +1244,16 @@ void RtfParser::plainText()
         break;
     case Dest::FontTable: fontText(text); break;
     case Dest::ColorTable: colorText(text); break;
+    case Dest::PnBefore:
+    case Dest::PnAfter:
+    case Dest::LevelText:
+        for (const QChar qc : text) {
+            if (qc.unicode() < 0x100)
+                markerByte(static_cast<unsigned char>(qc.unicode()));
+            else
+                markerUnicode(qc.unicode());
+        }
+        break;
     case Dest::Picture:
         for (const QChar qc : text)
             pictureByte(static_cast<unsigned char>(qc.unicode() & 0xFF));
@@ -1145,6 +1290,10 @@ void RtfParser::textUnicode(char16_t unit)
 {
     if (top().dest == Dest::FontTable) {
         fontUnicode(unit);
+        return;
+    }
+    if (isMarkerText(top().dest)) {
+        markerUnicode(unit);
         return;
     }
     if (top().dest != Dest::Text)
@@ -1349,6 +1498,38 @@ void RtfParser::colorText(QStringView text)
     stateChanged();
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// The text around a list item's number
+
+bool RtfParser::isMarkerText(Dest dest)
+{
+    return dest == Dest::PnBefore || dest == Dest::PnAfter || dest == Dest::LevelText;
+}
+
+void RtfParser::markerByte(unsigned char byte)
+{
+    if (m_marker.size() + m_markerBytes.size() < MaxMarkerLength)
+        m_markerBytes.append(static_cast<char>(byte));
+}
+
+void RtfParser::markerUnicode(char16_t unit)
+{
+    flushMarkerBytes();
+    if (m_marker.size() < MaxMarkerLength)
+        m_marker.append(QChar(unit));
+}
+
+// Bytes of a \pn group's text are in the code page of its \pnf font.
+void RtfParser::flushMarkerBytes()
+{
+    if (m_markerBytes.isEmpty())
+        return;
+    const State& s = top();
+    const int font = s.dest == Dest::LevelText || s.para.pnFont < 0 ? s.chr.font : s.para.pnFont;
+    m_codePages.decode(codePageOfFont(font), m_markerBytes, m_marker);
+    m_markerBytes.clear();
+}
+
 void RtfParser::finishList()
 {
     if (m_listLevels.size() < limits::MaxLists || m_listLevels.contains(m_listId))
@@ -1366,7 +1547,12 @@ void RtfParser::finishListOverride()
 
 int RtfParser::codePageOf(const CharProps& chr) const
 {
-    const int index = chr.font >= 0 ? chr.font : m_defaultFont;
+    return codePageOfFont(chr.font);
+}
+
+int RtfParser::codePageOfFont(int font) const
+{
+    const int index = font >= 0 ? font : m_defaultFont;
     const auto it = m_fonts.constFind(index);
     if (it != m_fonts.constEnd() && it->codePage != 0)
         return it->codePage;
@@ -1416,6 +1602,9 @@ ParaFormat RtfParser::resolve(const ParaProps& para) const
             f.list = level.nfc == 23 ? ListKind::Bullet : (level.nfc == 255 ? ListKind::None : ListKind::Numbered);
             f.listNumbering = numberingOfNfc(level.nfc);
             f.listStart = level.start;
+            f.listBullet = level.bullet;
+            f.listPrefix = level.prefix;
+            f.listSuffix = level.suffix;
         }
     } else if (para.pnKind != ListKind::None) {
         f.list = para.pnKind;
@@ -1423,6 +1612,13 @@ ParaFormat RtfParser::resolve(const ParaProps& para) const
         f.listLevel = para.pnLevel;
         f.listNumbering = para.pnNumbering;
         f.listStart = para.pnStart;
+        if (f.list == ListKind::Bullet) {
+            f.listBullet = bulletOf(para.pnBefore);
+        } else {
+            f.listPrefix = withoutControls(para.pnBefore);
+            if (para.pnAfterGiven)
+                f.listSuffix = withoutControls(para.pnAfter);
+        }
     }
     return f;
 }

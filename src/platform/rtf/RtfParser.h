@@ -38,11 +38,14 @@ private:
         ColorTable,
         Picture,
         Pn,
+        PnBefore, // \pntxtb
+        PnAfter,  // \pntxta
         ListTable,
         List,
         ListLevel,
         ListOverrideTable,
         ListOverride,
+        LevelText,
         Upr,
     };
 
@@ -81,6 +84,10 @@ private:
         int pnLevel = 0;
         ListNumbering pnNumbering = ListNumbering::Decimal;
         int pnStart = 1;
+        int pnFont = -1;
+        QString pnBefore;
+        QString pnAfter;
+        bool pnAfterGiven = false;
         int ls = 0;
         int ilvl = 0;
     };
@@ -111,6 +118,8 @@ private:
     void skipDestination();
     void setDest(Dest dest);
     bool isSkippedDestination(std::string_view word) const;
+    // Whether the input goes on with the control word `word`.
+    bool nextIsWord(std::string_view word) const;
 
     // Text
     void plainText();
@@ -135,8 +144,13 @@ private:
     void colorText(QStringView text);
     void finishList();
     void finishListOverride();
+    static bool isMarkerText(Dest dest);
+    void markerByte(unsigned char byte);
+    void markerUnicode(char16_t unit);
+    void flushMarkerBytes();
 
     int codePageOf(const CharProps& chr) const;
+    int codePageOfFont(int font) const;
     RunFormat resolve(const CharProps& chr) const;
     ParaFormat resolve(const ParaProps& para) const;
     State& top() { return m_states.back(); }
@@ -168,6 +182,12 @@ private:
     {
         int nfc = 0; // \levelnfc
         int start = 1;
+        QString text; // \leveltext, without its length
+        bool hasText = false;
+        // What the text gives, found once for all the level's paragraphs
+        ListBullet bullet = ListBullet::Disc;
+        QString prefix;
+        QString suffix = QStringLiteral(".");
     };
     QHash<int, QList<ListLevel>> m_listLevels;
     QHash<int, int> m_listOverrides;
@@ -176,6 +196,10 @@ private:
     ListLevel m_level;
     int m_overrideListId = 0;
     int m_overrideLs = 0;
+    // The text of a \pntxtb, \pntxta or \leveltext being read; bytes wait for their code page.
+    static constexpr int MaxMarkerLength = 64;
+    QString m_marker;
+    QByteArray m_markerBytes;
 
     // The run being collected
     QString m_run;

@@ -38,8 +38,14 @@ void join(QTextList& list, const QTextBlock& block)
 
 QTextListFormat::Style styleOf(const ParaFormat& para)
 {
-    if (para.list == ListKind::Bullet)
+    if (para.list == ListKind::Bullet) {
+        switch (para.listBullet) {
+        case ListBullet::Circle: return QTextListFormat::ListCircle;
+        case ListBullet::Square: return QTextListFormat::ListSquare;
+        case ListBullet::Disc: break;
+        }
         return QTextListFormat::ListDisc;
+    }
     switch (para.listNumbering) {
     case ListNumbering::UpperLetter: return QTextListFormat::ListUpperAlpha;
     case ListNumbering::LowerLetter: return QTextListFormat::ListLowerAlpha;
@@ -48,6 +54,22 @@ QTextListFormat::Style styleOf(const ParaFormat& para)
     case ListNumbering::Decimal: break;
     }
     return QTextListFormat::ListDecimal;
+}
+
+// What keeps classic \pn paragraphs in a row in one list.
+struct ClassicList
+{
+    ListKind kind;
+    int level;
+    QTextListFormat::Style style;
+    QString prefix;
+    QString suffix;
+    bool operator==(const ClassicList&) const = default;
+};
+
+size_t qHash(const ClassicList& list, size_t seed = 0)
+{
+    return qHashMulti(seed, int(list.kind), list.level, int(list.style), list.prefix, list.suffix);
 }
 
 // Builds the document through one cursor, which is what QTextDocument::setHtml does as well.
@@ -203,9 +225,9 @@ private:
             m_classicLists.insert(classicKey(para), list);
     }
 
-    static int classicKey(const ParaFormat& para)
+    static ClassicList classicKey(const ParaFormat& para)
     {
-        return (int(para.list) << 16) | (para.listLevel << 8) | int(para.listNumbering);
+        return {para.list, para.listLevel, styleOf(para), para.listPrefix, para.listSuffix};
     }
 
     // A list's level is Qt's list indent, at least 1: a list needs room left of its text for the markers.
@@ -225,8 +247,15 @@ private:
         QTextListFormat lf;
         lf.setStyle(styleOf(para));
         lf.setIndent(levelOf(para));
-        if (para.list == ListKind::Numbered && para.listStart != 1)
-            setListStart(lf, para.listStart);
+        if (para.list == ListKind::Numbered) {
+            if (para.listStart != 1)
+                setListStart(lf, para.listStart);
+            // Qt's own marker is "1."; only what differs is kept, so that a list reads back as Qt made it.
+            if (!para.listPrefix.isEmpty())
+                lf.setNumberPrefix(para.listPrefix);
+            if (para.listSuffix != QLatin1String("."))
+                lf.setNumberSuffix(para.listSuffix);
+        }
         return lf;
     }
 
@@ -239,7 +268,7 @@ private:
     QTextCursor m_cursor;
     qint64 m_pictureBytes = 0;
     QHash<int, std::array<QTextList*, 9>> m_tableLists; // \ls id -> the open list of each level
-    QHash<int, QTextList*> m_classicLists;              // the \pn lists of the paragraphs in a row before this
+    QHash<ClassicList, QTextList*> m_classicLists;      // the \pn lists of the paragraphs in a row before this
     int m_images = 0;
     QHash<RunFormat, QTextCharFormat> m_formats;
     RunFormat m_last;

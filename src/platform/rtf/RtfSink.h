@@ -30,6 +30,7 @@ inline size_t qHash(const RunFormat& f, size_t seed = 0)
 
 enum class ListKind { None, Bullet, Numbered };
 enum class ListNumbering : unsigned char { Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman };
+enum class ListBullet : unsigned char { Disc, Circle, Square };
 
 // Paragraph format in twips, as RTF states it.
 struct ParaFormat
@@ -46,6 +47,10 @@ struct ParaFormat
     int listLevel = 0; // \pnlvlN (1-9), 10 for \pnlvlbody, 11 for \pnlvlblt; \ilvl for \ls
     ListNumbering listNumbering = ListNumbering::Decimal;
     int listStart = 1; // \pnstart, or the level's \levelstartat
+    ListBullet listBullet = ListBullet::Disc;
+    // The text around a numbered item's number (\pntxtb, \pntxta, or the level's \leveltext): "(1)", "i)".
+    QString listPrefix;
+    QString listSuffix = QStringLiteral(".");
 };
 
 // A picture as found in the stream; decoding is left to whoever needs the pixels.

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfWriter.h"
 
+#include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/PictureBytes.h"
 
@@ -165,37 +166,6 @@ bool isBullet(QTextListFormat::Style style)
            style == QTextListFormat::ListSquare;
 }
 
-QByteArray roman(int n, bool upper)
-{
-    static const struct
-    {
-        int value;
-        const char* digits;
-    } steps[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-                 {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    QByteArray out;
-    for (const auto& step : steps) {
-        for (; n >= step.value; n -= step.value)
-            out.append(step.digits);
-    }
-    return upper ? out.toUpper() : out;
-}
-
-// An item's number as the list's numbering shows it: letters run a..z, aa.., as Qt draws them.
-QByteArray numberText(int n, QTextListFormat::Style style)
-{
-    const bool upper = style == QTextListFormat::ListUpperAlpha || style == QTextListFormat::ListUpperRoman;
-    if (n > 0 && (style == QTextListFormat::ListLowerAlpha || style == QTextListFormat::ListUpperAlpha)) {
-        QByteArray letters;
-        for (int c = n; c > 0; c = (c - 1) / 26)
-            letters.prepend(char((upper ? 'A' : 'a') + (c - 1) % 26));
-        return letters;
-    }
-    if (n > 0 && n < 5000 && (style == QTextListFormat::ListLowerRoman || style == QTextListFormat::ListUpperRoman))
-        return roman(n, upper);
-    return QByteArray::number(n);
-}
-
 // The \pn word of a numbering.
 const char* pnWord(QTextListFormat::Style style)
 {
@@ -206,6 +176,35 @@ const char* pnWord(QTextListFormat::Style style)
     case QTextListFormat::ListUpperRoman: return "\\pnucrm";
     default: return "\\pndec";
     }
+}
+
+// A bullet's glyph in a \pntext or \pn group: the character, then what a reader without Unicode shows. The dot
+// is Symbol's, as it always was.
+const char* bulletText(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListCircle: return "\\u9702 o";
+    case QTextListFormat::ListSquare: return "\\u9642 -";
+    default: return "\\'b7";
+    }
+}
+
+// A bullet's glyph in a list level's \leveltext.
+const char* levelBullet(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListCircle: return "\\u9702 ?";
+    case QTextListFormat::ListSquare: return "\\u9642 ?";
+    default: return "\\u8226 ?";
+    }
+}
+
+void appendHexByte(QByteArray& out, int value)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.append("\\'");
+    out.append(hex[(value >> 4) & 15]);
+    out.append(hex[value & 15]);
 }
 
 // The \levelnfc of a list style.
@@ -220,6 +219,9 @@ int levelNfc(QTextListFormat::Style style)
     }
 }
 
+// The text around a number that the list table can hold: its \leveltext counts at most 255 characters.
+constexpr qsizetype MaxMarkerText = 100;
+
 class Writer
 {
     struct WrittenList
@@ -227,6 +229,8 @@ class Writer
         QTextListFormat::Style style;
         int level; // \ilvl
         int start;
+        QString prefix; // around a numbered item's number
+        QString suffix;
     };
     struct ListEntry
     {
@@ -371,27 +375,45 @@ private:
         auto entry = m_listIndex.find(&list);
         if (entry == m_listIndex.end()) {
             const QTextListFormat format = list.format();
-            m_lists.append({format.style(), std::clamp(format.indent() - 1, 0, 8), listStart(format)});
+            // Qt's own marker when the format names none: "1."
+            const QString suffix =
+                format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+            m_lists.append({format.style(), std::clamp(format.indent() - 1, 0, 8), listStart(format),
+                            format.numberPrefix().left(MaxMarkerText), suffix.left(MaxMarkerText)});
             entry = m_listIndex.insert(&list, {int(m_lists.size()), 0});
         }
         const WrittenList& written = m_lists.at(entry->id - 1);
         if (isBullet(written.style)) {
-            const int sym = symbolFont();
+            const bool dot = written.style == QTextListFormat::ListDisc;
             out.append("{\\pntext");
-            word(out, "f", sym);
-            out.append("\\'b7\\tab}{\\*\\pn\\pnlvlblt");
-            word(out, "pnf", sym);
+            if (dot)
+                word(out, "f", symbolFont());
+            out.append(bulletText(written.style));
+            out.append("\\tab}{\\*\\pn\\pnlvlblt");
+            if (dot)
+                word(out, "pnf", symbolFont());
             word(out, "pnindent", listIndent);
-            out.append("{\\pntxtb\\'b7}}");
+            out.append("{\\pntxtb");
+            out.append(bulletText(written.style));
+            out.append("}}");
         } else {
             // Blocks come in the order of the text, so the items seen so far give this one's number.
-            out.append("{\\pntext ");
-            out.append(numberText(written.start + entry->items++, written.style));
-            out.append(".\\tab}{\\*\\pn\\pnlvlbody");
+            out.append("{\\pntext");
+            const QString marker =
+                written.prefix + listNumber(written.style, written.start + entry->items++) + written.suffix;
+            appendText(out, marker);
+            out.append("\\tab}{\\*\\pn\\pnlvlbody");
             out.append(pnWord(written.style));
             word(out, "pnstart", written.start);
             word(out, "pnindent", listIndent);
-            out.append("{\\pntxta .}}");
+            if (!written.prefix.isEmpty()) {
+                out.append("{\\pntxtb");
+                appendText(out, written.prefix);
+                out.append('}');
+            }
+            out.append("{\\pntxta");
+            appendText(out, written.suffix);
+            out.append("}}");
         }
         word(out, "ls", entry->id);
         word(out, "ilvl", written.level);
@@ -430,11 +452,19 @@ private:
         word(out, "levelnfc", levelNfc(list.style));
         word(out, "levelstartat", list.start);
         if (isBullet(list.style)) {
-            out.append("{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}");
+            out.append("{\\leveltext\\'01");
+            out.append(levelBullet(list.style));
+            out.append(";}{\\levelnumbers;}");
         } else {
-            out.append("{\\leveltext\\'02\\'0");
-            out.append(char('0' + level));
-            out.append(".;}{\\levelnumbers\\'01;}");
+            // Its length, the text before the number, the number of this level (\'0N), the text after it.
+            out.append("{\\leveltext");
+            appendHexByte(out, int(list.prefix.size() + 1 + list.suffix.size()));
+            appendText(out, list.prefix, false, true);
+            appendHexByte(out, level);
+            appendText(out, list.suffix, false, true);
+            out.append(";}{\\levelnumbers");
+            appendHexByte(out, int(list.prefix.size() + 1));
+            out.append(";}");
         }
         word(out, "fi", -360);
         word(out, "li", twips((level + 1) * m_document.indentWidth()));

@@ -7,6 +7,7 @@
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/frm_Find.h"
 #include "platform/rtf/ListDescription.h"
+#include "platform/rtf/ListStart.h"
 #include "platform/rtf/LongListDocument.h"
 
 #include <QApplication>
@@ -399,6 +400,59 @@ private Q_SLOTS:
         m->newDocument(QString());
         m->pane->mnuPaste();
         QCOMPARE(listdescription::describeLists(*m->editor()->document()), lists);
+    }
+
+    // A list that counts from 3 is drawn as 3 and 4, as Qt draws the third and fourth items of a list, and keeps
+    // its start through Copy and Paste; so does a list that another program's HTML starts at 5.
+    void aListsStartIsDrawnCopiedAndPasted()
+    {
+        m->newDocument(QString());
+        ContentEdit* editor = m->editor();
+        editor->setCursorWidth(0);
+        // Items that take no room count as items: `hidden` of them put the two shown at hidden + 1.
+        const auto fill = [editor](int hidden) {
+            editor->clear();
+            QTextCursor at(editor->document());
+            at.insertText(QStringLiteral("before"));
+            QTextListFormat format;
+            format.setStyle(QTextListFormat::ListDecimal);
+            format.setIndent(1);
+            if (hidden == 0)
+                rtf::setListStart(format, 3);
+            QTextList* list = nullptr;
+            for (int i = 0; i < hidden + 2; ++i) {
+                at.insertBlock();
+                at.insertText(i < hidden    ? QStringLiteral("hidden")
+                              : i == hidden ? QStringLiteral("alpha")
+                                            : QStringLiteral("beta"));
+                if (list)
+                    list->add(at.block());
+                else
+                    list = at.createList(format);
+                at.block().setVisible(i >= hidden);
+            }
+        };
+        fill(2);
+        const QImage expected = editor->viewport()->grab().toImage();
+        fill(0);
+        QVERIFY(editor->viewport()->grab().toImage() == expected);
+
+        const QStringList lists{"- before", "L0 1 decimal 3 alpha", "L0 1 decimal 3 beta"};
+        QCOMPARE(listdescription::describeLists(*editor->document()), lists);
+        m->pane->mnuSelectAll();
+        m->pane->mnuCopy();
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(QLatin1String("<ol start=\"3\"")));
+        m->newDocument(QString());
+        m->pane->mnuPaste();
+        QCOMPARE(listdescription::describeLists(*m->editor()->document()), lists);
+
+        m->newDocument(QString());
+        auto* mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<ol start=\"5\"><li>five</li><li>six</li></ol>"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        m->pane->mnuPaste();
+        QCOMPARE(listdescription::describeLists(*m->editor()->document()),
+                 (QStringList{"L0 1 decimal 5 five", "L0 1 decimal 5 six"}));
     }
 
     void saveAsAndImportRoundTrips_data()

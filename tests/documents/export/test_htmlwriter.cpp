@@ -1,4 +1,5 @@
 #include "documents/export/HtmlWriter.h"
+#include "platform/rtf/ListDescription.h"
 
 #include <QImage>
 #include <QTextCursor>
@@ -45,11 +46,14 @@ void TestHtmlWriter::textFormattingAndLists()
     cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     cursor.createList(QTextListFormat::ListDisc);
     cursor.insertText("point");
+    // A numbered list that counts from 3, as the editor shows it.
+    listdescription::insertList(cursor, QTextListFormat::ListDecimal, 3, {"third"});
 
     const QString html = QString::fromUtf8(HtmlWriter::write(document, "p_files").html);
     QVERIFY(html.contains("<meta charset=\"utf-8\""));
     QVERIFY(html.contains(QRegularExpression(QStringLiteral("font-weight:700;\">粗体 &lt;b&gt;&amp;</span>"))));
     QVERIFY(html.contains(QRegularExpression("<ul[^>]*>\\s*<li[^>]*>point</li>")));
+    QVERIFY2(html.contains(QRegularExpression("<ol start=\"3\"[^>]*>\\s*<li[^>]*>third</li>")), qPrintable(html));
 }
 
 void TestHtmlWriter::picturesGoToTheFolderOnce()

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
@@ -39,26 +40,48 @@ private:
     QHash<const QTextList*, int> m_numbers;
 };
 
+// Block by block: `item` of a list's item, "- " and the text of a paragraph outside any list.
+template <typename Item> QStringList describeBlocks(const QTextDocument& document, Item item)
+{
+    QStringList out;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        out << (b.textList() ? QString(item(*b.textList(), b)) : QStringLiteral("- ") + b.text());
+    return out;
+}
+
 // Block by block: which list it is in (lists numbered as they first appear), the list's level, numbering and
-// start, and the item's text. "-" for a paragraph outside any list.
+// start, and the item's text.
 inline QStringList describeLists(const QTextDocument& document)
 {
     ListNumbers lists;
-    QStringList out;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        const QTextList* list = b.textList();
-        if (!list) {
-            out << "- " + b.text();
-            continue;
-        }
-        out << QStringLiteral("L%1 %2 %3 %4 %5")
-                   .arg(lists.of(list))
-                   .arg(list->format().indent())
-                   .arg(styleName(list->format().style()))
-                   .arg(rtf::listStart(list->format()))
-                   .arg(b.text());
+    return describeBlocks(document, [&lists](const QTextList& list, const QTextBlock& b) {
+        return QStringLiteral("L%1 %2 %3 %4 %5")
+            .arg(lists.of(&list))
+            .arg(list.format().indent())
+            .arg(styleName(list.format().style()))
+            .arg(rtf::listStart(list.format()))
+            .arg(b.text());
+    });
+}
+
+// After the paragraph `at` stands in, a list of `style` counting from `start`, one item a paragraph.
+inline QTextList* insertList(QTextCursor& at, QTextListFormat::Style style, int start, const QStringList& items)
+{
+    QTextListFormat format;
+    format.setStyle(style);
+    format.setIndent(1);
+    if (start != 1)
+        rtf::setListStart(format, start);
+    QTextList* list = nullptr;
+    for (const QString& item : items) {
+        at.insertBlock(QTextBlockFormat());
+        at.insertText(item);
+        if (list)
+            list->add(at.block());
+        else
+            list = at.createList(format);
     }
-    return out;
+    return list;
 }
 
 } // namespace listdescription

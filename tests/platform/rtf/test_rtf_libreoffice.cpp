@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -117,8 +118,8 @@ void TestRtfLibreOffice::convertsToHtmlWithFormatting()
     QCOMPARE(exported.pixel(8, 6) | 0xFF000000u, qRgb(0, 0, 255));
 }
 
-// Our lists saved by the office suite come back with the same lists, levels, numbering and starts: it reads
-// the list table, not the classic groups written beside it.
+// Our lists saved by the office suite come back with the same lists, levels, numbering, starts, bullets and
+// text after the numbers: it reads the list table, not the classic groups written beside it.
 void TestRtfLibreOffice::listsComeBackAsTheyWere()
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -127,11 +128,13 @@ void TestRtfLibreOffice::listsComeBackAsTheyWere()
     QTextDocument document;
     document.setHtml("<ol><li>one</li><li>two<ol type=\"a\"><li>two a</li><li>two b</li></ol></li><li>three</li>"
                      "</ol><p>between</p><ul><li>dot<ul><li>inner</li></ul></li></ul><ol><li>x1</li><li>x2</li></ol>"
-                     "<ol><li>y1</li></ol><ol type=\"I\"><li>roman</li></ol>");
+                     "<ol><li>y1</li></ol><ul type=\"circle\"><li>ring</li><li>ring<ul type=\"square\"><li>square</li>"
+                     "</ul></li></ul><ol type=\"I\"><li>roman</li></ol>");
     QTextList* roman = document.lastBlock().textList();
     QVERIFY(roman);
     QTextListFormat fromThree = roman->format();
     rtf::setListStart(fromThree, 3);
+    fromThree.setNumberSuffix(QStringLiteral(")"));
     roman->setFormat(fromThree);
     const QStringList expected = listdescription::describeLists(document);
 
@@ -149,6 +152,11 @@ void TestRtfLibreOffice::listsComeBackAsTheyWere()
     if (found.size() == expected.size() + 1 && found.last() == "- ")
         found.removeLast(); // the suite ends the text with a paragraph mark
     QCOMPARE(found, expected);
+    QTextBlock last = back.lastBlock();
+    while (!last.textList() && last.previous().isValid())
+        last = last.previous();
+    QVERIFY(last.textList());
+    QCOMPARE(last.textList()->format().numberSuffix(), QStringLiteral(")"));
 }
 
 QTEST_MAIN(TestRtfLibreOffice)

@@ -73,6 +73,28 @@ void buildRestartedLists(QTextDocument& document)
     c->remove(cursor.block().previous());
 }
 
+// `source` as a document: RTF read, or HTML pasted, which goes through the writer and the reader.
+bool read(const QString& kind, const QByteArray& source, QTextDocument& document)
+{
+    if (kind == "rtf")
+        return !source.isEmpty() && RtfReader::read(source, document).ok();
+    QTextDocument pasted;
+    pasted.setHtml(QString::fromUtf8(source));
+    return RtfReader::read(RtfWriter::toRtf(pasted), document).ok();
+}
+
+// `first` is described as expected, and so is its copy written and read again; a second write gives the same
+// text as the first.
+void roundTrips(const QTextDocument& first, QStringList (*describe)(const QTextDocument&), const QStringList& expected)
+{
+    QCOMPARE(describe(first), expected);
+    const QByteArray written = RtfWriter::toRtf(first);
+    QTextDocument second;
+    QVERIFY(RtfReader::read(written, second).ok());
+    QCOMPARE(describe(second), expected);
+    QCOMPARE(RtfWriter::toRtf(second), written);
+}
+
 } // namespace
 
 class TestRtfLists : public QObject
@@ -85,6 +107,8 @@ private Q_SLOTS:
     void classicMarkers();
     void markersHaveRoom_data();
     void markersHaveRoom();
+    void markers_data();
+    void markers();
 };
 
 // Each document is read (or built), written and read again: every block keeps its list, level, numbering,
@@ -149,24 +173,11 @@ void TestRtfLists::roundTrip()
     QFETCH(QStringList, expected);
 
     QTextDocument first;
-    if (kind == "rtf") {
-        QVERIFY(!source.isEmpty());
-        QVERIFY(RtfReader::read(source, first).ok());
-    } else if (kind == "html") {
-        // A paste of HTML goes through the writer and the reader.
-        QTextDocument pasted;
-        pasted.setHtml(QString::fromUtf8(source));
-        QVERIFY(RtfReader::read(RtfWriter::toRtf(pasted), first).ok());
-    } else {
+    if (kind == "qt")
         buildRestartedLists(first);
-    }
-    QCOMPARE(describeLists(first), expected);
-
-    const QByteArray written = RtfWriter::toRtf(first);
-    QTextDocument second;
-    QVERIFY(RtfReader::read(written, second).ok());
-    QCOMPARE(describeLists(second), expected);
-    QCOMPARE(RtfWriter::toRtf(second), written);
+    else
+        QVERIFY(read(kind, source, first));
+    roundTrips(first, describeLists, expected);
 }
 
 // A reader that knows only the classic form still sees every item's marker, counted from the list's start in
@@ -243,6 +254,118 @@ void TestRtfLists::markersHaveRoom()
         QVERIFY2(markerLeft(block) >= 0,
                  qPrintable(QStringLiteral("%1 at %2").arg(block.text()).arg(markerLeft(block))));
     }
+}
+
+// Block by block: the marker a list's item shows, as the list's format holds it: a bulleted list's glyph, or a
+// numbered list's numbering with the texts before and after the number ("(|)"). "-" outside any list.
+QStringList describeMarkers(const QTextDocument& document)
+{
+    return listdescription::describeBlocks(document, [](const QTextList& list, const QTextBlock& b) -> QString {
+        const QTextListFormat format = list.format();
+        const QString style = listdescription::styleName(format.style());
+        const bool bullet = style == "disc" || style == "circle" || style == "square";
+        const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : ".";
+        return (bullet ? style : style + " " + format.numberPrefix() + "|" + suffix) + " " + b.text();
+    });
+}
+
+// A list's marker is read as the file gives it, and written so that the reader and another program read the
+// same again: the glyph of each level of bullets, the text around the numbers ("i)", "(1)").
+void TestRtfLists::markers_data()
+{
+    QTest::addColumn<QString>("kind"); // rtf, html or qt
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray fonts = "{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2 Courier New;}"
+                             "{\\f3\\fcharset2 Wingdings;}}";
+    const auto table = [&fonts](const QByteArray& levels, const QByteArray& items) -> QByteArray {
+        return "{\\rtf1\\ansi\\ansicpg936\\deff0" + fonts + "{\\*\\listtable{\\list" + levels +
+               "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n" + items + "\\pard end}";
+    };
+    const QByteArray threeItems =
+        "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl1 two\\par\\pard\\ls1\\ilvl2 three\\par\n";
+
+    // A word processor's levels: the number's own place is \'0N of its level; a level that also shows the
+    // numbers of the levels above it ("1.a.") keeps what follows its own number.
+    QTest::newRow("numbers of a list table")
+        << "rtf"
+        << table("{\\listlevel\\levelnfc2{\\leveltext\\leveltemplateid67698713\\'02\\'00);}{\\levelnumbers\\'01;}}"
+                 "{\\listlevel\\levelnfc0{\\leveltext\\'03(\\'01);}{\\levelnumbers\\'02;}}"
+                 "{\\listlevel\\levelnfc4{\\leveltext\\'04\\'00.\\'02.;}{\\levelnumbers\\'01\\'03;}}",
+                 threeItems)
+        << QStringList{"i |) one", "decimal (|) two", "a |. three", "- end"};
+    // As one word processor writes its bullets: Symbol's dot, Courier's "o", Wingdings' small square.
+    QTest::newRow("bullets of a word processor")
+        << "rtf"
+        << table("{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1}"
+                 "{\\listlevel\\levelnfc23{\\leveltext\\'01o;}{\\levelnumbers;}\\f2}"
+                 "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3929 ?;}{\\levelnumbers;}\\f3}",
+                 threeItems)
+        << QStringList{"disc one", "circle two", "square three", "- end"};
+    // As an office suite writes them: the glyphs themselves.
+    QTest::newRow("bullets of an office suite")
+        << "rtf"
+        << table("{\\listlevel\\levelnfc23{\\leveltext \\'01\\u8226 ?;}{\\levelnumbers;}}"
+                 "{\\listlevel\\levelnfc23{\\leveltext \\'01\\u9702 ?;}{\\levelnumbers;}}"
+                 "{\\listlevel\\levelnfc23{\\leveltext \\'01\\u9642 ?;}{\\levelnumbers;}}",
+                 threeItems)
+        << QStringList{"disc one", "circle two", "square three", "- end"};
+    QTest::newRow("classic groups")
+        << "rtf"
+        << "{\\rtf1\\ansi\\ansicpg936\\deff0" + fonts +
+               "\n\\pard{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart1{\\pntxta )}}roman\\par"
+               "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxtb (}{\\pntxta )}}both\\par"
+               "\\pard{\\*\\pn\\pnlvlbody\\pnucltr}none given\\par"
+               "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}dot\\par"
+               "\\pard{\\*\\pn\\pnlvlblt\\pnf2\\pnindent720{\\pntxtb o}}circle\\par"
+               "\\pard{\\*\\pn\\pnlvlblt\\pnf3\\pnindent1440{\\pntxtb\\'a7}}square\\par\\pard end}"
+        << QStringList{"i |) roman", "decimal (|) both", "A |. none given",
+                       "disc dot",   "circle circle",    "square square",
+                       "- end"};
+    QTest::newRow("pasted html")
+        << "html"
+        << QByteArray(
+               "<ul><li>dot<ul type=\"circle\"><li>circle<ul type=\"square\"><li>square</li></ul></li></ul></li></ul>"
+               "<ol type=\"i\" style=\"-qt-list-number-suffix: ')';\"><li>roman</li></ol>")
+        << QStringList{"disc dot", "circle circle", "square square", "i |) roman"};
+    QTest::newRow("made in the editor") << "qt" << QByteArray()
+                                        << QStringList{"circle circle", "square square", "I (|) roman",
+                                                       "decimal |: colon", "a | letter"};
+}
+
+void TestRtfLists::markers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, expected);
+
+    QTextDocument first;
+    if (kind != "qt") {
+        QVERIFY(read(kind, source, first));
+    } else {
+        QTextCursor cursor(&first);
+        const auto list = [&cursor](QTextListFormat::Style style, const QString& prefix, const QString& suffix,
+                                    const QString& text) {
+            QTextListFormat format;
+            format.setStyle(style);
+            format.setIndent(1);
+            if (!prefix.isNull())
+                format.setNumberPrefix(prefix);
+            if (!suffix.isNull())
+                format.setNumberSuffix(suffix);
+            if (!cursor.block().text().isEmpty())
+                cursor.insertBlock(QTextBlockFormat());
+            cursor.insertText(text);
+            cursor.createList(format);
+        };
+        list(QTextListFormat::ListCircle, {}, {}, "circle");
+        list(QTextListFormat::ListSquare, {}, {}, "square");
+        list(QTextListFormat::ListUpperRoman, "(", ")", "roman");
+        list(QTextListFormat::ListDecimal, {}, ":", "colon");
+        list(QTextListFormat::ListLowerAlpha, {}, "", "letter");
+    }
+    roundTrips(first, describeMarkers, expected);
 }
 
 QTEST_MAIN(TestRtfLists)

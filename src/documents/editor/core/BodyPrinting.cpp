@@ -1,12 +1,102 @@
 #include "documents/editor/core/BodyPrinting.h"
 
+#include "platform/rtf/ListLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <memory>
 
 namespace documents {
+
+namespace {
+
+// The resolution Qt lays a document out in when it has no device of its own.
+QPointF layoutDpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return {96, 96};
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return {qreal(qRound(screen->logicalDotsPerInchX())), qreal(qRound(screen->logicalDotsPerInchY()))};
+    return {100, 100};
+}
+
+void printPage(int index, QPainter& painter, const QTextDocument& document, const QRectF& page, QPointF pageNumberAt)
+{
+    painter.save();
+    painter.translate(page.left(), page.top() - (index - 1) * page.height());
+    const QRectF view(0, (index - 1) * page.height(), page.width(), page.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    painter.setClipRect(view);
+    context.clip = view;
+    // Black, whatever the system's text colour: white text on white paper would not do.
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
+    painter.setClipping(false);
+    painter.setFont(QFont(document.defaultFont()));
+    const QString number = QString::number(index);
+    painter.drawText(qRound(pageNumberAt.x() - painter.fontMetrics().horizontalAdvance(number)),
+                     qRound(pageNumberAt.y() + view.top()), number);
+    painter.restore();
+}
+
+// Prints as QTextDocument::print prints a document that is not cut into pages (2 cm margins, pages of the
+// device's size, each page's number under it), but in the document's own layout, where Qt's would print a copy
+// in a layout of Qt's.
+void printPages(QTextDocument& document, QPagedPaintDevice& device)
+{
+    if (device.pageLayout().margins(QPageLayout::Millimeter).isNull())
+        device.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return;
+    const QPointF sourceDpi = layoutDpi();
+    const qreal scaleX = device.logicalDpiX() / sourceDpi.x();
+    const qreal scaleY = device.logicalDpiY() / sourceDpi.y();
+    document.documentLayout()->setPaintDevice(painter.device());
+    // In the layout's own resolution: the layout scales them to the device.
+    const int marginX = int((2 / 2.54) * sourceDpi.x());
+    const int marginY = int((2 / 2.54) * sourceDpi.y());
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(marginX);
+    frame.setRightMargin(marginX);
+    frame.setTopMargin(marginY);
+    frame.setBottomMargin(marginY);
+    document.rootFrame()->setFrameFormat(frame);
+    const QRectF page(0, 0, device.width(), device.height());
+    const QPointF pageNumberAt(page.width() - marginX * scaleX,
+                               page.height() - marginY * scaleY +
+                                   QFontMetrics(document.defaultFont(), painter.device()).ascent() +
+                                   5 * device.logicalDpiY() / 72.0);
+    document.setPageSize(page.size());
+
+    const QPageRanges ranges = device.pageRanges();
+    int from = ranges.firstPage();
+    int to = ranges.lastPage();
+    if (from == 0 && to == 0) {
+        from = 1;
+        to = document.pageCount();
+    }
+    from = std::max(1, from);
+    to = std::min(document.pageCount(), to);
+    for (int index = from; index <= to; ++index) {
+        if (ranges.isEmpty() || ranges.contains(index))
+            printPage(index, painter, document, page, pageNumberAt);
+        if (index < to && !device.newPage())
+            return;
+    }
+}
+
+} // namespace
 
 void printBody(const QTextDocument& body, const QTextCursor& selection, QPagedPaintDevice& device)
 {
@@ -23,7 +113,9 @@ void printBody(const QTextDocument& body, const QTextCursor& selection, QPagedPa
         cut.setPosition(start, QTextCursor::KeepAnchor);
         cut.removeSelectedText();
     }
-    copy->print(&device);
+    // Qt's own printing would draw every list from 1.
+    rtf::drawListStartsOnce(*copy);
+    printPages(*copy, device);
 }
 
 } // namespace documents

@@ -1,6 +1,7 @@
 #include "documents/editor/core/ContentTransfer.h"
 
 #include "documents/editor/core/TextCopy.h"
+#include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/PictureBytes.h"
 #include "platform/rtf/RtfReader.h"
@@ -79,7 +80,7 @@ void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out
         return;
     }
     rtf::LongListDocument rich; // a long pasted list is built in linear time
-    rich.setHtml(html);
+    rtf::setHtmlWithListStarts(rich, html);
     static_cast<void>(rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out));
 }
 

@@ -1,6 +1,7 @@
 #include "documents/editor/core/SelectionCopy.h"
 
 #include "documents/editor/core/TextCopy.h"
+#include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 
 #include <QBuffer>
@@ -42,7 +43,7 @@ private:
     void setUp()
     {
         const std::unique_ptr<QTextDocument> copy = std::move(m_copy);
-        setData(QStringLiteral("text/html"), copy->toHtml().toUtf8());
+        setData(QStringLiteral("text/html"), rtf::toHtmlWithListStarts(*copy).toUtf8());
         QBuffer odf;
         QTextDocumentWriter writer(&odf, "ODF");
         writer.write(copy.get());

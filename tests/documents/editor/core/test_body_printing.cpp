@@ -1,11 +1,13 @@
 #include "documents/editor/PdfText.h"
 #include "documents/editor/core/BodyPrinting.h"
+#include "platform/rtf/ListDescription.h"
 
 #include <QFile>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QtTest>
 
 class TestBodyPrinting final : public QObject
@@ -47,6 +49,20 @@ private Q_SLOTS:
             QVERIFY2(!part.contains(c), qPrintable(QString(c)));
         // The editor's own document is not touched.
         QCOMPARE(body.toPlainText(), QStringLiteral("Quick\nzebra"));
+    }
+
+    // A list that counts from 3 is printed with the numbers the editor shows.
+    void numbersCountFromTheListsStart()
+    {
+        QTextDocument body;
+        QTextCursor at(&body);
+        at.insertText(QStringLiteral("Quick"));
+        listdescription::insertList(at, QTextListFormat::ListDecimal, 3, {"zebra", "zebu"});
+        const QSet<QChar> printedCharacters = pdftext::mappedCharacters(printed(body, QTextCursor(&body)));
+        for (QChar c : QStringLiteral("34.Quickzebu"))
+            QVERIFY2(printedCharacters.contains(c), qPrintable(QString(c)));
+        QVERIFY(!printedCharacters.contains(QLatin1Char('2'))); // "1" numbers the page
+        QCOMPARE(pdftext::pageCount(printed(body, QTextCursor(&body))), 1);
     }
 
     void aLongBodyRunsOverSeveralPages()

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void asQtInsertsIt_data();
     void asQtInsertsIt();
     void offersTheFormatsOfQtsEditor();
+    void copyAndHtmlPasteKeepWhereAListStarts();
 };
 
 // Whatever the selection, the copy holds what Qt's own copy of it holds.
@@ -212,6 +213,33 @@ void TestTextCopy::offersTheFormatsOfQtsEditor()
     QCOMPARE(pasted.begin().next().textList()->count(), 3);
     QVERIFY(!data->data("application/vnd.oasis.opendocument.text").isEmpty());
     QVERIFY(copySelection(QTextCursor(&document))->formats().isEmpty());
+}
+
+// Another program reads where a copied numbered list starts from its HTML, and so does a paste: of the
+// editor's own copy, with the text around the numbers, and of another program's HTML.
+void TestTextCopy::copyAndHtmlPasteKeepWhereAListStarts()
+{
+    rtf::LongListDocument document;
+    QTextCursor at(&document);
+    at.insertText("intro");
+    listdescription::insertList(at, QTextListFormat::ListDecimal, 3, {"three", "four"});
+    QTextList* roman = listdescription::insertList(at, QTextListFormat::ListLowerRoman, 1, {"i"});
+    QTextListFormat withParenthesis = roman->format();
+    withParenthesis.setNumberSuffix(")");
+    roman->setFormat(withParenthesis);
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    const std::unique_ptr<QMimeData> copied = copySelection(all);
+    QVERIFY2(copied->html().contains("<ol start=\"3\""), qPrintable(copied->html()));
+
+    QTextDocument pasted;
+    readStorable(copied->html(), {}, pasted);
+    QCOMPARE(listdescription::describeLists(pasted), listdescription::describeLists(document));
+    QCOMPARE(pasted.lastBlock().textList()->format().numberSuffix(), ")");
+
+    QTextDocument fromElsewhere;
+    readStorable("<p>x</p><ol type=\"a\" start=\"5\"><li>e</li><li>f</li></ol>", {}, fromElsewhere);
+    QCOMPARE(listdescription::describeLists(fromElsewhere), (QStringList{"- x", "L0 1 a 5 e", "L0 1 a 5 f"}));
 }
 
 QTEST_MAIN(TestTextCopy)

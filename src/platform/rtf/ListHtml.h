@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+namespace rtf {
+
+// This Qt neither writes nor reads where a numbered list starts (<ol start="3">); a list keeps it in its format
+// (ListStart.h).
+
+// QTextDocument::toHtml, where each numbered list that does not count from 1 says where it starts.
+QString toHtmlWithListStarts(const QTextDocument& document);
+
+// QTextDocument::setHtml, keeping where each numbered list starts. A list nested in another without a style
+// of its own is drawn as a web browser draws it: rings at the second level, squares below.
+void setHtmlWithListStarts(QTextDocument& document, const QString& html);
+
+} // namespace rtf

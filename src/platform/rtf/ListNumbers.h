@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QTextListFormat>
+
+class QTextBlock;
+class QTextList;
+
+namespace rtf {
+
+// An item's number as a list of `style` shows it: letters run a..z, aa.., as Qt draws them; roman numerals
+// below 5000; digits otherwise.
+QString listNumber(QTextListFormat::Style style, int number);
+
+// What a numbered list shows before `block`: its number, counted from the list's start, between the list's
+// prefix and suffix ("1." where the format names neither), in the order of the block's direction as Qt puts
+// them. Quick in long lists where the direct way of ListMembers.h is allowed.
+QString listItemText(const QTextList& list, const QTextBlock& block);
+
+} // namespace rtf
