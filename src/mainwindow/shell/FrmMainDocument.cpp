@@ -203,6 +203,9 @@ void Frm_Main::showDocumentFrame()
 
 void Frm_Main::slideDocumentFrameOut()
 {
+    // Keys in the frame go to the list it uncovers, not to whatever follows the frame in the Tab order.
+    if (m_editor->isAncestorOf(focusWidget()))
+        m_panes.list->setFocus(Qt::OtherFocusReason);
     m_editor->hide();
     documents::OpenDocument& document = m_editor->document();
     document.returnToList();

@@ -337,6 +337,9 @@ void Frm_Main::Form_Load()
             app::ReadIni(QString::fromLatin1(rule.section), QString::fromLatin1(rule.name)).valueOr(settings.text(id)));
     }
     ShowCommand();
+    // Both looks start on the tree, whichever control comes first in the Tab order (the page box, once the
+    // list has pages).
+    m_panes.tree->setFocus(Qt::OtherFocusReason);
 }
 
 void Frm_Main::Load_Lang()
