@@ -534,9 +534,10 @@ enum Id : int {
     Str_IconList = 524,
     Str_ExportClasses = 525,
     Str_ToolCommands = 526,
+    Str_DocumentList = 527,
 };
 
-inline constexpr int Count = 526;
+inline constexpr int Count = 527;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1066,6 +1067,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_IconList",
     "Str_ExportClasses",
     "Str_ToolCommands",
+    "Str_DocumentList",
 };
 
 } // namespace Str
