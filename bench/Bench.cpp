@@ -60,16 +60,47 @@ bool reportMs(const QString& what, double ms, double goalMs)
     return met;
 }
 
-double peakMemoryMb()
+namespace {
+
+// A figure of /proc/self/status ("VmHWM", "VmRSS"), in megabytes.
+double statusMb(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray prefix = field + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+double peakBeforeReset = 0;
+
+} // namespace
+
+double peakMemoryMb()
+{
+    return std::max(peakBeforeReset, statusMb("VmHWM"));
+}
+
+double residentMemoryMb()
+{
+    return statusMb("VmRSS");
+}
+
+void resetPeakMemory()
+{
+    peakBeforeReset = peakMemoryMb();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakMemorySinceResetMb()
+{
+    return statusMb("VmHWM");
 }
 
 qint64 scaled(double size, qint64 full, qint64 least)

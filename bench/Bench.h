@@ -41,3 +41,9 @@ bool reportMs(const QString& what, double ms, double goalMs);
 void reportLine(const QString& line);
 // Peak resident memory of this process so far, in megabytes.
 double peakMemoryMb();
+// Resident memory of this process now, in megabytes.
+double residentMemoryMb();
+// Starts the peak over from what is resident now, for the figure of one step; peakMemoryMb() still tells the run's.
+void resetPeakMemory();
+// Peak resident memory since the last resetPeakMemory(), in megabytes.
+double peakMemorySinceResetMb();

@@ -6,7 +6,7 @@
 #include "store/JobRunner.h"
 #include "store/Jobs.h"
 #include "store/Library.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/library/SampleLibrary.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // Reading and writing a large document body: RTF reader against Qt's own HTML import, and the writer.
 #include "Bench.h"
 #include "bench_rtf_lists.h"
+#include "bench_rtf_pictures.h"
 
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfReader.h"
@@ -130,6 +131,7 @@ int runRtf(const BenchOptions& options)
     reportLine(QStringLiteral("  (QTextDocument::setHtml: %1 ms)").arg(htmlMs, 0, 'f', 2));
     missed += !reportMs(QStringLiteral("write QTextDocument as RTF"), writeMs, 50);
     missed += runRtfLists(options);
+    missed += runRtfPictures(options);
     return missed;
 }
 

@@ -1,7 +1,7 @@
 #include "Bench.h"
 #include "bench_search.h"
 
-#include "store/SqliteSetup.h"
+#include "store/sqlite/SqliteSetup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

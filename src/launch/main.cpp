@@ -4,7 +4,7 @@
 #include "app/core/Startup.h"
 #include "controls/Pickers.h"
 #include "launch/ProgramLaunch.h"
-#include "store/SqliteSetup.h"
+#include "store/sqlite/SqliteSetup.h"
 
 #include <QtGlobal>
 

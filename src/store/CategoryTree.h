@@ -42,7 +42,13 @@ struct CategoryTree
     std::optional<StoreError> error;
     bool complete() const { return !error; }
     // " a.ico b.ico": each name preceded by one blank, to follow `Msg_MissingIcons`.
-    QString missingIconText() const;
+    QString missingIconText() const
+    {
+        QString text;
+        for (const QString& name : missingIcons)
+            text += QLatin1Char(' ') + name;
+        return text;
+    }
 };
 
 // `GetClassInfo`: the root, the big classes by name and under each its small classes by name.

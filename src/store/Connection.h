@@ -9,7 +9,8 @@ namespace store {
 class Library;
 
 // The program's library: its one connection to the current database (`DataBaseName`), opened at start.
-// The Part-named functions of the store work on it; windows may also be handed `library()` itself.
+// The store's free functions named after the program's commands (FillCodeList, AddCodeContent, ...) work on
+// it; windows may also be handed `library()` itself.
 class MainConnection
 {
 public:

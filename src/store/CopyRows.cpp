@@ -1,8 +1,8 @@
 #include "store/CopyRows.h"
 
 #include "store/Library.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

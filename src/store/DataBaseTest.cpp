@@ -1,10 +1,10 @@
 #include "store/DataBaseTest.h"
 
 #include "store/internal/DataBaseTest.h"
-#include "store/internal/FileAccess.h"
 #include "store/internal/Schema.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/FileAccess.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QFileInfo>
 #include <QSqlError>

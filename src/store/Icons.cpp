@@ -2,8 +2,8 @@
 
 #include "store/Library.h"
 #include "store/Records.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

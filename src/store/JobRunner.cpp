@@ -1,7 +1,7 @@
 #include "store/JobRunner.h"
 
 #include "store/Library.h"
-#include "store/internal/YieldingReads.h"
+#include "store/sqlite/YieldingReads.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,17 +1,17 @@
 #include "store/Library.h"
 
 #include "store/Clock.h"
-#include "store/internal/CompactionScratch.h"
-#include "store/internal/DocumentList.h"
-#include "store/internal/Documents.h"
-#include "store/internal/FileAccess.h"
-#include "store/internal/LogModeSwitch.h"
+#include "store/compaction/CompactionScratch.h"
+#include "store/internal/DocumentRows.h"
+#include "store/internal/ListPages.h"
 #include "store/internal/Schema.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/Sql.h"
-#include "store/internal/WriteTurn.h"
-#include "store/internal/YieldingReads.h"
 #include "store/search/SearchEngine.h"
+#include "store/sqlite/FileAccess.h"
+#include "store/sqlite/LogModeSwitch.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
+#include "store/sqlite/WriteTurn.h"
+#include "store/sqlite/YieldingReads.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

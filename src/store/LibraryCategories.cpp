@@ -3,11 +3,11 @@
 #include "store/Connection.h"
 #include "store/Library.h"
 #include "store/NodeKey.h"
-#include "store/internal/Documents.h"
-#include "store/internal/JobProgress.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
+#include "store/internal/DocumentRows.h"
 #include "store/internal/TypedText.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,10 +2,10 @@
 #include "store/Connection.h"
 #include "store/Documents.h"
 #include "store/Library.h"
-#include "store/internal/Documents.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
+#include "store/internal/DocumentRows.h"
 #include "store/internal/TypedText.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlQuery>
 

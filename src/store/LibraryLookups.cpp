@@ -4,7 +4,7 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 #include "store/DocumentList.h"
 #include "store/Library.h"
 
-// The Part's list functions on the program's library.
+// FillCodeList and FillFindList: the document list's pages from the program's library.
 
 namespace store {
 

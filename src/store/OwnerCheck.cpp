@@ -1,7 +1,7 @@
 #include "store/OwnerCheck.h"
 
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlQuery>
 #include <optional>

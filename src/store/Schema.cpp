@@ -1,10 +1,10 @@
 #include "store/Schema.h"
 
 #include "store/FreeFileName.h"
-#include "store/internal/Documents.h"
+#include "store/internal/DocumentRows.h"
 #include "store/internal/Schema.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QFile>
 #include <QFileInfo>

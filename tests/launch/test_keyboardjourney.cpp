@@ -321,12 +321,9 @@ private Q_SLOTS:
         QVERIFY(press(Qt::Key_F, Qt::ControlModifier));
         QVERIFY2(keys::focusWithin(QStringLiteral("Cob_FindKeys")), qPrintable(focusName()));
         QVERIFY(keys::type(title));
-        // The key released after Ctrl+S marked the body changed again, as every key released in it does: leaving
-        // it for the hits asks first, and the keyboard says yes.
-        prompter.answer(controls::MsgAnswer::Yes);
+        // The save by its keys stayed saved: leaving the body for the hits asks nothing.
         QVERIFY(press(Qt::Key_Return));
-        QCOMPARE(prompter.messages().size(), 1);
-        QCOMPARE(prompter.messages().constLast().text, LS(Str::Msg_UnsavedContinue));
+        QVERIFY(prompter.messages().isEmpty());
         auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lsv_Code_Info"));
         const auto listed = [list, &codeId] {
             for (int row = 0; row < list->topLevelItemCount(); ++row) {

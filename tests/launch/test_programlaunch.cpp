@@ -12,7 +12,7 @@
 #include "store/Connection.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/TempHome.h"
 #include "support/library/SampleLibrary.h"
 #include "support/ui/ScriptedPrompter.h"

@@ -22,7 +22,7 @@
 #include "store/Library.h"
 #include "store/Maintenance.h"
 #include "store/Schema.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -16,7 +16,7 @@
 #include "store/DataBaseTest.h"
 #include "store/Library.h"
 #include "store/Maintenance.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QCoreApplication>
 #include <QFile>

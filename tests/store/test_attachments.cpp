@@ -1,6 +1,6 @@
 #include "store/Attachments.h"
 #include "store/Library.h"
-#include "store/SqliteSetup.h"
+#include "store/sqlite/SqliteSetup.h"
 #include "support/library/StoreFixture.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 #include "store/JobRunner.h"
 #include "store/Library.h"
 #include "store/Maintenance.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/library/HeldWork.h"
 #include "support/library/StoreFixture.h"
 

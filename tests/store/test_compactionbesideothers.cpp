@@ -3,7 +3,7 @@
 #include "store/Library.h"
 #include "store/Maintenance.h"
 #include "store/Schema.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/library/HeldWork.h"
 #include "support/library/StoreFixture.h"
 

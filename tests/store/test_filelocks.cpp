@@ -5,7 +5,7 @@
 #include "store/OwnerCheck.h"
 #include "store/Schema.h"
 #include "store/internal/DataBaseTest.h"
-#include "store/internal/LogModeSwitch.h"
+#include "store/sqlite/LogModeSwitch.h"
 #include "support/library/StoreFixture.h"
 
 #include <QProcess>

@@ -2,11 +2,11 @@
 #include "store/Connection.h"
 #include "store/DocumentList.h"
 #include "store/Library.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
 #include "store/search/PieceMatch.h"
 #include "store/search/ReaderPool.h"
 #include "store/search/SearchParts.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
 #include <QSqlQuery>

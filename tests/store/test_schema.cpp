@@ -6,7 +6,7 @@
 #include "store/OwnerCheck.h"
 #include "store/Schema.h"
 #include "store/internal/Schema.h"
-#include "store/internal/Sql.h"
+#include "store/sqlite/Sql.h"
 #include "support/AsUnprivilegedUser.h"
 #include "support/library/StoreFixture.h"
 

@@ -5,8 +5,8 @@
 #include "store/Documents.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/search/CaseFold.h"
+#include "store/sqlfunctions/CaseFold.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
 #include <QRandomGenerator>

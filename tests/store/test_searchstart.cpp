@@ -1,4 +1,4 @@
-#include "store/search/CaseFold.h"
+#include "store/sqlfunctions/CaseFold.h"
 #include "support/library/StoreFixture.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "store/SqliteSetup.h"
+#include "store/sqlite/SqliteSetup.h"
 #include "support/library/StoreFixture.h"
 
 #include <QtTest>

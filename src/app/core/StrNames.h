@@ -534,10 +534,19 @@ enum Id : int {
     Str_IconList = 524,
     Str_ExportClasses = 525,
     Str_ToolCommands = 526,
-    Str_DocumentList = 527,
+    Msg_BodyReadInPart = 527,
+    Str_ShortfallCutShort = 528,
+    Str_ShortfallNestedTooDeep = 529,
+    Str_ShortfallTables = 530,
+    Str_ShortfallPictures = 531,
+    Msg_ReplaceBodyReadInPart = 532,
+    Msg_PictureReduced = 533,
+    Msg_PictureNoRoom = 534,
+    Msg_PictureUnreadable = 535,
+    Str_DocumentList = 536,
 };
 
-inline constexpr int Count = 527;
+inline constexpr int Count = 536;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1067,6 +1076,15 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_IconList",
     "Str_ExportClasses",
     "Str_ToolCommands",
+    "Msg_BodyReadInPart",
+    "Str_ShortfallCutShort",
+    "Str_ShortfallNestedTooDeep",
+    "Str_ShortfallTables",
+    "Str_ShortfallPictures",
+    "Msg_ReplaceBodyReadInPart",
+    "Msg_PictureReduced",
+    "Msg_PictureNoRoom",
+    "Msg_PictureUnreadable",
     "Str_DocumentList",
 };
 

@@ -4,6 +4,7 @@
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/rtf/LongListDocument.h"
 
+#include "controls/BusyPointer.h"
 #include "controls/FocusProxyAccessible.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -102,13 +103,10 @@ void ContentEdit::insertContent(const QMimeData* source)
         insertDocument(cursor, storable);
         cursor.endEditBlock();
     } else if (source->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(source->imageData());
-        if (image.isNull())
-            return;
-        cursor.beginEditBlock();
-        cursor.removeSelectedText();
-        cursor.insertImage(addPicture(*document(), image));
-        cursor.endEditBlock();
+        // A large picture takes a while to be made smaller and stored as PNG.
+        const controls::BusyPointer busy;
+        insertPicture(pictureIntake().fromMimeData(*source));
+        return;
     } else if (source->hasText()) {
         cursor.insertText(source->text());
     } else {
@@ -116,6 +114,23 @@ void ContentEdit::insertContent(const QMimeData* source)
     }
     setTextCursor(cursor);
     ensureCursorVisible();
+}
+
+void ContentEdit::insertPicture(const IntakeResult& taken)
+{
+    if (!taken) {
+        Q_EMIT pictureRefused(taken.kind());
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertImage(addPicture(*document(), *taken));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    if (taken->reduced())
+        Q_EMIT pictureReduced(taken->original, taken->image.size());
 }
 
 bool ContentEdit::event(QEvent* event)

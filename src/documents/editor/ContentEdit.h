@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/editor/core/PictureIntake.h"
+
 #include <QSet>
 #include <QTextEdit>
 
@@ -8,9 +10,10 @@ class QMimeData;
 namespace documents {
 
 // The editor box `Txt_Content`. Whatever is pasted or dropped is brought down to what a body can store (the
-// RTF engine's subset); pictures are taken in as pictures. It reports the events the pane acts on. Tab types a
-// tab; Ctrl+Tab and Ctrl+Shift+Tab leave the box, as in every text area that takes Tab. The formatting keys
-// (Ctrl+B, Ctrl+I, Ctrl+U) are the window's commands: the box keeps none of them for its own editing.
+// RTF engine's subset); pictures are taken in as pictures, made smaller where a body could not keep them as they
+// are. It reports the events the pane acts on. Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab leave the box, as in
+// every text area that takes Tab. The formatting keys (Ctrl+B, Ctrl+I, Ctrl+U) are the window's commands: the box
+// keeps none of them for its own editing.
 class ContentEdit final : public QTextEdit
 {
     Q_OBJECT
@@ -21,12 +24,18 @@ public:
     // Inserts clipboard or dropped content at the caret, replacing the selection, as one undo step; also
     // while the box is read-only, for the commands that insert into a locked body.
     void insertContent(const QMimeData* source);
+    // Inserts a picture taken in for this box's document at the caret in the same way, and says what became of it.
+    void insertPicture(const IntakeResult& taken);
+    PictureIntake pictureIntake() const { return PictureIntake(*document()); }
 
 Q_SIGNALS:
     void keyReleased();
     // In the box's own coordinates, pixels.
     void mouseMoved(QPoint position);
     void focusEntered();
+    // A picture was made smaller than it came, to what a body keeps.
+    void pictureReduced(QSize from, QSize to);
+    void pictureRefused(documents::IntakeError why);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,6 +1,9 @@
 #include "documents/editor/EditorMessages.h"
 
 #include "app/core/ErrorLog.h"
+#include "app/core/LanguageStrings.h"
+
+#include <algorithm>
 
 namespace documents {
 
@@ -21,6 +24,21 @@ void reportFailure(QWidget* parent, const QString& location, const QString& desc
     app::WriteErrorLog(location, description, logged);
     controls::msgBox(parent, QStringLiteral("Error:") + QString::number(logged) + u'\n' + description,
                      controls::MsgButtons::Ok, controls::MsgIcon::Critical, appTitle());
+}
+
+QString bodyReadInPartText(const rtf::ReadReport& read)
+{
+    QString why;
+    switch (read.shortfall) {
+    case rtf::ReadShortfall::NestedTooDeep: why = app::LS(Str::Str_ShortfallNestedTooDeep); break;
+    case rtf::ReadShortfall::TableTooLarge: why = app::LS(Str::Str_ShortfallTables); break;
+    case rtf::ReadShortfall::Pictures:
+        why = app::LS(Str::Str_ShortfallPictures).arg(std::max(1, read.picturesSkipped));
+        break;
+    case rtf::ReadShortfall::CutShort:
+    case rtf::ReadShortfall::None: why = app::LS(Str::Str_ShortfallCutShort); break;
+    }
+    return app::LS(Str::Msg_BodyReadInPart).arg(why);
 }
 
 } // namespace documents

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Prompter.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QString>
 
@@ -16,5 +17,8 @@ void informUser(QWidget* parent, const QString& text);
 
 // A failure the user is told about and the error log keeps: "Error:" with the number, then what went wrong.
 void reportFailure(QWidget* parent, const QString& location, const QString& description, int number);
+
+// What the person is told when a stored body opens read only in part.
+QString bodyReadInPartText(const rtf::ReadReport& read);
 
 } // namespace documents

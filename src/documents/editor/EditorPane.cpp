@@ -21,6 +21,7 @@
 #include "app/core/LanguageStrings.h"
 #include "app/core/Settings.h"
 #include "controls/ApplicationPrinter.h"
+#include "controls/BusyPointer.h"
 #include "controls/DialogProvider.h"
 #include "controls/FileFilter.h"
 #include "controls/LabelButton.h"
@@ -35,8 +36,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -69,15 +70,7 @@ const QString PictureFilterMenu = QStringLiteral(
 const QString PictureFilterToolbar = QStringLiteral(
     "JPEG Images (*.jpg)|*.jpg|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|ICON (*.ico)|*.ico|");
 
-// Restores the pointer however the operation ends.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
+using controls::BusyPointer;
 
 // Fills a combo without running the handlers that react to the user's choice.
 class QuietCombo
@@ -230,11 +223,11 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
         m_document->setModifiedMark(true);
     });
 
+    // The body's own change signal marks the document: a key that changes nothing (a shortcut, a modifier, an
+    // arrow) must not bring back the unsaved question after a save.
     connect(m_editor, &ContentEdit::keyReleased, this, [this] {
         show_x_y();
         Show_Editor_Status();
-        if (!m_document->isLocked())
-            m_document->setModifiedMark(true);
     });
     connect(m_editor, &ContentEdit::mouseMoved, this, [this](QPoint at) {
         m_hRuler->MouseMoved(float(pixelsToTwips(at.x())));
@@ -243,6 +236,14 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
         Show_Editor_Status();
     });
     connect(m_editor, &ContentEdit::focusEntered, this, &EditorPane::showLineCount);
+    connect(m_editor, &ContentEdit::pictureReduced, this, [this](QSize from, QSize to) {
+        informUser(
+            this,
+            app::LS(Str::Msg_PictureReduced).arg(from.width()).arg(from.height()).arg(to.width()).arg(to.height()));
+    });
+    connect(m_editor, &ContentEdit::pictureRefused, this, [this](IntakeError why) {
+        informUser(this, app::LS(why == IntakeError::NoRoom ? Str::Msg_PictureNoRoom : Str::Msg_PictureUnreadable));
+    });
     connect(m_editor, &QTextEdit::selectionChanged, this, &EditorPane::Show_Editor_Status);
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
         show_x_y();
@@ -729,6 +730,9 @@ bool EditorPane::openDocument(const QString& codeId)
             reportFailure(this, QStringLiteral("Mod_DataBase\\LoadCodeInfo"), opened.errorText(), opened.error().code);
         return false;
     }
+    if (!m_document->bodyRead().complete)
+        controls::msgBox(this, bodyReadInPartText(m_document->bodyRead()), controls::MsgButtons::Ok,
+                         controls::MsgIcon::Warning, appTitle());
     updateCaption(Str::Str_DocNumber2, codeId);
     m_title->setText(opened->title);
     m_keys->setText(opened->keys);
@@ -807,6 +811,14 @@ void EditorPane::Cmd_Update_Click()
         m_smallClass->setFocus();
         return;
     case SaveRefusal::None: break;
+    }
+    if (m_document->needsConsentToReplaceBody()) {
+        // No is the default: Enter keeps what was left out.
+        if (controls::msgBox(this, app::LS(Str::Msg_ReplaceBodyReadInPart), controls::MsgButtons::YesNo,
+                             controls::MsgIcon::Warning, appTitle(),
+                             controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
+            return;
+        m_document->agreeToReplaceBody();
     }
 
     // The caret and selection stay where the user left them, whatever the save does.
@@ -1062,16 +1074,28 @@ void EditorPane::insertPicture(const QString& filter, const QString& location)
         app::WriteErrorLog(location, QStringLiteral("Cancel was selected."), controls::epCmDlg::CancelErrorNumber);
         return;
     }
-    QImageReader reader(chosen->first());
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        app::WriteErrorLog(location, reader.errorString(), 481);
+    QFile file(chosen->first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        app::WriteErrorLog(location, file.errorString(), 481);
         return;
     }
-    // The picture goes by the clipboard, which keeps it afterwards.
-    QGuiApplication::clipboard()->setImage(image);
+    const IntakeResult taken = [&] {
+        BusyPointer busy;
+        return m_editor->pictureIntake().fromBytes(file.readAll());
+    }();
+    if (taken) {
+        // The picture goes by the clipboard too, which keeps it afterwards with its own bytes.
+        auto* copy = new QMimeData;
+        copy->setImageData(taken->image);
+        copy->setData(taken->encoded.kind == rtf::EncodedPicture::Jpeg ? QStringLiteral("image/jpeg")
+                                                                       : QStringLiteral("image/png"),
+                      taken->encoded.bytes);
+        QGuiApplication::clipboard()->setMimeData(copy);
+    } else {
+        app::WriteErrorLog(location, taken.errorText(), 481);
+    }
     m_editor->setFocus();
-    m_editor->insertContent(QGuiApplication::clipboard()->mimeData());
+    m_editor->insertPicture(taken);
 }
 
 void EditorPane::mnu_InsertPicture()

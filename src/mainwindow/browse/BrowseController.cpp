@@ -2,6 +2,7 @@
 
 #include "app/core/ErrorLog.h"
 #include "app/core/LanguageStrings.h"
+#include "controls/BusyPointer.h"
 #include "controls/Prompter.h"
 #include "controls/U_ComboBox.h"
 #include "mainwindow/browse/BrowseHost.h"
@@ -18,7 +19,6 @@
 #include "store/Jobs.h"
 #include "store/Library.h"
 
-#include <QApplication>
 #include <QCursor>
 
 namespace mainwindow {
@@ -27,15 +27,7 @@ namespace {
 
 const QString kRefillLocation = QStringLiteral("Frm_Main\\ShowCodeInfoToList");
 
-// Restores the pointer however the refill ends.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
+using controls::BusyPointer;
 
 } // namespace
 

@@ -417,21 +417,20 @@ ParseStatus RtfParser::parse(QStringView input)
     }
 
     if (!m_rootClosed) {
-        if (m_states.size() > 1 && m_status.complete) {
-            m_status.complete = false;
-            m_status.problem = QStringLiteral("The text ends before all its groups are closed.");
-        }
+        if (m_states.size() > 1)
+            limitReached(ReadShortfall::CutShort, QStringLiteral("The text ends before all its groups are closed."));
         flushRun();
         finishDocument(top().para);
     }
     return m_status;
 }
 
-void RtfParser::limitReached(const QString& what)
+void RtfParser::limitReached(ReadShortfall kind, const QString& what)
 {
     if (m_status.complete) {
         m_status.complete = false;
         m_status.problem = what;
+        m_status.shortfall = kind;
     }
 }
 
@@ -444,7 +443,8 @@ void RtfParser::openGroup()
     m_ignorableNext = false;
     const Dest dest = top().dest;
     if (static_cast<int>(m_states.size()) > limits::MaxGroupDepth) {
-        limitReached(QStringLiteral("Groups are nested too deeply; the innermost ones were skipped."));
+        limitReached(ReadShortfall::NestedTooDeep,
+                     QStringLiteral("Groups are nested too deeply; the innermost ones were skipped."));
         skipGroupBody();
         return;
     }
@@ -803,7 +803,8 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
                 m_fonts[param] = Font{};
             } else {
                 m_currentFont = -1;
-                limitReached(QStringLiteral("The font table is too large; extra fonts were ignored."));
+                limitReached(ReadShortfall::TableTooLarge,
+                             QStringLiteral("The font table is too large; extra fonts were ignored."));
             }
         } else if (s.dest == Dest::Text || s.dest == Dest::Ignore) {
             chr.font = param;
@@ -1247,7 +1248,7 @@ void RtfParser::pictureByte(unsigned char c)
     }
     if (m_picture.bytes.size() >= limits::MaxPictureBytes) {
         if (!m_picture.overflow)
-            limitReached(QStringLiteral("A picture is larger than allowed and was left out."));
+            limitReached(ReadShortfall::Pictures, QStringLiteral("A picture is larger than allowed and was left out."));
         m_picture.overflow = true;
     } else {
         m_picture.bytes.append(static_cast<char>(m_hexHigh * 16 + v));
@@ -1264,7 +1265,7 @@ void RtfParser::binaryData(int length)
     if (top().dest == Dest::Picture) {
         if (m_picture.bytes.size() + take > limits::MaxPictureBytes) {
             m_picture.overflow = true;
-            limitReached(QStringLiteral("A picture is larger than allowed and was left out."));
+            limitReached(ReadShortfall::Pictures, QStringLiteral("A picture is larger than allowed and was left out."));
         } else {
             const qsizetype old = m_picture.bytes.size();
             m_picture.bytes.resize(old + take);
@@ -1275,7 +1276,7 @@ void RtfParser::binaryData(int length)
     }
     m_p += take;
     if (take < length)
-        limitReached(QStringLiteral("Binary data runs past the end of the text."));
+        limitReached(ReadShortfall::CutShort, QStringLiteral("Binary data runs past the end of the text."));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1340,7 +1341,8 @@ void RtfParser::colorText(QStringView text)
         if (m_colors.size() < limits::MaxColors)
             m_colors.append(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
         else
-            limitReached(QStringLiteral("The colour table is too large; extra colours were ignored."));
+            limitReached(ReadShortfall::TableTooLarge,
+                         QStringLiteral("The colour table is too large; extra colours were ignored."));
         m_colorSet = false;
         m_red = m_green = m_blue = 0;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/ReadShortfall.h"
 #include "platform/rtf/RtfCodePage.h"
 #include "platform/rtf/RtfSink.h"
 
@@ -18,6 +19,7 @@ struct ParseStatus
 {
     bool complete = true;
     QString problem;
+    ReadShortfall shortfall = ReadShortfall::None;
 };
 
 // Tokenises RTF and feeds the sink. Input units below 256 are bytes of the stream; units from
@@ -139,7 +141,7 @@ private:
     ParaFormat resolve(const ParaProps& para) const;
     State& top() { return m_states.back(); }
     void stateChanged() { ++m_serial; }
-    void limitReached(const QString& what);
+    void limitReached(ReadShortfall kind, const QString& what);
 
     RtfSink& m_sink;
     RtfCodePage m_codePages;

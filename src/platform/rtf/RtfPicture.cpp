@@ -102,12 +102,20 @@ RtfPicture::Decoded RtfPicture::decodeEncoded(const QByteArray& bytes, const cha
     const qint64 bits = stated == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(stated).bitsPerPixel();
     if ((width * bits + 7) / 8 * height > budgetBytes)
         return failed(PictureError::OverBudget);
+    allowLargePictures();
     QImage image;
     if (!reader.read(&image))
         return failed(PictureError::Damaged);
     if (image.sizeInBytes() > budgetBytes)
         return failed(PictureError::OverBudget);
     return image;
+}
+
+void RtfPicture::allowLargePictures()
+{
+    constexpr int megabytes = int(limits::MaxDocumentPictureBytes >> 20);
+    if (QImageReader::allocationLimit() > 0 && QImageReader::allocationLimit() < megabytes)
+        QImageReader::setAllocationLimit(megabytes);
 }
 
 QByteArray RtfPicture::bmpFromDib(const QByteArray& dib)

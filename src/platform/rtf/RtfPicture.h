@@ -27,6 +27,9 @@ public:
     static Decoded decode(const PictureData& picture, qint64 budgetBytes = limits::MaxDocumentPictureBytes);
     // Size to show, in pixels at 15 twips per pixel, from the goal size and scaling.
     static QSizeF displaySize(const PictureData& picture, const QSize& natural);
+    // Qt refuses to decode past its own allocation limit (128 MB), which a 50-megapixel photo passes, before our
+    // limits are asked: they are checked first, and Qt's is raised to the memory of a document's pictures.
+    static void allowLargePictures();
     // A packed DIB (info header, colours, bits) with a BMP file header in front.
     static QByteArray bmpFromDib(const QByteArray& dib);
 

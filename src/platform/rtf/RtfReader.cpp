@@ -2,6 +2,7 @@
 
 #include "platform/rtf/ListMembers.h"
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/PictureBytes.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfParser.h"
 #include "platform/rtf/RtfPicture.h"
@@ -85,6 +86,10 @@ public:
         const QSizeF size = RtfPicture::displaySize(picture, image.size());
         const QString name = QStringLiteral("rtfimage:%1").arg(++m_images);
         m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        if (picture.kind == PictureData::Png || picture.kind == PictureData::Jpeg)
+            PictureBytes::keep(
+                m_document, name, image,
+                {picture.kind == PictureData::Jpeg ? EncodedPicture::Jpeg : EncodedPicture::Png, picture.bytes});
         QTextImageFormat imageFormat;
         imageFormat.merge(charFormat(format));
         imageFormat.setName(name);
@@ -269,6 +274,9 @@ ReadResult RtfReader::read(const QString& rtf, QTextDocument& document)
         report.picturesSkipped = sink.m_picturesSkipped;
         report.complete = status.complete && report.picturesSkipped == 0;
         report.problem = status.problem;
+        report.shortfall = status.shortfall;
+        if (report.shortfall == ReadShortfall::None && report.picturesSkipped > 0)
+            report.shortfall = ReadShortfall::Pictures;
         if (report.problem.isEmpty() && sink.m_overBudget)
             report.problem = QStringLiteral("The pictures are larger than a document may hold; some were left out.");
         else if (report.problem.isEmpty() && report.picturesSkipped == 1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Result.h"
+#include "platform/rtf/ReadShortfall.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,18 +15,20 @@ enum class ReadError {
 };
 
 // What a read that took place found. `complete` is false when the input was cut short, broke a limit or held
-// pictures that could not be shown (`problem` says what came first); the document then holds everything that
-// could be read.
+// pictures that could not be shown (`problem` and `shortfall` say what came first); the document then holds
+// everything that could be read.
 struct ReadReport
 {
     bool complete = true;
     QString problem;
+    ReadShortfall shortfall = ReadShortfall::None;
     int picturesSkipped = 0;
 };
 
 using ReadResult = base::Result<ReadReport, ReadError>;
 
-// RTF -> QTextDocument. The document is cleared first; pictures become image resources of it.
+// RTF -> QTextDocument. The document is cleared first; pictures become image resources of it, and a PNG or JPEG
+// keeps its bytes beside its pixels (PictureBytes).
 class RtfReader
 {
 public:

@@ -1,13 +1,12 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/PictureBytes.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QImageWriter>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -241,7 +240,8 @@ public:
     {
     }
 
-    QByteArray run()
+    // The body first: the header holds the fonts, colours and lists it used. The text is the header, then the body.
+    void run()
     {
         m_fontNames.append(m_document.defaultFont().family());
         m_body.reserve(1 << 16);
@@ -252,9 +252,15 @@ public:
             first = false;
             writeBlock(block);
         }
+        m_body.append("}\n");
+    }
 
+    const QByteArray& body() const { return m_body; }
+
+    QByteArray header() const
+    {
         QByteArray out;
-        out.reserve(m_body.size() + 1024);
+        out.reserve(1024);
         out.append("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\uc1");
         out.append("{\\fonttbl");
         for (int i = 0; i < m_fontNames.size(); ++i) {
@@ -280,8 +286,6 @@ public:
         out.append("}\n");
         writeListTables(out);
         out.append("\\viewkind4\n");
-        out.append(m_body);
-        out.append("}\n");
         return out;
     }
 
@@ -472,22 +476,18 @@ private:
         const QImage image = imageOf(m_document, format.name());
         if (image.isNull())
             return;
-        QByteArray png;
-        auto cached = m_pngs.constFind(format.name());
-        if (cached != m_pngs.constEnd()) {
-            png = *cached;
-        } else {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            if (!writer.write(image))
-                return;
-            m_pngs.insert(format.name(), png);
+        auto stored = m_stored.constFind(format.name());
+        if (stored == m_stored.constEnd()) {
+            std::optional<EncodedPicture> kept = PictureBytes::of(m_document, format.name(), image);
+            stored = m_stored.insert(format.name(), kept ? *kept : PictureBytes::encode(image, EncodedPicture::Png));
         }
+        const QByteArray& bytes = stored->bytes;
+        if (bytes.isEmpty())
+            return;
         const qreal w = format.width() > 0 ? format.width() : image.width();
         const qreal h = format.height() > 0 ? format.height() : image.height();
         QByteArray& out = m_body;
-        out.append("{\\pict\\pngblip");
+        out.append(stored->kind == EncodedPicture::Jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip");
         word(out, "picw", image.width());
         word(out, "pich", image.height());
         word(out, "picwgoal", twips(w));
@@ -495,10 +495,11 @@ private:
         out.append('\n');
         static const char hex[] = "0123456789abcdef";
         const qsizetype start = out.size();
-        out.resize(start + png.size() * 2 + png.size() / 64 + 1);
+        out.resize(start + bytes.size() * 2 + bytes.size() / 64 + 1);
         char* p = out.data() + start;
-        for (qsizetype i = 0; i < png.size(); ++i) {
-            const auto b = static_cast<unsigned char>(png[i]);
+        const char* data = bytes.constData();
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
             *p++ = hex[b >> 4];
             *p++ = hex[b & 15];
             if ((i & 63) == 63)
@@ -517,19 +518,33 @@ private:
     int m_symbolFont = -1;
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
-    QHash<QString, QByteArray> m_pngs;
+    QHash<QString, EncodedPicture> m_stored; // by picture name
 };
 
 } // namespace
 
 QByteArray RtfWriter::toRtf(const QTextDocument& document)
 {
-    return Writer(document).run();
+    Writer writer(document);
+    writer.run();
+    QByteArray out = writer.header();
+    out.append(writer.body());
+    return out;
 }
 
 QString RtfWriter::write(const QTextDocument& document)
 {
-    return QString::fromLatin1(toRtf(document));
+    Writer writer(document);
+    writer.run();
+    const QByteArray header = writer.header();
+    const QByteArray& body = writer.body();
+    // Widened straight into the stored form: a body with a photo runs to a hundred megabytes, too many to copy
+    // once more as bytes. Every byte we write is ASCII.
+    QString text;
+    text.reserve(header.size() + body.size());
+    text.append(QLatin1String(header));
+    text.append(QLatin1String(body));
+    return text;
 }
 
 } // namespace rtf

@@ -10,8 +10,8 @@ namespace rtf {
 // QTextDocument -> RTF: 7-bit ASCII, characters beyond ASCII as \uN? and code page 936 declared for
 // old readers. Keeps font, size (half points), bold, italic, underline, strike-through, colour,
 // super/subscript, alignment, left/first-line/right indents, lists (each in the list table with its level,
-// numbering and start, and as classic \pn groups with their markers), PNG pictures with their size, tabs and
-// line breaks.
+// numbering and start, and as classic \pn groups with their markers), pictures with their size (in the PNG or JPEG
+// bytes kept for them, else as PNG), tabs and line breaks.
 class RtfWriter
 {
 public:

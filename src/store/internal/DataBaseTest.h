@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/DataBaseTest.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 
 namespace store {
 

@@ -1,8 +1,8 @@
 #include "store/search/BodyMatch.h"
 
-#include "store/internal/JobProgress.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/Statement.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/Statement.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,11 +1,11 @@
 #include "store/search/FirstPage.h"
 
-#include "store/internal/DocumentList.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/Statement.h"
+#include "store/internal/ListPages.h"
 #include "store/search/BodyMatch.h"
 #include "store/search/PieceMatch.h"
 #include "store/search/SearchParts.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/Statement.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

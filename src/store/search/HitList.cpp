@@ -1,15 +1,15 @@
 #include "store/search/HitList.h"
 
-#include "store/internal/DocumentList.h"
-#include "store/internal/JobProgress.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
-#include "store/internal/Statement.h"
+#include "store/internal/ListPages.h"
 #include "store/search/BodyMatch.h"
 #include "store/search/PieceMatch.h"
 #include "store/search/ReaderPool.h"
 #include "store/search/SearchParts.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/Sql.h"
+#include "store/sqlite/Statement.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/internal/Statement.h"
+#include "store/sqlite/Statement.h"
 
 #include <QDeadlineTimer>
 

@@ -1,6 +1,6 @@
 #include "store/search/PieceMatch.h"
 
-#include "store/internal/JobProgress.h"
+#include "store/sqlite/JobProgress.h"
 
 #include <algorithm>
 #include <sqlite3.h>

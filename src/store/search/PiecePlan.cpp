@@ -1,8 +1,8 @@
 #include "store/search/PiecePlan.h"
 
-#include "store/internal/JobProgress.h"
-#include "store/internal/Statement.h"
 #include "store/search/ReaderPool.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/Statement.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "store/search/ReaderPool.h"
 
-#include "store/internal/FileAccess.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/FileAccess.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,18 +1,17 @@
 #include "store/search/SearchEngine.h"
 
-#include "store/internal/DocumentList.h"
-#include "store/internal/JobProgress.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Sql.h"
-#include "store/search/CaseFold.h"
+#include "store/internal/ListPages.h"
 #include "store/search/FirstPage.h"
 #include "store/search/HitList.h"
 #include "store/search/InterruptAtDeadline.h"
 #include "store/search/ReaderPool.h"
 #include "store/search/SearchParts.h"
 #include "store/search/SearchTexts.h"
+#include "store/sqlfunctions/CaseFold.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QDeadlineTimer>
 #include <QSqlError>

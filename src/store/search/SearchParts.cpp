@@ -1,9 +1,9 @@
 #include "store/search/SearchParts.h"
 
-#include "store/internal/SearchIndex.h"
-#include "store/internal/Statement.h"
-#include "store/search/CaseFold.h"
 #include "store/search/PiecePlan.h"
+#include "store/search/SearchTexts.h"
+#include "store/sqlfunctions/CaseFold.h"
+#include "store/sqlite/Statement.h"
 
 namespace store {
 

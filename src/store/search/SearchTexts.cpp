@@ -1,14 +1,13 @@
-#include "store/internal/SearchIndex.h"
+#include "store/search/SearchTexts.h"
 
 #include "store/BodyShadow.h"
-#include "store/internal/BulkWrite.h"
-#include "store/internal/JobProgress.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/Sql.h"
-#include "store/search/SearchTexts.h"
 #include "store/search/ShadowReader.h"
-#include "store/search/ShortTokens.h"
+#include "store/sqlfunctions/ShortTokens.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/BulkWrite.h"
+#include "store/sqlite/JobProgress.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

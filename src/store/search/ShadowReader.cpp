@@ -1,10 +1,10 @@
 #include "store/search/ShadowReader.h"
 
 #include "store/BodyShadow.h"
-#include "store/internal/ScopedConnection.h"
-#include "store/internal/SearchFunctions.h"
-#include "store/internal/Sql.h"
-#include "store/search/ShortTokens.h"
+#include "store/sqlfunctions/ShortTokens.h"
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/ScopedConnection.h"
+#include "store/sqlite/Sql.h"
 
 #include <QSqlQuery>
 #include <algorithm>

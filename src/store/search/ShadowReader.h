@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/StoreError.h"
-#include "store/search/ShadowRows.h"
+#include "store/sqlfunctions/ShadowRows.h"
 
 #include <QString>
 #include <atomic>

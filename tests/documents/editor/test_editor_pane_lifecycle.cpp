@@ -310,19 +310,22 @@ private Q_SLOTS:
         QVERIFY(m->repository.saves.isEmpty());
     }
 
-    // Every key released in an unlocked editor marks the document, arrows included; a locked one is not marked.
+    // Typing marks an unlocked document, an arrow does not; a locked one is not marked.
     void keysMarkUnlessLocked()
     {
         m->newDocument();
         m->pane->document().setModifiedMark(false);
         QTest::keyClick(m->editor(), Qt::Key_Right);
+        QVERIFY(!m->marked());
+        QTest::keyClicks(m->editor(), QStringLiteral("t"));
         QVERIFY(m->marked());
         m->pane->document().setModifiedMark(false);
+        const QString before = m->editor()->toPlainText();
         m->pane->setLocked(true);
         QTest::keyClick(m->editor(), Qt::Key_Right);
         QTest::keyClicks(m->editor(), QStringLiteral("typed"));
         QVERIFY(!m->marked());
-        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QCOMPARE(m->editor()->toPlainText(), before);
     }
 
     void titleKeysAndClassesAreChangesToo()

@@ -10,6 +10,7 @@
 #include "store/NodeKey.h"
 #include "support/library/SampleLibrary.h"
 #include "support/ui/FakeDialogProvider.h"
+#include "support/ui/KeyPresses.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,7 @@ namespace {
 // The window over eight documents in two big classes of two small classes, three to a page.
 struct EditingWindow : MainWindowFixture
 {
+    using MainWindowFixture::MainWindowFixture;
     SampleLibraryInfo info;
 
     static SampleLibraryOptions libraryOptions(qint64 documents)
@@ -206,6 +208,16 @@ void leave(EditingWindow& w, Way way, const QString& openedRow)
         break;
     }
     }
+}
+
+// A chord as a person plays it: the modifier goes down as a key of its own before `key` and comes up after it.
+void chord(Qt::Key modifierKey, Qt::KeyboardModifier modifier, Qt::Key key)
+{
+    QWindow* target = QGuiApplication::focusWindow();
+    QVERIFY(target);
+    QTest::sendKeyEvent(QTest::Press, target, modifierKey, QString(), modifier);
+    QTest::keyClick(target, key, modifier);
+    QTest::sendKeyEvent(QTest::Release, target, modifierKey, QString(), Qt::NoModifier);
 }
 
 } // namespace
@@ -418,6 +430,45 @@ private Q_SLOTS:
         const QList<controls::MsgRequest> asked = w.asked(Str::Msg_UnsavedContinue);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().defaultAnswer, MsgAnswer::No);
+        QVERIFY(w.window->openDocument().modifiedMark());
+    }
+    // A key that changes nothing leaves the mark as it was: after a save by Ctrl+S, neither letting the keys go
+    // nor arrows, modifiers or a copy bring the unsaved question back; typing still marks.
+    void keysThatChangeNothingLeaveTheMark_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("ENGLISH");
+        QTest::newRow("Chinese") << QStringLiteral("Chinese");
+    }
+    void keysThatChangeNothingLeaveTheMark()
+    {
+        QFETCH(QString, language);
+        EditingWindow w(QStringLiteral("10"), language);
+        QVERIFY(w.open());
+        w.window->show();
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        const QString opened = w.openRow(0);
+        w.body()->setFocus();
+        QVERIFY(!w.window->openDocument().modifiedMark());
+
+        QVERIFY(keys::press(Qt::Key_End, Qt::ControlModifier));
+        QVERIFY(keys::type(QStringLiteral(" saved")));
+        QVERIFY(w.window->openDocument().modifiedMark());
+        chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_S);
+        QVERIFY(!w.window->openDocument().modifiedMark());
+        const auto stored = documents::StoreDocumentRepository().load(opened);
+        QVERIFY(stored && stored->body.contains(QStringLiteral("saved")));
+
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Shift, Qt::Key_Control})
+            QVERIFY(keys::press(key));
+        chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_C);
+        chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_S);
+        QVERIFY(!w.window->openDocument().modifiedMark());
+
+        w.run("Mnu_New");
+        QVERIFY(w.asked(Str::Msg_UnsavedContinue).isEmpty());
+        QVERIFY(keys::type(QStringLiteral("x")));
         QVERIFY(w.window->openDocument().modifiedMark());
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -110,6 +111,8 @@ protected:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(rtf::ReadShortfall)
 
 class TestRtfReader : public QObject
 {
@@ -486,6 +489,7 @@ void TestRtfReader::skippedPicturesAreReported()
     QVERIFY(!result->complete);
     QCOMPARE(result->picturesSkipped, 1);
     QVERIFY(result->problem.contains("picture"));
+    QCOMPARE(result->shortfall, rtf::ReadShortfall::Pictures);
 }
 
 void TestRtfReader::shppictKeepsOnlyTheShapePicture()
@@ -544,6 +548,7 @@ void TestRtfReader::deepNestingIsBounded()
     QTextDocument document;
     const auto result = RtfReader::read(rtf, document);
     QVERIFY(result.ok() && !result->complete);
+    QCOMPARE(result->shortfall, rtf::ReadShortfall::NestedTooDeep);
     const QString text = document.toPlainText();
     QVERIFY(text.startsWith("start"));
     QVERIFY(text.endsWith(" end"));
@@ -553,14 +558,17 @@ void TestRtfReader::deepNestingIsBounded()
 void TestRtfReader::limits_data()
 {
     QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<rtf::ReadShortfall>("shortfall");
     QByteArray fonts = "{\\rtf1{\\fonttbl";
     for (int i = 0; i < 5000; ++i)
         fonts += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
-    QTest::newRow("font table") << fonts + "}\\f4999 before{\\pict\\pngblip 00}after}";
+    QTest::newRow("font table") << fonts + "}\\f4999 before{\\pict\\pngblip 00}after}"
+                                << rtf::ReadShortfall::TableTooLarge;
     QByteArray colours = "{\\rtf1{\\colortbl;";
     for (int i = 0; i < 5000; ++i)
         colours += "\\red1\\green2\\blue3;";
-    QTest::newRow("colour table") << colours + "}\\cf4999 before{\\pict\\pngblip 00}after}";
+    QTest::newRow("colour table") << colours + "}\\cf4999 before{\\pict\\pngblip 00}after}"
+                                  << rtf::ReadShortfall::TableTooLarge;
     // A bitmap header that claims 20000 x 20000 pixels must not get its memory.
     QByteArray header(40, '\0');
     qToLittleEndian<quint32>(40, header.data());
@@ -568,19 +576,22 @@ void TestRtfReader::limits_data()
     qToLittleEndian<qint32>(20000, header.data() + 8);
     qToLittleEndian<quint16>(1, header.data() + 12);
     qToLittleEndian<quint16>(24, header.data() + 14);
-    QTest::newRow("picture size") << "{\\rtf1 before{\\pict\\dibitmap0 " + header.toHex() + "ffffff}after}";
+    QTest::newRow("picture size") << "{\\rtf1 before{\\pict\\dibitmap0 " + header.toHex() + "ffffff}after}"
+                                  << rtf::ReadShortfall::Pictures;
 }
 
 // Past a limit the reader drops the excess, reports it, and still reads the text around it.
 void TestRtfReader::limits()
 {
     QFETCH(QByteArray, rtf);
+    QFETCH(rtf::ReadShortfall, shortfall);
     QTextDocument document;
     const auto result = RtfReader::read(rtf, document);
     QVERIFY(result.ok());
     QCOMPARE(document.toPlainText(), QString("beforeafter"));
     QVERIFY(picturesOf(document).isEmpty());
     QVERIFY(!result->complete && !result->problem.isEmpty());
+    QCOMPARE(result->shortfall, shortfall);
 }
 
 // Each picture is within its own limit, together they are not: the decoded bytes of a document's pictures
@@ -590,9 +601,12 @@ void TestRtfReader::picturesShareABudget_data()
     QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("kept");
-    QImage colour(5000, 5000, QImage::Format_ARGB32); // 100 MB decoded
+    // Each as large as one picture may be.
+    QImage colour(8192, 6144, QImage::Format_ARGB32);
     colour.fill(Qt::blue);
-    QTest::newRow("32-bit pictures") << colour << 3 << 2;
+    QCOMPARE(qint64(colour.width()) * colour.height(), rtf::limits::MaxPicturePixels);
+    const int fitting = int(rtf::limits::MaxDocumentPictureBytes / colour.sizeInBytes());
+    QTest::newRow("32-bit pictures") << colour << fitting + 1 << fitting;
     QImage mono(8000, 4000, QImage::Format_Mono); // 4 MB decoded
     mono.fill(0);
     QTest::newRow("1-bit pictures count their own bytes") << mono << 10 << 10;

@@ -3,7 +3,7 @@
 #include "store/Connection.h"
 #include "store/Library.h"
 #include "store/StoreError.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QSqlQuery>
 #include <QThread>

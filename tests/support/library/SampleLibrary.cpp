@@ -3,8 +3,8 @@
 #include "store/Lookups.h"
 #include "store/Records.h"
 #include "store/Schema.h"
-#include "store/internal/Documents.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/internal/DocumentRows.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QDateTime>
 #include <QFileInfo>

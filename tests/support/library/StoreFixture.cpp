@@ -3,7 +3,7 @@
 #include "store/Connection.h"
 #include "store/Library.h"
 #include "store/Schema.h"
-#include "store/internal/ScopedConnection.h"
+#include "store/sqlite/ScopedConnection.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -2,6 +2,7 @@
 
 #include "documents/editor/core/TextCopy.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/PictureBytes.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -35,6 +36,13 @@ QTextImageFormat addPicture(QTextDocument& document, const QImage& image)
     return format;
 }
 
+QTextImageFormat addPicture(QTextDocument& document, const TakenPicture& picture)
+{
+    QTextImageFormat format = addPicture(document, picture.image);
+    rtf::PictureBytes::keep(document, format.name(), picture.image, picture.encoded);
+    return format;
+}
+
 void insertDocument(QTextCursor& at, QTextDocument& source)
 {
     QTextDocument* target = at.document();
@@ -53,9 +61,8 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
         }
     }
     for (Picture& picture : pictures) {
-        const QVariant image = source.resource(QTextDocument::ImageResource, QUrl(picture.format.name()));
         const QString name = freshPictureName();
-        target->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        rtf::PictureBytes::copy(source, picture.format.name(), *target, name);
         picture.format.setName(name);
         QTextCursor one(&source);
         one.setPosition(picture.position);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/editor/core/PictureIntake.h"
+
 #include <QTextFormat>
 
 class QByteArray;
@@ -13,6 +15,8 @@ namespace documents {
 // Adds `image` to `document` as a picture under a name no other picture has; the format to insert it with
 // has its size in pixels.
 QTextImageFormat addPicture(QTextDocument& document, const QImage& image);
+// The same for a picture taken in, which keeps the form a save writes.
+QTextImageFormat addPicture(QTextDocument& document, const TakenPicture& picture);
 
 // Inserts all of `source` at `at` as one edit. Pictures of `source` are given fresh names and added to the
 // target, so they can never be confused with pictures the target (or its undo history) already holds.

@@ -71,16 +71,20 @@ void OpenDocument::setLocked(bool locked)
 
 void OpenDocument::bodyChanged()
 {
-    if (!m_replacing)
-        setModifiedMark(true);
+    if (m_replacing)
+        return;
+    m_bodyEdited = true;
+    setModifiedMark(true);
 }
 
 void OpenDocument::replaceBody(const QString& stored)
 {
     m_replacing = true;
     m_body.setUndoRedoEnabled(false);
-    // A damaged body shows what could be read of it.
-    static_cast<void>(rtf::DocumentBody::load(stored, m_body));
+    // A damaged body shows what could be read of it, and the report keeps what that was.
+    const rtf::ReadResult read = rtf::DocumentBody::load(stored, m_body);
+    m_bodyRead = read ? read.value() : rtf::ReadReport{};
+    m_bodyEdited = false;
     m_body.setUndoRedoEnabled(true);
     m_body.setModified(false);
     m_replacing = false;
@@ -111,6 +115,16 @@ void OpenDocument::startNew()
     setModifiedMark(true);
 }
 
+bool OpenDocument::needsConsentToReplaceBody() const
+{
+    return !m_bodyRead.complete && m_bodyEdited && m_modified;
+}
+
+void OpenDocument::agreeToReplaceBody()
+{
+    m_bodyRead = rtf::ReadReport{};
+}
+
 SaveRefusal OpenDocument::checkSave(const QTextDocument& body, const DocumentFields& fields)
 {
     if (body.isEmpty() || body.toPlainText().isEmpty())
@@ -124,12 +138,17 @@ SaveRefusal OpenDocument::checkSave(const QTextDocument& body, const DocumentFie
 
 RepositoryResult<SavedDocument> OpenDocument::save(DocumentRepository& repository, const DocumentFields& fields)
 {
+    if (needsConsentToReplaceBody())
+        return RepositoryResult<SavedDocument>::fail(
+            RepositoryError::Failed, QStringLiteral("The stored body was read only in part, and saving the edited body "
+                                                    "would lose what was left out of it."));
     DocumentSave request;
     request.className = fields.className;
     request.smallClassName = fields.smallClassName;
     request.title = fields.title;
     request.keys = fields.keys;
-    request.body = rtf::DocumentBody::forSave(m_body, m_modified);
+    if (m_bodyRead.complete)
+        request.body = rtf::DocumentBody::forSave(m_body, m_modified);
     request.codeId = (m_editMode == EditMode::Update && !m_codeId.isEmpty()) ? m_codeId : NewDocumentId;
 
     RepositoryResult<SavedDocument> saved = repository.save(request);

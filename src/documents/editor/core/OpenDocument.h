@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/editor/core/DocumentRepository.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QObject>
 #include <QString>
@@ -53,6 +54,13 @@ public:
     // Opening a list row: the body is shown unmarked, the id becomes the open id and the stored mark.
     // A document that is gone (NotFound) or a failed read leaves everything as it was.
     RepositoryResult<StoredDocument> open(DocumentRepository& repository, const QString& codeId);
+    // What the reader made of the stored body when the document was opened; whole for a new document.
+    const rtf::ReadReport& bodyRead() const { return m_bodyRead; }
+    // The body was edited, and saving it would write over a stored body that was read only in part and so lose
+    // what was left out: the person has to agree first. Until then a save keeps the stored body as it is.
+    bool needsConsentToReplaceBody() const;
+    // The person agreed: the body as shown is the body from now on.
+    void agreeToReplaceBody();
 
     // A new document: empty body, EditMode "new", no stored mark, and marked from its first moment.
     void startNew();
@@ -60,7 +68,8 @@ public:
     static SaveRefusal checkSave(const QTextDocument& body, const DocumentFields& fields);
     // Inserts or updates through the store. On success the mark is cleared, the stored mark is "X", a new
     // document has its id and EditMode is "UPDATE"; on failure nothing changes but the mark, which stays set so
-    // the edits are not dropped silently.
+    // the edits are not dropped silently. A save that needs the person's consent to replace the body fails
+    // without reaching the store; without edits to a body read in part, the stored body stays as it is.
     RepositoryResult<SavedDocument> save(DocumentRepository& repository, const DocumentFields& fields);
 
     // Deletes `codeId` (the open document or the list's selected one). On success the open id and the mark are
@@ -89,6 +98,8 @@ private:
     bool m_open = false;
     bool m_locked = false;
     bool m_replacing = false;
+    bool m_bodyEdited = false; // since it was loaded or saved
+    rtf::ReadReport m_bodyRead;
 };
 
 } // namespace documents

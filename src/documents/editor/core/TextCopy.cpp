@@ -1,5 +1,7 @@
 #include "documents/editor/core/TextCopy.h"
 
+#include "platform/rtf/PictureBytes.h"
+
 #include <QHash>
 #include <QSet>
 #include <QTextBlock>
@@ -81,9 +83,8 @@ private:
             const QString name = format.toImageFormat().name();
             if (!m_pictures.contains(name)) {
                 m_pictures.insert(name);
-                const QVariant picture = m_source.resource(QTextDocument::ImageResource, QUrl(name));
-                if (picture.isValid())
-                    m_at.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+                if (m_source.resource(QTextDocument::ImageResource, QUrl(name)).isValid())
+                    rtf::PictureBytes::copy(m_source, name, *m_at.document(), name);
             }
         }
         m_at.insertText(text, format);

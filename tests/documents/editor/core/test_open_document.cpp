@@ -18,10 +18,13 @@
 using namespace documents;
 
 Q_DECLARE_METATYPE(std::function<void(QTextDocument&)>)
+Q_DECLARE_METATYPE(rtf::ReadShortfall)
 
 namespace {
 
 const QString RichBody = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello \\b world\\b0}");
+// A picture whose data stops inside its header.
+const QString DamagedPicture = QStringLiteral("{\\rtf1 before{\\pict\\pngblip 89504e470d0a1a0a0000}after}");
 
 DocumentFields fields(const QString& title = QStringLiteral("Title"), const QString& small = QStringLiteral("Home"))
 {
@@ -246,6 +249,67 @@ private Q_SLOTS:
         m_body->setTextWidth(120);
         m_body->setDefaultFont(QFont(QStringLiteral("Serif"), 14));
         QVERIFY(!m_document->modifiedMark());
+    }
+
+    // Stored bodies the reader cannot read whole: what it left out is still in the store.
+    void aBodyReadInPartIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<rtf::ReadShortfall>("shortfall");
+        QTest::newRow("nested 10,000 groups deep") << QStringLiteral("{\\rtf1 ") + QString(10000, u'{') +
+                                                          QStringLiteral("deep text") + QString(10000, u'}') + u'}'
+                                                   << "" << rtf::ReadShortfall::NestedTooDeep;
+        QTest::newRow("a damaged picture") << DamagedPicture << "beforeafter" << rtf::ReadShortfall::Pictures;
+        QTest::newRow("cut short") << "{\\rtf1 kept {\\b bold"
+                                   << "kept bold" << rtf::ReadShortfall::CutShort;
+    }
+
+    void aBodyReadInPartIsNotWrittenOver()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, shown);
+        QFETCH(rtf::ReadShortfall, shortfall);
+        m_repository.add(QStringLiteral("1"), QStringLiteral("T"), body);
+        QVERIFY(m_document->open(m_repository, QStringLiteral("1")).ok());
+        QCOMPARE(m_body->toPlainText(), shown);
+        QVERIFY(!m_document->bodyRead().complete);
+        QCOMPARE(m_document->bodyRead().shortfall, shortfall);
+        QVERIFY(!m_document->needsConsentToReplaceBody());
+
+        QTextCursor(m_body.get()).insertText(QStringLiteral("typed "));
+        QVERIFY(m_document->needsConsentToReplaceBody());
+        QVERIFY(!m_document->save(m_repository, fields()).ok());
+        QVERIFY(m_repository.saves.isEmpty());
+        QVERIFY(m_document->modifiedMark());
+        QCOMPARE(m_repository.documents.value(QStringLiteral("1")).body, body);
+    }
+
+    // The other fields are saved over a body read in part without a question; the body itself once the person
+    // agrees, and from then on like any other.
+    void aBodyReadInPartIsReplacedOnlyWithConsent()
+    {
+        m_repository.add(QStringLiteral("1"), QStringLiteral("T"), DamagedPicture);
+        QVERIFY(m_document->open(m_repository, QStringLiteral("1")).ok());
+        m_document->setModifiedMark(true);
+        QVERIFY(m_document->save(m_repository, fields(QStringLiteral("Renamed"))).ok());
+        QVERIFY(!m_repository.saves.last().body.has_value());
+        QCOMPARE(m_repository.documents.value(QStringLiteral("1")).body, DamagedPicture);
+        QCOMPARE(m_repository.documents.value(QStringLiteral("1")).title, QStringLiteral("Renamed"));
+
+        QTextCursor(m_body.get()).insertText(QStringLiteral("typed "));
+        m_document->agreeToReplaceBody();
+        QVERIFY(!m_document->needsConsentToReplaceBody());
+        QVERIFY(m_document->save(m_repository, fields()).ok());
+        QVERIFY(m_repository.documents.value(QStringLiteral("1")).body.contains(QStringLiteral("typed beforeafter")));
+        QTextCursor(m_body.get()).insertText(QStringLiteral("more "));
+        QVERIFY(!m_document->needsConsentToReplaceBody());
+
+        // The next document starts over, whole or not.
+        QVERIFY(m_document->open(m_repository, QStringLiteral("1")).ok());
+        QVERIFY(m_document->bodyRead().complete);
+        m_document->startNew();
+        QVERIFY(m_document->bodyRead().complete);
     }
 
     void deleteClearsTheOpenDocument()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/base/Result.h"
+#include "platform/rtf/PictureBytes.h"
+
+#include <QImage>
+#include <QSize>
+
+class QByteArray;
+class QMimeData;
+class QTextDocument;
+
+namespace documents {
+
+// A picture ready to go into a body, with the form a save writes.
+struct TakenPicture
+{
+    QImage image;
+    rtf::EncodedPicture encoded;
+    QSize original; // as it came: larger than the image when it had to be made smaller
+    bool reduced() const { return original != image.size(); }
+};
+
+enum class IntakeError {
+    Unreadable, // not a picture we can read, or a damaged one
+    NoRoom,     // the document's pictures already take all the memory a body's pictures may take
+};
+
+using IntakeResult = base::Result<TakenPicture, IntakeError>;
+
+// Takes pictures into a document so that its body reads back whole: a picture larger than one picture of a body
+// may be, or than the room the document's other pictures leave, is made smaller to fit. A PNG or JPEG that fits
+// keeps its own bytes; anything else is stored as PNG, and a JPEG made smaller stays JPEG.
+class PictureIntake
+{
+public:
+    explicit PictureIntake(const QTextDocument& document);
+
+    IntakeResult fromImage(const QImage& image) const;
+    // A file's bytes, or the bytes of a picture format the clipboard offers.
+    IntakeResult fromBytes(const QByteArray& bytes) const;
+    // What is pasted or dropped: its own PNG or JPEG bytes where it offers them, else its pixels.
+    IntakeResult fromMimeData(const QMimeData& source) const;
+
+    // The pixel memory the pictures of `document` take when its body is read again, as the reader counts it.
+    static qint64 pictureMemory(const QTextDocument& document);
+
+private:
+    IntakeResult take(QImage image, QSize original) const;
+
+    qint64 m_room; // what the document's pictures leave of a body's picture memory
+};
+
+} // namespace documents

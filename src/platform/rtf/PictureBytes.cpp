@@ -1,0 +1,69 @@
+#include "platform/rtf/PictureBytes.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
+
+namespace rtf {
+
+namespace {
+
+// The bytes with the pixels they were kept for: QImage's cache key changes whenever its pixels do.
+struct Kept
+{
+    qint64 cacheKey = 0;
+    EncodedPicture encoded;
+};
+
+// Resources are found by name alone, whatever their type: the stored form goes under a name of its own.
+QUrl keptName(const QString& name)
+{
+    return QUrl(name + QStringLiteral("#stored"));
+}
+
+} // namespace
+
+void PictureBytes::keep(QTextDocument& document, const QString& name, const QImage& image, EncodedPicture encoded)
+{
+    document.addResource(QTextDocument::UserResource, keptName(name),
+                         QVariant::fromValue(Kept{image.cacheKey(), std::move(encoded)}));
+}
+
+std::optional<EncodedPicture> PictureBytes::of(const QTextDocument& document, const QString& name, const QImage& image)
+{
+    const QVariant kept = document.resource(QTextDocument::UserResource, keptName(name));
+    if (kept.metaType() != QMetaType::fromType<Kept>())
+        return std::nullopt;
+    const Kept found = kept.value<Kept>();
+    if (found.cacheKey != image.cacheKey() || found.encoded.bytes.isEmpty())
+        return std::nullopt;
+    return found.encoded;
+}
+
+EncodedPicture PictureBytes::encode(const QImage& image, EncodedPicture::Kind kind)
+{
+    EncodedPicture encoded{kind, {}};
+    QBuffer buffer(&encoded.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, kind == EncodedPicture::Jpeg ? "jpeg" : "png");
+    if (kind == EncodedPicture::Jpeg)
+        writer.setQuality(90);
+    if (!writer.write(image))
+        encoded.bytes.clear();
+    return encoded;
+}
+
+void PictureBytes::copy(const QTextDocument& source, const QString& name, QTextDocument& target,
+                        const QString& targetName)
+{
+    const QVariant pixels = source.resource(QTextDocument::ImageResource, QUrl(name));
+    target.addResource(QTextDocument::ImageResource, QUrl(targetName), pixels);
+    const QVariant kept = source.resource(QTextDocument::UserResource, keptName(name));
+    if (kept.metaType() == QMetaType::fromType<Kept>())
+        target.addResource(QTextDocument::UserResource, keptName(targetName), kept);
+}
+
+} // namespace rtf

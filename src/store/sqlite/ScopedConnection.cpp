@@ -1,0 +1,190 @@
+#include "store/sqlite/ScopedConnection.h"
+
+#include "store/sqlfunctions/SqlFunctions.h"
+#include "store/sqlite/FileAccess.h"
+#include "store/sqlite/HeldFile.h"
+#include "store/sqlite/Sql.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+// How a file that is only read is opened, so that SQLite creates nothing beside it.
+enum class ReadAs {
+    Plain,       // a file in rollback mode, or a log and its index already there: SQLite only reads
+    Immutable,   // write-ahead mode, nobody on it: SQLite would create the log and its index
+    PrivateCopy, // a log without its index, which a reader would create
+};
+
+bool inWriteAheadMode(const HeldFile& file)
+{
+    char header[20];
+    return file.isOpen() && ::pread(file.descriptor(), header, sizeof header, 0) == qint64(sizeof header) &&
+           QByteArray::fromRawData(header, 16) == QByteArrayLiteral("SQLite format 3\0") &&
+           (header[18] == 2 || header[19] == 2);
+}
+
+// Whether another process holds one of SQLite's locks on the file: in write-ahead mode every connection
+// keeps its shared lock while open. Our own locks never show here.
+bool lockedElsewhere(const HeldFile& file)
+{
+    if (!file.isOpen())
+        return false;
+    constexpr off_t kPendingByte = 0x40000000; // SQLite's lock bytes: pending, reserved, then 510 shared
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kPendingByte;
+    lock.l_len = 2 + 510;
+    return ::fcntl(file.descriptor(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+ReadAs readAs(const QString& path, const HeldFile& held)
+{
+    const QString file = resolvedFile(path);
+    if (!inWriteAheadMode(held))
+        return ReadAs::Plain;
+    const bool log = QFileInfo::exists(file + QStringLiteral("-wal"));
+    const bool index = QFileInfo::exists(file + QStringLiteral("-shm"));
+    if (log)
+        return index ? ReadAs::Plain : ReadAs::PrivateCopy;
+    // A program that opens the file after this check writes to a log of its own first; the file itself
+    // changes only when a large log is folded in, which a read rarely outlasts.
+    return lockedElsewhere(held) ? ReadAs::Plain : ReadAs::Immutable;
+}
+
+QString immutableUri(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?immutable=1");
+}
+
+// Copies the whole file behind the descriptor; the descriptor stays open (see HeldFile).
+bool copyFrom(const HeldFile& held, const QString& copy)
+{
+    QFile out(copy);
+    if (!held.isOpen() || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (off_t offset = 0;;) {
+        const ssize_t read = ::pread(held.descriptor(), buffer.data(), size_t(buffer.size()), offset);
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        if (out.write(buffer.constData(), read) != read)
+            return false;
+        offset += read;
+    }
+}
+
+// The file and its log, copied into a private folder where SQLite may fold the log in. SQLite keeps no
+// lock on the log itself, so it may be opened like any file.
+StoreResult<QString> copyWithLog(const QString& path, const HeldFile& held, const QTemporaryDir& folder)
+{
+    const QString file = resolvedFile(path);
+    const QString copy = folder.filePath(QStringLiteral("library.db"));
+    const QString wal = QStringLiteral("-wal");
+    if (!copyFrom(held, copy))
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot read %1").arg(file));
+    if (!QFile::copy(file + wal, copy + wal))
+        return storeError(StoreErrorKind::File, QStringLiteral("Cannot read %1").arg(file + wal));
+    for (const QString& suffix : {QString(), wal})
+        QFile::setPermissions(copy + suffix, QFile::ReadOwner | QFile::WriteOwner);
+    return copy;
+}
+
+} // namespace
+
+ScopedConnection::ScopedConnection(QString name, QString path, Access access)
+    : m_name(std::move(name))
+    , m_path(std::move(path))
+    , m_access(access)
+{
+}
+
+StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QString& path, Access access,
+                                                                      int busyTimeoutMs)
+{
+    if (!QFileInfo(path).isFile())
+        return storeError(StoreErrorKind::FileMissing, QStringLiteral("No database file at %1").arg(path));
+    static QAtomicInteger<quint64> counter;
+    const QString name = QStringLiteral("ravelo_%1").arg(counter.fetchAndAddRelaxed(1));
+    QStringList options;
+    QString databaseName = path;
+    // Held before SQLite opens the file and until it has closed it.
+    auto held = std::make_unique<HeldFile>(resolvedFile(path));
+    std::unique_ptr<QTemporaryDir> privateFolder;
+    if (access == Access::ReadOnly) {
+        options << QStringLiteral("QSQLITE_OPEN_READONLY");
+        switch (readAs(path, *held)) {
+        case ReadAs::Plain: break;
+        case ReadAs::Immutable:
+            options << QStringLiteral("QSQLITE_OPEN_URI");
+            databaseName = immutableUri(path);
+            break;
+        case ReadAs::PrivateCopy: {
+            privateFolder = std::make_unique<QTemporaryDir>();
+            if (!privateFolder->isValid())
+                return storeError(StoreErrorKind::File, QStringLiteral("Cannot create a temporary folder"));
+            auto copy = copyWithLog(path, *held, *privateFolder);
+            if (!copy)
+                return copy.error();
+            databaseName = copy.value();
+            break;
+        }
+        }
+    }
+    if (busyTimeoutMs >= 0)
+        options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+    std::optional<StoreError> failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databaseName);
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+        if (!db.open())
+            failure = sqlError(db.lastError());
+        else if (auto registered = registerSearchFunctions(db); !registered)
+            failure = registered.error();
+    }
+    if (failure) {
+        QSqlDatabase::removeDatabase(name);
+        return *failure;
+    }
+    std::unique_ptr<ScopedConnection> connection(new ScopedConnection(name, path, access));
+    connection->m_privateFolder = std::move(privateFolder);
+    connection->m_held = std::move(held);
+    return connection;
+}
+
+ScopedConnection::~ScopedConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase ScopedConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QString ScopedConnection::fileToAttach() const
+{
+    const QSqlDatabase db = database();
+    const bool immutable = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI"));
+    return QFileInfo(immutable ? m_path : db.databaseName()).absoluteFilePath();
+}
+
+} // namespace store

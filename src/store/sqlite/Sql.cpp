@@ -1,0 +1,79 @@
+#include "store/sqlite/Sql.h"
+
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+StoreError classified(int code, const QString& text, bool isNumber)
+{
+    StoreErrorKind kind = StoreErrorKind::Sql;
+    const int primary = code & 0xff;
+    if (code == 1555 || code == 2067)
+        kind = StoreErrorKind::Duplicate;
+    else if (code == 275) // our only CHECK constraints are the length limits of typed texts
+        kind = StoreErrorKind::TooLong;
+    else if (primary == 5 || primary == 6) // SQLITE_BUSY, SQLITE_LOCKED
+        kind = StoreErrorKind::Busy;
+    else if (primary == 9) // SQLITE_INTERRUPT: only a cancelled job interrupts a statement
+        kind = StoreErrorKind::Cancelled;
+    else if (text.contains(QLatin1String("no such table")))
+        kind = StoreErrorKind::MissingTable;
+    else if (text.contains(QLatin1String("no such column")) || text.contains(QLatin1String("has no column")))
+        kind = StoreErrorKind::MissingColumn;
+    return storeError(kind, text, isNumber ? code : 0);
+}
+
+} // namespace
+
+StoreError sqlError(const QSqlError& error)
+{
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    return classified(code, error.databaseText().isEmpty() ? error.text() : error.databaseText(), isNumber);
+}
+
+StoreError sqliteError(sqlite3* db)
+{
+    return classified(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), true);
+}
+
+StoreStatus prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return sqlError(query.lastError());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return {};
+}
+
+StoreStatus execPrepared(QSqlQuery& query)
+{
+    if (!query.exec())
+        return sqlError(query.lastError());
+    return {};
+}
+
+StoreStatus runQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values)
+{
+    if (auto prepared = prepareQuery(query, sql, values); !prepared)
+        return prepared;
+    return execPrepared(query);
+}
+
+StoreStatus rowsEnded(const QSqlQuery& query)
+{
+    if (query.lastError().isValid())
+        return sqlError(query.lastError());
+    return {};
+}
+
+QString textOf(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace store

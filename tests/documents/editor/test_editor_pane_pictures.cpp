@@ -1,0 +1,156 @@
+#include "documents/editor/PaneFixture.h"
+#include "support/pictures/TestPictures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QtTest>
+
+using namespace documents;
+using controls::MsgAnswer;
+
+// Pictures as a person brings them into a document, and bodies the reader could not read whole.
+class TestEditorPanePictures final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m = std::make_unique<PaneFixture>();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup()
+    {
+        QGuiApplication::clipboard()->clear();
+        m.reset();
+    }
+
+    // A 24-megapixel photo pasted with Ctrl+V is saved, opened again, and still there after the next save.
+    void aCameraPhotoSurvivesPasteSaveReopenAndSave()
+    {
+        const QImage photo = photoLikePicture(6000, 4000);
+        m->newDocument(QStringLiteral("holiday "));
+        m->editor()->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setImage(photo);
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(picturesOf(*m->editor()->document()).size(), 1);
+        m->pane->SaveCode();
+        const QString id = m->pane->document().codeId();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(picturesReadBack(m->repository.documents.value(id).body).size(), 1);
+
+        QVERIFY(m->pane->openDocument(id));
+        const QList<QImage> shown = picturesOf(*m->editor()->document());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().convertToFormat(QImage::Format_RGB32) == photo);
+        m->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m->editor(), QStringLiteral(" beach"));
+        m->pane->SaveCode();
+        const QString stored = m->repository.documents.value(id).body;
+        QVERIFY(stored.contains(QStringLiteral("beach")));
+        const QList<QImage> kept = picturesReadBack(stored);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().convertToFormat(QImage::Format_RGB32) == photo);
+        QVERIFY(m->messageTexts().isEmpty());
+    }
+
+    // A body read only in part is said to be so when it opens, and a save asks before it writes over it.
+    void aBodyReadInPartIsToldAndKeptUntilAgreed()
+    {
+        const QString body = QStringLiteral("{\\rtf1 before{\\pict\\pngblip 89504e470d0a1a0a0000}after}");
+        m->repository.add(QStringLiteral("7"), QStringLiteral("Damaged"), body);
+        QVERIFY(m->pane->openDocument(QStringLiteral("7")));
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("beforeafter"));
+        QCOMPARE(m->prompter.messages().size(), 1);
+        const controls::MsgRequest notice = m->prompter.messages().first();
+        QCOMPARE(notice.text, app::LS(Str::Msg_BodyReadInPart).arg(app::LS(Str::Str_ShortfallPictures).arg(1)));
+        QCOMPARE(notice.icon, controls::MsgIcon::Warning);
+
+        // A new title alone is saved without a question, and the stored body stays.
+        QTest::keyClicks(m->title(), QStringLiteral(" again"));
+        m->pane->SaveCode();
+        QCOMPARE(m->prompter.messages().size(), 1);
+        QCOMPARE(m->repository.documents.value(QStringLiteral("7")).title, QStringLiteral("Damaged again"));
+        QCOMPARE(m->repository.documents.value(QStringLiteral("7")).body, body);
+
+        m->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m->editor(), QStringLiteral(" typed"));
+        m->prompter.answer(MsgAnswer::No);
+        m->pane->SaveCode();
+        QCOMPARE(m->prompter.messages().size(), 2);
+        const controls::MsgRequest question = m->prompter.messages().last();
+        QCOMPARE(question.text, app::LS(Str::Msg_ReplaceBodyReadInPart));
+        QCOMPARE(question.buttons, controls::MsgButtons::YesNo);
+        QCOMPARE(question.defaultAnswer, MsgAnswer::No);
+        QCOMPARE(m->repository.documents.value(QStringLiteral("7")).body, body);
+        QVERIFY(m->marked());
+
+        m->prompter.answer(MsgAnswer::Yes);
+        m->pane->SaveCode();
+        QCOMPARE(m->prompter.messages().size(), 3);
+        QVERIFY(m->repository.documents.value(QStringLiteral("7")).body.contains(QStringLiteral("beforeafter typed")));
+        QVERIFY(!m->marked());
+    }
+
+    // A body nested 10,000 groups deep opens empty, says so, and is not saved over without a question.
+    void aBodyNestedTooDeeplyIsTold()
+    {
+        const QString body =
+            QStringLiteral("{\\rtf1 ") + QString(10000, u'{') + QStringLiteral("deep") + QString(10000, u'}') + u'}';
+        m->repository.add(QStringLiteral("8"), QStringLiteral("Deep"), body);
+        QVERIFY(m->pane->openDocument(QStringLiteral("8")));
+        QCOMPARE(m->messageTexts(),
+                 QStringList{app::LS(Str::Msg_BodyReadInPart).arg(app::LS(Str::Str_ShortfallNestedTooDeep))});
+        QTest::keyClicks(m->editor(), QStringLiteral("word"));
+        m->prompter.answer(MsgAnswer::No);
+        m->pane->SaveCode();
+        QCOMPARE(m->repository.documents.value(QStringLiteral("8")).body, body);
+    }
+
+    // A picture past what a body keeps is made smaller as it comes in, and the person is told.
+    void aPictureTooLargeIsMadeSmallerAndSaid()
+    {
+        m->newDocument(QStringLiteral("panorama "));
+        m->editor()->moveCursor(QTextCursor::End);
+        QImage wide(20000, 50, QImage::Format_RGB32);
+        wide.fill(Qt::darkCyan);
+        QGuiApplication::clipboard()->setImage(wide);
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        const QList<QImage> shown = picturesOf(*m->editor()->document());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().size(), QSize(16384, 40));
+        QCOMPARE(m->messageTexts(),
+                 QStringList{app::LS(Str::Msg_PictureReduced).arg(20000).arg(50).arg(16384).arg(40)});
+        m->pane->SaveCode();
+        QCOMPARE(picturesReadBack(m->repository.documents.value(m->pane->document().codeId()).body).value(0).size(),
+                 QSize(16384, 40));
+    }
+
+    // A photo inserted from its file is stored in the file's own bytes.
+    void anInsertedPhotoStaysJpeg()
+    {
+        m->newDocument(QStringLiteral("portrait "));
+        m->editor()->moveCursor(QTextCursor::End);
+        const QString path = m->home.filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(photoLikePicture(600, 400).save(path, "jpeg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        m->dialogs.answerFiles(QStringList{path});
+        m->pane->mnu_InsertPicture();
+        m->pane->SaveCode();
+        const QString stored = m->repository.documents.value(m->pane->document().codeId()).body;
+        QVERIFY(stored.contains(QStringLiteral("{\\pict\\jpegblip")));
+        QVERIFY(stored.contains(QString::fromLatin1(bytes.toHex().left(128))));
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/jpeg")), bytes);
+        QVERIFY(m->messageTexts().isEmpty());
+    }
+
+private:
+    std::unique_ptr<PaneFixture> m;
+};
+
+QTEST_MAIN(TestEditorPanePictures)
+#include "test_editor_pane_pictures.moc"
