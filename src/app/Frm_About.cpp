@@ -8,8 +8,9 @@
 #include "controls/WindowAccessible.h"
 #include "platform/download/BuildInfo.h"
 
+#include <QApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -192,7 +193,39 @@ void Frm_About::showSplash()
 
 void Frm_About::showWelcome()
 {
+    if (!m_welcome) {
+        m_welcome = true;
+        m_windowBefore = QApplication::activeWindow();
+        m_keysBefore = QApplication::focusWidget();
+    }
     showCentred();
+    raise();
+    // A frameless window is not handed the keyboard by every window manager, and by none without one.
+    activateWindow();
+    m_lblClose->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Frm_About::keyPressEvent(QKeyEvent* event)
+{
+    const bool closing =
+        event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_welcome && closing && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Frm_About::giveKeysBack()
+{
+    QWidget* window = m_windowBefore;
+    if (!window || !window->isVisible())
+        return;
+    // The window gets back the widget that had its keys; a window manager may hand the keyboard elsewhere
+    // as this one goes, so the window asks for it.
+    if (m_keysBefore && m_keysBefore->window() == window && m_keysBefore->isVisible() && m_keysBefore->isEnabled())
+        m_keysBefore->setFocus(Qt::ActiveWindowFocusReason);
+    window->activateWindow();
 }
 
 void Frm_About::Tmr_State_Timer()
@@ -236,6 +269,10 @@ void Frm_About::hideEvent(QHideEvent* event)
     // A hidden splash must not wake the program a hundred times a second.
     m_tmrState->stop();
     QWidget::hideEvent(event);
+    if (m_welcome && !event->spontaneous()) {
+        m_welcome = false;
+        giveKeysBack();
+    }
 }
 
 void Frm_About::paintEvent(QPaintEvent*)

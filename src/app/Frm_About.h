@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -13,7 +14,8 @@ class QTimer;
 namespace app {
 
 // The splash while the program starts (dots running, "reading data") and the welcome screen of the Help
-// menu (dots still). Borderless, above other windows, dragged by its background or its credit line.
+// menu (dots still). Borderless, above other windows, dragged by its background or its credit line. The
+// welcome screen takes the keyboard: Escape and Enter close it, and the keys go back where they were.
 class Frm_About final : public QWidget
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
 
     // Start-up's use: the dots run and the status says that data is being read.
     void showSplash();
-    // The Help menu's use: the dots stand still and the status is the normal one.
+    // The Help menu's use: the dots stand still, the status is the normal one, and the keyboard comes here.
     void showWelcome();
 
     // One step of the dots: the filled one moves one place right, back to the left after the last.
@@ -39,6 +41,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +53,7 @@ private:
     void fitTexts();
     void showCentred();
     void openLink(const QUrl& url);
+    void giveKeysBack();
 
     QTimer* m_tmrState;
     QLabel* m_lblCaption;
@@ -64,6 +68,10 @@ private:
     int m_nextDot = 0;
     bool m_dotsRun = false;             // the splash's dots; they move only while the window is shown
     std::optional<QPoint> m_dragOffset; // set while dragged by hand (no window manager move)
+    // Where the keys were when the welcome screen took them.
+    bool m_welcome = false;
+    QPointer<QWidget> m_windowBefore;
+    QPointer<QWidget> m_keysBefore;
 };
 
 } // namespace app

@@ -256,9 +256,24 @@ int TreeWidgetAccessible::rowCount() const
     return rows;
 }
 
-int TreeWidgetAccessible::childCount() const
+int TreeWidgetAccessible::cellCount() const
 {
     return (rowCount() + headerRows()) * columnCount();
+}
+
+QWidget* TreeWidgetAccessible::shownPopup() const
+{
+    for (QObject* child : view()->children()) {
+        auto* popup = qobject_cast<QWidget*>(child);
+        if (popup && popup->windowType() == Qt::Popup && popup->isVisible())
+            return popup;
+    }
+    return nullptr;
+}
+
+int TreeWidgetAccessible::childCount() const
+{
+    return cellCount() + (shownPopup() ? 1 : 0);
 }
 
 QTreeWidgetItem* TreeWidgetAccessible::itemAt(int row) const
@@ -317,13 +332,21 @@ QAccessibleInterface* TreeWidgetAccessible::child(int index) const
     const int columns = columnCount();
     if (index < 0 || columns == 0)
         return nullptr;
+    if (index >= cellCount()) {
+        QWidget* popup = index == cellCount() ? shownPopup() : nullptr;
+        return popup ? QAccessible::queryAccessibleInterface(popup) : nullptr;
+    }
     const int row = index / columns - headerRows();
     return row < 0 ? cell(nullptr, index % columns) : cell(itemAt(row), index % columns);
 }
 
 int TreeWidgetAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (!child || child->parent() != this)
+    if (!child)
+        return -1;
+    if (QWidget* popup = shownPopup(); popup && child->object() == popup)
+        return cellCount();
+    if (child->parent() != this)
         return -1;
     if (child->role() == QAccessible::ColumnHeader)
         return static_cast<const HeaderCellAccessible*>(child)->column();

@@ -13,7 +13,7 @@ namespace controls {
 // whose rows are the items the view shows, in its order, under the header cells when the header shows; the
 // children are numbered as the view numbers them in what it tells assistive technology. As the toolkit's own
 // account, except that a cell claims the keyboard only while its view has it: the current item of a view the
-// keyboard has left is current, not focused.
+// keyboard has left is current, not focused. A popup window the view owns is its last child while it shows.
 class TreeWidgetAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -63,6 +63,8 @@ public:
 
 private:
     int headerRows() const;
+    int cellCount() const;
+    QWidget* shownPopup() const;
     void forgetCells();
 
     mutable QHash<QPair<const QTreeWidgetItem*, int>, QAccessible::Id> m_cells;

@@ -392,13 +392,31 @@ void TavoRibbon::focusInEvent(QFocusEvent* event)
 void TavoRibbon::giveKeyboardBack()
 {
     QWidget* before = m_focusBefore;
-    if (before && before->isVisible() && before->isEnabled() && before->window() == window()) {
-        before->setFocus(Qt::OtherFocusReason);
-        if (!hasFocus())
-            return;
+    if (before && before->window() == window()) {
+        // Hidden meanwhile: to what now shows in its place (the list that a closed document uncovered).
+        if (!before->isVisible() || !before->isEnabled())
+            before = takerInPlaceOf(before);
+        if (before) {
+            before->setFocus(Qt::OtherFocusReason);
+            if (!hasFocus())
+                return;
+        }
     }
     // Where it came from is gone: on to the next widget of the window, as Tab past the ribbon's last part goes.
     QWidget::focusNextPrevChild(true);
+}
+
+QWidget* TavoRibbon::takerInPlaceOf(QWidget* gone) const
+{
+    QWidget* top = window();
+    const QPoint centre = gone->mapTo(top, gone->rect().center());
+    for (QWidget* shown = top->childAt(centre); shown && shown != top; shown = shown->parentWidget()) {
+        if (shown == this)
+            return nullptr;
+        if (shown->isEnabled() && (shown->focusPolicy() & Qt::TabFocus))
+            return shown;
+    }
+    return nullptr;
 }
 
 void TavoRibbon::focusOutEvent(QFocusEvent* event)

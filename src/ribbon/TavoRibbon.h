@@ -132,6 +132,8 @@ private:
     void openTabByKey(const QString& id);
     // Escape: the keyboard goes back to the widget it came from, else on to the next one of the window.
     void giveKeyboardBack();
+    // The widget that takes the keyboard where a hidden one was, if any.
+    QWidget* takerInPlaceOf(QWidget* gone) const;
     void keyboardMoved();
     void paintFocusFrame(QPainter& painter) const;
 

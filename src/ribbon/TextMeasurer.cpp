@@ -3,20 +3,39 @@
 #include "platform/base/Twips.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <cmath>
 
 namespace ribbon {
 
+namespace {
+
+// The height of a line as the painter lays it out: characters the font lacks (Chinese, in Verdana) come from
+// another font, whose taller line moves the baseline down and what hangs below it (an underscore) with it.
+double laidOutLineHeight(const QString& line, const QFont& font)
+{
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    const QTextLine laid = layout.createLine();
+    layout.endLayout();
+    return laid.isValid() ? laid.height() : 0;
+}
+
+} // namespace
+
 QSizeF FontTextMeasurer::measure(const QStringList& lines, TextRole role) const
 {
-    const QFontMetricsF metrics(ribbonFont(role));
+    const QFont font = ribbonFont(role);
+    const QFontMetricsF metrics(font);
     double widest = 0;
-    for (const QString& line : lines)
+    double lineHeight = metrics.height();
+    for (const QString& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    const double lineHeight = std::ceil(metrics.height());
+        lineHeight = std::max(lineHeight, laidOutLineHeight(line, font));
+    }
     const auto count = std::max<qsizetype>(1, lines.size());
-    return QSizeF(std::ceil(widest) * base::TwipsPerPixel, lineHeight * count * base::TwipsPerPixel);
+    return QSizeF(std::ceil(widest) * base::TwipsPerPixel, std::ceil(lineHeight) * count * base::TwipsPerPixel);
 }
 
 QFont ribbonFont(TextRole role)

@@ -367,7 +367,7 @@ private Q_SLOTS:
         QCOMPARE(f.ini("Page", "COB_UPDATE"), QStringLiteral("N"));
         QCOMPARE(f.config.get(config::MaxRecord), 20);
         QCOMPARE(f.host.calls, QStringList({"editor #ebe3c7", "tree #ffffff", "picture ", "hotkey 2 81",
-                                            "tree refilled", "page Perpage20Num.", "owner Ravelo"}));
+                                            "tree refilled", "page Per page 20 Num.", "owner Ravelo"}));
         QCOMPARE(f.store.owner->tempShow, std::optional<QString>("1"));
         QVERIFY(PasswordHash::verify(f.store.owner->tempAdd.value_or(QString()), "it's me"));
         // The typed password does not stay in the box.
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialog->focusWidget(), f.child<QLineEdit>("Txt_Log_SN"));
         // The settings themselves are saved and applied; the owner row is not touched.
         QCOMPARE(f.ini("Page", "MAX_RECORD"), QStringLiteral("30"));
-        QVERIFY(f.host.calls.contains("page Perpage30Num."));
+        QVERIFY(f.host.calls.contains("page Per page 30 Num."));
         QVERIFY(!f.store.calls.contains("updateLogin"));
         QVERIFY(!f.store.owner->tempAdd);
     }

@@ -5,6 +5,7 @@
 #include "documents/attachments/Frm_Files.h"
 #include "mainwindow/categories/Frm_Menu.h"
 #include "store/NodeKey.h"
+#include "support/ui/KeyPresses.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -226,6 +227,58 @@ QStringList faultsOf(QWidget* window)
     return faults;
 }
 
+// What a screen reader says at a stop of the keyboard: the widget that has it, then, down the chain of focus
+// children, the part that has it (the text box of a composite box, the part of the ribbon); the rows and cells
+// of views are named by their data and left out. Faults: a part without a name, a name without a word (a
+// glyph such as "×"), the window's own caption as the name of a control, a Chinese name in the English
+// interface.
+QStringList stopFaults(QWidget* window)
+{
+    QStringList faults;
+    QWidget* widget = keys::focused();
+    if (!widget)
+        return {QStringLiteral("nothing has the keyboard")};
+    const QString windowCaption = app::LS(Str::Cap_Frm_Main).trimmed();
+    QAccessibleInterface* part = QAccessible::queryAccessibleInterface(widget);
+    for (int depth = 0; part && depth < 5; ++depth) {
+        const QAccessible::Role role = part->role();
+        const bool row = role == QAccessible::Cell || role == QAccessible::Row || role == QAccessible::TreeItem ||
+                         role == QAccessible::ListItem || role == QAccessible::ColumnHeader;
+        if (row)
+            break;
+        const bool combo = qobject_cast<QComboBox*>(part->object()) != nullptr;
+        const QString name = (combo ? comboLabel(part) : part->text(QAccessible::Name)).trimmed();
+        const QString here = describe(part) + QStringLiteral(" at ") + widget->objectName();
+        if (name.isEmpty())
+            faults << QStringLiteral("says no name: ") + here;
+        else if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); }))
+            faults << QStringLiteral("says no word: ") + here;
+        else if (name == windowCaption && part->object() != window)
+            faults << QStringLiteral("says the window's caption: ") + here;
+        else if (isEnglish() && hasHanCharacters(name))
+            faults << QStringLiteral("says Chinese in the English interface: ") + here;
+        QAccessibleInterface* child = part->focusChild();
+        if (!child || child == part || child->object() == part->object())
+            break;
+        part = child;
+    }
+    return faults;
+}
+
+// Whether `later` comes after `earlier` as the eye reads a window: on a lower line, or to the right on the same.
+bool readsAfter(const QRect& earlier, const QRect& later)
+{
+    if (later.top() >= earlier.bottom())
+        return true;
+    const bool sameLine = later.top() < earlier.bottom() && later.bottom() > earlier.top();
+    return sameLine && later.left() >= earlier.right();
+}
+
+QRect globalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 // The program with a walk of what each command opens.
 struct Program : LaunchedProgram
 {
@@ -400,6 +453,91 @@ private Q_SLOTS:
         QVERIFY(shown);
         const QStringList faults = faultsOf(shown.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void whatEachKeyboardStopIsCalled_data() { addLookRows(); }
+
+    // Tab from the tree through the whole window, a document open and the quick find shown, and at each stop
+    // what a screen reader says of where the keyboard is.
+    void whatEachKeyboardStopIsCalled()
+    {
+        QFETCH(bool, ribbon);
+        Program program(languageOfRow(QTest::currentDataTag()));
+        mainwindow::Frm_Main& window = program.window();
+        window.setRibbonMode(ribbon);
+        window.setGeometry(0, 0, 1280, 1000);
+        QVERIFY(window.openDocumentById(program.info.firstCodeId.text()));
+        QVERIFY(window.commands().run(Command::QuickFind));
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        program.tree().setFocus(Qt::OtherFocusReason);
+        QCOMPARE(keys::focusName(), QStringLiteral("Trv_Code_Class"));
+        QStringList faults;
+        QStringList stops;
+        for (int i = 0; i < 400; ++i) {
+            faults << stopFaults(&window);
+            // The body takes Tab as a character; Ctrl+Tab leaves it.
+            const bool body = keys::focusName() == QLatin1String("Txt_Content");
+            QVERIFY(keys::press(Qt::Key_Tab, body ? Qt::ControlModifier : Qt::NoModifier));
+            stops << keys::focusName();
+            if (keys::focusName() == QLatin1String("Trv_Code_Class"))
+                break;
+        }
+        QCOMPARE(keys::focusName(), QStringLiteral("Trv_Code_Class"));
+        // The boxes of the font row were among the stops.
+        QVERIFY2(stops.contains(QStringLiteral("cboFontName")) && stops.contains(QStringLiteral("cboFontSize")),
+                 qPrintable(stops.join(QLatin1Char(' '))));
+        faults.removeDuplicates();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void theQuickFindInReadingOrder_data() { addLanguageRows(); }
+
+    // Tab goes through the quick find's controls in the order they read on the screen, and Shift+Tab back.
+    void theQuickFindInReadingOrder()
+    {
+        QFETCH(QByteArray, language);
+        Program program(language);
+        mainwindow::Frm_Main& window = program.window();
+        QVERIFY(window.commands().run(Command::QuickFind));
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        auto* panel = window.findChild<QWidget*>(QStringLiteral("Pic_Find"));
+        QVERIFY(keys::focusWithin(QStringLiteral("Cob_FindKeys")));
+        QStringList names{QStringLiteral("Cob_FindKeys")};
+        QList<QRect> places{globalRect(window.findChild<QWidget*>(QStringLiteral("Cob_FindKeys")))};
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(keys::press(Qt::Key_Tab));
+            if (!panel->isAncestorOf(keys::focused()) || keys::focusWithin(QStringLiteral("Cob_FindKeys")))
+                break;
+            names << keys::focusName();
+            places << globalRect(keys::focused());
+        }
+        QVERIFY2(names.size() >= 8, qPrintable(names.join(QLatin1Char(' '))));
+        for (qsizetype i = 1; i < places.size(); ++i)
+            QVERIFY2(readsAfter(places.at(i - 1), places.at(i)), qPrintable(names.join(QLatin1Char(' '))));
+        // Back from the last to the first, stop by stop.
+        for (qsizetype i = names.size() - 1; i > 0; --i) {
+            QVERIFY(keys::pressUntil(Qt::Key_Backtab, Qt::ShiftModifier, names.at(i), 2));
+        }
+        QVERIFY(keys::press(Qt::Key_Backtab, Qt::ShiftModifier));
+        QVERIFY2(keys::focusWithin(QStringLiteral("Cob_FindKeys")), qPrintable(keys::focusName()));
+    }
+
+    void renameClassOpensOnTheNewName_data() { addLanguageRows(); }
+
+    // Rename class: the keyboard on the new name, not on the old one, which can only be read.
+    void renameClassOpensOnTheNewName()
+    {
+        QFETCH(QByteArray, language);
+        Program program(language);
+        program.select(store::classNodeKey(program.info.classIds.first()));
+        QString focusedField;
+        const std::optional<QStringList> opened =
+            program.visitWhatOpens(Command::NodeBigMod, [&focusedField](QWidget* dialog) {
+                QTRY_COMPARE(QApplication::activeWindow(), dialog);
+                focusedField = keys::focusName();
+            });
+        QCOMPARE(opened.value_or(QStringList()), QStringList{QStringLiteral("Frm_ReName")});
+        QCOMPARE(focusedField, QStringLiteral("Txt_NewName"));
     }
 
     void pressesThroughTheAccessibleActionsRunTheCommands()

@@ -6,6 +6,7 @@
 #include "documents/editor/StoreDocumentRepository.h"
 #include "launch/MainWindowHost.h"
 #include "launch/ProgramLaunch.h"
+#include "mainwindow/categories/Frm_Menu.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "platform/rtf/DocumentBody.h"
 #include "ribbon/TavoRibbon.h"
@@ -16,12 +17,16 @@
 #include "support/ui/KeyPresses.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -62,8 +67,11 @@ bool runFromTheTop(mainwindow::Frm_Main& window, Qt::Key letter, const QString& 
     if (window.ribbonMode()) {
         if (focusName() != QLatin1String("Ribbon") || !press(Qt::Key_Down))
             return false;
-        for (int i = 0; i < 20 && ribbonPart(window) != id; ++i)
-            press(Qt::Key_Right);
+        // Along the row one way to its end, then the other.
+        for (const Qt::Key along : {Qt::Key_Right, Qt::Key_Left}) {
+            for (int i = 0; i < 20 && ribbonPart(window) != id; ++i)
+                press(along);
+        }
         if (ribbonPart(window) != id)
             return false;
     } else {
@@ -107,6 +115,88 @@ QTextCharFormat storedFormatOf(const QString& body, const QString& text)
     return {};
 }
 
+// How long a window manager may take to hand the keyboard to a window on a busy machine.
+constexpr int WindowManagerMs = 30000;
+
+// The object name of the active window ("<none>" when no window is active).
+QString activeWindowName()
+{
+    const QWidget* active = QApplication::activeWindow();
+    return active ? active->objectName() : QStringLiteral("<none>");
+}
+
+// The program as main() starts it over a small library in one language and look, on the screen of the walk
+// under Xvfb, where every tool row shows all its buttons (a narrower one folds some into the row's last button:
+// the editor's own test goes that way too), with its main window active.
+struct StartedProgram
+{
+    TempHome home;
+    ScriptedPrompter prompter;
+    FakeDialogProvider dialogs;
+    std::unique_ptr<ProgramLaunch> launch;
+
+    // Fails the test when the program did not start. `settings`: more lines of Config.ini's [Page].
+    void start(const QByteArray& language, const QByteArray& theme, const QByteArray& settings = {})
+    {
+        SampleLibraryOptions options;
+        options.documents = 6;
+        options.bigClasses = 2;
+        options.smallClassesPerBig = 2;
+        options.attachments = 0;
+        options.bodyMinBytes = 100;
+        options.bodyMaxBytes = 200;
+        QString error;
+        QVERIFY(QDir().mkpath(home.filePath("data")));
+        QVERIFY2(buildSampleLibrary(home.filePath("data/Ravelo.db"), options, nullptr, &error), qPrintable(error));
+        writeText(home.filePath("Config.ini"), "[Page]\nTheme=" + theme + "\nLANGUAGE=" + language + "\n" + settings);
+        launch = std::make_unique<ProgramLaunch>();
+        QVERIFY(!launch->start());
+        window().showNormal();
+        window().setGeometry(0, 0, 1280, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window(), WindowManagerMs);
+    }
+
+    mainwindow::Frm_Main& window() { return launch->mainWindow()->window(); }
+};
+
+// Rows "English, ribbon" to "Chinese, classic": the columns "language" (its setting) and "theme".
+void addLookRows()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QByteArray>("theme");
+    for (const char* language : {"English", "Chinese"}) {
+        const QByteArray setting = qstrcmp(language, "English") == 0 ? "ENGLISH" : "GB2312";
+        QTest::addRow("%s, ribbon", language) << setting << QByteArray(setting == "ENGLISH" ? "1" : "0");
+        QTest::addRow("%s, classic", language) << setting << QByteArray("10");
+    }
+}
+
+// The first shown popup menu found walking down from the application, as assistive technology walks it.
+QAccessibleInterface* shownPopupMenu(QAccessibleInterface* node, int depth = 0)
+{
+    if (!node || depth > 30 || node->state().invisible)
+        return nullptr;
+    if (node->role() == QAccessible::PopupMenu)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface* found = shownPopupMenu(node->child(i), depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+// The names of a menu's items that claim the keyboard.
+QStringList focusedItems(QAccessibleInterface* menu)
+{
+    QStringList focused;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        if (item && item->role() == QAccessible::MenuItem && item->state().focused)
+            focused << item->text(QAccessible::Name);
+    }
+    return focused;
+}
+
 } // namespace
 
 // A day's work with the keyboard alone, over the program as main() starts it: every step is key presses to
@@ -147,32 +237,17 @@ private Q_SLOTS:
         QFETCH(QString, words);
         const QString lastWord = words.section(QLatin1Char(' '), -1);
 
-        TempHome home;
-        SampleLibraryOptions options;
-        options.documents = 6;
-        options.bigClasses = 2;
-        options.smallClassesPerBig = 2;
-        options.attachments = 0;
-        options.bodyMinBytes = 100;
-        options.bodyMaxBytes = 200;
-        QString error;
-        QVERIFY(QDir().mkpath(home.filePath("data")));
-        QVERIFY2(buildSampleLibrary(home.filePath("data/Ravelo.db"), options, nullptr, &error), qPrintable(error));
-        writeText(home.filePath("Config.ini"), "[Page]\nTheme=" + theme + "\nLANGUAGE=" + language + "\n");
-        const QString attached = home.filePath("letter.txt");
+        StartedProgram program;
+        program.start(language, theme);
+        if (QTest::currentTestFailed())
+            return;
+        mainwindow::Frm_Main& window = program.window();
+        ScriptedPrompter& prompter = program.prompter;
+        FakeDialogProvider& dialogs = program.dialogs;
+        const QString attached = program.home.filePath("letter.txt");
         writeText(attached, "a letter to keep with the notes");
-        ScriptedPrompter prompter;
-        FakeDialogProvider dialogs;
 
         // Start: the main window has the keyboard, on the category tree.
-        ProgramLaunch launch;
-        QVERIFY(!launch.start());
-        mainwindow::Frm_Main& window = launch.mainWindow()->window();
-        // The screen of the walk under Xvfb, where every tool row shows all its buttons (a narrower one folds
-        // some into the row's last button: the editor's own test goes that way too).
-        window.showNormal();
-        window.setGeometry(0, 0, 1280, 1000);
-        QTRY_COMPARE(QApplication::activeWindow(), &window);
         QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
         auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("Trv_Code_Class"));
 
@@ -317,7 +392,7 @@ private Q_SLOTS:
         QTRY_VERIFY(configured);
         QCOMPARE(configFocus, QStringLiteral("Cmd_Apply"));
         QVERIFY(!window.findChild<Frm_Config*>() || !window.findChild<Frm_Config*>()->isVisible());
-        QCOMPARE(launch.settings().get(config::ColCont), chosen);
+        QCOMPARE(program.launch->settings().get(config::ColCont), chosen);
         QCOMPARE(body->palette().color(QPalette::Base), chosen);
         QCOMPARE(dialogs.unanswered, 0);
         // The keyboard is back in the main window, although the dialog closed right behind its message.
@@ -331,6 +406,171 @@ private Q_SLOTS:
         // Nothing was changed since the document was opened: only the exit question.
         QCOMPARE(prompter.messages().size(), asked + 1);
         QCOMPARE(prompter.messages().constLast().text, LS(Str::Msg_ConfirmExit));
+    }
+
+    void startsOnTheTree_data() { addLookRows(); }
+
+    // Both looks start with the keyboard on the category tree, also where the list has more than one page and
+    // the page box takes input.
+    void startsOnTheTree()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, theme);
+        StartedProgram program;
+        program.start(language, theme, "MAX_RECORD=2\n");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(program.window().findChild<QWidget*>(QStringLiteral("Txt_Page"))->isEnabled());
+        QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+        // A key pressed now goes to the tree.
+        auto* tree = program.window().findChild<QTreeWidget*>(QStringLiteral("Trv_Code_Class"));
+        QTreeWidgetItem* first = tree->currentItem();
+        QVERIFY(press(Qt::Key_Down));
+        QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+        QVERIFY(tree->currentItem() != first);
+    }
+
+    void welcomeByKeys_data() { addLookRows(); }
+
+    // Help › Welcome takes the keyboard; Escape or Enter close it, and the keys go back where they were.
+    void welcomeByKeys()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, theme);
+        StartedProgram program;
+        program.start(language, theme);
+        if (QTest::currentTestFailed())
+            return;
+        mainwindow::Frm_Main& window = program.window();
+        for (const Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QVERIFY(runFromTheTop(window, Qt::Key_H, QStringLiteral("Mnu_H_Spland")));
+            // The ribbon keeps the keys on the command it ran; the menu gives them back to the tree.
+            const QString before = window.ribbonMode() ? QStringLiteral("Ribbon") : QStringLiteral("Trv_Code_Class");
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Frm_About"), WindowManagerMs);
+            const QPointer<QWidget> welcome = QApplication::activeWindow();
+            QVERIFY2(welcome->isAncestorOf(keys::focused()), qPrintable(focusName()));
+            QVERIFY(press(closing));
+            QTRY_VERIFY_WITH_TIMEOUT(!welcome || !welcome->isVisible(), WindowManagerMs);
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Frm_Main"), WindowManagerMs);
+            QCOMPARE(focusName(), before);
+            if (window.ribbonMode()) {
+                QCOMPARE(ribbonPart(window), QStringLiteral("Mnu_H_Spland"));
+                QVERIFY(press(Qt::Key_Escape));
+                QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+            }
+        }
+    }
+
+    void treePopupByKeys_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* language : {"English", "Chinese"}) {
+            const QByteArray setting = qstrcmp(language, "English") == 0 ? "ENGLISH" : "GB2312";
+            QTest::addRow("%s, Menu", language) << setting << int(Qt::Key_Menu) << int(Qt::NoModifier);
+            QTest::addRow("%s, Shift+F10", language) << setting << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        }
+    }
+
+    // The Menu key and Shift+F10 open the tree's popup at its current node, wherever the pointer is, as a menu
+    // that assistive technology finds with its items and the one that has the keyboard.
+    void treePopupByKeys()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        StartedProgram program;
+        program.start(language, "10");
+        if (QTest::currentTestFailed())
+            return;
+        mainwindow::Frm_Main& window = program.window();
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("Trv_Code_Class"));
+        QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(tree->currentItem()->data(0, Qt::UserRole).toString().startsWith(QLatin1String("Class_")));
+        const QRect itemRect = tree->visualItemRect(tree->currentItem());
+        const QRect node(tree->viewport()->mapToGlobal(itemRect.topLeft()), itemRect.size());
+        // The pointer far from the node.
+        const QRect screen = window.screen()->geometry();
+        QCursor::setPos(screen.bottomRight() - QPoint(10, 10));
+
+        QVERIFY(press(Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<mainwindow::Frm_Menu*>(QApplication::activePopupWidget()),
+                                 WindowManagerMs);
+        auto* menu = qobject_cast<mainwindow::Frm_Menu*>(QApplication::activePopupWidget());
+        // It drops from the node: its top at the node's bottom, its left within the node.
+        const QRect opened = menu->geometry();
+        QVERIFY2(opened.top() >= node.top() && opened.top() <= node.bottom() + 1 && opened.left() >= node.left() &&
+                     opened.left() <= node.right(),
+                 qPrintable(QStringLiteral("menu at %1,%2, node at %3,%4 %5x%6")
+                                .arg(opened.left())
+                                .arg(opened.top())
+                                .arg(node.left())
+                                .arg(node.top())
+                                .arg(node.width())
+                                .arg(node.height())));
+
+        // Assistive technology finds the menu below the application, with its items, the first of them
+        // claiming the keyboard, and follows the arrow keys.
+        QAccessibleInterface* found = shownPopupMenu(QAccessible::queryAccessibleInterface(qApp));
+        QVERIFY(found);
+        QCOMPARE(found->object(), menu);
+        QVERIFY(!found->text(QAccessible::Name).isEmpty());
+        QVERIFY(found->childCount() > 3);
+        QStringList focused = focusedItems(found);
+        QCOMPARE(focused.size(), 1);
+        QCOMPARE(focused.constFirst(), found->child(0)->text(QAccessible::Name));
+        QVERIFY(press(Qt::Key_Down));
+        focused = focusedItems(found);
+        QCOMPARE(focused.size(), 1);
+        QCOMPARE(focused.constFirst(), found->child(1)->text(QAccessible::Name));
+
+        // Escape closes it with the keyboard back on the tree.
+        QVERIFY(press(Qt::Key_Escape));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), WindowManagerMs);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Frm_Main"), WindowManagerMs);
+        QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
+    }
+
+    void deleteTheOpenDocumentByKeys_data() { addLookRows(); }
+
+    // File › Delete of the document open in the editor: the keyboard goes to the document list, where the next
+    // key acts, and never to a widget that shows no focus.
+    void deleteTheOpenDocumentByKeys()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, theme);
+        StartedProgram program;
+        program.start(language, theme);
+        if (QTest::currentTestFailed())
+            return;
+        mainwindow::Frm_Main& window = program.window();
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("Lsv_Code_Info"));
+        // The root's documents in the list; the first opened from it.
+        QVERIFY(press(Qt::Key_Return));
+        QVERIFY2(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10), qPrintable(focusName()));
+        QTRY_VERIFY(list->topLevelItemCount() > 1);
+        const int rows = list->topLevelItemCount();
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(list->currentItem());
+        const QString codeId = list->currentItem()->text(0);
+        QVERIFY(press(Qt::Key_Return));
+        QCOMPARE(window.openDocument().codeId(), codeId);
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+
+        program.prompter.answer(controls::MsgAnswer::Yes);
+        QVERIFY(runFromTheTop(window, Qt::Key_F, QStringLiteral("Mnu_Delete")));
+        QVERIFY(!window.editorPane().isVisible());
+        QTRY_COMPARE(list->topLevelItemCount(), rows - 1);
+        // The ribbon keeps the keys on the command it ran, and Escape gives them to the list.
+        if (window.ribbonMode())
+            QVERIFY(press(Qt::Key_Escape));
+        QCOMPARE(focusName(), QStringLiteral("Lsv_Code_Info"));
+        QVERIFY(press(Qt::Key_Down));
+        QCOMPARE(focusName(), QStringLiteral("Lsv_Code_Info"));
+        QVERIFY(list->currentItem());
+        QVERIFY(list->currentItem()->text(0) != codeId);
     }
 };
 

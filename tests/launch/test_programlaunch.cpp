@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("perPage");
         QTest::newRow("English") << QByteArray("English") << "Data Explorer"
-                                 << "Perpage46Num.";
+                                 << "Per page 46 Num.";
         QTest::newRow("Chinese") << QByteArray("GB2312") << QStringLiteral("文档管理器") << QStringLiteral("每页46条");
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
 
         QCOMPARE(prompter.messages().size(), 1);
         QCOMPARE(prompter.messages().at(0).text, LS(Str::Msg_SettingsSaved));
-        QCOMPARE(window.findChild<QLabel*>("Lbl_EveryPage")->text(), QStringLiteral("Perpage20Num."));
+        QCOMPARE(window.findChild<QLabel*>("Lbl_EveryPage")->text(), QStringLiteral("Per page 20 Num."));
         QCOMPARE(window.findChild<QTextEdit*>("Txt_Content")->palette().color(QPalette::Base),
                  QColor(0xeb, 0xe3, 0xc7));
         QVERIFY(readText(home.filePath("Config.ini")).contains("MAX_RECORD=20"));

@@ -100,11 +100,12 @@ struct Rig
     std::shared_ptr<SolidThemePictures> pictures = std::make_shared<SolidThemePictures>();
     std::shared_ptr<FakeHostWindow> host = std::make_shared<FakeHostWindow>();
 
-    explicit Rig(int width = 1200)
+    explicit Rig(int width = 1200,
+                 std::shared_ptr<const ribbon::TextMeasurer> measurer = std::make_shared<FixedTextMeasurer>())
         : container(std::make_unique<QWidget>())
     {
         container->resize(width, 400);
-        ribbon = new ribbon::TavoRibbon(container.get(), {std::make_shared<FixedTextMeasurer>(), pictures, host});
+        ribbon = new ribbon::TavoRibbon(container.get(), {std::move(measurer), pictures, host});
         ribbon->setImageList(solidImageList());
         ribbon->ReSize();
     }

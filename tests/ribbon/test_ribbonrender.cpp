@@ -2,6 +2,7 @@
 
 #include "ribbon/ElementPainter.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace ribbontest;
@@ -108,6 +109,56 @@ private Q_SLOTS:
         QCOMPARE(colourAt(El::RibbonTopImage, 0), QColor(hostColour(3)));
         QCOMPARE(colourAt(El::RibbonTopImage, 1), QColor(hostColour(4)));
         QCOMPARE(colourAt(El::Logo, 0), QColor(hostColour(1)));
+    }
+
+    void labelsHoldTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("English") << "Lang_Styles";
+        QTest::newRow("Chinese") << QStringLiteral("语言_皮肤");
+        QTest::newRow("Chinese with an access key") << QStringLiteral("帮助(&H)");
+    }
+
+    // A tab's caption is drawn whole: the characters the ribbon's font lacks come from another font with a
+    // taller line, and the label that holds the caption is as tall as that line, so that nothing below its
+    // baseline (the underscore) is cut off.
+    void labelsHoldTheirWholeText()
+    {
+        QFETCH(QString, caption);
+        Rig rig(1200, std::make_shared<ribbon::FontTextMeasurer>());
+        QVERIFY(rig->LoadTheme(0).ok());
+        QVERIFY(rig->AddTab(QStringLiteral("A"), caption).ok());
+        rig->Refresh();
+        const ribbon::Element& label = rig.at(El::Tab_caption, 0);
+        QVERIFY(label.visible);
+        const QRect held = ribbon::pixelRect(label);
+
+        // The caption drawn where the label draws it, but unclipped.
+        QImage free(held.width() + 40, held.height() + 40, QImage::Format_ARGB32);
+        free.fill(Qt::transparent);
+        {
+            QPainter painter(&free);
+            painter.setFont(ribbon::ribbonFont(label.role));
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(QPoint(0, 0), held.size()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextDontClip, caption);
+        }
+        QRect ink;
+        for (int y = 0; y < free.height(); ++y) {
+            for (int x = 0; x < free.width(); ++x) {
+                if (qAlpha(free.pixel(x, y)) > 0)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(QRect(QPoint(0, 0), held.size()).contains(ink),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4 in a label of %5x%6")
+                                .arg(ink.left())
+                                .arg(ink.top())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(held.width())
+                                .arg(held.height())));
     }
 
     void aNewRibbonShowsItsBackgroundColour()

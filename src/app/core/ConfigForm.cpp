@@ -215,9 +215,34 @@ ConfigStatus WriteInfoToIni(const ConfigFormValues& values, ConfigInfo& config, 
     return {};
 }
 
+namespace {
+
+bool isHan(QChar c)
+{
+    return c.script() == QChar::Script_Han;
+}
+
+// The parts joined as the language writes them: a blank between words in English, none beside a Chinese
+// character.
+QString joinedAsWritten(const QStringList& parts)
+{
+    QString text;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!text.isEmpty() && !isHan(text.back()) && !isHan(part.front()))
+            text += QLatin1Char(' ');
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
 QString pageSizeCaption(int maxRecord)
 {
-    return LS(Str::Str_PerPage) + QString::number(maxRecord) + LS(Str::Str_ItemsUnit);
+    return joinedAsWritten(
+        {LS(Str::Str_PerPage).trimmed(), QString::number(maxRecord), LS(Str::Str_ItemsUnit).trimmed()});
 }
 
 HotKeyOutcome applyConfigToHost(const ConfigInfo& config, ConfigHost& host)

@@ -82,6 +82,7 @@ ConfigStatus WriteInfoToIni(const ConfigFormValues& values, ConfigInfo& config, 
 
 // Apply steps 3 to 6: the colours, the list picture, the hot key, the tree and the page-size label.
 HotKeyOutcome applyConfigToHost(const ConfigInfo& config, ConfigHost& host);
+// The page-size label: Str_PerPage, the page size and Str_ItemsUnit, set apart as the language writes words.
 QString pageSizeCaption(int maxRecord);
 
 enum class PictureCopyError { NotAFile, FolderFailed, CopyFailed };

@@ -572,9 +572,10 @@ enum Id : int {
     Str_ExportSkippedUnsafeName = 562,
     Str_ExportSkippedReserved = 563,
     Str_ExportSkippedRefused = 564,
+    Str_DocumentList = 565,
 };
 
-inline constexpr int Count = 564;
+inline constexpr int Count = 565;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1142,6 +1143,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_ExportSkippedUnsafeName",
     "Str_ExportSkippedReserved",
     "Str_ExportSkippedRefused",
+    "Str_DocumentList",
 };
 
 } // namespace Str

@@ -383,6 +383,8 @@ void EditorPane::nameControls()
     for (QComboBox* combo : {m_fontName, m_fontSize}) {
         if (const std::optional<QString> name = nameOf(combo)) {
             combo->setAccessibleName(*name);
+            // The keyboard sits in the box's text field, which a screen reader names on its own.
+            combo->lineEdit()->setAccessibleName(*name);
             m_picFont->findChild<QLabel*>(combo->objectName() + QStringLiteral("_Name"))->setText(*name);
         }
     }

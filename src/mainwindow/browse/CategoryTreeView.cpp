@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace mainwindow {
 
 namespace {
@@ -254,7 +256,27 @@ void CategoryTreeView::keyPressEvent(QKeyEvent* event)
         Q_EMIT nodeOpened();
         return;
     }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool popupKey = (event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                          (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (popupKey) {
+        event->accept();
+        if (currentItem())
+            Q_EMIT popupRequested(popupPlace(), true);
+        Q_EMIT selectionStatesChanged();
+        return;
+    }
     QTreeWidget::keyPressEvent(event);
+}
+
+QPoint CategoryTreeView::popupPlace()
+{
+    QTreeWidgetItem* item = currentItem();
+    scrollToItem(item);
+    const QRect node = visualItemRect(item);
+    // Past the node's picture, which is about as wide as the row is high.
+    const int captionLeft = std::min(node.left() + node.height(), node.right());
+    return viewport()->mapToGlobal(QPoint(captionLeft, node.bottom() + 1));
 }
 
 void CategoryTreeView::keyReleaseEvent(QKeyEvent* event)
@@ -265,10 +287,6 @@ void CategoryTreeView::keyReleaseEvent(QKeyEvent* event)
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down: Q_EMIT selectionStatesChanged(); break;
-    case Qt::Key_Menu:
-        Q_EMIT popupRequested(QCursor::pos());
-        Q_EMIT selectionStatesChanged();
-        break;
     default: break;
     }
 }
@@ -288,7 +306,7 @@ void CategoryTreeView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::RightButton)
         QTreeWidget::mouseReleaseEvent(event);
     else
-        Q_EMIT popupRequested(event->globalPosition().toPoint());
+        Q_EMIT popupRequested(event->globalPosition().toPoint(), false);
     Q_EMIT selectionStatesChanged();
 }
 

@@ -27,9 +27,9 @@ struct CategoryNodeInfo
 };
 
 // `Trv_Code_Class`: the category tree. Double click or Enter opens a node, the arrow keys and every mouse
-// release report a possible change of the selection, the right button (which does not select) and the
-// context-menu key ask for the popup at the mouse pointer, and a node dropped on the tree is reported with
-// the dragged node's key and the target's.
+// release report a possible change of the selection, the right button (which does not select) asks for the
+// popup at the mouse pointer and the Menu key or Shift+F10 at the current node, and a node dropped on the tree
+// is reported with the dragged node's key and the target's.
 class CategoryTreeView final : public QTreeWidget
 {
     Q_OBJECT
@@ -68,7 +68,8 @@ public:
 Q_SIGNALS:
     void nodeOpened();
     void selectionStatesChanged();
-    void popupRequested(const QPoint& globalPos);
+    // `byKeys`: asked for from the keyboard, at the current node.
+    void popupRequested(const QPoint& globalPos, bool byKeys);
     void nodeDropped(const QString& draggedKey, const QString& targetKey);
 
 protected:
@@ -87,6 +88,8 @@ private:
     QTreeWidgetItem* makeItem(const CategoryNodeInfo& info, QTreeWidgetItem* parent);
     void applyIcon(QTreeWidgetItem* item);
     void setDropHighlight(QTreeWidgetItem* item);
+    // Where the popup drops from the current node: below it, where its caption starts.
+    QPoint popupPlace();
 
     QHash<QString, QIcon> m_icons;
     QTreeWidgetItem* m_dropHighlight = nullptr;

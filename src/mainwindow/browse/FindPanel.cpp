@@ -71,12 +71,12 @@ FindPanel::FindPanel(QWidget* parent)
     grid->setVerticalSpacing(2);
     outer->addWidget(frame, 1);
 
+    // Made in the order they read, which is the order Tab goes through them.
     m_keys = new controls::U_ComboBox(frame);
     m_keys->setObjectName(QStringLiteral("Cob_FindKeys"));
     m_keys->setEcho(false);
-    m_like = new QCheckBox(frame);
-    m_like->setObjectName(QStringLiteral("Chk_Like"));
-    m_like->setChecked(true);
+    m_find = new QPushButton(frame);
+    m_find->setObjectName(QStringLiteral("Cmd_Find"));
     auto* modes = new QHBoxLayout;
     modes->setSpacing(8);
     for (int i = 0; i < 3; ++i) {
@@ -85,10 +85,11 @@ FindPanel::FindPanel(QWidget* parent)
         modes->addWidget(m_mode[i]);
         connect(m_mode[i], &QCheckBox::clicked, this, &FindPanel::focusKeys);
     }
+    m_like = new QCheckBox(frame);
+    m_like->setObjectName(QStringLiteral("Chk_Like"));
+    m_like->setChecked(true);
     modes->addWidget(m_like);
     modes->addStretch(1);
-    m_find = new QPushButton(frame);
-    m_find->setObjectName(QStringLiteral("Cmd_Find"));
     m_class = new QComboBox(frame);
     m_class->setObjectName(QStringLiteral("Cob_FindClass"));
     m_smallClass = new QComboBox(frame);

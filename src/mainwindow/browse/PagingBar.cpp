@@ -1,5 +1,6 @@
 #include "mainwindow/browse/PagingBar.h"
 
+#include "app/core/ConfigForm.h"
 #include "app/core/LanguageStrings.h"
 #include "controls/LabelButton.h"
 
@@ -164,8 +165,7 @@ void PagingBar::disableLinks()
 void PagingBar::setPageSize(int maxRecord)
 {
     m_pageSize = maxRecord;
-    label(QStringLiteral("Lbl_EveryPage"))
-        ->setText(app::LS(Str::Str_PerPage) + QString::number(maxRecord) + app::LS(Str::Str_ItemsUnit));
+    label(QStringLiteral("Lbl_EveryPage"))->setText(app::pageSizeCaption(maxRecord));
 }
 
 void PagingBar::Load_Lang()

@@ -166,14 +166,15 @@ void CategoryCommands::RenIcon()
     m_iconWindow->activateWindow();
 }
 
-void CategoryCommands::showPopup(const QPoint& globalPos)
+void CategoryCommands::showPopup(const QPoint& globalPos, bool byKeys)
 {
     if (m_popup)
         m_popup->close();
     const auto node = m_operations.tree().selectedNode();
     if (!node)
         return;
-    m_popup = new Frm_Menu(m_window);
+    // The tree owns it, so that assistive technology finds it below the tree.
+    m_popup = new Frm_Menu(&m_operations.tree());
     m_popup->setAccessibleName(controls::captionWithoutAccessKeys(app::LS(Str::Cap_Frm_Main_Mnu_Node)));
     for (const PopupEntry& entry : treePopupEntries(node->kind, m_operations.tree().hasCategories()))
         m_popup->AddMenuItem(entry.key, entry.caption, entry.picture, entry.enabled, entry.tooltip);
@@ -182,6 +183,8 @@ void CategoryCommands::showPopup(const QPoint& globalPos)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     m_popup->popupAt(globalPos, screen ? screen->geometry() : QRect(0, 0, 1280, 1024));
+    if (byKeys)
+        m_popup->highlightFirstItem();
 }
 
 void CategoryCommands::runPopupItem(const QString& key)

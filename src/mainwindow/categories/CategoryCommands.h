@@ -36,8 +36,9 @@ public:
     // `RenIcon`: the icon manager, not modal; one window, shown again when open already.
     void RenIcon();
 
-    // The tree's popup menu for the selected node, at the mouse position `globalPos`.
-    void showPopup(const QPoint& globalPos);
+    // The tree's popup menu for the selected node, at `globalPos`: the mouse position, or the node's place when
+    // asked for from the keyboard (`byKeys`), where it opens on its first item.
+    void showPopup(const QPoint& globalPos, bool byKeys = false);
     // What a popup item runs.
     void runPopupItem(const QString& key);
     // A small class dropped on a big class.

@@ -163,6 +163,11 @@ void Frm_Menu::popupAt(const QPoint& cursor, const QRect& screen)
     QAccessible::updateAccessibility(&opened);
 }
 
+void Frm_Menu::highlightFirstItem()
+{
+    highlight(PopupMenuModel::FirstSlot);
+}
+
 void Frm_Menu::hideEvent(QHideEvent* event)
 {
     QAccessibleEvent closed(this, QAccessible::PopupMenuEnd);

@@ -25,6 +25,8 @@ public:
     void AddMenuItem(const QString& key, const QString& caption, int picture, bool enabled, const QString& tooltip);
     // Shows the menu at the mouse position `cursor` (pixels), flipped to stay on `screen`.
     void popupAt(const QPoint& cursor, const QRect& screen);
+    // Lights the first item, as a menu opened from the keyboard shows it: Enter takes it.
+    void highlightFirstItem();
 
     const PopupMenuModel& model() const { return m_model; }
     QLabel* itemLabel(int slot) const;

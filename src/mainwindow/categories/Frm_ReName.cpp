@@ -66,6 +66,8 @@ Frm_ReName::Frm_ReName(CategoryOperations& operations, QWidget* parent)
 
     Load_Lang();
     m_operations.icons().Show_Icon(*m_icons);
+    // The old name is there to be read; the keys go where the new one is typed.
+    m_newName->setFocus(Qt::OtherFocusReason);
 }
 
 void Frm_ReName::Load_Lang()

@@ -167,6 +167,14 @@ QAccessibleInterface* PopupMenuAccessible::item(int slot) const
     return made;
 }
 
+QAccessibleInterface* PopupMenuAccessible::parent() const
+{
+    // A window's interface would name the application as its parent; the widget that owns the menu lists it.
+    if (QWidget* owner = menu()->parentWidget())
+        return QAccessible::queryAccessibleInterface(owner);
+    return QAccessibleWidget::parent();
+}
+
 int PopupMenuAccessible::childCount() const
 {
     return int(itemSlots().size());

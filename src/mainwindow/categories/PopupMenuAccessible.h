@@ -7,8 +7,9 @@ namespace mainwindow {
 
 class Frm_Menu;
 
-// The tree's popup menu as a popup menu to assistive technology: one menu item per entry (separators are
-// left out) with its caption, tooltip, enabled and focused states and a press action that chooses it.
+// The tree's popup menu as a popup menu to assistive technology, below the widget that owns it: one menu item
+// per entry (separators are left out) with its caption, tooltip, enabled and focused states and a press action
+// that chooses it.
 class PopupMenuAccessible final : public QAccessibleWidget
 {
 public:
@@ -20,6 +21,7 @@ public:
     // The menu item of an entry slot; null for a separator or a slot the menu does not have.
     static QAccessibleInterface* itemOf(Frm_Menu* menu, int slot);
 
+    QAccessibleInterface* parent() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

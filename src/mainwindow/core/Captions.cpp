@@ -49,11 +49,6 @@ QString windowCaption(const QString& userName, const QString& appTitle, const QS
     return userName + QStringLiteral(" -= ") + appTitle + QStringLiteral("  ") + formCaption + QStringLiteral(" =-");
 }
 
-QString pageSizeLabel(const QString& perPage, int maxRecord, const QString& itemsUnit)
-{
-    return perPage + QString::number(maxRecord) + itemsUnit;
-}
-
 QString appTitle()
 {
     return QStringLiteral("Ravelo");

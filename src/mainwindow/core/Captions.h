@@ -22,8 +22,6 @@ const QStringList& attachmentListColumns();
 
 // UserName + " -= " + AppTitle + "  " + Cap_Frm_Main + " =-".
 QString windowCaption(const QString& userName, const QString& appTitle, const QString& formCaption);
-// Str_PerPage, the page size in decimal and Str_ItemsUnit, run together.
-QString pageSizeLabel(const QString& perPage, int maxRecord, const QString& itemsUnit);
 
 // The product name: message-box titles, the tray's tooltip, a part of the window caption.
 QString appTitle();

@@ -15,6 +15,7 @@
 #include "documents/editor/StoreDocumentRepository.h"
 #include "documents/editor/WordCountPanel.h"
 #include "mainwindow/browse/BrowseController.h"
+#include "mainwindow/browse/FindPanel.h"
 #include "mainwindow/browse/PagingBar.h"
 #include "mainwindow/core/Captions.h"
 #include "mainwindow/core/NewDocumentClasses.h"
@@ -194,15 +195,25 @@ bool Frm_Main::leaveOpenDocument()
 
 void Frm_Main::showDocumentFrame()
 {
+    // The quick find goes with the list the frame covers: left open beneath it, a strip of it would show beside
+    // a wide tree, and Tab would reach it.
+    FindPanel& find = m_browse->find();
+    const bool keysInFind = find.isVisible() && find.isAncestorOf(focusWidget());
     m_editor->show();
     m_editor->raise();
     m_editor->setEnabled(true);
     m_wordCount->raise();
     m_toolbar->raise();
+    if (keysInFind)
+        m_editor->editor()->setFocus(Qt::OtherFocusReason);
+    find.close();
 }
 
 void Frm_Main::slideDocumentFrameOut()
 {
+    // Keys in the frame go to the list it uncovers, not to whatever follows the frame in the Tab order.
+    if (m_editor->isAncestorOf(focusWidget()))
+        m_panes.list->setFocus(Qt::OtherFocusReason);
     m_editor->hide();
     documents::OpenDocument& document = m_editor->document();
     document.returnToList();

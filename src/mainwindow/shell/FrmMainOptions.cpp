@@ -72,9 +72,19 @@ void Frm_Main::mnuLeftTool_Click()
     if (QWidget* tree = placedWidget(Ctl::Trv_Code_Class))
         tree->setVisible(!shownBefore);
     m_menus->setChecked(QStringLiteral("mnuLeftTool"), !shownBefore);
-    if (QWidget* close = placedWidget(Ctl::CMD_Close_Class))
-        close->setToolTip(app::LS(shownBefore ? Str::Str_ShowLeftPane : Str::Str_HideLeftPane));
+    nameLeftPaneButton();
     applyGeometry();
+}
+
+void Frm_Main::nameLeftPaneButton()
+{
+    QWidget* close = placedWidget(Ctl::CMD_Close_Class);
+    if (!close)
+        return;
+    const bool shown = m_menus->isChecked(QStringLiteral("mnuLeftTool"));
+    const QString does = app::LS(shown ? Str::Str_HideLeftPane : Str::Str_ShowLeftPane);
+    close->setToolTip(does);
+    close->setAccessibleName(does);
 }
 
 void Frm_Main::mnuFile_Click()

@@ -1,6 +1,7 @@
 #include "mainwindow/shell/Frm_Main.h"
 
 #include "app/LanguageMenu.h"
+#include "app/core/ConfigForm.h"
 #include "app/core/ConfigInfo.h"
 #include "app/core/ErrorLog.h"
 #include "app/core/Helpers.h"
@@ -346,6 +347,9 @@ void Frm_Main::Form_Load()
             app::ReadIni(QString::fromLatin1(rule.section), QString::fromLatin1(rule.name)).valueOr(settings.text(id)));
     }
     ShowCommand();
+    // Both looks start on the tree, whichever control comes first in the Tab order (the page box, once the
+    // list has pages).
+    m_panes.tree->setFocus(Qt::OtherFocusReason);
 }
 
 void Frm_Main::Load_Lang()
@@ -354,13 +358,14 @@ void Frm_Main::Load_Lang()
     m_menus->applyCaptions();
     m_toolbar->applyCaptions();
     applyCaptionsByName(m_client);
+    nameLeftPaneButton();
     // The editor's caption may carry the open document's number, which no caption by name knows.
     m_editor->showCaption();
     // After the plain captions: the list's sort mark goes on the current language's header.
     m_browse->Load_Lang();
     const int maxRecord = m_services.settings.get(app::config::MaxRecord);
     if (auto* perPage = m_client->findChild<QLabel*>(QStringLiteral("Lbl_EveryPage")))
-        perPage->setText(pageSizeLabel(app::LS(Str::Str_PerPage), maxRecord, app::LS(Str::Str_ItemsUnit)));
+        perPage->setText(app::pageSizeCaption(maxRecord));
     setWindowTitle(windowCaption(m_services.userName, appTitle(), app::LS(Str::Cap_Frm_Main)));
     QWidget::update();
 }

@@ -185,6 +185,8 @@ private:
     void restoreFromTray();
     void fillCategoryTree();
     void fitTreeWidth();
+    // The tree pane's "×": named, for the eye and for a screen reader, by what a press does now.
+    void nameLeftPaneButton();
     // The library handed over, else the program's.
     store::Library* library() const;
     QString databasePath() const;

@@ -85,8 +85,12 @@ void TestFrmMainCaptions::englishCaptions()
     QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("FraFile"))->title(), QStringLiteral("Attachment List"));
     QCOMPARE(labelText(window, "Lab_button_4"), QStringLiteral(" Cur.Page:"));
     // MAX_RECORD 46 of the first run.
-    QCOMPARE(labelText(window, "Lbl_EveryPage"), QStringLiteral("Perpage46Num."));
-    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("CMD_Close_Class"))->toolTip(), QStringLiteral("Hide"));
+    QCOMPARE(labelText(window, "Lbl_EveryPage"), QStringLiteral("Per page 46 Num."));
+    // The glyph "×" says nothing to a screen reader: the button is named by what it does.
+    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("CMD_Close_Class"))->toolTip(),
+             QStringLiteral("Hide the left column"));
+    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("CMD_Close_Class"))->accessibleName(),
+             QStringLiteral("Hide the left column"));
     QCOMPARE(f.ribbon->builtWith, QStringLiteral("File(&F)"));
 }
 
@@ -109,13 +113,13 @@ void TestFrmMainCaptions::switchThroughTheMenu_data()
                                 << "ENGLISH"
                                 << "Owner -= Ravelo  Data Explorer =-"
                                 << "File(&F)"
-                                << "Perpage30Num.";
+                                << "Per page 30 Num.";
     QTest::newRow("the one shown") << "ENGLISH"
                                    << "mnLanguage_2"
                                    << "ENGLISH"
                                    << "Owner -= Ravelo  Data Explorer =-"
                                    << "File(&F)"
-                                   << "Perpage30Num.";
+                                   << "Per page 30 Num.";
 }
 
 void TestFrmMainCaptions::switchThroughTheMenu()

@@ -1,4 +1,5 @@
 #include "LibraryWindow.h"
+#include "controls/TreeWidgetAccessible.h"
 #include "documents/editor/EditorPane.h"
 #include "ribbon/TavoRibbon.h"
 #include "support/ui/FakeDialogProvider.h"
@@ -116,6 +117,17 @@ private Q_SLOTS:
         QVERIFY(w.start());
         QCOMPARE(focusName(), QStringLiteral("Trv_Code_Class"));
         QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+
+        // First the keys on a known widget other than the tree, while the tree's current node shows to assistive
+        // technology: the node is current, and claims nothing.
+        auto* tree = w.child<QTreeWidget>("Trv_Code_Class");
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10));
+        QVERIFY(tree->currentItem());
+        auto* nodes = static_cast<controls::TreeWidgetAccessible*>(QAccessible::queryAccessibleInterface(tree));
+        QAccessibleInterface* node = nodes->cell(tree->currentItem(), 0);
+        QVERIFY(node && !node->state().invisible);
+        QCOMPARE(keys::staleFocusClaims(w.window.get()).join(QStringLiteral("; ")), QString());
+        QVERIFY(pressUntil(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("Trv_Code_Class"), 10));
 
         // On to the list of the tree's node, and a document opened from it: the current node and then the
         // current row no longer claim the keyboard.

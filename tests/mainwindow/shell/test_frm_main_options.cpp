@@ -183,13 +183,21 @@ void TestFrmMainOptions::leftPane()
     QVERIFY(tree->isHidden());
     QVERIFY(!checked(window, "mnuLeftTool"));
     QCOMPARE(closeButton->toolTip(), QStringLiteral("Display the left column"));
+    QCOMPARE(closeButton->accessibleName(), QStringLiteral("Display the left column"));
 
     click(window, "mnuLeftTool");
     QVERIFY(!tree->isHidden());
     QCOMPARE(closeButton->toolTip(), QStringLiteral("Hide the left column"));
+    QCOMPARE(closeButton->accessibleName(), QStringLiteral("Hide the left column"));
     const MainGeometry& g = window.geometryTwips();
     QCOMPARE(g[Ctl::Trv_Code_Class].width, 2215);
     QCOMPARE(g[Ctl::Lsv_Code_Info].left, 2275);
+
+    // Hidden again, then in Chinese: the button still says what it would do.
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    window.menus().item(QStringLiteral("mnLanguage_1"))->trigger();
+    QCOMPARE(closeButton->toolTip(), QStringLiteral("显示左边栏"));
+    QCOMPARE(closeButton->accessibleName(), QStringLiteral("显示左边栏"));
 }
 
 void TestFrmMainOptions::commandToolbarInClassicMode()

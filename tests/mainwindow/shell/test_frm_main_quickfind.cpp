@@ -313,6 +313,29 @@ private Q_SLOTS:
 
     // A library whose search texts are missing (their rebuild was cancelled): a body search asks to build
     // them. No leaves the list as it was; Yes builds them and shows the hits.
+    // A hit opened from the list brings the document frame over the list: the quick find goes with the list
+    // rather than staying open under the frame, where a wide tree leaves a strip of it showing and Tab reaches
+    // it. Ctrl+F brings it back with its text.
+    void anOpenedHitTakesTheQuickFindAway()
+    {
+        FindWindow w;
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        w.f.window->resize(1280, 1000);
+        w.f.window->show();
+        w.search(kPlanted, false, true);
+        QCOMPARE(w.waitForCount(QString::number(w.plantedCount()), {}), QString());
+        QVERIFY(w.panel()->isVisible());
+
+        QVERIFY(w.f.window->openDocumentById(w.rowIds().constFirst()));
+        QVERIFY(w.f.window->findChild<QWidget*>(QStringLiteral("Txt_Content"))->isVisible());
+        QVERIFY(!w.panel()->isVisible());
+        QVERIFY(!w.panel()->isEnabled());
+
+        w.f.window->menus().item(QStringLiteral("Mnu_S_Find"))->trigger();
+        QVERIFY(w.panel()->isVisible());
+        QCOMPARE(w.keys()->Text(), kPlanted);
+    }
+
     void bodySearchWithoutSearchTexts()
     {
         FindWindow w;
