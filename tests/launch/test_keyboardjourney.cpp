@@ -151,8 +151,23 @@ struct StartedProgram
         writeText(home.filePath("Config.ini"), "[Page]\nTheme=" + theme + "\nLANGUAGE=" + language + "\n" + settings);
         launch = std::make_unique<ProgramLaunch>();
         QVERIFY(!launch->start());
-        window().showNormal();
-        window().setGeometry(0, 0, 1280, 1000);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // A window manager passes over a maximize asked before it took the window in, as the program's may
+            // be on a busy machine. Asked again once the window is active, in order, and the test starts once
+            // the window manager has done it, so that nothing moves under the keys. The screen is as wide as
+            // the walk needs.
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window(), WindowManagerMs);
+            window().showNormal();
+            window().showMaximized();
+            QTRY_VERIFY2_WITH_TIMEOUT(window().width() >= window().screen()->availableGeometry().width() - 20,
+                                      qPrintable(QStringLiteral("the window is %1 px wide, state %2")
+                                                     .arg(window().width())
+                                                     .arg(int(window().windowState()))),
+                                      WindowManagerMs);
+        } else {
+            window().showNormal();
+            window().setGeometry(0, 0, 1280, 1000);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window(), WindowManagerMs);
     }
 

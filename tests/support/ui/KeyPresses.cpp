@@ -3,7 +3,10 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 
@@ -23,6 +26,89 @@ QWindow* keyboardWindow()
     return active ? active->windowHandle() : nullptr;
 }
 
+// The X server's name of `key` with `modifiers`, as xdotool takes it; empty for a key it is not given here.
+QString systemKeyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        modifiers |= Qt::ShiftModifier;
+    }
+    QString name;
+    switch (key) {
+    case Qt::Key_Up: name = QStringLiteral("Up"); break;
+    case Qt::Key_Down: name = QStringLiteral("Down"); break;
+    case Qt::Key_Left: name = QStringLiteral("Left"); break;
+    case Qt::Key_Right: name = QStringLiteral("Right"); break;
+    case Qt::Key_Home: name = QStringLiteral("Home"); break;
+    case Qt::Key_End: name = QStringLiteral("End"); break;
+    case Qt::Key_PageUp: name = QStringLiteral("Prior"); break;
+    case Qt::Key_PageDown: name = QStringLiteral("Next"); break;
+    case Qt::Key_Return: name = QStringLiteral("Return"); break;
+    case Qt::Key_Enter: name = QStringLiteral("KP_Enter"); break;
+    case Qt::Key_Escape: name = QStringLiteral("Escape"); break;
+    case Qt::Key_Tab: name = QStringLiteral("Tab"); break;
+    case Qt::Key_Space: name = QStringLiteral("space"); break;
+    case Qt::Key_Delete: name = QStringLiteral("Delete"); break;
+    case Qt::Key_Backspace: name = QStringLiteral("BackSpace"); break;
+    case Qt::Key_Insert: name = QStringLiteral("Insert"); break;
+    case Qt::Key_Menu: name = QStringLiteral("Menu"); break;
+    default:
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+            name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+        else if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+            name = QChar(key).toLower();
+    }
+    if (name.isEmpty())
+        return {};
+    const std::pair<Qt::KeyboardModifier, const char*> held[] = {
+        {Qt::ControlModifier, "ctrl"}, {Qt::AltModifier, "alt"}, {Qt::ShiftModifier, "shift"}};
+    for (const auto& [modifier, word] : held) {
+        if (modifiers & modifier)
+            name = QLatin1String(word) + QLatin1Char('+') + name;
+    }
+    return name;
+}
+
+// Counts the keys let go of in the program's windows: each key the system delivers comes to a window once.
+class ReleaseCounter final : public QObject
+{
+public:
+    ReleaseCounter() { qApp->installEventFilter(this); }
+    ~ReleaseCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && watched->isWindowType() &&
+            !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            ++count;
+        return false;
+    }
+};
+
+// Under a window manager the keys are the window system's own (XTest events through xdotool), as a person's
+// are: they go where the system's focus is, and they carry the times by which a window manager weighs the
+// program's requests for the keyboard. Keys made up inside the program carry none, and a request that cites
+// an old time may be passed over.
+bool pressedBySystem(Qt::Key key, Qt::KeyboardModifiers modifiers, bool& pressed)
+{
+    static const QString xdotool = QGuiApplication::platformName() == QLatin1String("xcb")
+                                       ? QStandardPaths::findExecutable(QStringLiteral("xdotool"))
+                                       : QString();
+    const QString name = systemKeyName(key, modifiers);
+    if (xdotool.isEmpty() || name.isEmpty())
+        return false;
+    const int keysLetGo = int(name.count(QLatin1Char('+'))) + 1;
+    ReleaseCounter releases;
+    pressed = QProcess::execute(xdotool, {QStringLiteral("key"), name}) == 0;
+    // The key has come once the program has had every key of it let go of.
+    pressed = pressed && QTest::qWaitFor([&releases, keysLetGo] { return releases.count >= keysLetGo; }, 30000);
+    if (!pressed)
+        QTest::qFail(qPrintable(QStringLiteral("the key %1 did not reach the program").arg(name)), __FILE__, __LINE__);
+    return true;
+}
+
 } // namespace
 
 bool press(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -32,6 +118,9 @@ bool press(Qt::Key key, Qt::KeyboardModifiers modifiers)
         QTest::qFail("no window has the keyboard", __FILE__, __LINE__);
         return false;
     }
+    bool pressed = false;
+    if (pressedBySystem(key, modifiers, pressed))
+        return pressed;
     QTest::keyClick(target, key, modifiers);
     return true;
 }
