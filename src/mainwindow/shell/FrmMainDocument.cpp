@@ -211,9 +211,14 @@ void Frm_Main::showDocumentFrame()
 
 void Frm_Main::slideDocumentFrameOut()
 {
-    // Keys in the frame go to the list it uncovers, not to whatever follows the frame in the Tab order.
-    if (m_editor->isAncestorOf(focusWidget()))
+    // Keys in the frame go to the list it uncovers, not to whatever follows the frame in the Tab order. A list
+    // taking the keys makes its first row current; Delete would then offer a row nobody chose.
+    if (m_editor->isAncestorOf(focusWidget())) {
+        const bool hadCurrent = m_panes.list->currentItem() != nullptr;
         m_panes.list->setFocus(Qt::OtherFocusReason);
+        if (!hadCurrent)
+            m_panes.list->setCurrentItem(nullptr);
+    }
     m_editor->hide();
     documents::OpenDocument& document = m_editor->document();
     document.returnToList();
