@@ -1,16 +1,22 @@
 #include "documents/editor/EditorMessages.h"
 
-#include "app/core/ErrorLog.h"
-#include "app/core/LanguageStrings.h"
-
-#include <algorithm>
-
 namespace documents {
 
-QString appTitle()
+namespace {
+
+controls::MsgIcon boxIcon(PromptIcon icon)
 {
-    return QStringLiteral("Ravelo");
+    switch (icon) {
+    case PromptIcon::Information: return controls::MsgIcon::Information;
+    case PromptIcon::Question: return controls::MsgIcon::Question;
+    case PromptIcon::Warning: return controls::MsgIcon::Warning;
+    case PromptIcon::Critical: return controls::MsgIcon::Critical;
+    case PromptIcon::None: break;
+    }
+    return controls::MsgIcon::None;
 }
+
+} // namespace
 
 void informUser(QWidget* parent, const QString& text)
 {
@@ -19,26 +25,19 @@ void informUser(QWidget* parent, const QString& text)
 
 void reportFailure(QWidget* parent, const QString& location, const QString& description, int number)
 {
-    // The log writes nothing for number 0, and every failure here must leave a trace.
-    const int logged = number != 0 ? number : 1;
-    app::WriteErrorLog(location, description, logged);
-    controls::msgBox(parent, QStringLiteral("Error:") + QString::number(logged) + u'\n' + description,
-                     controls::MsgButtons::Ok, controls::MsgIcon::Critical, appTitle());
+    controls::msgBox(parent, logFailure(location, description, number), controls::MsgButtons::Ok,
+                     controls::MsgIcon::Critical, appTitle());
 }
 
-QString bodyReadInPartText(const rtf::ReadReport& read)
+void MessageBoxPrompts::tell(const QString& text, PromptIcon icon, const QString& title)
 {
-    QString why;
-    switch (read.shortfall) {
-    case rtf::ReadShortfall::NestedTooDeep: why = app::LS(Str::Str_ShortfallNestedTooDeep); break;
-    case rtf::ReadShortfall::TableTooLarge: why = app::LS(Str::Str_ShortfallTables); break;
-    case rtf::ReadShortfall::Pictures:
-        why = app::LS(Str::Str_ShortfallPictures).arg(std::max(1, read.picturesSkipped));
-        break;
-    case rtf::ReadShortfall::CutShort:
-    case rtf::ReadShortfall::None: why = app::LS(Str::Str_ShortfallCutShort); break;
-    }
-    return app::LS(Str::Msg_BodyReadInPart).arg(why);
+    controls::msgBox(m_parent, text, controls::MsgButtons::Ok, boxIcon(icon), title);
+}
+
+bool MessageBoxPrompts::confirm(const QString& text, PromptIcon icon, const QString& title)
+{
+    return controls::msgBox(m_parent, text, controls::MsgButtons::YesNo, boxIcon(icon), title,
+                            controls::MsgAnswer::No) == controls::MsgAnswer::Yes;
 }
 
 } // namespace documents

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "controls/Prompter.h"
-#include "platform/rtf/RtfReader.h"
+#include "documents/editor/core/DocumentCommands.h"
+#include "documents/editor/core/DocumentTexts.h"
 
 #include <QString>
 
@@ -9,16 +10,25 @@ class QWidget;
 
 namespace documents {
 
-// The title of the program's message boxes (AppTitle).
-QString appTitle();
-
 // An information box titled with the program's name, as the editor's refusals and checks show them.
 void informUser(QWidget* parent, const QString& text);
 
 // A failure the user is told about and the error log keeps: "Error:" with the number, then what went wrong.
 void reportFailure(QWidget* parent, const QString& location, const QString& description, int number);
 
-// What the person is told when a stored body opens read only in part.
-QString bodyReadInPartText(const rtf::ReadReport& read);
+// The document commands' notices and questions as message boxes over `parent`.
+class MessageBoxPrompts final : public DocumentPrompts
+{
+public:
+    explicit MessageBoxPrompts(QWidget* parent)
+        : m_parent(parent)
+    {
+    }
+    void tell(const QString& text, PromptIcon icon, const QString& title) override;
+    bool confirm(const QString& text, PromptIcon icon, const QString& title) override;
+
+private:
+    QWidget* m_parent;
+};
 
 } // namespace documents

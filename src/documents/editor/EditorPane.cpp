@@ -103,9 +103,10 @@ QString pointsText(double points)
 EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget* parent)
     : QGroupBox(parent)
     , m_host(host)
-    , m_repository(repository)
     , m_editor(new ContentEdit(this))
     , m_document(new OpenDocument(*m_editor->document(), this))
+    , m_prompts(std::make_unique<MessageBoxPrompts>(this))
+    , m_commands(new DocumentCommands(*m_document, *this, *m_prompts, repository, host, this))
     , m_title(new QLineEdit(this))
     , m_keys(new QLineEdit(this))
     , m_class(new QComboBox(this))
@@ -125,6 +126,25 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     , m_hide(new QLabel(QStringLiteral("  >"), this))
     , m_cmDlg(new controls::epCmDlg(this))
 {
+    nameObjects();
+    nameFields();
+    setUpRulersAndFonts();
+    setUpHiddenParts();
+    buildToolbars();
+    orderTabStops();
+    connectFields();
+    connectEditor();
+    connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &EditorPane::Load_Lang);
+
+    showCaption();
+    loadFonts();
+    Load_Lang();
+    Show_Editor_Status();
+}
+
+void EditorPane::nameObjects()
+{
+    // The program's texts and settings know the controls by these names.
     setObjectName(QStringLiteral("Fra_Code_Content"));
     m_title->setObjectName(QStringLiteral("Txt_Title"));
     m_keys->setObjectName(QStringLiteral("Txt_Keys"));
@@ -144,6 +164,10 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     m_lock->setObjectName(QStringLiteral("Image_lock"));
     m_hide->setObjectName(QStringLiteral("Lbl_Hide"));
     m_cmDlg->setObjectName(QStringLiteral("CmDg"));
+}
+
+void EditorPane::nameFields()
+{
     for (int i = 0; i < 5; ++i) {
         m_labels[i] = new QLabel(this);
         m_labels[i]->setObjectName(QStringLiteral("Lbl_Caption_%1").arg(i));
@@ -160,9 +184,12 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
         name->setBuddy(combo);
         name->hide();
     }
-
     m_title->setMaxLength(50);
     m_keys->setMaxLength(100);
+}
+
+void EditorPane::setUpRulersAndFonts()
+{
     m_vRuler->setOrientation(1);
     // The rulers are only 13 and 12 pixels thick: their figures need a small face to fit.
     QFont rulerFont = font();
@@ -170,24 +197,28 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     m_hRuler->setFont(rulerFont);
     rulerFont.setPixelSize(8);
     m_vRuler->setFont(rulerFont);
-    m_fontName->setEditable(true);
-    m_fontName->setInsertPolicy(QComboBox::NoInsert);
-    m_fontSize->setEditable(true);
-    m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+    for (QComboBox* box : {m_fontName, m_fontSize}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
     m_fontName->setMinimumContentsLength(14);
     m_fontSize->setMinimumContentsLength(3);
-    m_fontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_fontSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* fontRow = new QHBoxLayout(m_picFont);
     fontRow->setContentsMargins(0, 0, 0, 0);
     fontRow->setSpacing(2);
     fontRow->addWidget(m_fontName);
     fontRow->addWidget(m_fontSize);
+}
 
+void EditorPane::setUpHiddenParts()
+{
     // Saving and deleting live in two buttons the window never shows; the commands click them.
     m_cmdUpdate->hide();
     m_cmdDel->hide();
     m_cmDlg->hide();
+    connect(m_cmdUpdate, &controls::OskaButton::Click, this, &EditorPane::Cmd_Update_Click);
+    connect(m_cmdDel, &controls::OskaButton::Click, this, &EditorPane::Cmd_Del_Click);
 
     m_lock->setPixmap(editorIcon(QStringLiteral("Lock")).pixmap(16, 16));
     m_lock->hide();
@@ -197,12 +228,10 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
     controls::markAsButton(m_hide, [this] { Lbl_Hide_Click(); });
     m_splitter->setCursor(Qt::SizeVerCursor);
     m_splitter->installEventFilter(this);
+}
 
-    buildToolbars();
-    orderTabStops();
-
-    connect(m_cmdUpdate, &controls::OskaButton::Click, this, &EditorPane::Cmd_Update_Click);
-    connect(m_cmdDel, &controls::OskaButton::Click, this, &EditorPane::Cmd_Del_Click);
+void EditorPane::connectFields()
+{
     connect(m_class, &QComboBox::activated, this, [this] {
         Cob_Class_Click();
         m_document->setModifiedMark(true);
@@ -222,7 +251,10 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
             onSelection([points](QTextCursor& cursor) { formatting::setFontSize(cursor, points); });
         m_document->setModifiedMark(true);
     });
+}
 
+void EditorPane::connectEditor()
+{
     // The body's own change signal marks the document: a key that changes nothing (a shortcut, a modifier, an
     // arrow) must not bring back the unsaved question after a save.
     connect(m_editor, &ContentEdit::keyReleased, this, [this] {
@@ -249,12 +281,6 @@ EditorPane::EditorPane(DocumentRepository* repository, EditorHost* host, QWidget
         show_x_y();
         Show_Editor_Status();
     });
-    connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this, &EditorPane::Load_Lang);
-
-    showCaption();
-    loadFonts();
-    Load_Lang();
-    Show_Editor_Status();
 }
 
 EditorPane::~EditorPane()
@@ -410,9 +436,10 @@ void EditorPane::loadFonts()
 
 void EditorPane::refillClasses()
 {
-    if (!m_repository)
+    DocumentRepository* repository = m_commands->repository();
+    if (!repository)
         return;
-    const auto classes = m_repository->classes();
+    const auto classes = repository->classes();
     if (!classes.ok()) {
         app::WriteErrorLog(QStringLiteral("Frm_Main\\Cob_Class"), classes.errorText(), 1);
         return;
@@ -421,12 +448,12 @@ void EditorPane::refillClasses()
     const qint64 smallClassId = m_smallClass->currentData().toLongLong();
     std::optional<StoredDocument> filed;
     if (smallClassId != 0) {
-        const auto home = m_repository->bigClassOf(smallClassId);
+        const auto home = repository->bigClassOf(smallClassId);
         if (home.ok() && home->has_value()) {
             classId = **home;
         } else if (home.ok() && !m_document->codeId().isEmpty()) {
             // Merged into a small class of its name elsewhere: the store files the document there now.
-            if (auto stored = m_repository->load(m_document->codeId()); stored.ok())
+            if (auto stored = repository->load(m_document->codeId()); stored.ok())
                 filed = *stored;
         }
     }
@@ -463,8 +490,9 @@ void EditorPane::fillSmallClasses(qint64 classId)
     QuietCombo quiet(m_smallClass);
     m_smallClass->clear();
     m_smallClass->addItem(app::LS(Str::Str_NoSubclass));
-    if (m_repository && classId != 0) {
-        const auto entries = m_repository->smallClasses(classId);
+    DocumentRepository* repository = m_commands->repository();
+    if (repository && classId != 0) {
+        const auto entries = repository->smallClasses(classId);
         if (entries.ok()) {
             for (const ClassEntry& entry : *entries)
                 m_smallClass->addItem(entry.name, entry.id);
@@ -505,12 +533,61 @@ DocumentFields EditorPane::fields() const
     return fields;
 }
 
-void EditorPane::setCommands(const DocumentCommandStates& states)
+void EditorPane::focusField(DocumentField field)
 {
-    m_commands = states;
-    m_document->setOpen(states.save);
-    if (m_host)
-        m_host->documentCommandsChanged(states);
+    switch (field) {
+    case DocumentField::Body: m_editor->setFocus(); break;
+    case DocumentField::Title: m_title->setFocus(); break;
+    case DocumentField::Keys: m_keys->setFocus(); break;
+    case DocumentField::SmallClass: m_smallClass->setFocus(); break;
+    }
+}
+
+QTextCursor EditorPane::caret() const
+{
+    return m_editor->textCursor();
+}
+
+void EditorPane::setCaret(const QTextCursor& caret)
+{
+    m_editor->setTextCursor(caret);
+}
+
+void EditorPane::showStored(const StoredDocument& stored)
+{
+    m_title->setText(stored.title);
+    m_keys->setText(stored.keys);
+    selectFiling(stored.className, stored.smallClassName);
+    m_editor->setTextCursor(QTextCursor(m_editor->document()));
+}
+
+void EditorPane::showNew(const QString& className, const QString& smallClassName)
+{
+    m_title->clear();
+    m_keys->clear();
+    // A name the combo lacks keeps its choice.
+    if (className.isEmpty()) {
+        if (m_class->count() > 0) {
+            QuietCombo quiet(m_class);
+            m_class->setCurrentIndex(0);
+        }
+        fillSmallClasses(m_class->currentData().toLongLong());
+    } else if (selectText(m_class, className)) {
+        fillSmallClasses(m_class->currentData().toLongLong());
+    }
+    if (!smallClassName.isEmpty())
+        selectText(m_smallClass, smallClassName);
+}
+
+void EditorPane::setDeleteEnabled(bool enabled)
+{
+    m_cmdDel->setEnabled(enabled);
+}
+
+void EditorPane::setHost(EditorHost* host)
+{
+    m_host = host;
+    m_commands->setHost(host);
 }
 
 void EditorPane::updateCaption(Str::Id text, const QString& suffix)
@@ -580,14 +657,12 @@ void EditorPane::setVerticalRulerVisible(bool visible)
 
 void EditorPane::listRowSelected(const QString& codeId)
 {
-    m_document->setStoredMark(codeId);
-    m_document->setOpen(false);
+    m_commands->listRowSelected(codeId);
 }
 
 void EditorPane::setDocumentOpen(bool open)
 {
-    m_document->setOpen(open);
-    m_commands.save = open;
+    m_commands->setDocumentOpen(open);
 }
 
 void EditorPane::frameHidden()
@@ -718,172 +793,46 @@ bool EditorPane::eventFilter(QObject* watched, QEvent* event)
 
 bool EditorPane::openDocument(const QString& codeId)
 {
-    if (!m_repository)
+    if (!m_commands->open(codeId))
         return false;
-    RepositoryResult<StoredDocument> opened = [&] {
-        BusyPointer busy;
-        return m_document->open(*m_repository, codeId);
-    }();
-    if (!opened) {
-        // A document that is gone changes nothing; a store that cannot read it is reported.
-        if (opened.kind() != RepositoryError::NotFound)
-            reportFailure(this, QStringLiteral("Mod_DataBase\\LoadCodeInfo"), opened.errorText(), opened.error().code);
-        return false;
-    }
-    if (!m_document->bodyRead().complete)
-        controls::msgBox(this, bodyReadInPartText(m_document->bodyRead()), controls::MsgButtons::Ok,
-                         controls::MsgIcon::Warning, appTitle());
-    updateCaption(Str::Str_DocNumber2, codeId);
-    m_title->setText(opened->title);
-    m_keys->setText(opened->keys);
-    selectFiling(opened->className, opened->smallClassName);
-    QTextCursor start(m_editor->document());
-    m_editor->setTextCursor(start);
-    setCommands({true, true, true, true, true});
-    m_cmdDel->setEnabled(true);
-    show_x_y();
-    Show_Editor_Status();
-    showLineCount();
+    showEditorState();
     return true;
 }
 
 bool EditorPane::Add_Code(const QString& className, const QString& smallClassName)
 {
-    if (m_document->modifiedMark()) {
-        // No is the default: Enter keeps the edits.
-        if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
-                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
-            return false;
-        m_document->setModifiedMark(false);
-    }
-    m_title->clear();
-    m_keys->clear();
-    m_document->startNew();
-    updateCaption(Str::Str_Details);
-
-    // The categories of the selected tree node; a name the combo lacks keeps its choice.
-    if (className.isEmpty()) {
-        if (m_class->count() > 0) {
-            QuietCombo quiet(m_class);
-            m_class->setCurrentIndex(0);
-        }
-        fillSmallClasses(m_class->currentData().toLongLong());
-    } else if (selectText(m_class, className)) {
-        fillSmallClasses(m_class->currentData().toLongLong());
-    }
-    if (!smallClassName.isEmpty())
-        selectText(m_smallClass, smallClassName);
-
-    m_cmdDel->setEnabled(false);
-    setCommands({true, true, false, false, false});
+    if (!m_commands->startNew(className, smallClassName))
+        return false;
     m_editor->setFocus();
+    showEditorState();
+    return true;
+}
+
+void EditorPane::showEditorState()
+{
     show_x_y();
     Show_Editor_Status();
     showLineCount();
-    return true;
 }
 
 void EditorPane::SaveCode()
 {
-    if (m_document->isLocked()) {
-        informUser(this, app::LS(Str::Msg_DocumentLocked));
-        return;
-    }
-    Cmd_Update_Click();
+    m_commands->save();
 }
 
 void EditorPane::Cmd_Update_Click()
 {
-    if (!m_repository)
-        return;
-    const DocumentFields current = fields();
-    switch (OpenDocument::checkSave(*m_editor->document(), current)) {
-    case SaveRefusal::ContentEmpty:
-        informUser(this, app::LS(Str::Msg_ContentEmpty));
-        m_editor->setFocus();
-        return;
-    case SaveRefusal::TitleEmpty:
-        informUser(this, app::LS(Str::Msg_TitleEmpty));
-        m_title->setFocus();
-        return;
-    case SaveRefusal::TitleControl:
-        informUser(this, app::LS(Str::Msg_TitleControl));
-        m_title->setFocus();
-        return;
-    case SaveRefusal::KeysControl:
-        informUser(this, app::LS(Str::Msg_KeysControl));
-        m_keys->setFocus();
-        return;
-    case SaveRefusal::SelectSubclass:
-        informUser(this, app::LS(Str::Msg_SelectSubclass));
-        m_smallClass->setFocus();
-        return;
-    case SaveRefusal::None: break;
-    }
-    if (m_document->needsConsentToReplaceBody()) {
-        // No is the default: Enter keeps what was left out.
-        if (controls::msgBox(this, app::LS(Str::Msg_ReplaceBodyReadInPart), controls::MsgButtons::YesNo,
-                             controls::MsgIcon::Warning, appTitle(),
-                             controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
-            return;
-        m_document->agreeToReplaceBody();
-    }
-
-    // The caret and selection stay where the user left them, whatever the save does.
-    const QTextCursor kept = m_editor->textCursor();
-    RepositoryResult<SavedDocument> saved = [&] {
-        BusyPointer busy;
-        return m_document->save(*m_repository, current);
-    }();
-    m_editor->setTextCursor(kept);
-    if (!saved) {
-        reportFailure(this, QStringLiteral("Mod_DataBase\\AddCodeContent"), saved.errorText(), saved.error().code);
-        return;
-    }
-    updateCaption(Str::Str_DocNumber, m_document->codeId());
-    m_cmdDel->setEnabled(true);
-    setCommands({true, true, true, true, true});
-    if (m_host)
-        m_host->documentSaved(m_document->codeId(), saved->captions);
+    m_commands->update();
 }
 
 void EditorPane::Cmd_Del_Click()
 {
-    if (!m_repository || !m_host)
-        return;
-    const QString openId = m_document->codeId();
-    const std::optional<DeleteTarget> target =
-        chooseDeleteTarget(m_host->listRowCount(), m_host->selectedListRow(), openId, m_title->text(),
-                           openId.isEmpty() ? 0 : m_host->listRowOf(openId));
-    if (!target)
-        return;
-    const QString question = app::LS(Str::Msg_ConfirmDeleteDocument) + QStringLiteral("\n\n        ") + target->title +
-                             QStringLiteral("\n\n") + app::LS(Str::Msg_CannotUndo);
-    if (controls::msgBox(this, question, controls::MsgButtons::YesNo, controls::MsgIcon::Question, QString(),
-                         controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
-        return;
-    const RepositoryResult<DeletedDocument> deleted = m_document->remove(*m_repository, target->codeId);
-    if (!deleted) {
-        if (deleted.kind() != RepositoryError::NotFound)
-            reportFailure(this, QStringLiteral("Mod_DataBase\\DelCode"), deleted.errorText(), deleted.error().code);
-        return;
-    }
-    setCommands({});
-    m_host->documentDeleted(target->codeId, target->listRow, deleted->captions);
+    m_commands->remove();
 }
 
 void EditorPane::Lbl_Hide_Click()
 {
-    if (m_document->modifiedMark()) {
-        // No is the default: Enter keeps the edits.
-        if (controls::msgBox(this, app::LS(Str::Msg_UnsavedContinue), controls::MsgButtons::YesNo,
-                             controls::MsgIcon::None, appTitle(), controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
-            return;
-    }
-    m_document->returnToList();
-    setCommands({});
-    if (m_host)
-        m_host->editorClosed();
+    m_commands->returnToList();
 }
 
 void EditorPane::mnuIni_Click()

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "app/core/StrNames.h"
-#include "documents/editor/EditorHost.h"
 #include "documents/editor/WordCountPanel.h"
+#include "documents/editor/core/DocumentCommands.h"
+#include "documents/editor/core/EditorHost.h"
 #include "documents/editor/core/OpenDocument.h"
 #include "documents/editor/frm_Find.h"
 
 #include <QGroupBox>
 #include <QPointer>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -27,10 +30,11 @@ namespace documents {
 class ContentEdit;
 
 // The document frame `Fra_Code_Content`: title, keywords, categories, the editor `Txt_Content` with its rulers
-// and toolbars, and room for the attachment frame. It holds the open document and carries out the document
-// and editor commands; the main window places it, runs the commands from its menus, ribbon and toolbar, and
-// answers through EditorHost.
-class EditorPane final : public QGroupBox
+// and toolbars, and room for the attachment frame. It holds the open document and carries out the editor
+// commands; the document commands (open, new, save, delete, back to the list) are DocumentCommands', which
+// reads and fills the pane through DocumentForm. The main window places the pane, runs the commands from its
+// menus, ribbon and toolbar, and answers through EditorHost.
+class EditorPane final : public QGroupBox, private DocumentForm
 {
     Q_OBJECT
 
@@ -40,8 +44,8 @@ public:
                         QWidget* parent = nullptr);
     ~EditorPane() override;
 
-    void setHost(EditorHost* host) { m_host = host; }
-    void setRepository(DocumentRepository* repository) { m_repository = repository; }
+    void setHost(EditorHost* host);
+    void setRepository(DocumentRepository* repository) { m_commands->setRepository(repository); }
 
     OpenDocument& document() { return *m_document; }
     ContentEdit* editor() const { return m_editor; }
@@ -59,7 +63,7 @@ public:
     void Load_Lang();
     // The pane's caption: a text of the table and what follows it (the document's number). It is kept, so
     // that `showCaption` puts it up again in the current language after the captions by name were applied.
-    void updateCaption(Str::Id text, const QString& suffix = QString());
+    void updateCaption(Str::Id text, const QString& suffix = QString()) override;
     void showCaption();
     // `LoadFonts`: the font-name and font-size boxes.
     void loadFonts();
@@ -75,7 +79,7 @@ public:
     void setVerticalRulerVisible(bool visible);
     int viewMode() const { return m_viewMode; }
     bool isHorizontalRulerVisible() const { return m_hRulerVisible; }
-    DocumentCommandStates commandStates() const { return m_commands; }
+    DocumentCommandStates commandStates() const { return m_commands->states(); }
 
     // The window's own list and tree events that touch the open-document state.
     // A click on a list row: that row becomes the stored mark, no document is open for the commands.
@@ -84,6 +88,8 @@ public:
     void setDocumentOpen(bool open);
     // The frame was slid out of sight (ShowFra): no stored mark.
     void frameHidden();
+
+    DocumentCommands& commands() { return *m_commands; }
 
     frm_Find* findForm() const { return m_find; }
 
@@ -152,6 +158,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    void nameObjects();
+    void nameFields();
+    void setUpRulersAndFonts();
+    void setUpHiddenParts();
     void buildToolbars();
     void orderTabStops();
     void nameControls();
@@ -164,8 +175,19 @@ private:
     // not listed leaves both as they were.
     void selectFiling(const QString& className, const QString& smallClassName);
     bool selectText(QComboBox* combo, const QString& text);
-    DocumentFields fields() const;
-    void setCommands(const DocumentCommandStates& states);
+    void connectFields();
+    void connectEditor();
+
+    // DocumentForm
+    DocumentFields fields() const override;
+    void focusField(DocumentField field) override;
+    QTextCursor caret() const override;
+    void setCaret(const QTextCursor& caret) override;
+    void showStored(const StoredDocument& stored) override;
+    void showNew(const QString& className, const QString& smallClassName) override;
+    void setDeleteEnabled(bool enabled) override;
+    // The editor's status after the document changed under it: caret, toolbar states, line count.
+    void showEditorState();
     void showLineCount();
     bool refuseUnlessOpen();
     bool refuseIfLocked();
@@ -175,9 +197,10 @@ private:
     void setPressed(const QString& key, bool pressed);
 
     EditorHost* m_host = nullptr;
-    DocumentRepository* m_repository = nullptr;
     ContentEdit* m_editor;
     OpenDocument* m_document;
+    std::unique_ptr<DocumentPrompts> m_prompts;
+    DocumentCommands* m_commands;
     QLabel* m_labels[5];
     QLineEdit* m_title;
     QLineEdit* m_keys;
@@ -207,7 +230,6 @@ private:
     int m_viewMode = 1;
     bool m_hRulerVisible = true;
     bool m_vRulerVisible = true;
-    DocumentCommandStates m_commands;
     Str::Id m_captionText = Str::Cap_Frm_Main_Fra_Code_Content;
     QString m_captionSuffix;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/attachments/AttachmentHost.h"
-#include "documents/editor/EditorHost.h"
+#include "documents/editor/core/EditorHost.h"
 #include "documents/editor/core/OpenDocument.h"
 #include "documents/export/ExportTarget.h"
 #include "mainwindow/core/CommandStates.h"

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMap>
+#include <functional>
 #include <utility>
 
 // A store in memory: documents by id, categories by id with their names; a failure can be armed for the next
@@ -26,6 +27,8 @@ public:
     qint64 nextId = 20240101000000;
     // The next save or remove fails with this text.
     QString failNext;
+    // Runs while a save is in the store, as the window's own events may.
+    std::function<void()> duringSave;
 
     documents::RepositoryResult<documents::StoredDocument> load(const QString& codeId) override
     {
@@ -37,6 +40,8 @@ public:
     documents::RepositoryResult<documents::SavedDocument> save(const documents::DocumentSave& save) override
     {
         saves.append(save);
+        if (duringSave)
+            duringSave();
         if (!failNext.isEmpty())
             return fail<documents::SavedDocument>(documents::RepositoryError::Failed, std::exchange(failNext, {}));
         documents::SavedDocument saved;

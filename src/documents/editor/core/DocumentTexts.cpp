@@ -1,0 +1,38 @@
+#include "documents/editor/core/DocumentTexts.h"
+
+#include "app/core/ErrorLog.h"
+#include "app/core/LanguageStrings.h"
+
+#include <algorithm>
+
+namespace documents {
+
+QString appTitle()
+{
+    return QStringLiteral("Ravelo");
+}
+
+QString bodyReadInPartText(const rtf::ReadReport& read)
+{
+    QString why;
+    switch (read.shortfall) {
+    case rtf::ReadShortfall::NestedTooDeep: why = app::LS(Str::Str_ShortfallNestedTooDeep); break;
+    case rtf::ReadShortfall::TableTooLarge: why = app::LS(Str::Str_ShortfallTables); break;
+    case rtf::ReadShortfall::Pictures:
+        why = app::LS(Str::Str_ShortfallPictures).arg(std::max(1, read.picturesSkipped));
+        break;
+    case rtf::ReadShortfall::CutShort:
+    case rtf::ReadShortfall::None: why = app::LS(Str::Str_ShortfallCutShort); break;
+    }
+    return app::LS(Str::Msg_BodyReadInPart).arg(why);
+}
+
+QString logFailure(const QString& location, const QString& description, int number)
+{
+    // The log writes nothing for number 0, and every failure here must leave a trace.
+    const int logged = number != 0 ? number : 1;
+    app::WriteErrorLog(location, description, logged);
+    return QStringLiteral("Error:") + QString::number(logged) + u'\n' + description;
+}
+
+} // namespace documents
