@@ -349,9 +349,14 @@ void TestPieceMatch::stoppedMidwayItsReadersStop()
         gate.changed.notify_all();
     }
     QVERIFY(stopped);
-    // Each reader held ends its statement at once: none reads on through its piece or takes another.
-    QVERIFY2(gate.checksAfterOpening <= gate.held,
-             qPrintable(QStringLiteral("%1 checks after %2 held").arg(gate.checksAfterOpening).arg(gate.held)));
+    // Each reader ends its statement at once: none reads on through its piece or takes another. One held at the
+    // gate checks nothing more; one that was running elsewhere in its statement (on a busy machine) may make
+    // the check it was about to make before the interruption stops it.
+    QVERIFY2(gate.checksAfterOpening <= readers - gate.held,
+             qPrintable(QStringLiteral("%1 checks after %2 held of %3 readers")
+                            .arg(gate.checksAfterOpening)
+                            .arg(gate.held)
+                            .arg(readers)));
 }
 
 QTEST_APPLESS_MAIN(TestPieceMatch)
