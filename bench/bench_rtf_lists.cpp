@@ -12,6 +12,7 @@
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -169,6 +170,27 @@ int runListEditing(const BenchOptions& options)
     return missed;
 }
 
+// The copy that printing and every export make of the body before they change it for the page.
+int runListCopy(const BenchOptions& options)
+{
+    const int items = int(scaled(options.size, 20000, 100));
+    rtf::LongListDocument document;
+    if (!rtf::RtfReader::read(bulletList(items), document).ok())
+        return 1;
+    bool right = true;
+    const double copyMs = medianMs(options.repeats, [&] {
+        const std::unique_ptr<QTextDocument> copy = rtf::copyDocument(document);
+        right = right && copy->begin().textList() && copy->begin().textList()->count() == items;
+    });
+    int missed = 0;
+    if (!right) {
+        reportLine(QStringLiteral("list copy: not one list of every item MISSED"));
+        ++missed;
+    }
+    missed += !reportMs(QStringLiteral("list: the print or export copy (%1 items)").arg(items), copyMs, 1000);
+    return missed;
+}
+
 // A long list pasted as HTML, as a browser puts it on the clipboard, into the editor's document.
 int runPastedList(const BenchOptions& options)
 {
@@ -281,6 +303,6 @@ int runOwnListIds(const BenchOptions& options)
 
 int runRtfLists(const BenchOptions& options)
 {
-    return runReadBullets(options) + runListEditing(options) + runPastedList(options) + runNumberedList(options) +
-           runDrawnList(options) + runOwnListIds(options);
+    return runReadBullets(options) + runListEditing(options) + runListCopy(options) + runPastedList(options) +
+           runNumberedList(options) + runDrawnList(options) + runOwnListIds(options);
 }

@@ -7,6 +7,7 @@
 #include "platform/helpc/ChmCompiler.h"
 #include "platform/helpc/HelpProject.h"
 #include "platform/office/WordConverter.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -169,7 +170,7 @@ private:
     // The document with the attachment table, links written the way the format resolves them.
     std::unique_ptr<QTextDocument> compose(const QString& hrefPrefix = {})
     {
-        std::unique_ptr<QTextDocument> document(m_request.document->clone());
+        std::unique_ptr<QTextDocument> document = rtf::copyDocument(*m_request.document);
         AttachmentTable::append(*document, m_attachments.rows(hrefPrefix), m_request.headers);
         ++m_done;
         return document;

@@ -2,6 +2,7 @@
 
 #include "documents/export/AttachmentFiles.h"
 #include "platform/rtf/ListHtml.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -51,7 +52,8 @@ struct Change
 HtmlPage HtmlWriter::write(const QTextDocument& document, const QString& picturesFolder, PictureLinks links)
 {
     HtmlPage page;
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    // The pictures are linked to their files in a copy, which leaves the caller's document as it was.
+    const std::unique_ptr<QTextDocument> copy = rtf::copyDocument(document);
     QHash<QString, QString> hrefOfName;
     QList<Change> changes;
 

@@ -1,4 +1,6 @@
 #include "documents/export/DocumentExporter.h"
+#include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +145,8 @@ private Q_SLOTS:
     void compiledHelpHoldsTheTopicUnchanged();
     void compiledHelpOfAChineseName();
     void noAttachmentsNoTable();
+    void aBodyOfOneEmptyListItem_data();
+    void aBodyOfOneEmptyListItem();
     void attachmentNamedLikeTheTargetLeavesItAlone();
     void awkwardNamesEachLinkedToItsOwnFile_data();
     void awkwardNamesEachLinkedToItsOwnFile();
@@ -364,6 +368,38 @@ void TestDocumentExporter::noAttachmentsNoTable()
     QVERIFY(result.ok());
     QCOMPARE(entries(dir.path()), (QStringList{"plain.htm", "plain_files"}));
     QVERIFY(!readAll(result->target).contains("<table"));
+}
+
+void TestDocumentExporter::aBodyOfOneEmptyListItem_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("htm") << ExportFormat::Htm << QString();
+    QTest::newRow("mht") << ExportFormat::Mht << QString();
+    QTest::newRow("doc") << ExportFormat::Doc << QStringLiteral("soffice");
+    QTest::newRow("chm") << ExportFormat::Chm << QStringLiteral("chmcmd");
+}
+
+// A stored body that is one paragraph, a list item with no text, as the editor opens it.
+void TestDocumentExporter::aBodyOfOneEmptyListItem()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, program);
+    if (!program.isEmpty() && QStandardPaths::findExecutable(program).isEmpty())
+        QSKIP(qPrintable(program + " is not installed"));
+    rtf::LongListDocument body;
+    QVERIFY(rtf::RtfReader::read(QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}}"), body).ok());
+    QVERIFY(body.begin().textList());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ExportRequest empty = request(format, dir.filePath("Empty"));
+    empty.document = &body;
+    const auto result = DocumentExporter().run(empty);
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QVERIFY(!readAll(result->target).isEmpty());
+    checkAttachmentsBeside(dir.path());
+    QVERIFY(workFolderIsClean());
+    QVERIFY(body.begin().textList());
 }
 
 void TestDocumentExporter::attachmentNamedLikeTheTargetLeavesItAlone()

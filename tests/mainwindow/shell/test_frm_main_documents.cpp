@@ -13,17 +13,21 @@
 #include "store/Library.h"
 #include "store/NodeKey.h"
 #include "support/library/SampleLibrary.h"
+#include "support/library/StoreFixture.h"
 #include "support/ui/FakeDialogProvider.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrinter>
+#include <QTextBlock>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -334,6 +338,33 @@ private Q_SLOTS:
         dialogs.answerFiles(std::nullopt);
         w.run("Mnu_Export_Mht");
         QCOMPARE(w.asked().size(), 1);
+    }
+
+    // A stored body that is one paragraph, a list item with no text, is printed and exported.
+    void aBodyOfOneEmptyListItem()
+    {
+        DocumentWindow w;
+        QVERIFY(w.open());
+        const QString codeId = w.list()->topLevelItem(0)->text(0);
+        QVERIFY(StoreFixture::exec(QStringLiteral("UPDATE Code_Info SET Code_Content = '{\\rtf1\\pard{\\*\\pn"
+                                                  "\\pnlvlbody\\pndec}}' WHERE Code_ID = '%1'")
+                                       .arg(codeId)));
+        QCOMPARE(w.openRow(0), codeId);
+        QVERIFY(w.body()->document()->begin().textList());
+
+        FakeDialogProvider dialogs;
+        const QString pdf = w.home.filePath(QStringLiteral("printed.pdf"));
+        dialogs.answerPrinter([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        });
+        w.run("Mnu_Print");
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        dialogs.answerFiles(QStringList{w.home.filePath(QStringLiteral("page"))});
+        w.run("Mnu_Export_Htm");
+        QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_FileExported)});
+        QVERIFY(QFileInfo(w.home.filePath(QStringLiteral("page.htm"))).size() > 0);
+        QVERIFY(w.body()->document()->begin().textList());
     }
 
     // The program-file export is offered with a document, on the menu and the ribbon, and changes nothing.

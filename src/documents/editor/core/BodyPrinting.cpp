@@ -1,6 +1,7 @@
 #include "documents/editor/core/BodyPrinting.h"
 
 #include "platform/rtf/ListLayout.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -101,18 +102,9 @@ void printPages(QTextDocument& document, QPagedPaintDevice& device)
 void printBody(const QTextDocument& body, const QTextCursor& selection, QPagedPaintDevice& device)
 {
     // A copy keeps the pictures and leaves the editor's own document and layout alone.
-    std::unique_ptr<QTextDocument> copy(body.clone());
-    if (selection.hasSelection() && selection.document() == &body) {
-        const int start = selection.selectionStart();
-        const int end = selection.selectionEnd();
-        QTextCursor cut(copy.get());
-        cut.movePosition(QTextCursor::End);
-        cut.setPosition(end, QTextCursor::KeepAnchor);
-        cut.removeSelectedText();
-        cut.setPosition(0);
-        cut.setPosition(start, QTextCursor::KeepAnchor);
-        cut.removeSelectedText();
-    }
+    const bool part = selection.hasSelection() && selection.document() == &body;
+    const std::unique_ptr<QTextDocument> copy =
+        part ? rtf::copyDocument(body, selection.selectionStart(), selection.selectionEnd()) : rtf::copyDocument(body);
     // Qt's own printing would draw every list from 1.
     rtf::drawListStartsOnce(*copy);
     printPages(*copy, device);

@@ -1,11 +1,11 @@
 #include "documents/editor/core/ContentTransfer.h"
 
-#include "documents/editor/core/TextCopy.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/PictureBytes.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QImage>
 #include <QList>
@@ -70,7 +70,7 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
         one.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
         one.setCharFormat(picture.format);
     }
-    copyText(source, 0, source.characterCount() - 1, at);
+    rtf::copyText(source, 0, source.characterCount() - 1, at);
 }
 
 void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out)

@@ -1,8 +1,8 @@
 #include "documents/editor/core/SelectionCopy.h"
 
-#include "documents/editor/core/TextCopy.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -62,7 +62,7 @@ void copySelectionInto(const QTextCursor& selection, QTextDocument& target)
         return;
     target.setUndoRedoEnabled(false);
     QTextCursor at(&target);
-    copyText(*selection.document(), selection.selectionStart(), selection.selectionEnd(), at);
+    rtf::copyText(*selection.document(), selection.selectionStart(), selection.selectionEnd(), at);
 }
 
 std::unique_ptr<QMimeData> copySelection(const QTextCursor& selection)

@@ -1,6 +1,8 @@
 #include "documents/editor/PdfText.h"
 #include "documents/editor/core/BodyPrinting.h"
 #include "platform/rtf/ListDescription.h"
+#include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QFile>
 #include <QPdfWriter>
@@ -63,6 +65,30 @@ private Q_SLOTS:
             QVERIFY2(printedCharacters.contains(c), qPrintable(QString(c)));
         QVERIFY(!printedCharacters.contains(QLatin1Char('2'))); // "1" numbers the page
         QCOMPARE(pdftext::pageCount(printed(body, QTextCursor(&body))), 1);
+    }
+
+    // A body whose one paragraph is an empty list item: stored so, or a new document with only bullets on.
+    void anEmptyListItemPrints_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("stored numbered item") << QByteArray("{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec}}");
+        QTest::newRow("new document, bullets on") << QByteArray();
+    }
+
+    void anEmptyListItemPrints()
+    {
+        QFETCH(QByteArray, stored);
+        rtf::LongListDocument body;
+        if (stored.isEmpty())
+            QTextCursor(&body).createList(QTextListFormat::ListDisc);
+        else
+            QVERIFY(rtf::RtfReader::read(stored, body).ok());
+        QVERIFY(body.begin().textList());
+        QCOMPARE(pdftext::pageCount(printed(body, QTextCursor(&body))), 1);
+        QTextCursor all(&body);
+        all.select(QTextCursor::Document);
+        QCOMPARE(pdftext::pageCount(printed(body, all)), 1);
+        QVERIFY(body.begin().textList());
     }
 
     void aLongBodyRunsOverSeveralPages()

@@ -1,6 +1,6 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
-#include "documents/editor/core/TextCopy.h"
+#include "platform/rtf/TextCopy.h"
 #include "support/pictures/TestPictures.h"
 
 #include "platform/rtf/RtfLimits.h"
@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         QTextDocument copied;
         QTextCursor at(&copied);
-        copyText(source, 0, source.characterCount() - 1, at);
+        rtf::copyText(source, 0, source.characterCount() - 1, at);
         QTextDocument inserted;
         QTextCursor into(&inserted);
         insertDocument(into, source);

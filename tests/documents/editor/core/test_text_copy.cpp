@@ -2,6 +2,7 @@
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -10,7 +11,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 #include <QtTest>
 
@@ -97,6 +100,9 @@ private Q_SLOTS:
     void asQtInsertsIt();
     void offersTheFormatsOfQtsEditor();
     void copyAndHtmlPasteKeepWhereAListStarts();
+    void aWholeDocumentAsQtClonesIt_data();
+    void aWholeDocumentAsQtClonesIt();
+    void aDocumentOfOneEmptyListItem();
 };
 
 // Whatever the selection, the copy holds what Qt's own copy of it holds.
@@ -240,6 +246,75 @@ void TestTextCopy::copyAndHtmlPasteKeepWhereAListStarts()
     QTextDocument fromElsewhere;
     readStorable("<p>x</p><ol type=\"a\" start=\"5\"><li>e</li><li>f</li></ol>", {}, fromElsewhere);
     QCOMPARE(listdescription::describeLists(fromElsewhere), (QStringList{"- x", "L0 1 a 5 e", "L0 1 a 5 f"}));
+}
+
+// The copy that printing and export work on holds what Qt's clone holds, tables and frames included.
+void TestTextCopy::aWholeDocumentAsQtClonesIt_data()
+{
+    QTest::addColumn<QString>("before"); // where a table goes: before this text, none when empty
+    QTest::addColumn<bool>("frame");     // a frame after the table
+    QTest::newRow("paragraphs, lists and a picture") << QString() << false;
+    QTest::newRow("a table at the start") << "intro" << false;
+    QTest::newRow("a table inside an item, a frame after it") << "two a" << true;
+    QTest::newRow("a table after the picture") << " end" << false;
+}
+
+void TestTextCopy::aWholeDocumentAsQtClonesIt()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, frame);
+    rtf::LongListDocument document;
+    fill(document);
+    QFont font(QStringLiteral("Noto Sans"), 13);
+    document.setDefaultFont(font);
+    document.setIndentWidth(33);
+    if (!before.isEmpty()) {
+        QTextCursor at(&document);
+        at.setPosition(int(document.toPlainText().indexOf(before)));
+        QTextTableFormat format;
+        format.setBorder(2);
+        QTextTable* table = at.insertTable(2, 3, format);
+        table->cellAt(0, 0).firstCursorPosition().insertText("cell");
+        QTextCursor inCell = table->cellAt(1, 2).firstCursorPosition();
+        inCell.insertText("first");
+        inCell.insertBlock();
+        inCell.createList(QTextListFormat::ListSquare);
+        inCell.insertText("listed");
+        table->mergeCells(0, 1, 2, 1);
+        if (frame) {
+            QTextCursor after(&document);
+            after.setPosition(table->lastPosition() + 1);
+            QTextFrameFormat boxed;
+            boxed.setBorder(1);
+            after.insertFrame(boxed)->firstCursorPosition().insertText("framed");
+        }
+    }
+    const std::unique_ptr<QTextDocument> expected(document.clone());
+    const std::unique_ptr<QTextDocument> copy = rtf::copyDocument(document);
+    QCOMPARE(describe(*copy), describe(*expected));
+    QCOMPARE(copy->toHtml(), expected->toHtml());
+    QCOMPARE(copy->toHtml().contains("<table"), !before.isEmpty());
+    QCOMPARE(copy->toHtml().contains("framed"), frame);
+    QCOMPARE(copy->defaultFont(), font);
+    QCOMPARE(copy->indentWidth(), 33.0);
+    QCOMPARE(copy->resource(QTextDocument::ImageResource, QUrl("picture:1")).value<QImage>().pixelColor(0, 0),
+             QColor(Qt::red));
+}
+
+// Qt's clone crashes on it; the copy keeps the item and its list.
+void TestTextCopy::aDocumentOfOneEmptyListItem()
+{
+    rtf::LongListDocument document;
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListUpperRoman);
+    numbers.setNumberSuffix(")");
+    QTextCursor(&document).createList(numbers);
+    const std::unique_ptr<QTextDocument> copy = rtf::copyDocument(document);
+    QCOMPARE(copy->blockCount(), 1);
+    QVERIFY(copy->begin().textList());
+    QCOMPARE(copy->begin().textList()->format().style(), QTextListFormat::ListUpperRoman);
+    QCOMPARE(copy->begin().textList()->format().numberSuffix(), QStringLiteral(")"));
+    QCOMPARE(rtf::copyDocument(document, 0, 0)->begin().textList()->count(), 1);
 }
 
 QTEST_MAIN(TestTextCopy)
