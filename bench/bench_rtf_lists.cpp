@@ -217,6 +217,33 @@ int runPastedList(const BenchOptions& options)
     return missed;
 }
 
+// Lists nested in each other as deep as HTML from outside may nest them, pasted into the editor's document.
+int runNestedPaste(const BenchOptions& options)
+{
+    const int depth = int(scaled(options.size, 10000, 100));
+    QString html;
+    for (int i = 1; i <= depth; ++i)
+        html += QStringLiteral("<ol><li>item %1").arg(i);
+    for (int i = 1; i <= depth; ++i)
+        html += QStringLiteral("</li></ol>");
+    bool right = true;
+    const double pasteMs = medianMs(std::min(options.repeats, 3), [&] {
+        rtf::LongListDocument editor;
+        QTextDocument storable;
+        documents::readStorable(html, {}, storable);
+        QTextCursor at(&editor);
+        documents::insertDocument(at, storable);
+        right = right && listItems(editor) == depth;
+    });
+    int missed = 0;
+    if (!right) {
+        reportLine(QStringLiteral("nested lists: an item was lost MISSED"));
+        ++missed;
+    }
+    missed += !reportMs(QStringLiteral("list: paste %1 lists nested in each other as HTML").arg(depth), pasteMs, 1000);
+    return missed;
+}
+
 int runNumberedList(const BenchOptions& options)
 {
     const int items = int(scaled(options.size, 20000, 100));
@@ -304,5 +331,5 @@ int runOwnListIds(const BenchOptions& options)
 int runRtfLists(const BenchOptions& options)
 {
     return runReadBullets(options) + runListEditing(options) + runListCopy(options) + runPastedList(options) +
-           runNumberedList(options) + runDrawnList(options) + runOwnListIds(options);
+           runNestedPaste(options) + runNumberedList(options) + runDrawnList(options) + runOwnListIds(options);
 }

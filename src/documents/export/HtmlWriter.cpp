@@ -95,7 +95,7 @@ HtmlPage HtmlWriter::write(const QTextDocument& document, const QString& picture
         }
     }
 
-    page.html = rtf::toHtmlWithListStarts(*copy).toUtf8();
+    page.html = rtf::toHtmlForBrowsers(*copy).toUtf8();
     return page;
 }
 

@@ -1,7 +1,10 @@
 #include "platform/rtf/ListHtml.h"
 
+#include "platform/rtf/HtmlTags.h"
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfLimits.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QTextBlock>
@@ -23,6 +26,11 @@ bool isNumbered(QTextListFormat::Style style)
     return style <= QTextListFormat::ListDecimal && style >= QTextListFormat::ListUpperRoman;
 }
 
+bool isList(const HtmlTag& tag)
+{
+    return tag.is(u"ol") || tag.is(u"ul");
+}
+
 // The lists of a document in the order of their first items.
 QList<QTextList*> listsOf(const QTextDocument& document)
 {
@@ -38,112 +46,33 @@ QList<QTextList*> listsOf(const QTextDocument& document)
     return lists;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
 
-struct Attribute
+// What Qt's reader takes from a list's style: the prefix of its numbers, and whether it still reads a
+// declaration put after the style; it drops the whole of a style that breaks off in some ways.
+struct StyleReading
 {
-    QStringView name;
-    QStringView value;  // as written, without its quotes
-    qsizetype from = 0; // the attribute in the text, with the blanks before it
-    qsizetype to = 0;
+    QString prefix;
+    bool readsMore = true;
 };
 
-// The attributes of a start tag whose name ends at `at`; `at` is left after the tag's '>'.
-QList<Attribute> readAttributes(QStringView html, qsizetype& at, bool& selfClosing)
+// `css` as it stands in an attribute in double quotes. Qt's reader itself is asked, for it turns escapes into
+// characters before it reads strings, and leaves a broken style in ways of its own.
+StyleReading readStyle(const QString& css)
 {
-    QList<Attribute> attributes;
-    selfClosing = false;
-    const qsizetype end = html.size();
-    while (at < end) {
-        const qsizetype from = at;
-        while (at < end && isBlank(html[at]))
-            ++at;
-        if (at >= end)
-            break;
-        if (html[at] == u'>') {
-            ++at;
-            break;
-        }
-        if (html[at] == u'/' || html[at] == u'=') {
-            selfClosing = html[at] == u'/';
-            ++at;
-            continue;
-        }
-        Attribute attribute;
-        attribute.from = from;
-        const qsizetype name = at;
-        while (at < end && !isBlank(html[at]) && html[at] != u'>' && html[at] != u'=' && html[at] != u'/')
-            ++at;
-        attribute.name = html.sliced(name, at - name);
-        qsizetype next = at;
-        while (next < end && isBlank(html[next]))
-            ++next;
-        if (next < end && html[next] == u'=') {
-            ++next;
-            while (next < end && isBlank(html[next]))
-                ++next;
-            if (next < end && (html[next] == u'"' || html[next] == u'\'')) {
-                const qsizetype close = html.indexOf(html[next], next + 1);
-                const qsizetype valueEnd = close < 0 ? end : close;
-                attribute.value = html.sliced(next + 1, valueEnd - next - 1);
-                at = close < 0 ? end : close + 1;
-            } else {
-                const qsizetype value = next;
-                while (next < end && !isBlank(html[next]) && html[next] != u'>')
-                    ++next;
-                attribute.value = html.sliced(value, next - value);
-                at = next;
-            }
-        }
-        attribute.to = at;
-        selfClosing = false;
-        attributes.append(attribute);
+    const QString more = css.isEmpty() || css.endsWith(u';') ? css : css + u';';
+    QTextDocument probe;
+    probe.setHtml(QLatin1String("<ol style=\"") + css + QLatin1String("\"><li>x</li></ol><p>-</p><ol style=\"") + more +
+                  QLatin1String(" -qt-list-number-prefix: '") + QChar(StartMark) +
+                  QLatin1String("';\"><li>x</li></ol>"));
+    const QList<QTextList*> lists = listsOf(probe);
+    StyleReading reading;
+    if (lists.size() == 2) {
+        reading.prefix = lists.first()->format().numberPrefix();
+        reading.readsMore = lists.last()->format().numberPrefix() == QChar(StartMark);
     }
-    return attributes;
-}
-
-const Attribute* find(const QList<Attribute>& attributes, QStringView name)
-{
-    for (const Attribute& attribute : attributes) {
-        if (attribute.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &attribute;
-    }
-    return nullptr;
-}
-
-// The value of the last -qt-list-number-prefix declaration of a style attribute, as Qt's reader takes it.
-QString prefixIn(QString css)
-{
-    css.replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&#39;"), QLatin1String("'"))
-        .replace(QLatin1String("&apos;"), QLatin1String("'"))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    QString prefix;
-    qsizetype from = 0;
-    while (from < css.size()) {
-        qsizetype to = from;
-        QChar quote;
-        for (; to < css.size() && (!quote.isNull() || css[to] != u';'); ++to) {
-            if (quote.isNull() && (css[to] == u'"' || css[to] == u'\''))
-                quote = css[to];
-            else if (css[to] == quote)
-                quote = QChar();
-        }
-        const QStringView declaration = QStringView(css).sliced(from, to - from);
-        const qsizetype colon = declaration.indexOf(u':');
-        if (colon > 0 &&
-            declaration.first(colon).trimmed().compare(u"-qt-list-number-prefix", Qt::CaseInsensitive) == 0) {
-            QStringView value = declaration.sliced(colon + 1).trimmed();
-            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-                value = value.sliced(1, value.size() - 2);
-            prefix = value.toString();
-        }
-        from = to + 1;
-    }
-    return prefix;
+    return reading;
 }
 
 QString startMark(int start, const QString& prefix)
@@ -154,100 +83,86 @@ QString startMark(int start, const QString& prefix)
     return mark;
 }
 
-// The list tag `html[at, end)` as Qt's reader is to see it, or a null text where it may see it as it is.
-// `depth` counts the lists it stands in.
-QString listTag(QStringView html, qsizetype at, qsizetype nameEnd, bool ordered, const QList<Attribute>& attributes,
-                bool selfClosing, int depth, bool fromQt)
+// The list tag `tag` as Qt's reader is to see it, or a null text where it may see it as it is. `depth` counts
+// the lists it stands in.
+QString markedTag(QStringView html, const HtmlTag& tag, int depth, bool fromQt, QHash<QString, StyleReading>& styles)
 {
-    const Attribute* style = find(attributes, u"style");
+    const bool ordered = tag.is(u"ol");
+    const HtmlAttribute* style = tag.attribute(u"style");
+    QString css = style ? style->value.trimmed().toString().replace(u'"', QLatin1String("&quot;")) : QString();
     QString mark;
-    if (const Attribute* start = ordered ? find(attributes, u"start") : nullptr) {
+    if (const HtmlAttribute* start = ordered ? tag.attribute(u"start") : nullptr) {
         bool ok = false;
         const int number = std::clamp(start->value.trimmed().toInt(&ok), 0, 32767);
-        if (ok && number != 1)
-            mark = startMark(number, style ? prefixIn(style->value.toString()) : QString());
+        if (ok && number != 1) {
+            auto reading = styles.constFind(css);
+            if (reading == styles.constEnd())
+                reading = styles.insert(css, readStyle(css));
+            mark = startMark(number, reading->prefix);
+            // Where Qt drops the whole style, it is left out: the mark alone is read.
+            if (!reading->readsMore)
+                css.clear();
+        }
     }
     // Qt draws every level of bullets alike; its own HTML names the style of every list that is not a disc.
-    const bool nestedBullets = !ordered && !fromQt && depth > 0 && !find(attributes, u"type") &&
+    const bool nestedBullets = !ordered && !fromQt && depth > 0 && !tag.attribute(u"type") &&
                                !(style && style->value.contains(u"list-style", Qt::CaseInsensitive));
     if (mark.isEmpty() && !nestedBullets)
         return {};
-    QString tag = html.sliced(at, nameEnd - at).toString();
-    for (const Attribute& attribute : attributes) {
+    QString out = html.sliced(tag.from, tag.nameEnd - tag.from).toString();
+    for (const HtmlAttribute& attribute : tag.attributes) {
         if (&attribute != style || mark.isEmpty())
-            tag += html.sliced(attribute.from, attribute.to - attribute.from);
+            out += html.sliced(attribute.from, attribute.to - attribute.from);
     }
     if (nestedBullets)
-        tag += depth == 1 ? QLatin1String(" type=\"circle\"") : QLatin1String(" type=\"square\"");
+        out += depth == 1 ? QLatin1String(" type=\"circle\"") : QLatin1String(" type=\"square\"");
     if (!mark.isEmpty()) {
-        QString css = style ? style->value.trimmed().toString().replace(u'"', QLatin1String("&quot;")) : QString();
         if (!css.isEmpty() && !css.endsWith(u';'))
             css += u';';
-        tag += QLatin1String(" style=\"") + css + QLatin1String(" -qt-list-number-prefix: '") + mark +
+        out += QLatin1String(" style=\"") + css + QLatin1String(" -qt-list-number-prefix: '") + mark +
                QLatin1String("';\"");
     }
-    tag += selfClosing ? QLatin1String("/>") : QLatin1String(">");
-    return tag;
+    out += tag.selfClosing ? QLatin1String("/>") : QLatin1String(">");
+    return out;
 }
 
-// `html` with the start of each numbered list marked for Qt's reader; `marked` tells whether one was.
+// `html` with the start of each numbered list marked for Qt's reader, and without the tags of lists nested
+// deeper than limits::MaxListNesting, whose nesting Qt takes in time that grows with its square; `marked` tells
+// whether a start was marked.
 QString markListStarts(const QString& html, bool& marked)
 {
     const QStringView text(html);
     const bool fromQt = html.contains(QLatin1String("<meta name=\"qrichtext\""));
+    QHash<QString, StyleReading> styles;
     QString out;
     qsizetype copied = 0;
+    const auto replace = [&](const HtmlTag& tag, QStringView with) {
+        if (out.isEmpty())
+            out.reserve(html.size() + 256);
+        out += text.sliced(copied, tag.from - copied);
+        out += with;
+        copied = tag.to;
+    };
     int depth = 0;
-    qsizetype at = 0;
-    while ((at = html.indexOf(u'<', at)) >= 0) {
-        if (text.sliced(at).startsWith(u"<!--")) {
-            const qsizetype close = html.indexOf(QLatin1String("-->"), at + 4);
-            at = close < 0 ? html.size() : close + 3;
+    HtmlTags tags(text);
+    HtmlTag tag;
+    while (tags.next(tag)) {
+        if (!isList(tag))
+            continue;
+        if (tag.closing) {
+            if (depth > limits::MaxListNesting)
+                replace(tag, {});
+            depth = std::max(0, depth - 1);
             continue;
         }
-        qsizetype next = at + 1;
-        const bool closing = next < html.size() && html[next] == u'/';
-        if (closing)
-            ++next;
-        const qsizetype name = next;
-        while (next < html.size() && html[next].isLetterOrNumber())
-            ++next;
-        const QStringView tagName = text.sliced(name, next - name);
-        if (tagName.isEmpty()) {
-            at = next;
-            continue;
+        if (depth >= limits::MaxListNesting) {
+            replace(tag, {});
+        } else if (const QString list = markedTag(text, tag, depth, fromQt, styles); !list.isNull()) {
+            replace(tag, list);
+            marked = marked || list.contains(QChar(StartMark));
         }
-        const bool ordered = tagName.compare(u"ol", Qt::CaseInsensitive) == 0;
-        const bool list = ordered || tagName.compare(u"ul", Qt::CaseInsensitive) == 0;
-        if (closing) {
-            if (list && depth > 0)
-                --depth;
-            at = next;
-            continue;
-        }
-        const qsizetype nameEnd = next;
-        bool selfClosing = false;
-        const QList<Attribute> attributes = readAttributes(text, next, selfClosing);
-        if (tagName.compare(u"script", Qt::CaseInsensitive) == 0 ||
-            tagName.compare(u"style", Qt::CaseInsensitive) == 0) {
-            const qsizetype close = html.indexOf(QLatin1String("</") + tagName, next, Qt::CaseInsensitive);
-            at = close < 0 ? html.size() : close;
-            continue;
-        }
-        if (list) {
-            const QString tag = listTag(text, at, nameEnd, ordered, attributes, selfClosing, depth, fromQt);
-            if (!tag.isNull()) {
-                if (out.isEmpty())
-                    out.reserve(html.size() + 256);
-                out += text.sliced(copied, at - copied);
-                out += tag;
-                copied = next;
-                marked = marked || tag.contains(QChar(StartMark));
-            }
-            if (!selfClosing)
-                ++depth;
-        }
-        at = next;
+        if (!tag.selfClosing)
+            ++depth;
     }
     if (copied == 0)
         return html;
@@ -277,43 +192,191 @@ void takeListStarts(QTextDocument& document)
     }
 }
 
-} // namespace
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
 
-QString toHtmlWithListStarts(const QTextDocument& document)
+// `text` as a string that Qt's CSS reader gives back whole, in a style attribute in double quotes. That reader
+// turns hexadecimal escapes into characters before it reads strings and then drops the backslash of any other
+// escape: a backslash becomes two of them, each an escape of six digits, which no digit after it can lengthen.
+QString qtCssString(const QString& text)
+{
+    QString out = QStringLiteral("'");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': out += QLatin1String("\\00005c\\00005c"); break;
+        case u'\'':
+        case u'\n':
+        case u'\r':
+        case u'\f':
+            out += u'\\';
+            out += c;
+            break;
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        default: out += c;
+        }
+    }
+    return out + u'\'';
+}
+
+// `text` as a CSS string in a style element, for web browsers.
+QString cssString(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'"') {
+            out += u'\\';
+            out += c;
+        } else if (c == u'<' || c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += u'\\' + QString::number(c.unicode(), 16) + u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out + u'"';
+}
+
+QString counterSystem(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha: return QStringLiteral("lower-alpha");
+    case QTextListFormat::ListUpperAlpha: return QStringLiteral("upper-alpha");
+    case QTextListFormat::ListLowerRoman: return QStringLiteral("lower-roman");
+    case QTextListFormat::ListUpperRoman: return QStringLiteral("upper-roman");
+    default: return QStringLiteral("decimal");
+    }
+}
+
+// Qt's own marker where the format names no suffix: "1."
+QString suffixOf(const QTextListFormat& format)
+{
+    return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+}
+
+// Whether web browsers draw the numbers of `format` otherwise than Qt: they read none of Qt's properties for the
+// text around them.
+bool needsCounterStyle(const QTextListFormat& format)
+{
+    return isNumbered(format.style()) && (!format.numberPrefix().isEmpty() || suffixOf(format) != QLatin1String("."));
+}
+
+// Counter styles of web browsers that draw the numbers of lists as Qt does, one for each numbering and texts.
+class CounterStyles
+{
+public:
+    // The name of the counter style for `format`, where it needs one.
+    QString nameFor(const QTextListFormat& format)
+    {
+        if (!needsCounterStyle(format))
+            return {};
+        const QString prefix = format.numberPrefix();
+        const QString suffix = suffixOf(format);
+        // A space after the number, as browsers put after their own.
+        const QString rule = QLatin1String("system: extends ") + counterSystem(format.style()) +
+                             QLatin1String("; prefix: ") + cssString(prefix) + QLatin1String("; suffix: ") +
+                             cssString(suffix + u' ') + u';';
+        QString& name = m_names[rule];
+        if (name.isEmpty()) {
+            name = QStringLiteral("list-marker-%1").arg(m_names.size());
+            m_rules += QLatin1String("@counter-style ") + name + QLatin1String(" { ") + rule + QLatin1String(" }\n");
+        }
+        return name;
+    }
+
+    // `html` with the counter styles in its head.
+    void addTo(QString& html) const
+    {
+        const qsizetype head = html.indexOf(QLatin1String("</head>"));
+        if (!m_rules.isEmpty() && head >= 0)
+            html.insert(head, QLatin1String("<style type=\"text/css\">\n") + m_rules + QLatin1String("</style>"));
+    }
+
+private:
+    QHash<QString, QString> m_names; // by rule
+    QString m_rules;
+};
+
+bool rewritesTag(const QTextListFormat& format, bool forBrowsers)
+{
+    return (isNumbered(format.style()) && listStart(format) != 1) ||
+           format.hasProperty(QTextFormat::ListNumberPrefix) ||
+           (format.hasProperty(QTextFormat::ListNumberSuffix) && format.numberSuffix() != QLatin1String(".")) ||
+           (forBrowsers && needsCounterStyle(format));
+}
+
+// Qt's list tag `tag` of `format` with the list's start, its texts around the numbers as Qt's reader reads them
+// back and, where given, the counter style `counter`.
+QString rewrittenTag(QStringView html, const HtmlTag& tag, const QTextListFormat& format, const QString& counter)
+{
+    QString out = html.sliced(tag.from, tag.nameEnd - tag.from).toString();
+    if (isNumbered(format.style()) && listStart(format) != 1)
+        out += QStringLiteral(" start=\"%1\"").arg(listStart(format));
+    const HtmlAttribute* style = tag.attribute(u"style");
+    for (const HtmlAttribute& attribute : tag.attributes) {
+        if (&attribute != style)
+            out += html.sliced(attribute.from, attribute.to - attribute.from);
+    }
+    // Qt writes the texts last, escaped so that its reader loses them.
+    QString css = style ? style->value.toString() : QString();
+    if (const qsizetype texts = css.indexOf(QLatin1String(" -qt-list-number-")); texts >= 0)
+        css.truncate(texts);
+    if (format.hasProperty(QTextFormat::ListNumberPrefix))
+        css += QLatin1String(" -qt-list-number-prefix: ") + qtCssString(format.numberPrefix()) + u';';
+    if (suffixOf(format) != QLatin1String("."))
+        css += QLatin1String(" -qt-list-number-suffix: ") + qtCssString(format.numberSuffix()) + u';';
+    if (!counter.isEmpty())
+        css += QLatin1String(" list-style-type: ") + counter + u';';
+    return out + QLatin1String(" style=\"") + css + QLatin1String("\">");
+}
+
+QString listHtml(const QTextDocument& document, bool forBrowsers)
 {
     const QString html = document.toHtml();
     const QList<QTextList*> lists = listsOf(document);
-    bool anyStart = false;
-    for (const QTextList* list : lists)
-        anyStart = anyStart || (isNumbered(list->format().style()) && listStart(list->format()) != 1);
-    if (!anyStart)
+    if (std::none_of(lists.cbegin(), lists.cend(),
+                     [forBrowsers](const QTextList* list) { return rewritesTag(list->format(), forBrowsers); }))
         return html;
-    // Qt opens each list at its first item, in the order of the text, with "<ol" or "<ul"; the text itself
-    // holds no '<'.
-    QList<qsizetype> tags;
-    for (qsizetype at = 0; (at = html.indexOf(u'<', at)) >= 0; ++at) {
-        const QStringView tag = QStringView(html).sliced(at);
-        if ((tag.startsWith(u"<ol") || tag.startsWith(u"<ul")) && tag.size() > 3 && (tag[3] == u' ' || tag[3] == u'>'))
-            tags.append(at);
+    // Qt opens each list at its first item, in the order of the text.
+    QList<HtmlTag> tags;
+    HtmlTags reader(html);
+    for (HtmlTag tag; reader.next(tag);) {
+        if (isList(tag) && !tag.closing)
+            tags.append(tag);
     }
     if (tags.size() != lists.size())
         return html;
     QString out;
-    out.reserve(html.size() + 16 * lists.size());
+    out.reserve(html.size() + 64 * lists.size());
+    CounterStyles counters;
     qsizetype copied = 0;
     for (qsizetype i = 0; i < lists.size(); ++i) {
         const QTextListFormat format = lists.at(i)->format();
-        const bool ordered = html.at(tags.at(i) + 1) == u'o';
-        if (ordered != isNumbered(format.style()))
+        const HtmlTag& tag = tags.at(i);
+        if (tag.is(u"ol") != isNumbered(format.style()))
             return html;
-        if (!ordered || listStart(format) == 1)
+        if (!rewritesTag(format, forBrowsers))
             continue;
-        out += QStringView(html).sliced(copied, tags.at(i) + 3 - copied);
-        out += QStringLiteral(" start=\"%1\"").arg(listStart(format));
-        copied = tags.at(i) + 3;
+        out += QStringView(html).sliced(copied, tag.from - copied);
+        out += rewrittenTag(html, tag, format, forBrowsers ? counters.nameFor(format) : QString());
+        copied = tag.to;
     }
     out += QStringView(html).sliced(copied);
+    counters.addTo(out);
     return out;
+}
+
+} // namespace
+
+QString toHtmlWithListStarts(const QTextDocument& document)
+{
+    return listHtml(document, false);
+}
+
+QString toHtmlForBrowsers(const QTextDocument& document)
+{
+    return listHtml(document, true);
 }
 
 void setHtmlWithListStarts(QTextDocument& document, const QString& html)

@@ -2,6 +2,7 @@
 
 #include "platform/rtf/ListMembers.h"
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfLimits.h"
 
 #include <QTextBlock>
 #include <QTextList>
@@ -53,6 +54,22 @@ QString listItemText(const QTextList& list, const QTextBlock& block)
     if (block.blockFormat().layoutDirection() == Qt::RightToLeft)
         return suffix + number + prefix;
     return prefix + number + suffix;
+}
+
+QString keptMarkerText(QStringView text)
+{
+    QString kept;
+    kept.reserve(std::min<qsizetype>(text.size(), limits::MaxListMarkerText));
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c != QChar::ObjectReplacementCharacter)
+            kept.append(c);
+        if (kept.size() > limits::MaxListMarkerText)
+            break;
+    }
+    if (kept.size() > limits::MaxListMarkerText)
+        kept.truncate(kept.at(limits::MaxListMarkerText).isLowSurrogate() ? limits::MaxListMarkerText - 1
+                                                                          : limits::MaxListMarkerText);
+    return kept;
 }
 
 } // namespace rtf

@@ -17,4 +17,9 @@ QString listNumber(QTextListFormat::Style style, int number);
 // them. Quick in long lists where the direct way of ListMembers.h is allowed.
 QString listItemText(const QTextList& list, const QTextBlock& block);
 
+// The text before or after a list's numbers as a body keeps it: without control characters and the places of
+// objects, which a marker cannot show, and no longer than limits::MaxListMarkerText; a character that the end
+// would cut in two stays out whole.
+QString keptMarkerText(QStringView text);
+
 } // namespace rtf

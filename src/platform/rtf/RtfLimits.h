@@ -5,6 +5,7 @@
 namespace rtf::limits {
 
 constexpr int MaxGroupDepth = 200;    // deeper groups are skipped whole
+constexpr int MaxListNesting = 100;   // lists in lists of pasted HTML; the items of deeper ones join the innermost
 constexpr int MaxFonts = 4096;        // font table entries
 constexpr int MaxColors = 4096;       // colour table entries
 constexpr int MaxLists = 1 << 16;     // list table and override entries (one per list written)
@@ -17,5 +18,7 @@ constexpr int MaxPictureBytes = 256 << 20;
 // Pixel memory of all pictures of one document: two of the largest pictures, or five 24-megapixel photos.
 constexpr long long MaxDocumentPictureBytes = 512LL << 20;
 constexpr int MaxFontNameLength = 256;
+// The text before and the text after a list's numbers, each; a list level's text counts at most 255 characters.
+constexpr int MaxListMarkerText = 100;
 
 } // namespace rtf::limits

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfParser.h"
 
+#include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/RtfLimits.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ enum class Kw {
     List,
     ListLevel,
     ListOverride,
+    LfoLevel,
     Upr,
     Ud,
     Field,
@@ -97,6 +99,7 @@ enum class Kw {
     ListId,
     LevelNfc,
     LevelStartAt,
+    ListOverrideStartAt,
     // breaks and symbols
     Par,
     Line,
@@ -150,6 +153,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"list", Kw::List},
         {"listlevel", Kw::ListLevel},
         {"listoverride", Kw::ListOverride},
+        {"lfolevel", Kw::LfoLevel},
         {"upr", Kw::Upr},
         {"ud", Kw::Ud},
         {"field", Kw::Field},
@@ -237,6 +241,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"levelnfc", Kw::LevelNfc},
         {"levelnfcn", Kw::LevelNfc},
         {"levelstartat", Kw::LevelStartAt},
+        {"listoverridestartat", Kw::ListOverrideStartAt},
         {"par", Kw::Par},
         {"line", Kw::Line},
         {"tab", Kw::Tab},
@@ -376,13 +381,7 @@ ListBullet bulletOf(QStringView text)
     return ListBullet::Disc;
 }
 
-QString withoutControls(QString text)
-{
-    text.removeIf([](QChar c) { return c.unicode() < 0x20; });
-    return text;
-}
-
-// A level's \leveltext: a length, then text in which \'00 to \'08 stand for the numbers of the levels. Its
+// A level's \leveltext, without its length: text in which \'00 to \'08 stand for the numbers of the levels. Its
 // own number's place splits it into the text before and after; where the level also shows the numbers of the
 // levels above it ("1.a."), only what follows its own number is kept.
 void affixesOf(QStringView text, int ownLevel, QString& prefix, QString& suffix)
@@ -398,8 +397,8 @@ void affixesOf(QStringView text, int ownLevel, QString& prefix, QString& suffix)
     }
     if (first < 0)
         return;
-    prefix = text.at(first).unicode() == ownLevel ? withoutControls(text.left(first).toString()) : QString();
-    suffix = withoutControls(text.mid(last + 1).toString());
+    prefix = text.at(first).unicode() == ownLevel ? keptMarkerText(text.left(first)) : QString();
+    suffix = keptMarkerText(text.mid(last + 1));
 }
 
 } // namespace
@@ -504,8 +503,10 @@ void RtfParser::openGroup()
         skipGroupBody();
         return;
     }
-    // Nothing we read nests groups inside a picture or a list level except ignorable extras and a level's text.
-    if (dest == Dest::Picture || (dest == Dest::ListLevel && !nextIsWord("leveltext")) || dest == Dest::ListOverride) {
+    // Nothing we read nests groups inside a picture, a list level or a list's override except ignorable extras,
+    // a level's text and the override's levels.
+    if (dest == Dest::Picture || (dest == Dest::ListLevel && !nextIsWord("leveltext")) ||
+        (dest == Dest::ListOverride && !nextIsWord("lfolevel")) || dest == Dest::LfoLevel) {
         skipGroupBody();
         return;
     }
@@ -572,9 +573,10 @@ void RtfParser::closeGroup()
     case Dest::LevelText:
         if (s.owner) {
             flushMarkerBytes();
-            // The first character counts those that follow; ';' ends the text.
+            // The first character counts those that follow; ';' ends the text. Where the count reaches the end
+            // of the group, the last ';' still ends it: this program once counted a character it left out.
             const qsizetype length = m_marker.isEmpty() ? 0 : m_marker.at(0).unicode();
-            if (length < m_marker.size()) {
+            if (length + 1 < m_marker.size()) {
                 m_level.text = m_marker.mid(1, length);
             } else {
                 m_level.text = m_marker.mid(1);
@@ -599,6 +601,11 @@ void RtfParser::closeGroup()
     case Dest::ListOverride:
         if (s.owner)
             finishListOverride();
+        break;
+    case Dest::LfoLevel:
+        // The override's levels come in the order of the list's levels.
+        if (s.owner && m_override.levels < int(m_override.starts.size()))
+            m_override.starts[m_override.levels++] = m_lfoStartAt ? m_lfoStart : -1;
         break;
     default: break;
     }
@@ -841,8 +848,15 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::ListOverride:
         if (s.dest == Dest::ListOverrideTable) {
             setDest(Dest::ListOverride);
-            m_overrideListId = 0;
+            m_override = ListOverride{};
             m_overrideLs = 0;
+        }
+        break;
+    case Kw::LfoLevel:
+        if (s.dest == Dest::ListOverride) {
+            setDest(Dest::LfoLevel);
+            m_lfoStartAt = false;
+            m_lfoStart = 1;
         }
         break;
     case Kw::Upr: setDest(Dest::Upr); break;
@@ -1131,7 +1145,7 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         if (s.dest == Dest::List)
             m_listId = param;
         else if (s.dest == Dest::ListOverride)
-            m_overrideListId = param;
+            m_override.listId = param;
         break;
     case Kw::LevelNfc:
         if (s.dest == Dest::ListLevel)
@@ -1140,6 +1154,12 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::LevelStartAt:
         if (s.dest == Dest::ListLevel)
             m_level.start = std::clamp(param, 0, 32767);
+        else if (s.dest == Dest::LfoLevel)
+            m_lfoStart = std::clamp(param, 0, 32767);
+        break;
+    case Kw::ListOverrideStartAt:
+        if (s.dest == Dest::LfoLevel)
+            m_lfoStartAt = true;
         break;
 
     // --- breaks and symbols
@@ -1508,7 +1528,10 @@ bool RtfParser::isMarkerText(Dest dest)
 
 void RtfParser::markerByte(unsigned char byte)
 {
-    if (m_marker.size() + m_markerBytes.size() < MaxMarkerLength)
+    // A level's length is a count, not a character of any code page.
+    if (top().dest == Dest::LevelText && m_marker.isEmpty() && m_markerBytes.isEmpty())
+        m_marker.append(QChar(byte));
+    else if (m_marker.size() + m_markerBytes.size() < MaxMarkerLength)
         m_markerBytes.append(static_cast<char>(byte));
 }
 
@@ -1539,7 +1562,7 @@ void RtfParser::finishList()
 void RtfParser::finishListOverride()
 {
     if (m_listOverrides.size() < limits::MaxLists || m_listOverrides.contains(m_overrideLs))
-        m_listOverrides.insert(m_overrideLs, m_overrideListId);
+        m_listOverrides.insert(m_overrideLs, m_override);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1596,12 +1619,13 @@ ParaFormat RtfParser::resolve(const ParaProps& para) const
         f.listId = para.ls;
         f.listLevel = para.ilvl;
         const auto levels =
-            over != m_listOverrides.constEnd() ? m_listLevels.constFind(*over) : m_listLevels.constEnd();
+            over != m_listOverrides.constEnd() ? m_listLevels.constFind(over->listId) : m_listLevels.constEnd();
         if (levels != m_listLevels.constEnd() && !levels->isEmpty()) {
             const ListLevel& level = levels->at(std::min<int>(para.ilvl, levels->size() - 1));
             f.list = level.nfc == 23 ? ListKind::Bullet : (level.nfc == 255 ? ListKind::None : ListKind::Numbered);
             f.listNumbering = numberingOfNfc(level.nfc);
-            f.listStart = level.start;
+            const int restart = over->starts[std::clamp(para.ilvl, 0, int(over->starts.size()) - 1)];
+            f.listStart = restart >= 0 ? restart : level.start;
             f.listBullet = level.bullet;
             f.listPrefix = level.prefix;
             f.listSuffix = level.suffix;
@@ -1615,9 +1639,9 @@ ParaFormat RtfParser::resolve(const ParaProps& para) const
         if (f.list == ListKind::Bullet) {
             f.listBullet = bulletOf(para.pnBefore);
         } else {
-            f.listPrefix = withoutControls(para.pnBefore);
+            f.listPrefix = keptMarkerText(para.pnBefore);
             if (para.pnAfterGiven)
-                f.listSuffix = withoutControls(para.pnAfter);
+                f.listSuffix = keptMarkerText(para.pnAfter);
         }
     }
     return f;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +46,7 @@ private:
         ListLevel,
         ListOverrideTable,
         ListOverride,
+        LfoLevel, // one level of a list's override
         LevelText,
         Upr,
     };
@@ -189,15 +191,25 @@ private:
         QString prefix;
         QString suffix = QStringLiteral(".");
     };
+    // \ls -> its list, and where each level of it counts from where the override says so (-1 where not).
+    struct ListOverride
+    {
+        int listId = 0;
+        std::array<int, 9> starts{-1, -1, -1, -1, -1, -1, -1, -1, -1};
+        int levels = 0; // \lfolevel groups read
+    };
     QHash<int, QList<ListLevel>> m_listLevels;
-    QHash<int, int> m_listOverrides;
+    QHash<int, ListOverride> m_listOverrides;
     int m_listId = 0;
     QList<ListLevel> m_levels;
     ListLevel m_level;
-    int m_overrideListId = 0;
+    ListOverride m_override;
     int m_overrideLs = 0;
-    // The text of a \pntxtb, \pntxta or \leveltext being read; bytes wait for their code page.
-    static constexpr int MaxMarkerLength = 64;
+    bool m_lfoStartAt = false; // \listoverridestartat
+    int m_lfoStart = 1;
+    // The text of a \pntxtb, \pntxta or \leveltext being read; bytes wait for their code page. A level's text
+    // holds its length, at most 255 characters and ';'; what is kept of it is ListNumbers.h's.
+    static constexpr int MaxMarkerLength = 1 + 255 + 1;
     QString m_marker;
     QByteArray m_markerBytes;
 

@@ -219,9 +219,6 @@ int levelNfc(QTextListFormat::Style style)
     }
 }
 
-// The text around a number that the list table can hold: its \leveltext counts at most 255 characters.
-constexpr qsizetype MaxMarkerText = 100;
-
 class Writer
 {
     struct WrittenList
@@ -378,8 +375,9 @@ private:
             // Qt's own marker when the format names none: "1."
             const QString suffix =
                 format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+            // As the reader keeps it: \leveltext counts the characters written.
             m_lists.append({format.style(), std::clamp(format.indent() - 1, 0, 8), listStart(format),
-                            format.numberPrefix().left(MaxMarkerText), suffix.left(MaxMarkerText)});
+                            keptMarkerText(format.numberPrefix()), keptMarkerText(suffix)});
             entry = m_listIndex.insert(&list, {int(m_lists.size()), 0});
         }
         const WrittenList& written = m_lists.at(entry->id - 1);

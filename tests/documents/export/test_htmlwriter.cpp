@@ -18,6 +18,8 @@ class TestHtmlWriter : public QObject
 
 private Q_SLOTS:
     void textFormattingAndLists();
+    void numberTextsForBrowsers_data();
+    void numberTextsForBrowsers();
     void picturesGoToTheFolderOnce();
     void pictureWithoutDataIsLeftOut();
 
@@ -54,6 +56,67 @@ void TestHtmlWriter::textFormattingAndLists()
     QVERIFY(html.contains(QRegularExpression(QStringLiteral("font-weight:700;\">粗体 &lt;b&gt;&amp;</span>"))));
     QVERIFY(html.contains(QRegularExpression("<ul[^>]*>\\s*<li[^>]*>point</li>")));
     QVERIFY2(html.contains(QRegularExpression("<ol start=\"3\"[^>]*>\\s*<li[^>]*>third</li>")), qPrintable(html));
+}
+
+// Browsers know nothing of Qt's properties for the text around a list's numbers; the page gives such a list a
+// counter style they draw, which goes on from the list's start. "-" where the list needs none.
+void TestHtmlWriter::numberTextsForBrowsers_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("prefix"); // null: the format has none
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("counterStyle");
+    QTest::newRow("i)") << int(QTextListFormat::ListLowerRoman) << QString() << ")"
+                        << "system: extends lower-roman; prefix: \"\"; suffix: \") \";";
+    QTest::newRow("(1)") << int(QTextListFormat::ListDecimal) << "("
+                         << ")"
+                         << "system: extends decimal; prefix: \"(\"; suffix: \") \";";
+    QTest::newRow("A without a suffix") << int(QTextListFormat::ListUpperAlpha) << QString() << ""
+                                        << "system: extends upper-alpha; prefix: \"\"; suffix: \" \";";
+    QTest::newRow("quotes, backslashes and a closing tag")
+        << int(QTextListFormat::ListUpperRoman) << "\"\\"
+        << "</style>\n"
+        << "system: extends upper-roman; prefix: \"\\\"\\\\\"; suffix: \"\\3c /style>\\a  \";";
+    QTest::newRow("1.") << int(QTextListFormat::ListDecimal) << ""
+                        << "."
+                        << "-";
+    QTest::newRow("bullets") << int(QTextListFormat::ListDisc) << "("
+                             << ")"
+                             << "-";
+}
+
+void TestHtmlWriter::numberTextsForBrowsers()
+{
+    QFETCH(int, style);
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QString, counterStyle);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("intro");
+    QTextList* list = listdescription::insertList(cursor, QTextListFormat::Style(style), 3, {"third", "fourth"});
+    QTextListFormat format = list->format();
+    if (!prefix.isNull())
+        format.setNumberPrefix(prefix);
+    format.setNumberSuffix(suffix);
+    list->setFormat(format);
+
+    const QString html = QString::fromUtf8(HtmlWriter::write(document, "p_files").html);
+    const QRegularExpressionMatch tag = QRegularExpression("<([ou]l)\\b([^>]*)>\\s*<li[^>]*>third</li>").match(html);
+    QVERIFY2(tag.hasMatch(), qPrintable(html));
+    if (style != QTextListFormat::ListDisc)
+        QVERIFY2(tag.captured(2).contains(" start=\"3\""), qPrintable(tag.captured(0)));
+    const QRegularExpressionMatch type = QRegularExpression("list-style-type: ([\\w-]+);").match(tag.captured(2));
+    if (counterStyle == "-") {
+        QVERIFY2(!type.hasMatch(), qPrintable(tag.captured(0)));
+        QVERIFY(!html.contains("@counter-style"));
+        return;
+    }
+    QVERIFY2(type.hasMatch(), qPrintable(tag.captured(0)));
+    const qsizetype rule = html.indexOf("@counter-style " + type.captured(1) + " {");
+    QVERIFY2(rule > 0 && rule < html.indexOf("</head>"), qPrintable(html));
+    const qsizetype from = html.indexOf('{', rule) + 1;
+    QCOMPARE(html.mid(from, html.indexOf('}', from) - from).trimmed(), counterStyle);
 }
 
 void TestHtmlWriter::picturesGoToTheFolderOnce()

@@ -1,6 +1,7 @@
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/ListStart.h"
+#include "platform/rtf/RtfLimits.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -50,6 +51,11 @@ private Q_SLOTS:
     void readsWhereNumberedListsStart_data();
     void readsWhereNumberedListsStart();
     void writesWhereNumberedListsStart();
+    void copiesKeepMarkerTexts_data();
+    void copiesKeepMarkerTexts();
+    void readsMarkerTextsAsQtDoes_data();
+    void readsMarkerTextsAsQtDoes();
+    void deepListsAreBounded();
 };
 
 void TestListHtml::readsWhereNumberedListsStart_data()
@@ -135,6 +141,113 @@ void TestListHtml::writesWhereNumberedListsStart()
     QTextDocument back;
     rtf::setHtmlWithListStarts(back, html);
     QCOMPARE(describe(back), describe(document));
+}
+
+// A copy of lists with text around their numbers pastes back as it was: where each list starts and its texts.
+void TestListHtml::copiesKeepMarkerTexts_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("apostrophe") << "it's "
+                                << ")";
+    QTest::newRow("trailing backslash") << "("
+                                        << "\\";
+    QTest::newRow("backslash inside") << "a\\b"
+                                      << "\\)";
+    QTest::newRow("quote before hexadecimal digits") << "\"AB"
+                                                     << "\"1";
+    QTest::newRow("both quotes") << "'\""
+                                 << "\"'";
+    QTest::newRow("escapes as text") << "\\27"
+                                     << "\\22 ";
+    QTest::newRow("a list tag") << "<ol "
+                                << ">";
+    QTest::newRow("a bullet list tag") << "<ul>"
+                                       << "</ol>";
+    QTest::newRow("entities and declarations") << "&amp; x;"
+                                               << "; -qt-list-number-prefix: 'y'";
+    QTest::newRow("Chinese") << QStringLiteral("第") << QStringLiteral("条");
+}
+
+void TestListHtml::copiesKeepMarkerTexts()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("intro"));
+    QTextList* marked = listdescription::insertList(cursor, QTextListFormat::ListLowerRoman, 3, {"a", "b"});
+    QTextListFormat format = marked->format();
+    format.setNumberPrefix(prefix);
+    format.setNumberSuffix(suffix);
+    marked->setFormat(format);
+    listdescription::insertList(cursor, QTextListFormat::ListDecimal, 5, {"c"});
+    const QStringList expected{"- intro", "L0 1 i 3 a " + prefix + "|" + suffix, "L0 1 i 3 b " + prefix + "|" + suffix,
+                               "L1 1 decimal 5 c |."};
+    QCOMPARE(describe(document), expected);
+
+    const QString html = rtf::toHtmlWithListStarts(document);
+    QCOMPARE(startsOf(html), (QStringList{"ol 3", "ol 5"}));
+    QTextDocument back;
+    rtf::setHtmlWithListStarts(back, html);
+    QCOMPARE(describe(back), expected);
+    // Qt's own reader takes the texts from the copy as well.
+    QTextDocument qt;
+    qt.setHtml(html);
+    QCOMPARE(qt.begin().next().textList()->format().numberPrefix(), prefix);
+    QCOMPARE(qt.begin().next().textList()->format().numberSuffix(), suffix);
+}
+
+// A list that says where it starts keeps the texts around its numbers that Qt's reader takes from its style,
+// and all else of the style.
+void TestListHtml::readsMarkerTextsAsQtDoes_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("escaped quote") << "-qt-list-number-prefix: 'it\\'s'; -qt-list-number-suffix: ')';";
+    QTest::newRow("hexadecimal escapes") << "-qt-list-number-prefix: '\\28 \\00005c\\00005c'; -qt-list-indent: 2;";
+    QTest::newRow("double quotes") << "-qt-list-number-prefix: &quot;a'b;&quot;; -qt-list-number-suffix: \\29;";
+    QTest::newRow("the last one counts") << "-qt-list-number-prefix: 'x'; -qt-list-number-prefix: '(';";
+    QTest::newRow("escaped apostrophe of an older copy") << "-qt-list-number-prefix: 'it\\27s'; -qt-list-indent: 2;";
+    QTest::newRow("trailing backslash of an older copy")
+        << "-qt-list-number-prefix: 'a\\'; -qt-list-number-suffix: ')';";
+}
+
+void TestListHtml::readsMarkerTextsAsQtDoes()
+{
+    QFETCH(QString, style);
+    const QString list = QStringLiteral("<ol type=\"i\" style=\"%1\"><li>x</li></ol>").arg(style);
+    QTextDocument qt;
+    qt.setHtml(list);
+    QTextDocument document;
+    rtf::setHtmlWithListStarts(document, QString(list).insert(3, QStringLiteral(" start=\"4\"")));
+    QCOMPARE(describe(document), describe(qt).replaceInStrings(" i 1 ", " i 4 "));
+}
+
+// Lists nested deeper than the reader keeps join the innermost list it keeps; nothing of their text is lost.
+void TestListHtml::deepListsAreBounded()
+{
+    const int depth = 1000;
+    QString html;
+    for (int i = 0; i < depth; ++i)
+        html += QStringLiteral("<ol><li>%1").arg(i);
+    for (int i = 0; i < depth; ++i)
+        html += QStringLiteral("</li></ol>");
+    html += QStringLiteral("<ul><li>after</li></ul>");
+    QTextDocument document;
+    rtf::setHtmlWithListStarts(document, html);
+    QCOMPARE(document.blockCount(), depth + 1);
+    int i = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++i) {
+        QVERIFY(block.textList());
+        const int indent = block.textList()->format().indent();
+        if (i == depth) {
+            QCOMPARE(block.text(), QStringLiteral("after"));
+            QCOMPARE(indent, 1);
+        } else {
+            QCOMPARE(block.text(), QString::number(i));
+            QCOMPARE(indent, std::min(i + 1, rtf::limits::MaxListNesting));
+        }
+    }
 }
 
 QTEST_MAIN(TestListHtml)

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void markersHaveRoom();
     void markers_data();
     void markers();
+    void markerTexts_data();
+    void markerTexts();
 };
 
 // Each document is read (or built), written and read again: every block keeps its list, level, numbering,
@@ -152,6 +154,22 @@ void TestRtfLists::roundTrip_data()
                                                               "L8 1 A 1 upper letter",
                                                               "- end",
                                                               "- "};
+    // A list restarted in a word processor: its override of the list says where each level counts from.
+    QTest::newRow("start of a list override")
+        << "rtf"
+        << QByteArray(
+               "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n{\\*\\listtable{\\list\\listtemplateid1"
+               "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+               "{\\listlevel\\levelnfc4\\levelstartat2{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}}\\listid1}}\n"
+               "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+               "{\\listoverride\\listid1\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}"
+               "{\\listoverride\\listid1\\listoverridecount9{\\lfolevel}"
+               "{\\lfolevel\\listoverridestartat\\levelstartat3}\\ls3}"
+               "{\\listoverride\\listid1\\listoverridecount1{\\lfolevel\\levelstartat9}\\ls4}}\n"
+               "\\pard\\ls1 one\\par\\pard\\ls2 five\\par\\pard\\ls2 six\\par\\pard\\ls2\\ilvl1 b\\par"
+               "\\pard\\ls3\\ilvl1 c\\par\\pard\\ls3 one again\\par\\pard\\ls4 not restarted\\par\\pard end}")
+        << QStringList{"L0 1 decimal 1 one", "L1 1 decimal 5 five",      "L1 1 decimal 5 six",           "L2 2 a 2 b",
+                       "L3 2 a 3 c",         "L4 1 decimal 1 one again", "L5 1 decimal 1 not restarted", "- end"};
     QTest::newRow("pasted html")
         << "html"
         << QByteArray("<ol><li>one</li><li>two<ol type=\"a\"><li>two a</li><li>two b</li></ol></li><li>three</li>"
@@ -295,6 +313,13 @@ void TestRtfLists::markers_data()
                  "{\\listlevel\\levelnfc4{\\leveltext\\'04\\'00.\\'02.;}{\\levelnumbers\\'01\\'03;}}",
                  threeItems)
         << QStringList{"i |) one", "decimal (|) two", "a |. three", "- end"};
+    // As this program wrote a text with an object replacement character in it, which it counted but left out.
+    QTest::newRow("a level's text one short")
+        << "rtf"
+        << table("{\\listlevel\\levelnfc0{\\leveltext\\'04(\\'00);}{\\levelnumbers\\'02;}}"
+                 "{\\listlevel\\levelnfc0{\\leveltext\\'04(\\'01;;}{\\levelnumbers\\'02;}}",
+                 "\\pard\\ls1\\ilvl0 one\\par\\pard\\ls1\\ilvl1 two\\par\n")
+        << QStringList{"decimal (|) one", "decimal (|; two", "- end"};
     // As one word processor writes its bullets: Symbol's dot, Courier's "o", Wingdings' small square.
     QTest::newRow("bullets of a word processor")
         << "rtf"
@@ -366,6 +391,62 @@ void TestRtfLists::markers()
         list(QTextListFormat::ListLowerAlpha, {}, "", "letter");
     }
     roundTrips(first, describeMarkers, expected);
+}
+
+// The texts around a list's numbers are kept up to a length, the same in the writer and the reader; what a
+// list's table cannot hold is left out of them rather than counted.
+void TestRtfLists::markerTexts_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("keptPrefix");
+    QTest::addColumn<QString>("keptSuffix");
+    QTest::addColumn<QString>("font"); // the document's, where not Qt's own
+    const QString p60(60, u'p');
+    const QString p63(63, u'p');
+    const QString p100(100, u'p');
+    const QString s100(100, u's');
+    const QString qt;
+    QTest::newRow("60 characters before") << p60 << "suffix" << p60 << "suffix" << qt;
+    QTest::newRow("63 characters before") << p63 << ")" << p63 << ")" << qt;
+    QTest::newRow("the most either side") << p100 << s100 << p100 << s100 << qt;
+    // A level's length past 127 is no character of the code page of the document's font.
+    QTest::newRow("the most either side, in a Chinese font") << p100 << s100 << p100 << s100 << QStringLiteral("宋体");
+    QTest::newRow("longer than kept") << p100 + "qqq" << s100 + "ttt" << p100 << s100 << qt;
+    QTest::newRow("a pair of surrogates past the end")
+        << QString(99, u'p') + QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600)") << QString(99, u'p')
+        << QStringLiteral("\U0001F600)") << qt;
+    QTest::newRow("object replacement characters") << QStringLiteral("(\uFFFC") << QStringLiteral("\uFFFC)") << "("
+                                                   << ")" << qt;
+    QTest::newRow("control characters") << QStringLiteral("a\tb\n") << QStringLiteral("\r;") << "ab"
+                                        << ";" << qt;
+}
+
+void TestRtfLists::markerTexts()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(QString, keptPrefix);
+    QFETCH(QString, keptSuffix);
+    QFETCH(QString, font);
+    QTextDocument first;
+    if (!font.isNull())
+        first.setDefaultFont(QFont(font));
+    QTextCursor cursor(&first);
+    QTextList* list = listdescription::insertList(cursor, QTextListFormat::ListLowerAlpha, 3, {"one", "two"});
+    QTextListFormat format = list->format();
+    format.setNumberPrefix(prefix);
+    format.setNumberSuffix(suffix);
+    list->setFormat(format);
+    const QStringList expected{"- ", "a " + keptPrefix + "|" + keptSuffix + " one",
+                               "a " + keptPrefix + "|" + keptSuffix + " two"};
+    const QByteArray written = RtfWriter::toRtf(first);
+    QTextDocument second;
+    QVERIFY(RtfReader::read(written, second).ok());
+    QCOMPARE(describeMarkers(second), expected);
+    // The reader gives the document's font to its text, not to the document: it is written from that.
+    if (font.isNull())
+        QCOMPARE(RtfWriter::toRtf(second), written);
 }
 
 QTEST_MAIN(TestRtfLists)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+namespace rtf {
+
+struct HtmlAttribute
+{
+    QStringView name;
+    QStringView value;  // as written, without its quotes
+    qsizetype from = 0; // the attribute in the text, with the blanks before it
+    qsizetype to = 0;
+};
+
+// A tag of an HTML text, from its '<' to after its '>'.
+struct HtmlTag
+{
+    QStringView name;
+    qsizetype from = 0;
+    qsizetype nameEnd = 0;
+    qsizetype to = 0;
+    bool closing = false;
+    bool selfClosing = false;
+    QList<HtmlAttribute> attributes; // of a start tag
+
+    bool is(QStringView tagName) const { return name.compare(tagName, Qt::CaseInsensitive) == 0; }
+    const HtmlAttribute* attribute(QStringView attributeName) const;
+};
+
+// The tags of an HTML text in their order, as a browser finds them: none in a comment, in an attribute's value
+// or in the text of a script or style element.
+class HtmlTags
+{
+public:
+    explicit HtmlTags(QStringView html)
+        : m_html(html)
+    {
+    }
+
+    // The next tag; false after the last.
+    bool next(HtmlTag& tag);
+
+private:
+    QStringView m_html;
+    qsizetype m_at = 0;
+    QStringView m_rawText; // the element whose text holds no tags, that the last tag opened
+};
+
+} // namespace rtf
