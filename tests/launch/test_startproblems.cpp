@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTextEdit>
 
@@ -177,16 +178,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("language");
         QTest::addColumn<bool>("settingsWritable");
+        QTest::addColumn<bool>("temporaryWritable");
         for (const char* language : {"English", "GB2312"}) {
-            QTest::addRow("%s, settings written at this start", language) << QByteArray(language) << true;
-            QTest::addRow("%s, settings read-only too", language) << QByteArray(language) << false;
+            QTest::addRow("%s, settings written at this start", language) << QByteArray(language) << true << true;
+            QTest::addRow("%s, settings read-only too", language) << QByteArray(language) << false << true;
         }
+        // Nowhere to put the icons: the tree goes without them.
+        QTest::newRow("English, no temporary folder either") << QByteArray("English") << true << false;
     }
 
     void dataFolderOnReadOnlyMountOpensReadOnly()
     {
         QFETCH(QByteArray, language);
         QFETCH(bool, settingsWritable);
+        QFETCH(bool, temporaryWritable);
         TempHome home;
         SampleLibraryInfo info;
         prepareSmallLibrary(home, language, &info);
@@ -219,6 +224,18 @@ private Q_SLOTS:
         QString notice;
         QString refusal;
         bool rootIconShown = false;
+        const QByteArray temporary = qgetenv("TMPDIR");
+        const auto restoreTemporary = qScopeGuard([&temporary] {
+            if (temporary.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", temporary);
+        });
+        if (!temporaryWritable) {
+            QVERIFY(QDir().mkpath(home.filePath("temporary")));
+            QVERIFY(::chmod(QFile::encodeName(home.filePath("temporary")).constData(), 0555) == 0);
+            qputenv("TMPDIR", QFile::encodeName(home.filePath("temporary")));
+        }
         {
             AsUnprivilegedUser user;
             if (!user.ok())
@@ -253,7 +270,7 @@ private Q_SLOTS:
 
         // Joined, so that a failure shows them.
         QCOMPARE(messages.join("\n--\n"), QStringList({notice, refusal}).join("\n--\n"));
-        QVERIFY(rootIconShown);
+        QCOMPARE(rootIconShown, temporaryWritable);
         QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beforeEntries);
         QCOMPARE(folderSnapshot(data), before);
         if (!settingsWritable)
