@@ -96,10 +96,15 @@ void ProgramStart::showSplash()
 
 RuntimeFilesStatus ProgramStart::writeRuntimeFiles()
 {
-    const auto written = WriteDefaultIcons(GetAppPath() + QStringLiteral("data/ico"));
-    if (!written)
-        return RuntimeFilesStatus::fail(StartupError::RuntimeFiles, written.errorText());
-    return {};
+    const auto written = WriteDefaultIcons(GetIconFolder());
+    if (written)
+        return {};
+    // Without a folder for them the tree goes without its pictures; the library is still there to read.
+    if (written.kind() == DefaultIconError::FolderFailed) {
+        WriteErrorLog(QStringLiteral("Main\\Load_Runtime_File"), written.errorText(), Err_FileAccess);
+        return {};
+    }
+    return RuntimeFilesStatus::fail(StartupError::RuntimeFiles, written.errorText());
 }
 
 void ProgramStart::closeSplash()

@@ -39,7 +39,7 @@ download::UpdateCheck::Options frm_ShowUp::defaultCheckOptions()
 {
     download::UpdateCheck::Options options;
     options.site = download::updateSite();
-    options.dataFolder = GetAppPath() + QStringLiteral("data/");
+    options.dataFolder = GetWorkingFolder(QStringLiteral("data"));
     options.running = download::runningVersion();
     return options;
 }

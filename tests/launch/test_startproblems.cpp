@@ -5,6 +5,8 @@
 #include "support/FolderSnapshot.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTextEdit>
 
@@ -167,6 +169,112 @@ private Q_SLOTS:
         QVERIFY2(messages.at(1).contains("read-only"), qPrintable(messages.at(1)));
         QVERIFY2(!messages.at(1).contains("unable to open database file"), qPrintable(messages.at(1)));
         QCOMPARE(folderSnapshot(data), before);
+    }
+
+    // The library in its usual place, on a mount that may only be read: data/ holds the library file and nothing
+    // else, and no folder can be made in it. Config.ini beside it is filled at this start, or may not be written
+    // either (it was filled by an earlier start).
+    void dataFolderOnReadOnlyMountOpensReadOnly_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<bool>("settingsWritable");
+        QTest::addColumn<bool>("temporaryWritable");
+        for (const char* language : {"English", "GB2312"}) {
+            QTest::addRow("%s, settings written at this start", language) << QByteArray(language) << true << true;
+            QTest::addRow("%s, settings read-only too", language) << QByteArray(language) << false << true;
+        }
+        // Nowhere to put the icons: the tree goes without them.
+        QTest::newRow("English, no temporary folder either") << QByteArray("English") << true << false;
+    }
+
+    void dataFolderOnReadOnlyMountOpensReadOnly()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(bool, settingsWritable);
+        QFETCH(bool, temporaryWritable);
+        TempHome home;
+        SampleLibraryInfo info;
+        prepareSmallLibrary(home, language, &info);
+        const QString data = home.filePath("data");
+        if (!settingsWritable) {
+            {
+                ScriptedPrompter prompter;
+                ProgramLaunch launch;
+                QVERIFY(!launch.start());
+            }
+            store::MainConnection::close();
+            for (const QString& entry : QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+                if (entry != "Ravelo.db")
+                    QVERIFY(QFileInfo(data + "/" + entry).isDir() ? QDir(data + "/" + entry).removeRecursively()
+                                                                  : QFile::remove(data + "/" + entry));
+            }
+        }
+        giveToNobody(home.path());
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+        QVERIFY(::chmod(QFile::encodeName(home.filePath("data/Ravelo.db")).constData(), 0444) == 0);
+        if (!settingsWritable) {
+            QVERIFY(::chmod(QFile::encodeName(home.filePath("Config.ini")).constData(), 0444) == 0);
+            QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0555) == 0);
+        }
+        const QStringList beforeEntries = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const auto before = folderSnapshot(data);
+        const QByteArray settingsBefore = fileBytes(home.filePath("Config.ini"));
+
+        QStringList messages;
+        QString notice;
+        QString refusal;
+        bool rootIconShown = false;
+        const QByteArray temporary = qgetenv("TMPDIR");
+        const auto restoreTemporary = qScopeGuard([&temporary] {
+            if (temporary.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", temporary);
+        });
+        if (!temporaryWritable) {
+            QVERIFY(QDir().mkpath(home.filePath("temporary")));
+            QVERIFY(::chmod(QFile::encodeName(home.filePath("temporary")).constData(), 0555) == 0);
+            qputenv("TMPDIR", QFile::encodeName(home.filePath("temporary")));
+        }
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot run as an unprivileged user");
+            ScriptedPrompter prompter;
+            prompter.answer(controls::MsgAnswer::Ok);
+            prompter.answer(controls::MsgAnswer::Ok);
+            ProgramLaunch launch;
+            const std::optional<int> ended = launch.start();
+            for (const controls::MsgRequest& message : prompter.messages())
+                messages << message.text;
+            QVERIFY2(!ended && launch.mainWindow(), qPrintable(messages.join(" | ")));
+            mainwindow::Frm_Main& window = launch.mainWindow()->window();
+            QVERIFY(window.isVisible());
+            const QTreeWidgetItem* root = window.browse().tree().itemForKey(store::rootNodeKey());
+            rootIconShown = root && !root->icon(0).isNull();
+            QVERIFY(window.openDocumentById(info.firstCodeId.text()));
+            auto* body = window.findChild<QTextEdit*>(QStringLiteral("Txt_Content"));
+            body->setFocus();
+            QTest::keyClicks(body, QStringLiteral("changed "));
+            window.commands().run(mainwindow::Command::Save);
+            messages.clear();
+            for (const controls::MsgRequest& message : prompter.messages())
+                messages << message.text;
+            // In the language of the start.
+            notice = readOnlyLibraryNotice(home.filePath("data/Ravelo.db"), LibraryAccess::FolderReadOnly, {});
+            refusal = LS(Str::Msg_LibraryReadOnly);
+            store::MainConnection::close();
+        }
+        QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+
+        // Joined, so that a failure shows them.
+        QCOMPARE(messages.join("\n--\n"), QStringList({notice, refusal}).join("\n--\n"));
+        QCOMPARE(rootIconShown, temporaryWritable);
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beforeEntries);
+        QCOMPARE(folderSnapshot(data), before);
+        if (!settingsWritable)
+            QCOMPARE(fileBytes(home.filePath("Config.ini")), settingsBefore);
     }
 
     void newerLibraryOpensReadOnly_data()

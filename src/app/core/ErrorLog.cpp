@@ -3,6 +3,7 @@
 #include "app/core/Helpers.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -17,8 +18,6 @@ bool WriteErrorLog(const QString& location, const QString& description, qint32 n
     const QString folder = GetAppPath() + QStringLiteral("data");
     QDir().mkpath(folder);
     QFile log(folder + QStringLiteral("/ErrorLog.log"));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
 
     // An entry is always seven lines: a line break inside a text would start a line of its own.
     const auto oneLine = [](QString text) {
@@ -38,7 +37,13 @@ bool WriteErrorLog(const QString& location, const QString& description, qint32 n
                           QStringLiteral("       Time = ") + time + crlf + QStringLiteral(" ") + crlf +
                           QString(28, QLatin1Char('-')) + crlf;
     const QByteArray bytes = entry.toUtf8();
-    return log.write(bytes) == bytes.size();
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append) && log.write(bytes) == bytes.size())
+        return true;
+    // A data folder that may not be written (a library on a read-only mount) keeps no log: the terminal has it.
+    qWarning().noquote()
+        << QStringLiteral("%1 cannot be written (%2); the entry:").arg(log.fileName(), log.errorString())
+        << QString(entry).replace(crlf, QStringLiteral("\n")).trimmed();
+    return false;
 }
 
 } // namespace app

@@ -14,8 +14,8 @@ enum ErrorNumber : qint32 {
 };
 
 // Appends one seven-line entry to data/ErrorLog.log; number 0 means no error and writes nothing.
-// Never fails towards the caller: a log that cannot be written is given up silently. Returns whether
-// an entry was written.
+// Never fails towards the caller: an entry the log cannot take goes to standard error instead. Returns whether
+// an entry was written to the log.
 bool WriteErrorLog(const QString& location, const QString& description, qint32 number);
 
 } // namespace app

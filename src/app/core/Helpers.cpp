@@ -1,11 +1,16 @@
 #include "app/core/Helpers.h"
 
 #include "app/core/DataHome.h"
+#include "store/sqlite/FileAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMutex>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <memory>
 
 namespace app {
 
@@ -14,6 +19,35 @@ namespace {
 QString withSlash(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// A folder that is there to be written, or the nearest one above it that is, where it is missing.
+bool mayWriteOrMake(const QString& folder)
+{
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo::exists(path)) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            return false;
+        path = parent;
+    }
+    return QFileInfo(path).isDir() && store::mayWrite(path);
+}
+
+// The private folder in the system's temporary folder that stands in for the data root's working folders, one
+// for each data root; removed when the program ends. Empty when it cannot be made.
+QString scratchRoot()
+{
+    static QMutex guard;
+    static QString madeFor;
+    static std::unique_ptr<QTemporaryDir> scratch;
+    const QMutexLocker locked(&guard);
+    const QString root = GetAppPath();
+    if (!scratch || !scratch->isValid() || madeFor != root) {
+        scratch = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("ravelo-XXXXXX")));
+        madeFor = root;
+    }
+    return scratch->isValid() ? withSlash(scratch->path()) : QString();
 }
 
 } // namespace
@@ -29,16 +63,42 @@ QString GetAppPath()
     return withSlash(perUser);
 }
 
+QString GetWorkingFolder(const QString& relative)
+{
+    const QString folder = GetAppPath() + relative + QLatin1Char('/');
+    if (mayWriteOrMake(folder))
+        return folder;
+    const QString scratch = scratchRoot();
+    if (scratch.isEmpty() || !QDir().mkpath(scratch + relative))
+        return folder;
+    return scratch + relative + QLatin1Char('/');
+}
+
 std::optional<QString> GetTempFolder()
 {
-    const QString temp = GetAppPath() + QStringLiteral("data/temp/");
+    const QString temp = GetWorkingFolder(QStringLiteral("data/temp"));
     if (QFileInfo(temp).isDir())
         return temp;
-    QDir().mkpath(GetAppPath() + QStringLiteral("data"));
+    QDir().mkpath(QFileInfo(QDir::cleanPath(temp)).absolutePath());
     if (!QDir().mkdir(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
         !QFileInfo(temp).isDir())
         return std::nullopt;
     return temp;
+}
+
+QString GetIconFolder()
+{
+    const QString relative = QStringLiteral("data/ico");
+    const QString folder = GetWorkingFolder(relative);
+    const QString own = GetAppPath() + relative + QLatin1Char('/');
+    if (folder == own)
+        return folder;
+    const QDir icons(own);
+    for (const QString& name : icons.entryList({QStringLiteral("*.ico")}, QDir::Files)) {
+        if (!QFileInfo::exists(folder + name))
+            QFile::copy(icons.filePath(name), folder + name);
+    }
+    return folder;
 }
 
 bool EnsureDataFolders()

@@ -226,11 +226,14 @@ private:
                               configured + QStringLiteral(" (") + resolved + QLatin1Char(')'),
                           Err_FileNotFound);
         repair(rule);
-        if (!EnsureDataFolders())
-            logOnce(QStringLiteral("The data folders could not be created under ") + GetAppPath());
+        const bool folders = EnsureDataFolders();
         const QString path = ResolveConfigPath(fallback, m_info.text(ConfigId::ChPath));
+        // A library already there (on a mount that may only be read, say) needs none of them: the run's working
+        // files go elsewhere.
         if (FileExists(path))
             return;
+        if (!folders)
+            logOnce(QStringLiteral("The data folders could not be created under ") + GetAppPath());
         DatabaseStepResult created = m_steps.NewDataBase(path);
         if (created)
             created = m_steps.AddDefaultUser(path);

@@ -124,7 +124,7 @@ StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, Startup
         return fatal(std::move(plan), storeErrorNumber(opened.error()),
                      path + QStringLiteral(": ") + opened.errorText());
 
-    plan.icons = ExtractClassIcons(store, GetAppPath() + QStringLiteral("data/ico"), readOnly);
+    plan.icons = ExtractClassIcons(store, GetIconFolder(), readOnly);
 
     const StartupStoreResult<std::optional<OwnerRow>> owner = store.readOwnerRow();
     if (!owner)

@@ -12,8 +12,7 @@ AttachmentEnvironment defaultAttachmentEnvironment()
     // Both hold no state of their own: one of each serves every window.
     static StoreAttachmentRepository repository;
     static DesktopOpener opener;
-    const QString appPath = app::GetAppPath();
-    return {&repository, &opener, {appPath, appPath + QStringLiteral("data/temp/")}};
+    return {&repository, &opener, {app::GetAppPath(), app::GetWorkingFolder(QStringLiteral("data/temp"))}};
 }
 
 } // namespace documents

@@ -16,7 +16,8 @@ struct AttachmentEnvironment
     AttachmentPlaces places;
 };
 
-// The current database, the desktop's handlers, the program folder and data/temp/ under it.
+// The current database, the desktop's handlers, the program folder and its working folder data/temp/ (which
+// stands elsewhere when data/ may not be written).
 AttachmentEnvironment defaultAttachmentEnvironment();
 
 } // namespace documents

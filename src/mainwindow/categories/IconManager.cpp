@@ -126,6 +126,9 @@ IconManager::DeleteOutcome IconManager::remove(const QString& name)
 
 bool IconManager::mirror()
 {
+    // Nothing can have changed: the icon manager is refused in such a library, and it takes nothing in.
+    if (m_library.isReadOnly())
+        return true;
     QList<store::IconFile> files;
     for (const QString& name : m_folder.fileNames()) {
         QFile file(m_folder.path() + name);

@@ -52,7 +52,7 @@ public:
     DeleteOutcome remove(const QString& name);
 
     // Mirrors the folder into the database (added icons get a row, replaced ones their new content).
-    // Runs when the icon manager closes and when the program ends.
+    // Runs when the icon manager closes and when the program ends; nothing for a library opened read-only.
     bool mirror();
 
 Q_SIGNALS:

@@ -44,7 +44,7 @@ void BrowsePanes::connectLibrary(store::Library& library, const QString& userNam
         return;
     // The user row's own default when it names no icon.
     const QString icon = rootIcon.trimmed().isEmpty() ? QStringLiteral("Home.ico") : rootIcon;
-    m_icons = new IconManager(library, app::GetAppPath() + QStringLiteral("data/ico/"), icon, this);
+    m_icons = new IconManager(library, app::GetIconFolder(), icon, this);
     m_operations = std::make_unique<CategoryOperations>(library, *m_tree, *m_list, *this, *m_icons,
                                                         CategoryOperations::Owner{userName, icon});
     m_commands = new CategoryCommands(*m_operations, &m_window, this);

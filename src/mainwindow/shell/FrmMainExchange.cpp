@@ -22,7 +22,7 @@ exchange::ExchangeContext contextOf(const app::ConfigInfo& settings, const QStri
     context.exportName = settings.get(app::config::ExportName);
     context.userName = userName;
     context.rootIcon = rootIcon;
-    context.iconFolder = app::GetAppPath() + QStringLiteral("data/ico/");
+    context.iconFolder = app::GetIconFolder();
     context.appTitle = appTitle();
     return context;
 }

@@ -1,6 +1,7 @@
 #include "app/core/ErrorLog.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -66,6 +67,18 @@ private Q_SLOTS:
         QCOMPARE(lines.at(5), QString(" "));
         QCOMPARE(lines.at(6), QString(28, '-'));
         QCOMPARE(lines.at(7), QString());
+    }
+
+    // A data folder that may not be written keeps no log; the entry is not lost on the way.
+    void entryGoesToTheTerminalWhenTheLogCannotBeWritten()
+    {
+        TempHome home;
+        QVERIFY(QDir().mkpath(home.filePath("data/ErrorLog.log/")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("ErrorLog\\.log cannot be written.*Description = no room.*Number = 75"
+                                                ".*Source = Main",
+                                                QRegularExpression::DotMatchesEverythingOption));
+        QVERIFY(!WriteErrorLog("Main", "no room", 75));
     }
 
     void entriesAppend()

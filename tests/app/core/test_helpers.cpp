@@ -1,5 +1,6 @@
 #include "app/core/CaretPosition.h"
 #include "app/core/Helpers.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace app;
 
@@ -51,6 +55,75 @@ private Q_SLOTS:
         QVERIFY(EnsureDataFolders());
         for (const char* folder : {"data", "data/ico", "data/img"})
             QVERIFY2(QFileInfo(home.filePath(folder)).isDir(), folder);
+    }
+
+    // data/ on a read-only mount, with or without its folders: the run's working files go to a private folder of
+    // the system's temporary folder, and the icons data/ico/ holds are there too. Nothing is made under data/.
+    void workingFoldersStandInWhereDataMayNotBeWritten_data()
+    {
+        QTest::addColumn<bool>("dataWritable");
+        QTest::addColumn<bool>("iconsThere");
+        QTest::newRow("data/ writable") << true << false;
+        QTest::newRow("data/ read-only, with icons") << false << true;
+        QTest::newRow("data/ read-only, without folders") << false << false;
+    }
+
+    void workingFoldersStandInWhereDataMayNotBeWritten()
+    {
+        QFETCH(bool, dataWritable);
+        QFETCH(bool, iconsThere);
+        TempHome home;
+        const QString data = home.filePath("data");
+        QVERIFY(QDir().mkpath(data));
+        if (iconsThere)
+            writeText(home.filePath("data/ico/shelf.ico"), "icon");
+        QVERIFY(::chown(QFile::encodeName(home.path()).constData(), 65534, 65534) == 0);
+        QVERIFY(::chown(QFile::encodeName(data).constData(), 65534, 65534) == 0);
+        if (!dataWritable) {
+            QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+            if (iconsThere)
+                QVERIFY(::chmod(QFile::encodeName(home.filePath("data/ico")).constData(), 0555) == 0);
+        }
+        const QStringList before = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QString icons;
+        std::optional<QString> temp;
+        QString updateFolder;
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot run as an unprivileged user");
+            icons = GetIconFolder();
+            temp = GetTempFolder();
+            updateFolder = GetWorkingFolder("data");
+            if (!dataWritable) {
+                for (const QString& folder : {icons, *temp, updateFolder}) {
+                    QFile file(folder + "scratch");
+                    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(folder));
+                }
+                QCOMPARE(GetIconFolder(), icons); // the same for the whole run
+            }
+        }
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+
+        QVERIFY(temp);
+        if (dataWritable) {
+            QCOMPARE(icons, home.filePath("data/ico/"));
+            QCOMPARE(*temp, home.filePath("data/temp/"));
+            QCOMPARE(updateFolder, home.filePath("data/"));
+            return;
+        }
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        for (const QString& folder : {icons, *temp, updateFolder}) {
+            QVERIFY2(!folder.startsWith(home.path()), qPrintable(folder));
+            QVERIFY2(folder.startsWith(QDir::tempPath() + "/"), qPrintable(folder));
+        }
+        QVERIFY(icons.endsWith("/data/ico/"));
+        QVERIFY(temp->endsWith("/data/temp/"));
+        QCOMPARE(QFile::exists(icons + "shelf.ico"), iconsThere);
+        // The stand-in is private to its user.
+        const QFileInfo root(QFileInfo(QDir::cleanPath(updateFolder)).absolutePath());
+        QVERIFY(!(root.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
     }
 
     void textBetween_data()

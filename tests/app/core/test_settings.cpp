@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace app;
 
 namespace {
@@ -567,6 +570,35 @@ private Q_SLOTS:
         QVERIFY(info.DataBaseOk());
         QCOMPARE(QString::fromUtf8(readBytes(home.filePath("data/ErrorLog.log"))).count("Source = Main/GetConfigInfo"),
                  1);
+    }
+
+    // Settings that name no library, beside a data folder that holds one and may not be written (a mount that
+    // may only be read): the default name finds it, and the folders that cannot be made there are no problem.
+    void libraryInReadOnlyDataFolderIsFoundWithoutItsFolders()
+    {
+        TempHome home;
+        writeText(home.filePath("data/Ravelo.db"), "library");
+        writeText(home.filePath("Config.ini"), "[Page]\nLANGUAGE=English\n");
+        for (const char* path : {"", "Config.ini", "data"})
+            QVERIFY(::chown(QFile::encodeName(home.filePath(path)).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(home.filePath("data")).constData(), 0555) == 0);
+        FakeDatabaseSteps steps;
+        ConfigInfo info;
+        ConfigReport report;
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot drop privileges to make a folder read-only");
+            report = GetConfigInfo(steps, info);
+        }
+
+        QCOMPARE(info.get(config::DataBaseName), home.path() + "data/Ravelo.db");
+        QVERIFY(info.DataBaseOk());
+        QVERIFY(steps.created.isEmpty());
+        QVERIFY(report.repairedKeys.contains("DATABASE_NAME"));
+        QVERIFY2(report.problem.isEmpty(), qPrintable(report.problem));
+        QCOMPARE(QDir(home.filePath("data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"Ravelo.db"});
     }
 
     // A Config.ini no reader understands goes aside only where the folder lets it: in one that may not be

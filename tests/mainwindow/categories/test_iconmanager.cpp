@@ -4,6 +4,7 @@
 #include "mainwindow/categories/DialogGeometry.h"
 #include "mainwindow/categories/Frm_icon.h"
 #include "store/Icons.h"
+#include "store/Library.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
@@ -154,6 +155,22 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(home.iconFolder() + QStringLiteral("red.ico")));
         QVERIFY(!names(*list).contains(QStringLiteral("red.ico")));
         QCOMPARE(prompter.messages().size(), 4);
+    }
+
+    // A library opened to be read only takes nothing in, and the program's end says nothing of it: the icon
+    // manager, the one way to change the icons, is refused there.
+    void readOnlyLibraryIsNotMirroredInto()
+    {
+        TestHome home;
+        writeIcon(home.iconFolder() + QStringLiteral("red.ico"), Qt::red);
+        store::Library readOnly;
+        QVERIFY(readOnly.open(home.store.path(), store::Library::OpenMode::ReadOnly));
+        IconManager icons(readOnly, home.iconFolder(), QStringLiteral("Home.ico"));
+
+        QVERIFY(icons.mirror());
+
+        QVERIFY(storedNames().isEmpty());
+        QCOMPARE(testlib::errorLog(home.path()), QString());
     }
 
     void mirroring()
