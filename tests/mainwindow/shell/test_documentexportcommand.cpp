@@ -95,9 +95,14 @@ private Q_SLOTS:
 void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns_data()
 {
     QTest::addColumn<bool>("attachment");
+    QTest::addColumn<QString>("way"); // how the person stops it
     // Without one, the first progress the export reports comes while the converter runs.
-    QTest::newRow("no attachment") << false;
-    QTest::newRow("an attachment written beside it") << true;
+    QTest::newRow("no attachment, Cancel") << false << "Cancel";
+    QTest::newRow("an attachment written beside it, Cancel") << true << "Cancel";
+    // The key a keyboard user tries first, and the window's close: the same as Cancel.
+    QTest::newRow("no attachment, Escape") << false << "Escape";
+    QTest::newRow("an attachment written beside it, Escape") << true << "Escape";
+    QTest::newRow("the box closed") << true << "close";
 }
 
 // The converter runs inside run(), which keeps the window's events turning: the test acts from there, as the
@@ -105,6 +110,7 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns_
 void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns()
 {
     QFETCH(bool, attachment);
+    QFETCH(QString, way);
     TempHome home;
     QTemporaryDir programs;
     QTemporaryDir marks;
@@ -134,7 +140,12 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns(
             return;
         converterRanAtCancel = running(converter);
         sinceCancel.start();
-        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        if (way == QLatin1String("Cancel"))
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        else if (way == QLatin1String("Escape"))
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+        else
+            box->close();
     });
     watch.start();
     command.run(ExportFormat::Doc, body, QStringLiteral("d1"));
@@ -142,7 +153,7 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns(
 
     QVERIFY2(sinceCancel.isValid(), "the progress box never showed while the converter ran");
     QVERIFY(converterRanAtCancel);
-    qInfo("the export ended %lld ms after Cancel", sinceCancel.elapsed());
+    qInfo("the export ended %lld ms after %s", sinceCancel.elapsed(), qPrintable(way));
     QVERIFY(!command.isRunning());
     // The user asked for it: no box, and nothing left where the export would have gone or in the scratch folder.
     QVERIFY(prompter.messages().isEmpty());
