@@ -406,13 +406,13 @@ void TestMerge::namesOurRulesRefuseAreMadeFit_data()
         << QStringList{}
         << QStringList{"C Home",           "C Work  Old",        "D s1 Work  Old/Notes", "D s2 Home/Letters",
                        "S Home/Letters 1", "S Work  Old/Notes 1"}
-        << texts.renamedCategory.arg(QStringLiteral("Work\u240D\u240AOld"), QStringLiteral("Work  Old"));
+        << texts.renamedCategory.arg(QStringLiteral("Work<U+000D><U+000A>Old"), QStringLiteral("Work  Old"));
     QTest::newRow("tab in a small class, matching one the open database has")
         << "UPDATE SmallClass_Info SET SmallClass_Name = 'Let' || char(9) || 'ters' WHERE SmallClass_Name = 'Letters'"
         << QStringList{"Home/Let ters"}
         << QStringList{"C Home",        "C Work", "D s1 Work/Notes", "D s2 Home/Let ters", "S Home/Let ters 1",
                        "S Work/Notes 1"}
-        << texts.renamedCategory.arg(QStringLiteral("Let\u2409ters"), QStringLiteral("Let ters"));
+        << texts.renamedCategory.arg(QStringLiteral("Let<U+0009>ters"), QStringLiteral("Let ters"));
     QTest::newRow("blank big class") << "UPDATE Class_Info SET Class_Name = '  ' WHERE Class_Name = 'Work'"
                                      << QStringList{} << QStringList{"C " + unnamed,
                                                                      "C Home",
@@ -450,7 +450,7 @@ void TestMerge::namesOurRulesRefuseAreMadeFit_data()
                                                                      "D s2 Home/Letters",
                                                                      "S " + unnamed + "/Notes 1",
                                                                      "S Home/Letters 1"}
-                                     << texts.renamedCategory.arg(QStringLiteral("\u240A"), unnamed);
+                                     << texts.renamedCategory.arg(QStringLiteral("<U+000A>"), unnamed);
 }
 
 void TestMerge::namesOurRulesRefuseAreMadeFit()
