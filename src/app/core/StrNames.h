@@ -574,9 +574,10 @@ enum Id : int {
     Str_ExportSkippedRefused = 564,
     Str_DocumentList = 565,
     Msg_HelpFileMissing = 566,
+    Msg_ImportTitleNotText = 567,
 };
 
-inline constexpr int Count = 566;
+inline constexpr int Count = 567;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1146,6 +1147,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_ExportSkippedRefused",
     "Str_DocumentList",
     "Msg_HelpFileMissing",
+    "Msg_ImportTitleNotText",
 };
 
 } // namespace Str
