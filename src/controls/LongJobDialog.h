@@ -8,8 +8,8 @@ namespace controls {
 
 // The window's side of a long job (compaction, cleaning, a category delete, the search-text rebuild): its
 // progress and a Cancel button. Modal to its window, so nothing is edited while a job that writes runs;
-// it appears only when the job lasts more than a moment. Cancel asks once (canceled()) and the dialog
-// stays until the job has put everything back and finish() is called.
+// it appears only when the job lasts more than a moment. Cancel, Escape and closing the box all ask once
+// (canceled()), and the dialog stays until the job has put everything back and finish() is called.
 class LongJobDialog final : public QProgressDialog
 {
     Q_OBJECT
@@ -20,12 +20,19 @@ public:
     bool cancelRequested() const { return m_cancelRequested; }
 
 public Q_SLOTS:
+    // Escape: the same as Cancel, never a box hidden over a job that goes on.
+    void reject() override;
     // A job's position; a total of 0 (not known) shows a busy bar.
     void setProgress(qint64 done, qint64 total);
     // The job has ended, however it ended.
     void finish();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void requestCancel();
+
     QPushButton* m_cancel = nullptr;
     bool m_cancelRequested = false;
 };

@@ -30,13 +30,18 @@ QVariant nullableValue(const QString& text)
     return text.isNull() ? QVariant() : QVariant(text);
 }
 
+// The title once more as its bytes, in a library that keeps UTF-8 (ours all do): the driver reads text through
+// SQLite's UTF-16, which puts U+FFFD in place of some bytes that are no UTF-8, makes others into wrong characters,
+// and says nothing.
 const QString kDocumentColumns =
     QStringLiteral("SELECT Code_ID, Class_ID, SmallClass_ID, Code_Title, Code_Explain, Code_Content, Code_Update, "
-                   "Code_Promulgator, Code_Provenance, Code_Author, Code_Keys FROM Code_Info");
+                   "Code_Promulgator, Code_Provenance, Code_Author, Code_Keys, "
+                   "CASE (SELECT encoding FROM pragma_encoding) WHEN 'UTF-8' THEN CAST(Code_Title AS BLOB) END "
+                   "FROM Code_Info");
 
-CodeInfo documentOf(const QSqlQuery& q)
+DocumentRow documentOf(const QSqlQuery& q)
 {
-    CodeInfo code;
+    DocumentRow code;
     code.Code_ID = DocumentId(nullableText(q.value(0)));
     code.Class_ID = ClassId(q.value(1).toLongLong());
     code.SmallClass_ID = SmallClassId(q.value(2).toLongLong());
@@ -48,6 +53,11 @@ CodeInfo documentOf(const QSqlQuery& q)
     code.Code_Provenance = nullableText(q.value(8));
     code.Code_Author = nullableText(q.value(9));
     code.Code_Keys = nullableText(q.value(10));
+    if (const QByteArray bytes = q.value(11).toByteArray(); !bytes.isValidUtf8()) {
+        // Each part that is no character becomes one U+FFFD, whatever SQLite would have made of it.
+        code.Code_Title = QString::fromUtf8(bytes);
+        code.titleNotText = true;
+    }
     return code;
 }
 
@@ -201,9 +211,9 @@ StoreResult<qint64> countFileRows(Library& library)
     return countOf(library, QStringLiteral("SELECT count(*) FROM tab_file"));
 }
 
-StoreStatus forEachDocumentRow(Library& library, const RowVisitor<CodeInfo>& visit)
+StoreStatus forEachDocumentRow(Library& library, const RowVisitor<DocumentRow>& visit)
 {
-    return walk<CodeInfo>(library, kDocumentColumns + QStringLiteral(" ORDER BY rowid"), {}, documentOf, visit);
+    return walk<DocumentRow>(library, kDocumentColumns + QStringLiteral(" ORDER BY rowid"), {}, documentOf, visit);
 }
 
 namespace {
@@ -223,14 +233,14 @@ QString inCategories(const QList<ClassId>& classes, const QList<SmallClassId>& s
 } // namespace
 
 StoreStatus forEachDocumentRowIn(Library& library, const QList<ClassId>& classes,
-                                 const QList<SmallClassId>& smallClasses, const RowVisitor<CodeInfo>& visit)
+                                 const QList<SmallClassId>& smallClasses, const RowVisitor<DocumentRow>& visit)
 {
     if (classes.isEmpty() || smallClasses.isEmpty())
         return {};
     QVariantList values;
     const QString sql =
         kDocumentColumns + inCategories(classes, smallClasses, values) + QStringLiteral(" ORDER BY rowid");
-    return walk<CodeInfo>(library, sql, values, documentOf, visit);
+    return walk<DocumentRow>(library, sql, values, documentOf, visit);
 }
 
 StoreResult<qint64> countDocumentRowsIn(Library& library, const QList<ClassId>& classes,

@@ -34,6 +34,13 @@ struct FileRow
     QString file_var3;
 };
 
+// One row of `Code_Info` with every column, and what reading it could not keep: a title stored as bytes that are
+// not UTF-8 reads with one U+FFFD in place of each part that is no character.
+struct DocumentRow : CodeInfo
+{
+    bool titleNotText = false;
+};
+
 template <typename Row> using RowVisitor = std::function<StoreStatus(const Row& row)>;
 
 // Categories in the order of their ids.
@@ -48,10 +55,10 @@ StoreResult<qint64> countFileRows(Library& library);
 
 // Every document in the order of the table (rowid), one at a time; a failed visit stops the walk with its
 // failure.
-StoreStatus forEachDocumentRow(Library& library, const RowVisitor<CodeInfo>& visit);
+StoreStatus forEachDocumentRow(Library& library, const RowVisitor<DocumentRow>& visit);
 // The documents filed in one of `classes` and one of `smallClasses` (both lists empty: none).
 StoreStatus forEachDocumentRowIn(Library& library, const QList<ClassId>& classes,
-                                 const QList<SmallClassId>& smallClasses, const RowVisitor<CodeInfo>& visit);
+                                 const QList<SmallClassId>& smallClasses, const RowVisitor<DocumentRow>& visit);
 StoreResult<qint64> countDocumentRowsIn(Library& library, const QList<ClassId>& classes,
                                         const QList<SmallClassId>& smallClasses);
 

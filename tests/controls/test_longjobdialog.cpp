@@ -1,5 +1,7 @@
 #include "controls/LongJobDialog.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -14,7 +16,10 @@ class TestLongJobDialog final : public QObject
 private Q_SLOTS:
     void progress_data();
     void progress();
+    void cancelAsksOnceAndWaitsForTheJob_data();
     void cancelAsksOnceAndWaitsForTheJob();
+    void aScreenReaderFindsItsTitleTextAndButton_data();
+    void aScreenReaderFindsItsTitleTextAndButton();
     void appearsWhileTheJobRunsWhereverItsFirstReportIs_data();
     void appearsWhileTheJobRunsWhereverItsFirstReportIs();
 };
@@ -43,15 +48,37 @@ void TestLongJobDialog::progress()
     QCOMPARE(dialog.value(), value);
 }
 
+void TestLongJobDialog::cancelAsksOnceAndWaitsForTheJob_data()
+{
+    // How a person stops the job, once or again while it winds down.
+    QTest::addColumn<QStringList>("ways");
+    QTest::newRow("Cancel clicked") << QStringList{"click"};
+    QTest::newRow("Escape") << QStringList{"Escape"};
+    QTest::newRow("the box closed") << QStringList{"close"};
+    QTest::newRow("Escape, then Cancel") << QStringList{"Escape", "click"};
+    QTest::newRow("Cancel, then Escape and close") << QStringList{"click", "Escape", "close"};
+}
+
 void TestLongJobDialog::cancelAsksOnceAndWaitsForTheJob()
 {
-    LongJobDialog dialog(QStringLiteral("Deleting..."), QStringLiteral("Cancel"));
+    QFETCH(QStringList, ways);
+    QWidget window;
+    window.show();
+    LongJobDialog dialog(QStringLiteral("Deleting..."), QStringLiteral("Cancel"), &window);
     QSignalSpy canceled(&dialog, &QProgressDialog::canceled);
-    dialog.show();
     dialog.setProgress(1, 100);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
     QVERIFY(cancel);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    for (const QString& way : ways) {
+        if (way == QLatin1String("click"))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else if (way == QLatin1String("Escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            dialog.close();
+    }
     QCOMPARE(canceled.count(), 1);
     QVERIFY(dialog.cancelRequested());
     QVERIFY(!cancel->isEnabled());
@@ -59,6 +86,41 @@ void TestLongJobDialog::cancelAsksOnceAndWaitsForTheJob()
     QVERIFY(dialog.isVisible());
     dialog.finish();
     QVERIFY(!dialog.isVisible());
+}
+
+void TestLongJobDialog::aScreenReaderFindsItsTitleTextAndButton_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << "Compacting"
+                             << "Compacting";
+    QTest::newRow("Chinese, ending in a colon")
+        << QStringLiteral("\u6B63\u5728\u5904\u7406:") << QStringLiteral("\u6B63\u5728\u5904\u7406");
+    QTest::newRow("ending in dots") << "begin to inport data.."
+                                    << "begin to inport data";
+}
+
+// What a screen reader finds: a dialog named by its job, the job's text, the bar, and the Cancel button beneath it.
+void TestLongJobDialog::aScreenReaderFindsItsTitleTextAndButton()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, title);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Library"));
+    window.show();
+    LongJobDialog dialog(label, QStringLiteral("Cancel"), &window);
+    dialog.setProgress(1, 4);
+    dialog.show();
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(&dialog);
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::Dialog);
+    QCOMPARE(box->text(QAccessible::Name), title);
+    QMap<QAccessible::Role, QStringList> names;
+    for (int i = 0; i < box->childCount(); ++i)
+        names[box->child(i)->role()] << box->child(i)->text(QAccessible::Name);
+    QCOMPARE(names.value(QAccessible::StaticText), QStringList{label});
+    QCOMPARE(names.value(QAccessible::ProgressBar), QStringList{title});
+    QCOMPARE(names.value(QAccessible::Button), QStringList{QStringLiteral("Cancel")});
 }
 
 void TestLongJobDialog::appearsWhileTheJobRunsWhereverItsFirstReportIs_data()

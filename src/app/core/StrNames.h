@@ -573,9 +573,11 @@ enum Id : int {
     Str_ExportSkippedReserved = 563,
     Str_ExportSkippedRefused = 564,
     Str_DocumentList = 565,
+    Msg_HelpFileMissing = 566,
+    Msg_ImportTitleNotText = 567,
 };
 
-inline constexpr int Count = 565;
+inline constexpr int Count = 567;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1144,6 +1146,8 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_ExportSkippedReserved",
     "Str_ExportSkippedRefused",
     "Str_DocumentList",
+    "Msg_HelpFileMissing",
+    "Msg_ImportTitleNotText",
 };
 
 } // namespace Str

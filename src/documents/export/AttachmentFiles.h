@@ -37,7 +37,7 @@ public:
     AttachmentFiles(QList<ExportAttachment> attachments, const QStringList& reserved);
 
     // The table rows in the attachments' order; a link is `hrefPrefix` + the percent-encoded name of the
-    // file written. A name shows its control characters as symbols, which a page can hold.
+    // file written. A name shows its control characters as their code points, which a page can hold.
     QList<AttachmentRow> rows(const QString& hrefPrefix = {}) const;
     // The attachments that are not written, in their order, and why.
     QList<SkippedAttachment> skipped() const;

@@ -412,6 +412,7 @@ MergeOptions Frm_DataBaseAddIn::mergeOptions() const
     t.Msg_ImportSkippedCount = LS(Str::Msg_ImportSkippedCount);
     t.Msg_ImportTitleShortened = LS(Str::Msg_ImportTitleShortened);
     t.Msg_ImportTitleReplaced = LS(Str::Msg_ImportTitleReplaced);
+    t.Msg_ImportTitleNotText = LS(Str::Msg_ImportTitleNotText);
     t.Msg_ImportKeysShortened = LS(Str::Msg_ImportKeysShortened);
     t.Msg_ImportKeysReplaced = LS(Str::Msg_ImportKeysReplaced);
     t.Msg_ImportAttachmentLeftOut = LS(Str::Msg_ImportAttachmentLeftOut);

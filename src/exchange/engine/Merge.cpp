@@ -68,7 +68,7 @@ private:
     ExchangeStatus copyDocuments();
     ExchangeStatus copyAttachments();
     // The document as a save would take it; the report names each change.
-    store::CodeInfo fitted(const store::CodeInfo& row);
+    store::CodeInfo fitted(const store::DocumentRow& row);
 
     store::Library& m_current;
     store::Library& m_source;
@@ -225,7 +225,7 @@ ExchangeStatus Merger::testSource()
     return exchangeError(ExchangeErrorKind::SourceInvalid, tested.error.text, tested.error.code);
 }
 
-store::CodeInfo Merger::fitted(const store::CodeInfo& row)
+store::CodeInfo Merger::fitted(const store::DocumentRow& row)
 {
     store::CodeInfo copy = row;
     const store::FittedText title = store::fitTypedText(store::TypedText::Title, row.Code_Title);
@@ -239,12 +239,14 @@ store::CodeInfo Merger::fitted(const store::CodeInfo& row)
                                                            QString::number(copy.Code_Title.toUcs4().size())));
     if (title.replaced)
         m_events.line(m_texts.Msg_ImportTitleReplaced.arg(id, copy.Code_Title));
+    if (row.titleNotText)
+        m_events.line(m_texts.Msg_ImportTitleNotText.arg(id, copy.Code_Title));
     if (keys.shortened)
         m_events.line(m_texts.Msg_ImportKeysShortened.arg(id, copy.Code_Title, QString::number(keys.characters),
                                                           QString::number(copy.Code_Keys.toUcs4().size())));
     if (keys.replaced)
         m_events.line(m_texts.Msg_ImportKeysReplaced.arg(id, copy.Code_Title));
-    if (title.changed() || keys.changed())
+    if (title.changed() || keys.changed() || row.titleNotText)
         ++m_summary.documentsFitted;
     return copy;
 }
@@ -253,7 +255,7 @@ ExchangeStatus Merger::copyDocuments()
 {
     m_events.line(m_texts.Msg_ImportBegin);
     QHash<store::SmallClassId, qint64> tally;
-    auto walked = store::forEachDocumentRow(m_source, [&](const store::CodeInfo& row) -> store::StoreStatus {
+    auto walked = store::forEachDocumentRow(m_source, [&](const store::DocumentRow& row) -> store::StoreStatus {
         auto kept = m_writer->documentTitle(row.Code_ID);
         if (!kept)
             return kept.error();

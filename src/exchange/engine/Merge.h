@@ -41,6 +41,10 @@ struct MergeTexts
         QStringLiteral("%1 \"%2\": the title was shortened from %3 to %4 characters to fit this library.");
     QString Msg_ImportTitleReplaced =
         QStringLiteral("%1 \"%2\": control characters in the title were replaced by blanks.");
+    // A title stored as bytes that are not UTF-8, with U+FFFD in place of each part that is no character: the id, the
+    // title as stored.
+    QString Msg_ImportTitleNotText = QStringLiteral(
+        "%1 \"%2\": the title held bytes that are not UTF-8 text; each such part was replaced by \uFFFD.");
     QString Msg_ImportKeysShortened =
         QStringLiteral("%1 \"%2\": the keywords were shortened from %3 to %4 characters to fit this library.");
     QString Msg_ImportKeysReplaced =

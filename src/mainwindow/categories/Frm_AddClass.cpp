@@ -92,7 +92,8 @@ void Frm_AddClass::chooseIcon(const QString& name)
 
 void Frm_AddClass::save()
 {
-    if (m_name->text().isEmpty()) {
+    // Blanks alone are no name either; the store would refuse them with only a number to show.
+    if (m_name->text().trimmed().isEmpty()) {
         controls::msgBox(this, app::LS(Str::Msg_ClassNameEmpty), controls::MsgButtons::Ok,
                          controls::MsgIcon::Information);
         m_name->setFocus();

@@ -148,7 +148,8 @@ void Frm_ReName::submit()
                          controls::MsgIcon::Information);
         return;
     }
-    if (m_newName->text().isEmpty()) {
+    // Blanks alone are no name either; the store would refuse them with only a number to show.
+    if (m_newName->text().trimmed().isEmpty()) {
         controls::msgBox(this, app::LS(Str::Msg_ClassNameEmpty), controls::MsgButtons::Ok,
                          controls::MsgIcon::Information);
         m_newName->setFocus();

@@ -13,6 +13,7 @@
 #include "platform/base/ControlCharacters.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTemporaryFile>
 
 namespace mainwindow {
@@ -62,6 +63,14 @@ private:
     controls::LongJobDialog& m_dialog;
 };
 
+// A name as the box shows it: a message box wraps only between words, so a name longer than the box is shortened
+// in its middle, keeping its beginning and its extension in sight.
+QString shownName(const QString& name)
+{
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    return metrics.elidedText(base::visibleControls(name), Qt::ElideMiddle, 60 * metrics.averageCharWidth());
+}
+
 // Which attachments the export listed without writing them, and why, each on a line of its own however its
 // name is made.
 QString skippedText(const QList<docexport::SkippedAttachment>& skipped)
@@ -71,7 +80,7 @@ QString skippedText(const QList<docexport::SkippedAttachment>& skipped)
         const Str::Id reason = attachment.reason == docexport::SkipReason::UnsafeName ? Str::Str_ExportSkippedUnsafeName
                                : attachment.reason == docexport::SkipReason::Reserved ? Str::Str_ExportSkippedReserved
                                                                                       : Str::Str_ExportSkippedRefused;
-        text += QLatin1Char('\n') + app::LS(reason).arg(base::visibleControls(attachment.name));
+        text += QLatin1Char('\n') + app::LS(reason).arg(shownName(attachment.name));
     }
     return text;
 }

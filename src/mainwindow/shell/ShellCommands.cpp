@@ -13,6 +13,7 @@
 #include "store/Jobs.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
@@ -43,10 +44,13 @@ QString ShellCommands::helpFilePath()
 void ShellCommands::help()
 {
     const QString path = helpFilePath();
-    if (QFileInfo(path).isFile() && m_open(QUrl::fromLocalFile(path)))
+    const bool there = QFileInfo(path).isFile();
+    if (there && m_open(QUrl::fromLocalFile(path)))
         return;
-    // Nothing to show it with (or no file): say which file it is, as the update notice does with its page.
-    controls::msgBox(m_owner, path, controls::MsgButtons::Ok, controls::MsgIcon::Information, appTitle());
+    // Say why, with the file, so that it can be put there or opened by hand.
+    const QString text =
+        app::LS(there ? Str::Msg_NoProgramOpens : Str::Msg_HelpFileMissing).arg(QDir::toNativeSeparators(path));
+    controls::msgBox(m_owner, text, controls::MsgButtons::Ok, controls::MsgIcon::Information, appTitle());
 }
 
 void ShellCommands::webSite()

@@ -24,11 +24,8 @@ QString visibleControls(QStringView text)
     shown.reserve(text.size());
     // toUcs4() turns a lone surrogate into U+FFFD.
     for (const char32_t c : text.toUcs4()) {
-        if (c < 0x20)
-            shown += QChar(char16_t(0x2400 + c));
-        else if (c == 0x7f)
-            shown += QChar(char16_t(0x2421));
-        else if (isControlCharacter(c))
+        // Not the Control Pictures (U+2400...): the fonts of a stock desktop have none of them, and draw empty boxes.
+        if (isControlCharacter(c))
             shown += QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
         else
             shown += QString::fromUcs4(&c, 1);

@@ -10,8 +10,8 @@ namespace base {
 bool isControlCharacter(char32_t c);
 bool hasControlCharacter(QStringView text);
 
-// The text with each control character shown by its symbol (NUL as U+2400, a line feed as U+240A, DEL as
-// U+2421) and the others as <U+0085>; half of a surrogate pair, which is no character, as U+FFFD.
+// The text with each control character shown by its code point in letters every font draws (NUL as <U+0000>, a
+// line feed as <U+000A>, NEL as <U+0085>); half of a surrogate pair, which is no character, as U+FFFD.
 QString visibleControls(QStringView text);
 
 } // namespace base

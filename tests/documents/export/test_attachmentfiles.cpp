@@ -70,10 +70,11 @@ void TestAttachmentFiles::rows_data()
     QTest::newRow("no safe name") << "docs/.."
                                   << ".."
                                   << "" << unsafe;
-    // Shown by their symbols: a page or a message box takes neither a raw NUL nor a line break in a name.
+    // Shown by their code points, which every font draws: a page or a message box takes neither a raw NUL nor a
+    // line break in a name.
     QTest::newRow("a NUL, as an import brought it")
-        << QStringLiteral("a") + QChar(0) + QStringLiteral("b.txt") << QStringLiteral("a\u2400b.txt") << "" << unsafe;
-    QTest::newRow("a line break") << "two\nlines.txt" << QStringLiteral("two\u240Alines.txt") << "" << unsafe;
+        << QStringLiteral("a") + QChar(0) + QStringLiteral("b.txt") << QStringLiteral("a<U+0000>b.txt") << "" << unsafe;
+    QTest::newRow("a line break") << "two\nlines.txt" << QStringLiteral("two<U+000A>lines.txt") << "" << unsafe;
     QTest::newRow("named like the target") << "report.htm"
                                            << "report.htm"
                                            << "" << reserved;

@@ -150,8 +150,8 @@ private Q_SLOTS:
     void attachmentNamedLikeTheTargetLeavesItAlone();
     void awkwardNamesEachLinkedToItsOwnFile_data();
     void awkwardNamesEachLinkedToItsOwnFile();
-    void namesWithControlCharactersShowAsSymbols_data();
-    void namesWithControlCharactersShowAsSymbols();
+    void namesWithControlCharactersShowAsCodePoints_data();
+    void namesWithControlCharactersShowAsCodePoints();
     void missingProgram_data();
     void missingProgram();
     void unwritableTarget_data();
@@ -507,16 +507,16 @@ void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile()
     QVERIFY(workFolderIsClean());
 }
 
-void TestDocumentExporter::namesWithControlCharactersShowAsSymbols_data()
+void TestDocumentExporter::namesWithControlCharactersShowAsCodePoints_data()
 {
     QTest::addColumn<ExportFormat>("format");
     QTest::newRow("htm") << ExportFormat::Htm;
     QTest::newRow("mht") << ExportFormat::Mht;
 }
 
-// Names an import brought with a NUL or a line break: listed, said to be skipped, and shown by their symbols, so
+// Names an import brought with a NUL or a line break: listed, said to be skipped, and shown by their code points, so
 // the page holds no control character that a name put there.
-void TestDocumentExporter::namesWithControlCharactersShowAsSymbols()
+void TestDocumentExporter::namesWithControlCharactersShowAsCodePoints()
 {
     QFETCH(ExportFormat, format);
     QTemporaryDir dir;
@@ -532,8 +532,8 @@ void TestDocumentExporter::namesWithControlCharactersShowAsSymbols()
              (QList<SkippedAttachment>{{nul, SkipReason::UnsafeName}, {lineBreak, SkipReason::UnsafeName}}));
     const QByteArray file = readAll(result->target);
     const QByteArray html = format == ExportFormat::Mht ? htmlOfArchive(file) : file;
-    QVERIFY(html.contains(QStringLiteral("minutes\u2400.txt").toUtf8()));
-    QVERIFY(html.contains(QStringLiteral("two\u240Alines.txt").toUtf8()));
+    QVERIFY(html.contains("minutes&lt;U+0000&gt;.txt"));
+    QVERIFY(html.contains("two&lt;U+000A&gt;lines.txt"));
     QVERIFY(!html.contains('\0'));
     QVERIFY(!html.contains("two\nlines"));
     QCOMPARE(entries(dir.path()).filter("txt"), QStringList{"plain.txt"});

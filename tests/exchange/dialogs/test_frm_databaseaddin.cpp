@@ -414,13 +414,14 @@ void TestFrmDataBaseAddIn::oddRowsComeInAndAreNamed()
 
     QCOMPARE(imported.count(), 1);
     QCOMPARE(prompter.messages().last().text,
-             LS(Str::Msg_ImportRecordsDone) + QLatin1Char('\n') + LS(Str::Msg_ImportFittedCount).arg(4));
+             LS(Str::Msg_ImportRecordsDone) + QLatin1Char('\n') + LS(Str::Msg_ImportFittedCount).arg(5));
     QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QStringLiteral("5"));
     const QStringList all = lines(dialog);
     const QString ab50 = QStringLiteral("ab").repeated(25);
     for (const QString& named : {LS(Str::Msg_ImportTitleShortened).arg("odd60", kOddTitle60.left(50), "60", "50"),
                                  LS(Str::Msg_ImportTitleShortened).arg("odd1m", ab50, "1000000", "50"),
                                  LS(Str::Msg_ImportTitleReplaced).arg("oddnul", "Before after"),
+                                 LS(Str::Msg_ImportTitleNotText).arg("oddutf", QStringLiteral("Broken \uFFFD \uFFFD")),
                                  LS(Str::Msg_ImportKeysReplaced).arg("oddkeys", "Keys")})
         QVERIFY2(all.contains(named), qPrintable(all.join(QLatin1Char('\n'))));
     QCOMPARE(readValue(scene.current, "SELECT count(*) FROM Code_Info").toInt(), 5);

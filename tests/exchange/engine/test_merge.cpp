@@ -124,6 +124,8 @@ private Q_SLOTS:
     void skippedDocumentsAreReported();
     void twoLibrariesBuiltApart();
     void oddRowsComeInMadeFit();
+    void aTitleOfBytesThatAreNotTextIsNamed_data();
+    void aTitleOfBytesThatAreNotTextIsNamed();
     void aRowThatStillStopsTheImportIsNamed_data();
     void aRowThatStillStopsTheImportIsNamed();
 };
@@ -406,13 +408,13 @@ void TestMerge::namesOurRulesRefuseAreMadeFit_data()
         << QStringList{}
         << QStringList{"C Home",           "C Work  Old",        "D s1 Work  Old/Notes", "D s2 Home/Letters",
                        "S Home/Letters 1", "S Work  Old/Notes 1"}
-        << texts.renamedCategory.arg(QStringLiteral("Work\u240D\u240AOld"), QStringLiteral("Work  Old"));
+        << texts.renamedCategory.arg(QStringLiteral("Work<U+000D><U+000A>Old"), QStringLiteral("Work  Old"));
     QTest::newRow("tab in a small class, matching one the open database has")
         << "UPDATE SmallClass_Info SET SmallClass_Name = 'Let' || char(9) || 'ters' WHERE SmallClass_Name = 'Letters'"
         << QStringList{"Home/Let ters"}
         << QStringList{"C Home",        "C Work", "D s1 Work/Notes", "D s2 Home/Let ters", "S Home/Let ters 1",
                        "S Work/Notes 1"}
-        << texts.renamedCategory.arg(QStringLiteral("Let\u2409ters"), QStringLiteral("Let ters"));
+        << texts.renamedCategory.arg(QStringLiteral("Let<U+0009>ters"), QStringLiteral("Let ters"));
     QTest::newRow("blank big class") << "UPDATE Class_Info SET Class_Name = '  ' WHERE Class_Name = 'Work'"
                                      << QStringList{} << QStringList{"C " + unnamed,
                                                                      "C Home",
@@ -450,7 +452,7 @@ void TestMerge::namesOurRulesRefuseAreMadeFit_data()
                                                                      "D s2 Home/Letters",
                                                                      "S " + unnamed + "/Notes 1",
                                                                      "S Home/Letters 1"}
-                                     << texts.renamedCategory.arg(QStringLiteral("\u240A"), unnamed);
+                                     << texts.renamedCategory.arg(QStringLiteral("<U+000A>"), unnamed);
 }
 
 void TestMerge::namesOurRulesRefuseAreMadeFit()
@@ -660,7 +662,7 @@ void TestMerge::oddRowsComeInMadeFit()
     const Run run = merge(pair.current, optionsFor(pair));
     QVERIFY2(run.result, qPrintable(run.result.errorText()));
     QCOMPARE(run.result->documentsCopied, qint64(5));
-    QCOMPARE(run.result->documentsFitted, qint64(4));
+    QCOMPARE(run.result->documentsFitted, qint64(5));
     QCOMPARE(
         describeLibrary(pair.current),
         (QStringList{"C Imported", "C Work", "D odd1m Imported/Odd", "D odd60 Imported/Odd", "D oddkeys Imported/Odd",
@@ -675,7 +677,7 @@ void TestMerge::oddRowsComeInMadeFit()
     QCOMPARE(stored("Code_Title", "odd1m"), ab50);
     QCOMPARE(stored("Code_Title", "oddnul"), QStringLiteral("Before after"));
     QCOMPARE(stored("Code_Keys", "oddkeys"), QStringLiteral("alpha beta"));
-    // The bytes that are no UTF-8 reach us as U+FFFD already, which a save takes.
+    // The bytes that are no UTF-8 come in as U+FFFD, which a save takes; the report says so.
     QCOMPARE(stored("Code_Title", "oddutf"), QStringLiteral("Broken \uFFFD \uFFFD"));
 
     const MergeTexts texts;
@@ -688,6 +690,7 @@ void TestMerge::oddRowsComeInMadeFit()
                           texts.Msg_ImportTitleShortened.arg("odd60", kOddTitle60.left(50), "60", "50"),
                           texts.Msg_ImportTitleShortened.arg("odd1m", ab50, "1000000", "50"),
                           texts.Msg_ImportTitleReplaced.arg("oddnul", "Before after"),
+                          texts.Msg_ImportTitleNotText.arg("oddutf", QStringLiteral("Broken \uFFFD \uFFFD")),
                           texts.Msg_ImportKeysReplaced.arg("oddkeys", "Keys"),
                       }));
 
@@ -720,6 +723,44 @@ void TestMerge::oddRowsComeInMadeFit()
     QCOMPARE(again.result->skippedWithOtherTitle, qint64(0));
     QCOMPARE(again.result->documentsFitted, qint64(0));
     QCOMPARE(fileDigest(pair.source), sourceDigest);
+}
+
+void TestMerge::aTitleOfBytesThatAreNotTextIsNamed_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL value for the title
+    QTest::addColumn<QString>("title");  // as it comes in
+    QTest::addColumn<bool>("named");
+    QTest::newRow("a byte that starts no character")
+        << "CAST(x'4f6c64ff6e6f746573' AS TEXT)" << QStringLiteral("Old\uFFFDnotes") << true;
+    // SQLite alone would have made these two bytes the letter U+0138.
+    QTest::newRow("a character cut short at the end")
+        << "CAST(x'4e6f746573e4b8' AS TEXT)" << QStringLiteral("Notes\uFFFD\uFFFD") << true;
+    QTest::newRow("kept as a blob") << "CAST(x'4f6c64ff' AS BLOB)" << QStringLiteral("Old\uFFFD") << true;
+    // U+FFFD written as the text it is: nothing was lost on the way.
+    QTest::newRow("a replacement character meant as such")
+        << "'Old' || char(65533)" << QStringLiteral("Old\uFFFD") << false;
+    QTest::newRow("Chinese text") << "'\u7B14\u8BB0'" << QStringLiteral("\u7B14\u8BB0") << false;
+}
+
+void TestMerge::aTitleOfBytesThatAreNotTextIsNamed()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, title);
+    QFETCH(bool, named);
+    Pair pair;
+    QVERIFY(pair.build({"Work/Notes", "doc s1 Work/Notes First", "doc s2 Work/Notes Second"}, {"Home/Plans"}));
+    QVERIFY(
+        execOn(pair.source, {QStringLiteral("UPDATE Code_Info SET Code_Title = %1 WHERE Code_ID = 's1'").arg(stored)}));
+    const Run run = merge(pair.current, optionsFor(pair));
+    QVERIFY2(run.result, qPrintable(run.result.errorText()));
+    QCOMPARE(run.result->documentsCopied, qint64(2));
+    QCOMPARE(run.result->documentsFitted, qint64(named ? 1 : 0));
+    QCOMPARE(
+        readValue(pair.current, QStringLiteral("SELECT Code_Title FROM Code_Info WHERE Code_ID = 's1'")).toString(),
+        title);
+    const MergeTexts texts;
+    const QString line = texts.Msg_ImportTitleNotText.arg(QStringLiteral("s1"), title);
+    QCOMPARE(run.lines.contains(line), named);
 }
 
 void TestMerge::aRowThatStillStopsTheImportIsNamed_data()

@@ -112,12 +112,20 @@ private Q_SLOTS:
 
         // Refusals keep the dialog open with the focus in the name box.
         const qint64 classes = StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info"));
-        for (const auto& [name, message] : {std::pair{QString(), app::LS(Str::Msg_ClassNameEmpty)},
-                                            std::pair{QStringLiteral("Work"), app::LS(Str::Msg_DuplicateClass)}}) {
+        for (const auto& [name, message] :
+             {std::pair{QString(), app::LS(Str::Msg_ClassNameEmpty)},
+              std::pair{QStringLiteral("   "), app::LS(Str::Msg_ClassNameEmpty)},
+              std::pair{QStringLiteral("\u3000\u3000"), app::LS(Str::Msg_ClassNameEmpty)}, // an input method's blanks
+              std::pair{QStringLiteral("Work"), app::LS(Str::Msg_DuplicateClass)}}) {
             type(name, true);
             w.commands.Mnu_Node_BigAdd();
             QCOMPARE(prompter.messages().last().text, message);
         }
+        // A small class of blanks, likewise.
+        w.select(store::classNodeKey(l.work));
+        type(QStringLiteral("  "), true);
+        w.commands.Mnu_Node_SmallAdd();
+        QCOMPARE(prompter.messages().last().text, app::LS(Str::Msg_ClassNameEmpty));
         QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Class_Info")), classes);
         Q_UNUSED(l);
     }
@@ -157,14 +165,17 @@ private Q_SLOTS:
         QVERIFY(testlib::errorLog(home.path()).contains(QStringLiteral("Mod_DataBase\\ReNameClass")));
         QCOMPARE(w.text(store::classNodeKey(l.work)), QStringLiteral("Work"));
 
-        // An empty new name is refused.
-        w.script = [&](QDialog& d) {
-            child<QLineEdit>(d, "Txt_NewName")->clear();
-            click(child<QWidget>(d, "Cmd_OK"));
-            QCOMPARE(d.result(), int(QDialog::Rejected));
-        };
-        w.commands.Mnu_Node_BigMod();
-        QCOMPARE(prompter.messages().last().text, app::LS(Str::Msg_ClassNameEmpty));
+        // An empty new name is refused, and so is one of blanks.
+        for (const QString& name : {QString(), QStringLiteral("   ")}) {
+            w.script = [&](QDialog& d) {
+                child<QLineEdit>(d, "Txt_NewName")->setText(name);
+                click(child<QWidget>(d, "Cmd_OK"));
+                QCOMPARE(d.result(), int(QDialog::Rejected));
+            };
+            w.commands.Mnu_Node_BigMod();
+            QCOMPARE(prompter.messages().last().text, app::LS(Str::Msg_ClassNameEmpty));
+        }
+        QCOMPARE(w.text(store::classNodeKey(l.work)), QStringLiteral("Work"));
 
         // The root: both boxes hold its caption, whatever node is selected; the user row follows.
         w.script = [&](QDialog& d) {

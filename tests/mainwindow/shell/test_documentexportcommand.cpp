@@ -7,9 +7,12 @@
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -90,14 +93,21 @@ private Q_SLOTS:
     void theDocExportCanBeCancelledWhileTheConverterRuns();
     void theBoxSaysWhichAttachmentsWereNotWrittenAndWhy_data();
     void theBoxSaysWhichAttachmentsWereNotWrittenAndWhy();
+    void aLongNameFitsTheBoxWithItsEnds_data();
+    void aLongNameFitsTheBoxWithItsEnds();
 };
 
 void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns_data()
 {
     QTest::addColumn<bool>("attachment");
+    QTest::addColumn<QString>("way"); // how the person stops it
     // Without one, the first progress the export reports comes while the converter runs.
-    QTest::newRow("no attachment") << false;
-    QTest::newRow("an attachment written beside it") << true;
+    QTest::newRow("no attachment, Cancel") << false << "Cancel";
+    QTest::newRow("an attachment written beside it, Cancel") << true << "Cancel";
+    // The key a keyboard user tries first, and the window's close: the same as Cancel.
+    QTest::newRow("no attachment, Escape") << false << "Escape";
+    QTest::newRow("an attachment written beside it, Escape") << true << "Escape";
+    QTest::newRow("the box closed") << true << "close";
 }
 
 // The converter runs inside run(), which keeps the window's events turning: the test acts from there, as the
@@ -105,6 +115,7 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns_
 void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns()
 {
     QFETCH(bool, attachment);
+    QFETCH(QString, way);
     TempHome home;
     QTemporaryDir programs;
     QTemporaryDir marks;
@@ -134,7 +145,12 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns(
             return;
         converterRanAtCancel = running(converter);
         sinceCancel.start();
-        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        if (way == QLatin1String("Cancel"))
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        else if (way == QLatin1String("Escape"))
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+        else
+            box->close();
     });
     watch.start();
     command.run(ExportFormat::Doc, body, QStringLiteral("d1"));
@@ -142,7 +158,7 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns(
 
     QVERIFY2(sinceCancel.isValid(), "the progress box never showed while the converter ran");
     QVERIFY(converterRanAtCancel);
-    qInfo("the export ended %lld ms after Cancel", sinceCancel.elapsed());
+    qInfo("the export ended %lld ms after %s", sinceCancel.elapsed(), qPrintable(way));
     QVERIFY(!command.isRunning());
     // The user asked for it: no box, and nothing left where the export would have gone or in the scratch folder.
     QVERIFY(prompter.messages().isEmpty());
@@ -185,10 +201,80 @@ void TestDocumentExportCommand::theBoxSaysWhichAttachmentsWereNotWrittenAndWhy()
     QCOMPARE(prompter.messages().size(), 1);
     const QStringList said = prompter.messages().first().text.split(QLatin1Char('\n'));
     QCOMPARE(said, (QStringList{LS(Str::Msg_FileExported), QString(), LS(Str::Msg_ExportSkippedCount).arg(3),
-                                LS(Str::Str_ExportSkippedUnsafeName).arg(QStringLiteral("minutes\u2400.txt")),
-                                LS(Str::Str_ExportSkippedUnsafeName).arg(QStringLiteral("two\u240Alines.txt")),
+                                LS(Str::Str_ExportSkippedUnsafeName).arg(QStringLiteral("minutes<U+0000>.txt")),
+                                LS(Str::Str_ExportSkippedUnsafeName).arg(QStringLiteral("two<U+000A>lines.txt")),
                                 LS(Str::Str_ExportSkippedReserved).arg(QStringLiteral("Report.htm"))}));
     QCOMPARE(entries(out.path()).filter(QStringLiteral(".txt")), QStringList{"written.txt"});
+}
+
+void TestDocumentExportCommand::aLongNameFitsTheBoxWithItsEnds_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    const QString latin = QStringLiteral("Minutes of the meeting ") + QString(273, u'x') + QStringLiteral(".txt");
+    const QString chinese = QStringLiteral("\u4F1A\u8BAE") + QString(294, QChar(0x8BB0)) + QStringLiteral(".txt");
+    QTest::newRow("English") << "ENGLISH" << latin;
+    QTest::newRow("Chinese") << "GB2312" << chinese;
+    QTest::newRow("Chinese interface, Latin name") << "GB2312" << latin;
+}
+
+// A name of 300 characters, which no folder here takes, in the real box: it is shortened in its middle to fit the
+// box, so that its beginning and its extension are both seen.
+void TestDocumentExportCommand::aLongNameFitsTheBoxWithItsEnds()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, name);
+    QCOMPARE(name.size(), 300);
+    QVERIFY(app::LoadLanguage(language));
+    TempHome home;
+    QTemporaryDir out;
+    QVERIFY(home.isValid() && out.isValid());
+    QWidget owner;
+    owner.show();
+    FakeAttachmentRepository attachments;
+    attachments.put(stored(QStringLiteral("d1"), name), "contents");
+    QTextDocument body(QStringLiteral("Body text"));
+    DocumentExportCommand command(&owner, attachments);
+    FakeDialogProvider dialogs;
+    dialogs.answerFiles(QStringList{out.filePath(QStringLiteral("Report"))});
+
+    QString said;
+    QString overflow;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, &owner, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        watch.stop();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        said = label->text();
+        // Laid out as the label lays it out, wrapped where the language allows: wider than the label, it runs off
+        // the box's edge.
+        const QRect room = label->contentsRect();
+        const QRect laid =
+            QFontMetrics(label->font()).boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, said);
+        if (laid.width() > room.width())
+            overflow = QStringLiteral("%1 pixels wide in %2").arg(laid.width()).arg(room.width());
+        if (label->mapTo(box, room.topRight()).x() > box->width())
+            overflow = QStringLiteral("the label runs off the box");
+        box->accept();
+    });
+    watch.start();
+    command.run(ExportFormat::Htm, body, QStringLiteral("d1"));
+    watch.stop();
+
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
+    const QStringList lines = said.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4);
+    const QString line = lines.constLast();
+    const QString reason = LS(Str::Str_ExportSkippedRefused).arg(QString());
+    QVERIFY2(line.endsWith(reason), qPrintable(line));
+    const QString shown = line.left(line.size() - reason.size());
+    QVERIFY2(shown.size() < name.size(), qPrintable(shown));
+    QVERIFY2(shown.startsWith(name.left(2)) && shown.endsWith(QStringLiteral(".txt")), qPrintable(shown));
+    QVERIFY(shown.contains(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestDocumentExportCommand)

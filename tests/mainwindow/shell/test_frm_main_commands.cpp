@@ -7,6 +7,8 @@
 #include "ribbon/MainRibbonLayout.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void statesByNodeKind_data();
     void statesByNodeKind();
     void shellCommandsWorkWithoutPanes();
+    void helpSaysWhyTheManualIsNotShown_data();
+    void helpSaysWhyTheManualIsNotShown();
 };
 
 void TestFrmMainCommands::everySurfaceReachesTheTable_data()
@@ -312,7 +316,7 @@ void TestFrmMainCommands::shellCommandsWorkWithoutPanes()
     window.menus().item(QStringLiteral("m_help"))->trigger();
     QVERIFY(opened.isEmpty());
     QCOMPARE(f.prompter.messages().size(), 1);
-    QVERIFY(f.prompter.messages().constLast().text.endsWith(QStringLiteral("help.chm")));
+    QVERIFY(f.prompter.messages().constLast().text.contains(f.home.filePath(QStringLiteral("help.chm"))));
     QFile help(f.home.filePath(QStringLiteral("help.chm")));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.write("ITSF");
@@ -333,6 +337,36 @@ void TestFrmMainCommands::shellCommandsWorkWithoutPanes()
     window.menus().item(QStringLiteral("Mnu_H_About"))->trigger();
     QVERIFY(f.prompter.messages().constLast().text.startsWith(QStringLiteral("Ravelo 0.10\n")));
     QCOMPARE(f.prompter.messages().constLast().title, QStringLiteral("Ravelo"));
+}
+
+void TestFrmMainCommands::helpSaysWhyTheManualIsNotShown_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("fileThere");
+    for (const char* language : {"ENGLISH", "GB2312"}) {
+        QTest::addRow("%s, no help file", language) << QString::fromLatin1(language) << false;
+        QTest::addRow("%s, nothing opens it", language) << QString::fromLatin1(language) << true;
+    }
+}
+
+// The box says what is wrong, in the interface's language, and names the file.
+void TestFrmMainCommands::helpSaysWhyTheManualIsNotShown()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, fileThere);
+    MainWindowFixture f(QStringLiteral("10"), language);
+    Frm_Main& window = f.load();
+    window.shellCommands().setUrlOpener([](const QUrl&) { return false; });
+    const QString path = f.home.filePath(QStringLiteral("help.chm"));
+    if (fileThere) {
+        QFile help(path);
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write("ITSF");
+    }
+    window.menus().item(QStringLiteral("m_help"))->trigger();
+    QCOMPARE(f.prompter.messages().size(), 1);
+    const Str::Id reason = fileThere ? Str::Msg_NoProgramOpens : Str::Msg_HelpFileMissing;
+    QCOMPARE(f.prompter.messages().constLast().text, app::LS(reason).arg(QDir::toNativeSeparators(path)));
 }
 
 QTEST_MAIN(TestFrmMainCommands)
