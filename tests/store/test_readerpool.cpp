@@ -180,6 +180,9 @@ void TestReaderPool::stoppingEndsTheRunningStatements()
     QVERIFY(gate.reached(1));
     batch->stop();
     gate.openUp();
+    // The batch's end stops it once more, which could meet the statement while SQLite still reads its text and
+    // end it before it begins: the end waits until it has begun.
+    QTRY_VERIFY_WITH_TIMEOUT(start.begun || rc.load() != SQLITE_OK, 30000);
     batch.reset();
     QCOMPARE(rc.load(), SQLITE_INTERRUPT);
     QVERIFY(start.begun);
