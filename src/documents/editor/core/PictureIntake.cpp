@@ -1,5 +1,6 @@
 #include "documents/editor/core/PictureIntake.h"
 
+#include "platform/rtf/PictureCheck.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfPicture.h"
 
@@ -140,6 +141,8 @@ IntakeResult PictureIntake::take(QImage image, QSize original) const
 
 IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 {
+    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::check(bytes); !checked)
+        return unreadable(checked.errorText());
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -180,10 +183,18 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const
 {
-    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg")}) {
+    // Another program's pixels are what the platform decodes from the bytes it offers: bytes that fail the check
+    // go to no decoder.
+    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
+                                  QStringLiteral("image/x-icon"), QStringLiteral("image/vnd.microsoft.icon")}) {
         if (!source.hasFormat(format))
             continue;
-        IntakeResult taken = fromBytes(source.data(format));
+        const QByteArray bytes = source.data(format);
+        if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::check(bytes); !checked)
+            return unreadable(checked.errorText());
+        if (!kindOf(format.mid(6).toLatin1()))
+            continue;
+        IntakeResult taken = fromBytes(bytes);
         if (taken || taken.kind() == IntakeError::NoRoom)
             return taken;
     }
