@@ -3,7 +3,10 @@
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/categories/DialogGeometry.h"
 #include "mainwindow/categories/Frm_icon.h"
+#include "mainwindow/categories/core/IconFolder.h"
 #include "store/Icons.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
@@ -68,6 +71,32 @@ private Q_SLOTS:
         icons.Class_Icon(*w.tree);
         QCOMPARE(w.tree->icons().size(), 3);
         QVERIFY(testlib::errorLog(home.path()).contains(QStringLiteral("Frm_Main\\Class_Icon")));
+    }
+
+    // An icon whose picture claims more than the file holds is no picture: one the user adds is refused, one
+    // already in the folder (brought back from a library) is left out of the lists; neither is decoded.
+    void iconsClaimingMoreThanTheyHoldAreNoPictures()
+    {
+        QTemporaryDir source;
+        const QString claiming = source.filePath(QStringLiteral("claiming.ico"));
+        QFile file(claiming);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(forged::iconHolding(forged::greyPixelPng({forged::textClaimingTwoGigabytes()})));
+        file.close();
+        QTemporaryDir home;
+        const IconFolder folder(home.filePath(QStringLiteral("ico/")));
+        QVERIFY(QDir().mkpath(folder.path()));
+        QVERIFY(QFile::copy(claiming, folder.path() + QStringLiteral("kept.ico")));
+
+        const PeakMemory peak;
+        QVERIFY(peak.started());
+        QString name;
+        QCOMPARE(folder.add(claiming, &name), IconFolder::AddOutcome::NotAPicture);
+        QStringList unreadable;
+        QVERIFY(folder.loadPictures(&unreadable).isEmpty());
+        QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+        QCOMPARE(unreadable, QStringList{QStringLiteral("kept.ico")});
+        QVERIFY(!QFile::exists(folder.path() + QStringLiteral("claiming.ico")));
     }
 
     void missingIconsComeBack_data()
