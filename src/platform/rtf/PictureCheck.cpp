@@ -3,6 +3,7 @@
 #include "platform/rtf/RtfLimits.h"
 
 #include <QFile>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -89,29 +90,48 @@ const uchar* compressedPart(const QByteArray& type, const uchar* data, qint64 si
     return at;
 }
 
-Checked checkPng(const uchar* data, qint64 size)
+// The chunks of the PNG pictures of one file, each walked from its signature to its end as the decoder reads
+// them. The pictures of an icon may share chunks: a chunk is walked once, and their notes share one bound.
+class PngWalk
 {
-    qint64 at = 8;
-    qint64 notes = 0;
-    // A tail too short for a chunk claims nothing: the decoder stops there by itself.
-    while (size - at >= 12) {
-        const quint32 length = be32(data + at);
-        if (length > 0x7fffffffu || qint64(length) > size - at - 12)
-            return damaged("A chunk of the picture claims more bytes than the picture holds.");
-        const QByteArray type(reinterpret_cast<const char*>(data + at + 4), 4);
-        if (type == "zTXt" || type == "iTXt" || type == "iCCP") {
-            qint64 compressed = 0;
-            if (const uchar* packed = compressedPart(type, data + at + 8, length, &compressed))
-                notes += unpackedSize(packed, compressed, PictureCheck::MaxNotesBytes - notes);
-            if (notes > PictureCheck::MaxNotesBytes)
-                return tooLarge("The notes of the picture unpack to more than a picture may hold.");
-        }
-        at += 12 + qint64(length);
-        if (type == "IEND")
-            break;
+public:
+    PngWalk(const uchar* data, qint64 size)
+        : m_data(data)
+        , m_size(size)
+    {
     }
-    return {};
-}
+
+    Checked from(qint64 signatureAt)
+    {
+        // A tail too short for a chunk claims nothing: the decoder stops there by itself.
+        for (qint64 at = signatureAt + 8; m_size - at >= 12;) {
+            if (m_walked.contains(at))
+                return {};
+            m_walked.insert(at);
+            const quint32 length = be32(m_data + at);
+            if (length > 0x7fffffffu || qint64(length) > m_size - at - 12)
+                return damaged("A chunk of the picture claims more bytes than the picture holds.");
+            const QByteArray type(reinterpret_cast<const char*>(m_data + at + 4), 4);
+            if (type == "zTXt" || type == "iTXt" || type == "iCCP") {
+                qint64 compressed = 0;
+                if (const uchar* packed = compressedPart(type, m_data + at + 8, length, &compressed))
+                    m_notes += unpackedSize(packed, compressed, PictureCheck::MaxNotesBytes - m_notes);
+                if (m_notes > PictureCheck::MaxNotesBytes)
+                    return tooLarge("The notes of the picture unpack to more than a picture may hold.");
+            }
+            at += 12 + qint64(length);
+            if (type == "IEND")
+                break;
+        }
+        return {};
+    }
+
+private:
+    const uchar* m_data;
+    qint64 m_size;
+    qint64 m_notes = 0;
+    QSet<qint64> m_walked;
+};
 
 bool isStartOfFrame(uchar marker)
 {
@@ -246,11 +266,12 @@ Checked checkJpeg(const uchar* data, qint64 size)
 // An icon or cursor may hold PNG pictures; each is read from where its entry points to the end of the file.
 Checked checkIcon(const uchar* data, qint64 size)
 {
+    PngWalk walk(data, size);
     const int count = qFromLittleEndian<quint16>(data + 4);
     for (int i = 0; i < count && 6 + 16 * (i + 1) <= size; ++i) {
         const quint32 offset = qFromLittleEndian<quint32>(data + 6 + 16 * i + 12);
         if (offset < size && size - offset >= 8 && memcmp(data + offset, PngSignature, 8) == 0) {
-            if (Checked entry = checkPng(data + offset, size - offset); !entry)
+            if (Checked entry = walk.from(offset); !entry)
                 return entry;
         }
     }
@@ -260,7 +281,7 @@ Checked checkIcon(const uchar* data, qint64 size)
 Checked checkBytes(const uchar* data, qint64 size)
 {
     if (size >= 8 && memcmp(data, PngSignature, 8) == 0)
-        return checkPng(data, size);
+        return PngWalk(data, size).from(0);
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
         return checkJpeg(data, size);
     const bool icon = size >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0;

@@ -81,7 +81,7 @@ private Q_SLOTS:
         const QString claiming = source.filePath(QStringLiteral("claiming.ico"));
         QFile file(claiming);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(forged::iconHolding(forged::greyPixelPng({forged::textClaimingTwoGigabytes()})));
+        file.write(forged::iconHolding({forged::greyPixelPng({forged::textClaimingTwoGigabytes()})}));
         file.close();
         QTemporaryDir home;
         const IconFolder folder(home.filePath(QStringLiteral("ico/")));

@@ -105,9 +105,15 @@ private Q_SLOTS:
         const QByteArray icon = written(photo.scaled(32, 32), "ico");
         QTest::newRow("an icon") << icon << Verdict() << true;
         QTest::newRow("an icon holding a PNG")
-            << forged::iconHolding(written(photo.scaled(32, 32), "png")) << Verdict() << true;
+            << forged::iconHolding({written(photo.scaled(32, 32), "png")}) << Verdict() << true;
         QTest::newRow("an icon holding a PNG that claims 2 GB")
-            << forged::iconHolding(forged::greyPixelPng({claiming})) << Verdict(PictureError::Damaged) << false;
+            << forged::iconHolding({forged::greyPixelPng({claiming})}) << Verdict(PictureError::Damaged) << false;
+        const QByteArray fiveMegabytesOfNotes = forged::greyPixelPng({forged::packedNote("Comment", 5 << 20)});
+        QTest::newRow("an icon of pictures whose notes add up past the bound")
+            << forged::iconHolding({fiveMegabytesOfNotes, fiveMegabytesOfNotes}) << Verdict(PictureError::TooLarge)
+            << false;
+        QTest::newRow("an icon of two thousand pictures")
+            << forged::iconHolding(QByteArrayList(2000, written(photo.scaled(16, 16), "png"))) << Verdict() << true;
         QTest::newRow("a bitmap") << written(photo, "bmp") << Verdict() << true;
     }
 

@@ -134,15 +134,22 @@ inline QByteArray manyScanJpeg(int width, int height, int scans)
     return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
-// An icon file whose one picture is `png`.
-inline QByteArray iconHolding(const QByteArray& png)
+// An icon file of the pictures `pngs`, one entry each.
+inline QByteArray iconHolding(const QByteArrayList& pngs)
 {
-    QByteArray icon("\0\0\1\0\1\0", 6);
-    icon += QByteArray("\x10\x10\x00\x00\x01\x00\x20\x00", 8);
-    QByteArray numbers(8, '\0');
-    qToLittleEndian<quint32>(quint32(png.size()), numbers.data());
-    qToLittleEndian<quint32>(22, numbers.data() + 4);
-    return icon + numbers + png;
+    QByteArray icon("\0\0\1\0", 4);
+    icon += char(pngs.size() & 0xFF);
+    icon += char(pngs.size() >> 8);
+    quint32 offset = quint32(6 + 16 * pngs.size());
+    for (const QByteArray& png : pngs) {
+        icon += QByteArray("\x10\x10\x00\x00\x01\x00\x20\x00", 8);
+        QByteArray numbers(8, '\0');
+        qToLittleEndian<quint32>(quint32(png.size()), numbers.data());
+        qToLittleEndian<quint32>(offset, numbers.data() + 4);
+        icon += numbers;
+        offset += quint32(png.size());
+    }
+    return icon + pngs.join();
 }
 
 } // namespace forged

@@ -237,7 +237,7 @@ private Q_SLOTS:
         const QByteArray noted = forged::greyPixelPng(QByteArrayList(100, forged::packedNote("Comment", 7 << 20)));
         QTest::newRow("a PNG whose notes unpack to 700 MB")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(noted); });
-        const QByteArray icon = forged::iconHolding(claiming);
+        const QByteArray icon = forged::iconHolding({claiming});
         QTest::newRow("an icon holding such a PNG")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(icon); });
         // Made smaller as it is read, its coefficients would still take over a gigabyte.
