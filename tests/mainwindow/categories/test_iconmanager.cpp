@@ -83,19 +83,22 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(forged::iconHolding({forged::greyPixelPng({forged::textClaimingTwoGigabytes()})}));
         file.close();
-        QTemporaryDir home;
-        const IconFolder folder(home.filePath(QStringLiteral("ico/")));
-        QVERIFY(QDir().mkpath(folder.path()));
+        TestHome home;
+        const IconFolder folder(home.iconFolder());
         QVERIFY(QFile::copy(claiming, folder.path() + QStringLiteral("kept.ico")));
+        const IconManager icons(StoreFixture::library(), home.iconFolder(), QStringLiteral("Home.ico"));
 
         const PeakMemory peak;
         QVERIFY(peak.started());
         QString name;
         QCOMPARE(folder.add(claiming, &name), IconFolder::AddOutcome::NotAPicture);
         QStringList unreadable;
-        QVERIFY(folder.loadPictures(&unreadable).isEmpty());
+        const QList<IconPicture> pictures = folder.loadPictures(&unreadable);
+        QVERIFY(icons.icon(QStringLiteral("kept.ico")).isNull());
         QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
         QCOMPARE(unreadable, QStringList{QStringLiteral("kept.ico")});
+        QVERIFY(std::none_of(pictures.begin(), pictures.end(),
+                             [](const IconPicture& p) { return p.fileName == QLatin1String("kept.ico"); }));
         QVERIFY(!QFile::exists(folder.path() + QStringLiteral("claiming.ico")));
     }
 
