@@ -3,6 +3,7 @@
 #include "platform/rtf/RtfLimits.h"
 
 #include <QFile>
+#include <QMimeData>
 #include <QSet>
 #include <QtEndian>
 
@@ -308,6 +309,18 @@ PictureCheck::Checked PictureCheck::checkFile(const QString& path)
     if (const uchar* mapped = file.map(0, file.size()))
         return checkBytes(mapped, file.size());
     return check(file.readAll());
+}
+
+PictureCheck::Checked PictureCheck::checkOffered(const QMimeData& offered)
+{
+    for (const char* format : {"image/png", "image/jpeg", "image/x-icon", "image/vnd.microsoft.icon"}) {
+        const QString name = QString::fromLatin1(format);
+        if (!offered.hasFormat(name))
+            continue;
+        if (Checked checked = check(offered.data(name)); !checked)
+            return checked;
+    }
+    return {};
 }
 
 } // namespace rtf

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QMimeData;
+
 namespace rtf {
 
 // Looks at the structure of encoded picture bytes before a decoder does. The decoders believe what a picture
@@ -31,6 +33,9 @@ public:
     static Checked check(const QByteArray& bytes);
     // The same for a picture file; one that cannot be opened is left to the decoder to refuse.
     static Checked checkFile(const QString& path);
+    // What another program offers through the clipboard or a drop: the platform decodes its pixels from the
+    // bytes of the picture formats it offers, each of which is checked.
+    static Checked checkOffered(const QMimeData& offered);
 };
 
 } // namespace rtf

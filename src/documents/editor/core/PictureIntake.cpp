@@ -183,18 +183,14 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const
 {
-    // Another program's pixels are what the platform decodes from the bytes it offers: bytes that fail the check
-    // go to no decoder.
-    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
-                                  QStringLiteral("image/x-icon"), QStringLiteral("image/vnd.microsoft.icon")}) {
+    // Pixels are what the platform decodes from the bytes another program offers: bytes that fail the check go
+    // to no decoder.
+    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::checkOffered(source); !checked)
+        return unreadable(checked.errorText());
+    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg")}) {
         if (!source.hasFormat(format))
             continue;
-        const QByteArray bytes = source.data(format);
-        if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::check(bytes); !checked)
-            return unreadable(checked.errorText());
-        if (!kindOf(format.mid(6).toLatin1()))
-            continue;
-        IntakeResult taken = fromBytes(bytes);
+        IntakeResult taken = fromBytes(source.data(format));
         if (taken || taken.kind() == IntakeError::NoRoom)
             return taken;
     }
