@@ -20,8 +20,8 @@ class PictureCheck
 public:
     using Checked = base::Result<void, PictureError>;
 
-    // What the notes of one PNG (compressed text, colour profile) may unpack to: a colour profile or an editor's
-    // notes are far smaller.
+    // What the notes of the PNGs of one picture or icon (compressed text, colour profiles) may unpack to in all:
+    // a colour profile or an editor's notes are far smaller.
     static constexpr qint64 MaxNotesBytes = 8 << 20;
     // Scans may go over the blocks of a JPEG this many times in all. Encoders write each component in a handful
     // of scans (around ten scans in all for a progressive photo); the work of a decode grows with scans times
