@@ -6,10 +6,12 @@
 #include "controls/LabelButton.h"
 #include "controls/WindowAccessible.h"
 #include "platform/base/Twips.h"
+#include "platform/rtf/PictureCheck.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -141,6 +143,10 @@ void Frm_Draw::copyToClipboard()
 
 void Frm_Draw::loadFromClipboard()
 {
+    // The platform decodes another program's picture from the bytes it offers: they are checked first.
+    if (const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+        offered && !rtf::PictureCheck::checkOffered(*offered))
+        return;
     m_pad->canvas().load(QGuiApplication::clipboard()->image(), m_pad->size());
     m_pad->update();
 }

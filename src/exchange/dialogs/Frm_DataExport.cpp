@@ -7,6 +7,7 @@
 #include "controls/Prompter.h"
 #include "exchange/dialogs/FormPlaces.h"
 #include "platform/base/FileNames.h"
+#include "platform/rtf/PictureCheck.h"
 #include "store/CategoryTree.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
@@ -197,8 +198,11 @@ void Frm_DataExport::fillTree()
         item->setCheckState(0, Qt::Unchecked);
         if (!node.icon.isEmpty() && base::isBareFileName(node.icon)) {
             auto icon = icons.constFind(node.icon);
-            if (icon == icons.cend())
-                icon = icons.insert(node.icon, QIcon(QDir(m_context.iconFolder).filePath(node.icon)));
+            if (icon == icons.cend()) {
+                // Icons come back from a library's rows: each is checked before it is decoded.
+                const QString path = QDir(m_context.iconFolder).filePath(node.icon);
+                icon = icons.insert(node.icon, rtf::PictureCheck::checkFile(path) ? QIcon(path) : QIcon());
+            }
             item->setIcon(0, *icon);
         }
         byKey.insert(node.key, item);

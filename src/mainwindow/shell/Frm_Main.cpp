@@ -33,6 +33,7 @@
 #include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
+#include "platform/rtf/PictureCheck.h"
 #include "ribbon/ImageList.h"
 #include "store/Connection.h"
 #include "store/Library.h"
@@ -522,7 +523,8 @@ void Frm_Main::setListPic(QString& pic)
     auto* list = m_client->findChild<QAbstractScrollArea*>(QStringLiteral("Lsv_Code_Info"));
     if (!list)
         return;
-    const QPixmap picture(path);
+    // A file from anywhere the user chose: checked before it is decoded.
+    const QPixmap picture = rtf::PictureCheck::checkFile(path) ? QPixmap(path) : QPixmap();
     if (picture.isNull()) {
         app::WriteErrorLog(QStringLiteral("Frm_Main\\setListPic"), QStringLiteral("Invalid picture: ") + pic,
                            app::Err_InvalidArgument);

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfPicture.h"
 
+#include "platform/rtf/PictureCheck.h"
 #include "platform/rtf/RtfLimits.h"
 
 #include <QBuffer>
@@ -84,6 +85,9 @@ RtfPicture::Decoded RtfPicture::decode(const PictureData& picture, qint64 budget
 
 RtfPicture::Decoded RtfPicture::decodeEncoded(const QByteArray& bytes, const char* format, qint64 budgetBytes)
 {
+    // Even reading the size makes a decoder believe the parts before the pixels.
+    if (const PictureCheck::Checked checked = PictureCheck::check(bytes); !checked)
+        return Decoded::fail(checked.kind(), checked.errorText());
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -108,6 +112,9 @@ RtfPicture::Decoded RtfPicture::decodeEncoded(const QByteArray& bytes, const cha
         return failed(PictureError::Damaged);
     if (image.sizeInBytes() > budgetBytes)
         return failed(PictureError::OverBudget);
+    // The notes a picture carries are never shown; beside its pixels they would take memory no budget counts.
+    for (const QString& key : image.textKeys())
+        image.setText(key, QString());
     return image;
 }
 

@@ -2,6 +2,9 @@
 #include "documents/capture/PadView.h"
 
 #include "app/core/LanguageStrings.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
+#include "support/pictures/OfferedElsewhere.h"
 #include "support/ui/FakeDialogProvider.h"
 
 #include <QClipboard>
@@ -220,6 +223,20 @@ private Q_SLOTS:
         const QImage copied = clipboardImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(copied.size(), QSize(60 - 20 + 3, 50 - 20 + 3));
         QCOMPARE(copied.pixel(10, 10), QColor(Qt::cyan).rgb());
+    }
+
+    // Another program's picture whose parts claim more than it holds is not decoded: the pad stays as it was.
+    void pasteChecksAnotherProgramsPictureFirst()
+    {
+        PadMouse(m_pad).stroke(Qt::LeftButton, {{10, 10}, {20, 20}});
+        const QImage before = m_pad->canvas().image();
+        QGuiApplication::clipboard()->setMimeData(new OfferedElsewhere(
+            QStringLiteral("image/png"), forged::greyPixelPng({forged::textClaimingTwoGigabytes()})));
+        const PeakMemory peak;
+        QVERIFY(peak.started());
+        click("cmdPaste");
+        QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+        QVERIFY(m_pad->canvas().image() == before);
     }
 
     void penColourComesFromTheColourDialog()

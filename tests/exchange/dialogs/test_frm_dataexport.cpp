@@ -1,9 +1,11 @@
 #include "app/core/LanguageStrings.h"
-#include "support/ui/FakeDialogProvider.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "exchange/dialogs/Frm_DataExport.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
+#include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QDir>
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void refusedSelections_data();
     void refusedSelections();
     void exportRunsAsOneJob();
+    void iconsClaimingMoreThanTheyHoldAreNotDecoded();
 };
 
 void TestFrmDataExport::captionsAndTree_data()
@@ -248,6 +251,24 @@ void TestFrmDataExport::exportRunsAsOneJob()
     // After a run the count shows the last phase's: the one user row (the library stores no icons).
     QCOMPARE(child<QLabel>(dialog, "Lbl_ExportNum")->text(), QStringLiteral("1"));
     QVERIFY(dialog.close());
+}
+
+// The category icons come back from a library's rows: one whose picture claims more than its file holds shows as
+// no icon, without being decoded.
+void TestFrmDataExport::iconsClaimingMoreThanTheyHoldAreNotDecoded()
+{
+    Scene scene(kInterleaved);
+    QVERIFY(QDir().mkpath(scene.context.iconFolder));
+    QFile icon(QDir(scene.context.iconFolder).filePath(scene.context.rootIcon));
+    QVERIFY(icon.open(QIODevice::WriteOnly));
+    icon.write(forged::iconHolding({forged::greyPixelPng({forged::textClaimingTwoGigabytes()})}));
+    icon.close();
+    const PeakMemory peak;
+    QVERIFY(peak.started());
+    Frm_DataExport dialog(scene.context);
+    QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+    QTreeWidgetItem* root = child<QTreeWidget>(dialog, "Trv_Export")->topLevelItem(0);
+    QVERIFY(root && root->icon(0).isNull());
 }
 
 QTEST_MAIN(TestFrmDataExport)

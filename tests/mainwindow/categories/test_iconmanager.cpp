@@ -3,8 +3,11 @@
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/categories/DialogGeometry.h"
 #include "mainwindow/categories/Frm_icon.h"
+#include "mainwindow/categories/core/IconFolder.h"
 #include "store/Icons.h"
 #include "store/Library.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
@@ -69,6 +72,35 @@ private Q_SLOTS:
         icons.Class_Icon(*w.tree);
         QCOMPARE(w.tree->icons().size(), 3);
         QVERIFY(testlib::errorLog(home.path()).contains(QStringLiteral("Frm_Main\\Class_Icon")));
+    }
+
+    // An icon whose picture claims more than the file holds is no picture: one the user adds is refused, one
+    // already in the folder (brought back from a library) is left out of the lists; neither is decoded.
+    void iconsClaimingMoreThanTheyHoldAreNoPictures()
+    {
+        QTemporaryDir source;
+        const QString claiming = source.filePath(QStringLiteral("claiming.ico"));
+        QFile file(claiming);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(forged::iconHolding({forged::greyPixelPng({forged::textClaimingTwoGigabytes()})}));
+        file.close();
+        TestHome home;
+        const IconFolder folder(home.iconFolder());
+        QVERIFY(QFile::copy(claiming, folder.path() + QStringLiteral("kept.ico")));
+        const IconManager icons(StoreFixture::library(), home.iconFolder(), QStringLiteral("Home.ico"));
+
+        const PeakMemory peak;
+        QVERIFY(peak.started());
+        QString name;
+        QCOMPARE(folder.add(claiming, &name), IconFolder::AddOutcome::NotAPicture);
+        QStringList unreadable;
+        const QList<IconPicture> pictures = folder.loadPictures(&unreadable);
+        QVERIFY(icons.icon(QStringLiteral("kept.ico")).isNull());
+        QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+        QCOMPARE(unreadable, QStringList{QStringLiteral("kept.ico")});
+        QVERIFY(std::none_of(pictures.begin(), pictures.end(),
+                             [](const IconPicture& p) { return p.fileName == QLatin1String("kept.ico"); }));
+        QVERIFY(!QFile::exists(folder.path() + QStringLiteral("claiming.ico")));
     }
 
     void missingIconsComeBack_data()

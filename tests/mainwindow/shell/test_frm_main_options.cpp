@@ -3,8 +3,12 @@
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "platform/base/Twips.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void layoutIsApplied();
     void trayRestoresTheLastState_data();
     void trayRestoresTheLastState();
+    void aListPictureClaimingMoreThanItHoldsIsNotDecoded();
 };
 
 void TestFrmMainOptions::optionsWriteTheirKeys_data()
@@ -347,6 +352,29 @@ void TestFrmMainOptions::trayRestoresTheLastState()
     click(window, "mnuTrayShow");
     QTRY_VERIFY(!window.isMinimized());
     QCOMPARE(window.isMaximized(), maximised);
+}
+
+// The document list's picture is a file the user chose: one whose parts claim more than it holds is not decoded,
+// and the log says it is no picture.
+void TestFrmMainOptions::aListPictureClaimingMoreThanItHoldsIsNotDecoded()
+{
+    MainWindowFixture fixture;
+    Frm_Main& window = fixture.load();
+    const QString folder = fixture.home.filePath(QStringLiteral("data/img/"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("claiming.png"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(forged::greyPixelPng({forged::textClaimingTwoGigabytes()}));
+    file.close();
+
+    QString name = QStringLiteral("claiming.png");
+    const PeakMemory peak;
+    QVERIFY(peak.started());
+    window.setListPic(name);
+    QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+    QFile log(fixture.home.filePath(QStringLiteral("data/ErrorLog.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Invalid picture: claiming.png"));
 }
 
 QTEST_MAIN(TestFrmMainOptions)

@@ -1,9 +1,13 @@
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
 #include "support/pictures/TestPictures.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -30,6 +34,16 @@ void addPicture(QTextDocument& document, const QImage& image)
 QByteArray bodyWith(const QByteArray& kind, const QByteArray& bytes)
 {
     return QByteArray("{\\rtf1 seen {\\pict\\") + kind + "\\picwgoal600\\pichgoal400 " + bytes.toHex() + "}}";
+}
+
+QByteArray progressiveJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 } // namespace
@@ -128,6 +142,82 @@ private Q_SLOTS:
         QCOMPARE(picturesOf(read).size(), kept ? 1 : 0);
         if (!kept)
             QCOMPARE(result->shortfall, rtf::ReadShortfall::Pictures);
+    }
+
+    // A picture whose parts claim more than it holds is left out with the reader's notice; reading it takes no
+    // more memory than its few bytes do.
+    void aPictureClaimingMoreThanItHoldsIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray claiming = forged::textClaimingTwoGigabytes();
+        QTest::newRow("a note before the pixels claims 2 GB") << forged::greyPixelPng({claiming});
+        QTest::newRow("a note after the pixels claims 2 GB") << forged::greyPixelPng({}, {claiming});
+        // Each note stays under the decoder's own limit for one note; a hundred of them unpack to 700 MB.
+        const QByteArray note = forged::packedNote("Comment", 7 << 20);
+        QTest::newRow("notes that unpack to 700 MB") << forged::greyPixelPng(QByteArrayList(100, note));
+    }
+
+    void aPictureClaimingMoreThanItHoldsIsLeftOut()
+    {
+        QFETCH(QByteArray, bytes);
+        const QByteArray body = bodyWith("pngblip", bytes);
+        QTextDocument read;
+        const PeakMemory peak;
+        QVERIFY(peak.started());
+        const rtf::ReadResult result = RtfReader::read(body, read);
+        QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+        QVERIFY(result.ok());
+        QVERIFY(!result->complete);
+        QCOMPARE(result->shortfall, rtf::ReadShortfall::Pictures);
+        QCOMPARE(result->problem, QStringLiteral("A picture could not be shown and was left out."));
+        QVERIFY(picturesOf(read).isEmpty());
+        QVERIFY(read.toPlainText().contains(QStringLiteral("seen")));
+    }
+
+    // Notes under the bound are unpacked with their pictures, but not kept beside the pixels: a body of many
+    // pictures takes the memory of their pixels.
+    void notesOfManyPicturesAreNotKept()
+    {
+        const QByteArray noted = forged::greyPixelPng({forged::packedNote("Comment", 7 << 20)});
+        QByteArray body("{\\rtf1 seen");
+        for (int i = 0; i < 30; ++i)
+            body += "{\\pict\\pngblip " + noted.toHex() + "}";
+        body += "}";
+        QTextDocument read;
+        const PeakMemory peak;
+        QVERIFY(peak.started());
+        const rtf::ReadResult result = RtfReader::read(body, read);
+        QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+        QVERIFY(result.ok() && result->complete);
+        QCOMPARE(picturesOf(read).size(), 30);
+    }
+
+    // The work of decoding a JPEG grows with its scans times its pixels: one of more scans than encoders write is
+    // left out before it is decoded; the progressive pictures encoders make are shown.
+    void jpegScansAreBoundedBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1000 nearly empty scans over 50 megapixels") << forged::manyScanJpeg(8192, 6144, 1000) << false;
+        QTest::newRow("1000 nearly empty scans over a small picture") << forged::manyScanJpeg(64, 48, 1000) << false;
+        QTest::newRow("a progressive photo") << progressiveJpeg(photoLikePicture(640, 480)) << true;
+        QImage grey(8192, 6144, QImage::Format_Grayscale8);
+        grey.fill(120);
+        QTest::newRow("a progressive grey picture of the largest size") << progressiveJpeg(grey) << true;
+    }
+
+    void jpegScansAreBoundedBeforeDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shown);
+        QVERIFY(!bytes.isEmpty());
+        QTextDocument read;
+        const rtf::ReadResult result = RtfReader::read(bodyWith("jpegblip", bytes), read);
+        QVERIFY(result.ok());
+        QCOMPARE(result->complete, shown);
+        QCOMPARE(picturesOf(read).size(), shown ? 1 : 0);
+        if (!shown)
+            QCOMPARE(result->problem, QStringLiteral("A picture could not be shown and was left out."));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/PictureBytes.h"
+#include "platform/rtf/PictureCheck.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TextCopy.h"
@@ -23,6 +24,40 @@ QString freshPictureName()
 {
     return QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+// The bytes of a data address ("data:image/png;base64,...").
+QByteArray dataOf(const QUrl& address)
+{
+    const QByteArray text = address.toEncoded();
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0)
+        return {};
+    const QByteArray bytes = QByteArray::fromPercentEncoding(text.mid(comma + 1));
+    return text.left(comma).endsWith(";base64") ? QByteArray::fromBase64(bytes) : bytes;
+}
+
+// Whether a picture a page names, in the page itself or in a local file, fails the check.
+bool refused(const QUrl& address)
+{
+    if (address.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return !rtf::PictureCheck::check(dataOf(address)).ok();
+    if (address.isLocalFile() || address.scheme().isEmpty())
+        return !rtf::PictureCheck::checkFile(address.isLocalFile() ? address.toLocalFile() : address.path()).ok();
+    return false;
+}
+
+// A page from elsewhere names its pictures by address; Qt reads those in the page and in local files, and
+// decodes them as it reads them. Each is checked first: one that fails shows as no picture.
+class CheckedPage : public rtf::LongListDocument // a long pasted list is built in linear time
+{
+protected:
+    QVariant loadResource(int type, const QUrl& address) override
+    {
+        if (type == ImageResource && refused(address))
+            return QImage();
+        return LongListDocument::loadResource(type, address);
+    }
+};
 
 } // namespace
 
@@ -79,7 +114,7 @@ void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out
         static_cast<void>(rtf::RtfReader::read(rtf, out));
         return;
     }
-    rtf::LongListDocument rich; // a long pasted list is built in linear time
+    CheckedPage rich;
     rtf::setHtmlWithListStarts(rich, html);
     static_cast<void>(rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out));
 }

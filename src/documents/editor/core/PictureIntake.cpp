@@ -1,5 +1,6 @@
 #include "documents/editor/core/PictureIntake.h"
 
+#include "platform/rtf/PictureCheck.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfPicture.h"
 
@@ -140,6 +141,8 @@ IntakeResult PictureIntake::take(QImage image, QSize original) const
 
 IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 {
+    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::check(bytes); !checked)
+        return unreadable(checked.errorText());
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -180,6 +183,10 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const
 {
+    // Pixels are what the platform decodes from the bytes another program offers: bytes that fail the check go
+    // to no decoder.
+    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::checkOffered(source); !checked)
+        return unreadable(checked.errorText());
     for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg")}) {
         if (!source.hasFormat(format))
             continue;

@@ -1,6 +1,7 @@
 #include "mainwindow/categories/core/IconFolder.h"
 
 #include "platform/base/FileNames.h"
+#include "platform/rtf/PictureCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,8 +47,9 @@ QList<IconPicture> IconFolder::loadPictures(QStringList* unreadable) const
     QList<IconPicture> pictures;
     const QStringList names = fileNames();
     for (const QString& name : names) {
-        QImageReader reader(m_folder + name);
-        QImage image = reader.read();
+        // Icons come back from a library's rows: each is checked before it is decoded.
+        const QString path = m_folder + name;
+        QImage image = rtf::PictureCheck::checkFile(path) ? QImageReader(path).read() : QImage();
         if (image.isNull()) {
             if (unreadable)
                 unreadable->append(name);
@@ -60,6 +62,8 @@ QList<IconPicture> IconFolder::loadPictures(QStringList* unreadable) const
 
 bool IconFolder::isPicture(const QString& path)
 {
+    if (!rtf::PictureCheck::checkFile(path))
+        return false;
     QImageReader reader(path);
     return reader.canRead() && !reader.read().isNull();
 }

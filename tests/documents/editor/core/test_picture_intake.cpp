@@ -1,6 +1,9 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
 #include "platform/rtf/TextCopy.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
+#include "support/pictures/OfferedElsewhere.h"
 #include "support/pictures/TestPictures.h"
 
 #include "platform/rtf/RtfLimits.h"
@@ -196,6 +199,41 @@ private Q_SLOTS:
             QVERIFY(written.contains("{\\pict\\jpegblip"));
             QVERIFY(written.contains(stored));
         }
+    }
+
+    // A picture whose parts claim more than it holds, or that would take more memory to decode than a picture
+    // may, is refused before a decoder believes it, from a file or from another program.
+    void picturesClaimingMoreThanTheyHoldAreRefused_data()
+    {
+        QTest::addColumn<Intake>("intake");
+        const QByteArray claiming = forged::greyPixelPng({forged::textClaimingTwoGigabytes()});
+        QTest::newRow("a PNG whose note claims 2 GB")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(claiming); });
+        const QByteArray noted = forged::greyPixelPng(QByteArrayList(100, forged::packedNote("Comment", 7 << 20)));
+        QTest::newRow("a PNG whose notes unpack to 700 MB")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(noted); });
+        const QByteArray icon = forged::iconHolding({claiming});
+        QTest::newRow("an icon holding such a PNG")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(icon); });
+        // Made smaller as it is read, its coefficients would still take over a gigabyte.
+        const QByteArray huge = forged::manyScanJpeg(24000, 24000, 1);
+        QTest::newRow("a progressive JPEG of 24000 x 24000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(huge); });
+        const auto offered = std::make_shared<OfferedElsewhere>(QStringLiteral("image/png"), claiming);
+        QTest::newRow("another program's PNG whose note claims 2 GB")
+            << Intake([=](const PictureIntake& in) { return in.fromMimeData(*offered); });
+    }
+
+    void picturesClaimingMoreThanTheyHoldAreRefused()
+    {
+        QFETCH(Intake, intake);
+        QTextDocument document;
+        const PeakMemory peak;
+        QVERIFY(peak.started());
+        const IntakeResult taken = intake(PictureIntake(document));
+        QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+        QVERIFY(!taken.ok());
+        QCOMPARE(taken.kind(), IntakeError::Unreadable);
     }
 
     void whatIsNoPictureIsRefused_data()

@@ -3,10 +3,14 @@
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/TextCopy.h"
+#include "support/PeakMemory.h"
+#include "support/pictures/ForgedPictures.h"
+#include "support/pictures/TestPictures.h"
 
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -103,6 +107,11 @@ private Q_SLOTS:
     void aWholeDocumentAsQtClonesIt_data();
     void aWholeDocumentAsQtClonesIt();
     void aDocumentOfOneEmptyListItem();
+    void pastedPagesBringPicturesThatPassTheCheck_data();
+    void pastedPagesBringPicturesThatPassTheCheck();
+
+private:
+    QTemporaryDir m_folder;
 };
 
 // Whatever the selection, the copy holds what Qt's own copy of it holds.
@@ -315,6 +324,43 @@ void TestTextCopy::aDocumentOfOneEmptyListItem()
     QCOMPARE(copy->begin().textList()->format().style(), QTextListFormat::ListUpperRoman);
     QCOMPARE(copy->begin().textList()->format().numberSuffix(), QStringLiteral(")"));
     QCOMPARE(rtf::copyDocument(document, 0, 0)->begin().textList()->count(), 1);
+}
+
+// A page pasted or dropped from elsewhere names its pictures by address: those in the page itself and those in
+// files are read, and each is checked before it is decoded.
+void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("pictures");
+    const QByteArray sound = encodedPicture(photoLikePicture(40, 30), "png");
+    const QByteArray claiming = forged::greyPixelPng({forged::textClaimingTwoGigabytes()});
+    const auto inPage = [](const QByteArray& png) -> QString {
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    };
+    const auto inFile = [this](const QString& name, const QByteArray& png) -> QString {
+        QFile file(m_folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size())
+            return QString();
+        return QUrl::fromLocalFile(file.fileName()).toString();
+    };
+    QTest::newRow("a PNG in the page") << inPage(sound) << 1;
+    QTest::newRow("a PNG in the page whose note claims 2 GB") << inPage(claiming) << 0;
+    QTest::newRow("a PNG file") << inFile(QStringLiteral("sound.png"), sound) << 1;
+    QTest::newRow("a PNG file whose note claims 2 GB") << inFile(QStringLiteral("claiming.png"), claiming) << 0;
+}
+
+void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck()
+{
+    QFETCH(QString, address);
+    QFETCH(int, pictures);
+    QVERIFY(!address.isEmpty());
+    QTextDocument pasted;
+    const PeakMemory peak;
+    QVERIFY(peak.started());
+    readStorable(QStringLiteral("<p>seen</p><p><img src=\"%1\"></p>").arg(address), {}, pasted);
+    QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+    QCOMPARE(picturesOf(pasted).size(), pictures);
+    QVERIFY(pasted.toPlainText().startsWith(QStringLiteral("seen")));
 }
 
 QTEST_MAIN(TestTextCopy)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/base/Result.h"
+#include "platform/rtf/RtfPicture.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QMimeData;
+
+namespace rtf {
+
+// Looks at the structure of encoded picture bytes before a decoder does. The decoders believe what a picture
+// says of itself: a PNG chunk that claims two gigabytes is allocated whole, notes that unpack to gigabytes are
+// unpacked, a JPEG of thousands of scans is decoded scan by scan. Such a picture is refused here, in time that
+// grows with its bytes and in little memory. PNG, JPEG and icons (with the PNGs they may carry) are told by their
+// content, whatever they are named; other kinds pass.
+class PictureCheck
+{
+public:
+    using Checked = base::Result<void, PictureError>;
+
+    // What the notes of the PNGs of one picture or icon (compressed text, colour profiles) may unpack to in all:
+    // a colour profile or an editor's notes are far smaller.
+    static constexpr qint64 MaxNotesBytes = 8 << 20;
+    // Scans may go over the blocks of a JPEG this many times in all. Encoders write each component in a handful
+    // of scans (around ten scans in all for a progressive photo); the work of a decode grows with scans times
+    // pixels.
+    static constexpr int MaxScanPasses = 16;
+
+    // Damaged when a part claims more bytes than the picture holds; TooLarge when decoding it would take more
+    // memory or work than a picture may.
+    static Checked check(const QByteArray& bytes);
+    // The same for a picture file; one that cannot be opened is left to the decoder to refuse.
+    static Checked checkFile(const QString& path);
+    // What another program offers through the clipboard or a drop: the platform decodes its pixels from the
+    // bytes of the picture formats it offers, each of which is checked.
+    static Checked checkOffered(const QMimeData& offered);
+};
+
+} // namespace rtf
