@@ -5,8 +5,10 @@
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/browse/core/ListColours.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPixmap>
 
 namespace mainwindow {
 
@@ -48,6 +50,7 @@ DocumentListView::DocumentListView(QWidget* parent)
     setColumnWidth(1, 220);
     // Wide enough for "big class - small class" of usual names.
     setColumnWidth(2, 260);
+    applyColours({colourFromSetting(10019561)});
     Load_Lang();
 
     connect(header(), &QHeaderView::sectionClicked, this, &DocumentListView::sortByColumn);
@@ -66,6 +69,7 @@ void DocumentListView::showRows(const QList<store::CodeListRow>& rows, Colouring
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     const QColor titleColour = colouring == Colouring::Search ? searchTitleColour() : rowColour;
+    applyColours({titleColour});
     for (const store::CodeListRow& row : rows) {
         auto* item = new ListRow(QStringList{row.Code_ID.text(), row.Code_Title, row.categoryText, row.Code_Keys});
         if (colouring == Colouring::Category) {
@@ -86,8 +90,32 @@ void DocumentListView::clearRows()
 void DocumentListView::removeRow(int row)
 {
     delete takeTopLevelItem(row);
-    // The row that moves up into its place was never chosen.
-    setCurrentItem(nullptr);
+    clearSelection();
+    // The row that moves up into its place was never chosen: it only carries the mark the keys go on from.
+    const int neighbour = std::min(row, rowCount() - 1);
+    const QModelIndex index = neighbour >= 0 ? indexFromItem(topLevelItem(neighbour)) : QModelIndex();
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void DocumentListView::setBackgroundPicture(const QPixmap& picture)
+{
+    m_hasPicture = true;
+    setPalette(QApplication::palette(this));
+    QPalette palette = viewport()->palette();
+    palette.setBrush(QPalette::Base, QBrush(picture));
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
+}
+
+void DocumentListView::applyColours(const QList<QColor>& rowColours)
+{
+    if (m_hasPicture)
+        return;
+    const ListPalette colours = readableListPalette(rowColours);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, colours.background);
+    palette.setColor(QPalette::Text, colours.text);
+    setPalette(palette);
 }
 
 std::optional<store::DocumentId> DocumentListView::selectedId() const

@@ -2,6 +2,7 @@
 
 #include "app/core/LanguageStrings.h"
 #include "controls/U_ComboBox.h"
+#include "mainwindow/browse/core/ListColours.h"
 #include "platform/base/Twips.h"
 #include "support/ui/ScriptedPrompter.h"
 
@@ -463,6 +464,48 @@ private Q_SLOTS:
         w.controller->setSettings({46, 10, QStringLiteral("blue")});
         QVERIFY(!w.controller->ShowCodeInfoToList());
         QVERIFY(testlib::errorLog(home.path()).contains(QStringLiteral("Frm_Main\\ShowCodeInfoToList")));
+    }
+
+    // Every column of a listed page reads on the list's background: the rows' colour, the search titles' colour
+    // and the plain text of the other columns, with the default colour and with one a user chose.
+    void everyColumnReads_data()
+    {
+        QTest::addColumn<QString>("colList");
+        QTest::addColumn<bool>("searched");
+        QTest::newRow("a class, default colour") << "10019561" << false;
+        QTest::newRow("a search, default colour") << "10019561" << true;
+        QTest::newRow("a class, a user's dark blue") << "8388608" << false;
+        QTest::newRow("a search after a user's dark blue") << "8388608" << true;
+        QTest::newRow("a class, a user's white") << "16777215" << false;
+    }
+    void everyColumnReads()
+    {
+        QFETCH(QString, colList);
+        QFETCH(bool, searched);
+        TestHome home;
+        Library l = fill();
+        BrowseWindow w;
+        w.controller->setSettings({46, 10, colList});
+        w.load(home.path());
+        w.open(smallKey(l.workNotes));
+        if (searched)
+            search(w, QStringLiteral("Report"), QStringLiteral("t"), true);
+        QVERIFY(w.list->rowCount() > 0);
+        const QColor background = w.list->viewport()->palette().color(QPalette::Base);
+        const QColor plain = w.list->palette().color(QPalette::Text);
+        for (int row = 0; row < w.list->rowCount(); ++row) {
+            const QTreeWidgetItem* item = w.list->topLevelItem(row);
+            for (int column = 0; column < w.list->columnCount(); ++column) {
+                const QVariant own = item->data(column, Qt::ForegroundRole);
+                const QColor text = own.isValid() ? own.value<QBrush>().color() : plain;
+                QVERIFY2(contrastRatio(text, background) >= ReadableContrast,
+                         qPrintable(QStringLiteral("row %1, column %2: %3 on %4, %5 : 1")
+                                        .arg(row)
+                                        .arg(column)
+                                        .arg(text.name(), background.name())
+                                        .arg(contrastRatio(text, background), 0, 'f', 2)));
+            }
+        }
     }
 
     void treeKeysReportStates()
