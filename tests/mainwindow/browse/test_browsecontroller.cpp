@@ -386,6 +386,59 @@ private Q_SLOTS:
         QVERIFY(!w.find->isVisibleTo(&w.window) && !w.find->isEnabled());
     }
 
+    // Tab and Shift+Tab go round the panel's own controls, its close mark among them, until the panel is closed
+    // by Escape or by that mark; either way the keys go to the list.
+    void tabStaysInTheFindPanel_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<bool>("closeByEscape");
+        QTest::newRow("Tab, closed by its mark") << false << false;
+        QTest::newRow("Shift+Tab, closed by its mark") << true << false;
+        QTest::newRow("Tab, closed by Escape") << false << true;
+    }
+    void tabStaysInTheFindPanel()
+    {
+        QFETCH(bool, backwards);
+        QFETCH(bool, closeByEscape);
+        TestHome home;
+        fill();
+        BrowseWindow w;
+        w.load(home.path());
+        w.window.show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.controller->openFindPanel();
+        QWidget* start = QApplication::focusWidget();
+        QVERIFY(start && w.find->isAncestorOf(start));
+        QWidget* closeMark = w.find->findChild<QWidget*>(QStringLiteral("lbl_CloseFindPic"));
+        QStringList stops;
+        bool closeReached = false;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused && w.find->isAncestorOf(focused),
+                     qPrintable(stops.join(QLatin1Char(' ')) + QStringLiteral(" then left the panel")));
+            stops << focused->objectName();
+            closeReached = closeReached || focused == closeMark;
+            if (focused == start)
+                break;
+        }
+        QVERIFY2(closeReached, qPrintable(stops.join(QLatin1Char(' '))));
+        QCOMPARE(QApplication::focusWidget(), start);
+        QVERIFY(stops.size() >= 8);
+
+        if (closeByEscape) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            while (QApplication::focusWidget() != closeMark)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(closeMark, Qt::Key_Space);
+        }
+        QVERIFY(!w.find->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.list));
+    }
+
     void history()
     {
         TestHome home;
