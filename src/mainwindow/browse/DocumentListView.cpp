@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 
 namespace mainwindow {
@@ -146,6 +147,18 @@ void DocumentListView::sortByColumn(int column)
     Load_Lang();
     // Only the rows shown now are reordered; rows added later keep the order they come in.
     sortItems(column, m_sort.order());
+}
+
+void DocumentListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    if (!hasFocus() || index.row() != currentIndex().row() || selectionModel()->isRowSelected(index.row(), {}))
+        return;
+    painter->save();
+    painter->setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRect(0, option.rect.top(), viewport()->width() - 1, option.rect.height() - 1));
+    painter->restore();
 }
 
 void DocumentListView::keyPressEvent(QKeyEvent* event)

@@ -46,6 +46,9 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The row the keys stand on, unchosen, is framed in the text's colour: the style's own mark is a faint tint
+    // that the dark background all but hides.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     void sortByColumn(int column);
