@@ -6,6 +6,7 @@
 #include "platform/base/Twips.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -382,6 +383,10 @@ private Q_SLOTS:
         QCOMPARE(w.find->height(), base::twipsToPixels(FindPanel::CaptionTwips - 10));
         QTest::mouseDClick(caption, Qt::LeftButton);
         QCOMPARE(w.find->height(), full);
+        // The search button is named by its word; its access key is its shortcut, not read out.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.find->findChild<QWidget*>(QStringLiteral("Cmd_Find")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Find"));
         QTest::mouseClick(w.find->findChild<QWidget*>(QStringLiteral("lbl_CloseFindPic")), Qt::LeftButton);
         QVERIFY(!w.find->isVisibleTo(&w.window) && !w.find->isEnabled());
     }
