@@ -129,6 +129,10 @@ private Q_SLOTS:
         QVERIFY(rig->AddButton(QStringLiteral("Mnu_H_About"), QStringLiteral("c4"), QStringLiteral("About(&A)"), 2,
                                false, {})
                     .ok());
+        for (const char* caption : {"Manual(&M)", "Mail(&M)"})
+            QVERIFY(rig->AddButton(QString::fromLatin1(caption).left(4), QStringLiteral("c4"),
+                                   QString::fromLatin1(caption), 2, false, {})
+                        .ok());
         rig->Refresh();
         QSignalSpy clicks(rig.rig.ribbon, &TavoRibbon::ButtonClick);
         QTest::keyClick(rig.before, Qt::Key_S);
@@ -144,6 +148,14 @@ private Q_SLOTS:
         QTest::keyClick(rig.rig.ribbon, Qt::Key_A, Qt::AltModifier);
         QCOMPARE(clicks.size(), 2);
         QCOMPARE(clicks.at(1).at(0).toString(), QStringLiteral("Mnu_H_About"));
+        // A key two buttons share presses neither: it takes the keyboard to one, then the other, as in a menu.
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_M);
+        QCOMPARE(rig.focused(), QStringLiteral("Manual"));
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_M);
+        QCOMPARE(rig.focused(), QStringLiteral("Mail"));
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_M);
+        QCOMPARE(rig.focused(), QStringLiteral("Manual"));
+        QCOMPARE(clicks.size(), 2);
         // A disabled button is not pressed by its key either.
         rig->Update_Button(QStringLiteral("Mnu_H_Spland"), false);
         rig->Cats_Update();
