@@ -3,6 +3,7 @@
 #include "app/FormUnits.h"
 #include "app/core/LanguageStrings.h"
 #include "app/core/Startup.h"
+#include "controls/BusyIndicatorAccessible.h"
 #include "controls/LabelButton.h"
 #include "controls/Prompter.h"
 #include "controls/WindowAccessible.h"
@@ -125,6 +126,9 @@ Frm_About::Frm_About(QWidget* parent)
         m_dots.append(dot);
     }
 
+    // Read out, the dots are one indicator that the program is busy, not 24 glyphs.
+    controls::markAsBusyIndicator(m_picture1, m_lblState1);
+
     m_tmrState->setObjectName(QStringLiteral("Tmr_State"));
     m_tmrState->setInterval(10);
     connect(m_tmrState, &QTimer::timeout, this, &Frm_About::Tmr_State_Timer);
@@ -186,6 +190,7 @@ void Frm_About::showCentred()
 void Frm_About::showSplash()
 {
     m_dotsRun = true;
+    controls::setBusyIndicatorRunning(m_picture1, true);
     showCentred();
     m_lblState1->setText(LS(Str::Msg_StatusLoading));
     fitTexts();

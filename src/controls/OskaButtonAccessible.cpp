@@ -1,6 +1,7 @@
 #include "controls/OskaButtonAccessible.h"
 
 #include "controls/OskaButton.h"
+#include "platform/base/AccessKeys.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -20,17 +21,7 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object)
 
 QString captionWithoutAccessKeys(const QString& caption)
 {
-    QString text;
-    text.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) != QLatin1Char('&')) {
-            text += caption.at(i);
-        } else if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
-            text += caption.at(i);
-            ++i;
-        }
-    }
-    return text;
+    return base::withoutAccessKey(caption);
 }
 
 OskaButtonAccessible::OskaButtonAccessible(OskaButton* button)

@@ -99,6 +99,7 @@ public:
         switch (t) {
         case QAccessible::Name: return info().name;
         case QAccessible::Description: return info().description;
+        case QAccessible::Accelerator: return info().keys.value(0);
         default: return QString();
         }
     }
@@ -169,7 +170,10 @@ public:
             m_ribbon->pressElement(part.press); // may end this interface: nothing follows
     }
 
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        return m_ribbon && name == pressAction() ? info().keys : QStringList();
+    }
 
 private:
     PartInfo info() const { return m_ribbon->parts().info(m_key); }

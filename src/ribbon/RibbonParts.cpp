@@ -3,6 +3,10 @@
 #include "ribbon/ElementScene.h"
 #include "ribbon/RibbonModel.h"
 
+#include "platform/base/AccessKeys.h"
+
+#include <QKeySequence>
+
 #include <algorithm>
 #include <functional>
 
@@ -16,23 +20,18 @@ QRectF rectOf(const ElementScene& scene, El name, int index = 0)
     return element ? element->rect() : QRectF();
 }
 
+QString keyText(const QString& keys)
+{
+    return QKeySequence(keys, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+}
+
 } // namespace
 
 QString spokenText(const QString& caption)
 {
-    QString text;
-    text.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        const QChar c = caption.at(i);
-        if (c == QLatin1Char('&')) {
-            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
-                text += c;
-                ++i;
-            }
-            continue;
-        }
-        text += (c == QLatin1Char('\r') || c == QLatin1Char('\n')) ? QLatin1Char(' ') : c;
-    }
+    QString text = base::withoutAccessKey(caption);
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.simplified();
 }
 
@@ -205,6 +204,9 @@ PartInfo RibbonParts::info(const PartKey& part) const
         button(El::TabMouse, El::TabMouse, spokenText(m_model.tabs[i].caption));
         info.role = QAccessible::PageTab;
         info.selected = m_model.tabs[i].id == m_model.CurrentTab;
+        info.accessKey = base::accessKey(m_model.tabs[i].caption);
+        if (!info.accessKey.isEmpty())
+            info.keys << keyText(QStringLiteral("Alt+") + info.accessKey);
         break;
     case PartKind::Category:
         info.role = QAccessible::Grouping;
@@ -212,7 +214,18 @@ PartInfo RibbonParts::info(const PartKey& part) const
         info.twips = rectOf(m_scene, El::CatMouse, i);
         break;
     case PartKind::Button: {
-        const QString caption = spokenText(m_scene.at(El::Button_Caption, i).text);
+        const QString& shown = m_scene.at(El::Button_Caption, i).text;
+        info.accessKey = base::accessKey(shown);
+        if (!info.accessKey.isEmpty()) {
+            // The buttons shown are the current tab's.
+            info.keys << keyText(info.accessKey);
+            for (int t = 0; t < m_model.TabCount; ++t) {
+                const QString tabKey = base::accessKey(m_model.tabs[t].caption);
+                if (m_model.tabs[t].id == m_model.CurrentTab && !tabKey.isEmpty())
+                    info.keys << keyText(QStringLiteral("Alt+%1, %2").arg(tabKey, info.accessKey));
+            }
+        }
+        const QString caption = spokenText(shown);
         const QString tip = m_scene.at(El::ButMouse, i).toolTip;
         button(El::ButMouse, El::ButMouse, caption.isEmpty() ? spokenText(tip) : caption);
         if (spokenText(tip) != info.name)

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <compare>
 #include <optional>
@@ -75,6 +76,10 @@ struct PartInfo
     bool checked = false;
     QRectF twips;
     ElementRef press; // what a press clicks; invalid for parts without a press
+    // The access key its caption marks (upper case), and the keys that press it, as assistive technology tells
+    // them: a tab's "Alt+F"; a button's own letter, which works on its tab's row, then "Alt+H, S" from anywhere.
+    QString accessKey;
+    QStringList keys;
 };
 
 // Reads the parts off the ribbon's tables and elements as they stand; holds nothing of its own.
@@ -100,7 +105,7 @@ private:
     bool m_maximized;
 };
 
-// A caption as a name: access-key marks dropped ("&&" keeps one "&"), line breaks read as blanks.
+// A caption as a name: the access key left out (base::withoutAccessKey), line breaks read as blanks.
 QString spokenText(const QString& caption);
 
 } // namespace ribbon

@@ -311,6 +311,28 @@ void TavoRibbon::openTabByKey(const QString& id)
         setFocus(Qt::ShortcutFocusReason);
 }
 
+bool TavoRibbon::pressByAccessKey(const QString& key)
+{
+    const RibbonParts shown = parts();
+    std::vector<PartKey> marked;
+    for (const PartKey& stop : shown.focusStops()) {
+        if (stop.kind == PartKind::Button && shown.info(stop).accessKey == key)
+            marked.push_back(stop);
+    }
+    if (marked.empty())
+        return false;
+    if (marked.size() == 1) {
+        pressElement(shown.info(marked.front()).press);
+        return true;
+    }
+    const std::optional<PartKey> focused = m_keyboard.focused();
+    auto next = std::find(marked.begin(), marked.end(), focused.value_or(PartKey{}));
+    next = next == marked.end() || std::next(next) == marked.end() ? marked.begin() : std::next(next);
+    m_keyboard.focus(*next);
+    keyboardMoved();
+    return true;
+}
+
 void TavoRibbon::keyboardMoved()
 {
     update();
@@ -349,6 +371,11 @@ void TavoRibbon::keyPressEvent(QKeyEvent* event)
         break;
     default: break;
     }
+    const bool letter = (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) ||
+                        (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9);
+    if (letter && (modifiers == Qt::NoModifier || modifiers == Qt::AltModifier) && !event->isAutoRepeat() &&
+        pressByAccessKey(QString(QChar(event->key()))))
+        return;
     if (move && modifiers == Qt::NoModifier) {
         if (!m_keyboard.move(*move, parts()))
             return;

@@ -130,6 +130,10 @@ private:
     // Alt with the letter a tab's caption marks opens that tab and gives it the keyboard.
     void updateAccessKeys();
     void openTabByKey(const QString& id);
+    // With the keyboard in the ribbon, a letter (alone or with Alt) that a button of the tab's row marks as its
+    // access key presses that button; several with the same key take the keyboard in turn, as a menu's items
+    // do. False when no enabled button of the row has it.
+    bool pressByAccessKey(const QString& key);
     // Escape: the keyboard goes back to the widget it came from, else on to the next one of the window.
     void giveKeyboardBack();
     // The widget that takes the keyboard where a hidden one was, if any.

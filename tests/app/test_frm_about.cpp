@@ -4,6 +4,7 @@
 #include "platform/download/BuildInfo.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
@@ -176,6 +177,44 @@ private Q_SLOTS:
         m_about->Tmr_State_Timer(); // after the last dot, the left end again
         QCOMPARE(filledDots(), QList<int>{0});
         QCOMPARE(dot(Frm_About::DotCount - 1)->palette().color(QPalette::WindowText), hollow);
+    }
+
+    // To a screen reader the dots are one busy indicator while the splash reads data, named by the status, and
+    // nothing on the welcome screen, where they stand still; never 24 glyphs.
+    void theDotsAreOneIndicator_data()
+    {
+        QTest::addColumn<bool>("splash");
+        QTest::newRow("splash") << true;
+        QTest::newRow("welcome") << false;
+    }
+    void theDotsAreOneIndicator()
+    {
+        QFETCH(bool, splash);
+        splash ? m_about->showSplash() : m_about->showWelcome();
+        m_about->Tmr_State_Timer();
+        QStringList names;
+        QList<QAccessibleInterface*> indicators;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* parent) {
+            for (int i = 0; i < parent->childCount(); ++i) {
+                QAccessibleInterface* child = parent->child(i);
+                if (!child || child->state().invisible)
+                    continue;
+                names << child->text(QAccessible::Name);
+                if (child->role() == QAccessible::ProgressBar)
+                    indicators << child;
+                walk(child);
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(m_about));
+        for (const QString& name : std::as_const(names))
+            QVERIFY2(!name.contains(QStringLiteral("○")) && !name.contains(QStringLiteral("●")),
+                     qPrintable(names.join(QLatin1Char('|'))));
+        QCOMPARE(indicators.size(), splash ? 1 : 0);
+        if (splash) {
+            QCOMPARE(indicators.first()->text(QAccessible::Name), label(QStringLiteral("Lbl_State1"))->text());
+            QVERIFY(indicators.first()->state().busy);
+            QCOMPARE(indicators.first()->childCount(), 0);
+        }
     }
 
     void dotsKeepTheirPixelPlaces()

@@ -386,7 +386,7 @@ private Q_SLOTS:
         QTest::newRow("access key dropped") << "Save(&S)"
                                             << ""
                                             << ""
-                                            << "Save(S)";
+                                            << "Save";
         QTest::newRow("ampersand kept") << "Tom && Jerry"
                                         << ""
                                         << ""

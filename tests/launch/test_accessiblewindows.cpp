@@ -471,13 +471,24 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), &window);
         program.tree().setFocus(Qt::OtherFocusReason);
         QCOMPARE(keys::focusName(), QStringLiteral("Trv_Code_Class"));
+        auto* panel = window.findChild<QWidget*>(QStringLiteral("Pic_Find"));
         QStringList faults;
         QStringList stops;
+        QStringList panelStops;
         for (int i = 0; i < 400; ++i) {
             faults << stopFaults(&window);
             // The body takes Tab as a character; Ctrl+Tab leaves it.
             const bool body = keys::focusName() == QLatin1String("Txt_Content");
             QVERIFY(keys::press(Qt::Key_Tab, body ? Qt::ControlModifier : Qt::NoModifier));
+            // The quick find keeps Tab until it is closed: once round it, Escape leaves it.
+            if (panel->isAncestorOf(keys::focused())) {
+                if (panelStops.contains(keys::focusName())) {
+                    QVERIFY(keys::press(Qt::Key_Escape));
+                    QVERIFY(!panel->isVisible());
+                } else {
+                    panelStops << keys::focusName();
+                }
+            }
             stops << keys::focusName();
             if (keys::focusName() == QLatin1String("Trv_Code_Class"))
                 break;
@@ -506,14 +517,20 @@ private Q_SLOTS:
         QList<QRect> places{globalRect(window.findChild<QWidget*>(QStringLiteral("Cob_FindKeys")))};
         for (int i = 0; i < 20; ++i) {
             QVERIFY(keys::press(Qt::Key_Tab));
-            if (!panel->isAncestorOf(keys::focused()) || keys::focusWithin(QStringLiteral("Cob_FindKeys")))
+            QVERIFY2(panel->isAncestorOf(keys::focused()), qPrintable(names.join(QLatin1Char(' '))));
+            if (keys::focusWithin(QStringLiteral("Cob_FindKeys")))
                 break;
             names << keys::focusName();
             places << globalRect(keys::focused());
         }
-        QVERIFY2(names.size() >= 8, qPrintable(names.join(QLatin1Char(' '))));
-        for (qsizetype i = 1; i < places.size(); ++i)
-            QVERIFY2(readsAfter(places.at(i - 1), places.at(i)), qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY2(keys::focusWithin(QStringLiteral("Cob_FindKeys")), qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY2(names.size() >= 9, qPrintable(names.join(QLatin1Char(' '))));
+        // Tab goes round the panel: the round reads in order from the close mark of its caption strip on.
+        const qsizetype first = names.indexOf(QStringLiteral("lbl_CloseFindPic"));
+        QVERIFY2(first >= 0, qPrintable(names.join(QLatin1Char(' '))));
+        QList<QRect> round = places.mid(first) + places.mid(0, first);
+        for (qsizetype i = 1; i < round.size(); ++i)
+            QVERIFY2(readsAfter(round.at(i - 1), round.at(i)), qPrintable(names.join(QLatin1Char(' '))));
         // Back from the last to the first, stop by stop.
         for (qsizetype i = names.size() - 1; i > 0; --i) {
             QVERIFY(keys::pressUntil(Qt::Key_Backtab, Qt::ShiftModifier, names.at(i), 2));

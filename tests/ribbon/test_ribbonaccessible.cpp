@@ -101,7 +101,7 @@ private Q_SLOTS:
             line(QAccessible::PushButton, "Save"),
             line(QAccessible::PushButton, "Display/Hide ToolBar"),
             line(QAccessible::PageTabList, ""),
-            line(QAccessible::PageTab, "File(F)", 1),
+            line(QAccessible::PageTab, "File", 1),
             line(QAccessible::PageTab, "Lang", 1),
             line(QAccessible::Grouping, "Basic"),
             line(QAccessible::PushButton, "New file", 1),
@@ -135,6 +135,39 @@ private Q_SLOTS:
         QCOMPARE(ribbon->childAt(expected.center().x(), expected.center().y()), save->parent());
         QCOMPARE(save->parent()->childAt(expected.center().x(), expected.center().y()), save);
         QVERIFY(!save->state().invisible);
+    }
+
+    // A caption's access key is the part's shortcut, not a word of its name: the tab's key opens the tab, the
+    // button's key then presses the button, as a menu is walked.
+    void accessKeysAreShortcutsNotWords()
+    {
+        Rig rig;
+        build(rig);
+        QVERIFY(rig->AddTab(QStringLiteral("Mnu_Help"), QStringLiteral("Help(&H)")).ok());
+        QVERIFY(rig->AddCat(QStringLiteral("c4"), QStringLiteral("Mnu_Help"), QStringLiteral("Help"), false).ok());
+        QVERIFY(rig->AddButton(QStringLiteral("Mnu_H_Spland"), QStringLiteral("c4"), QStringLiteral("Welcome(&S)"), 2,
+                               false, {})
+                    .ok());
+        QVERIFY(rig->AddButton(QStringLiteral("Mnu_H_About"), QStringLiteral("c4"), QStringLiteral("关于软件(&A)"), 2,
+                               false, {})
+                    .ok());
+        rig->Refresh();
+        rig->Tab_Click(QStringLiteral("Mnu_Help"));
+        QAccessibleInterface* ribbon = accessibleOf(rig.ribbon);
+        const auto keysOf = [](QAccessibleInterface* part) {
+            return part->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        };
+        QAccessibleInterface* file = find(ribbon, QAccessible::PageTab, QStringLiteral("File"));
+        QVERIFY2(file, qPrintable(outline(ribbon).join(QLatin1Char('\n'))));
+        QCOMPARE(keysOf(file), QStringList{QStringLiteral("Alt+F")});
+        QAccessibleInterface* welcome = find(ribbon, QAccessible::PushButton, QStringLiteral("Welcome"));
+        QVERIFY2(welcome, qPrintable(outline(ribbon).join(QLatin1Char('\n'))));
+        QCOMPARE(keysOf(welcome), (QStringList{QStringLiteral("S"), QStringLiteral("Alt+H, S")}));
+        QAccessibleInterface* about = find(ribbon, QAccessible::PushButton, QStringLiteral("关于软件"));
+        QVERIFY2(about, qPrintable(outline(ribbon).join(QLatin1Char('\n'))));
+        QCOMPARE(keysOf(about), (QStringList{QStringLiteral("A"), QStringLiteral("Alt+H, A")}));
+        // A part without a key has none to tell.
+        QVERIFY(keysOf(find(ribbon, QAccessible::PageTab, QStringLiteral("Lang"))).isEmpty());
     }
 
     void pressingAButtonRunsItsClick()
@@ -204,7 +237,7 @@ private Q_SLOTS:
         build(rig);
         QAccessibleInterface* ribbon = accessibleOf(rig.ribbon);
         QAccessibleInterface* basic = find(ribbon, QAccessible::Grouping, QStringLiteral("Basic"));
-        QAccessibleInterface* file = find(ribbon, QAccessible::PageTab, QStringLiteral("File(F)"));
+        QAccessibleInterface* file = find(ribbon, QAccessible::PageTab, QStringLiteral("File"));
         QAccessibleInterface* lang = find(ribbon, QAccessible::PageTab, QStringLiteral("Lang"));
         QVERIFY(file->state().selected);
         QVERIFY(!lang->state().selected);
@@ -254,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(!find(ribbon, QAccessible::PushButton, QStringLiteral("New file")));
         QVERIFY(find(find(ribbon, QAccessible::Grouping, QStringLiteral("基本")), QAccessible::PushButton,
                      QStringLiteral("新建")));
-        QVERIFY(find(ribbon, QAccessible::PageTab, QStringLiteral("文件(F)")));
+        QVERIFY(find(ribbon, QAccessible::PageTab, QStringLiteral("文件")));
         QVERIFY(find(ribbon, QAccessible::PushButton, QStringLiteral("应用程序菜单")));
     }
 };

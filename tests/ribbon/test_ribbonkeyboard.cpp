@@ -114,7 +114,59 @@ private Q_SLOTS:
 
         QTest::keyClick(rig.before, Qt::Key_F, Qt::AltModifier);
         QCOMPARE(rig->currentTab(), QStringLiteral("Mnu_file"));
-        QCOMPARE(rig.focused(), QStringLiteral("File(F)"));
+        QCOMPARE(rig.focused(), QStringLiteral("File"));
+    }
+
+    // With the keyboard on a tab's row, a button's access key presses it; elsewhere the letter is the widget's.
+    void aButtonsAccessKeyPressesItOnItsTab()
+    {
+        KeyboardRig rig;
+        QVERIFY(rig->AddTab(QStringLiteral("Mnu_Help"), QStringLiteral("Help(&H)")).ok());
+        QVERIFY(rig->AddCat(QStringLiteral("c4"), QStringLiteral("Mnu_Help"), QStringLiteral("Help"), false).ok());
+        QVERIFY(rig->AddButton(QStringLiteral("Mnu_H_Spland"), QStringLiteral("c4"), QStringLiteral("Welcome(&S)"), 2,
+                               false, {})
+                    .ok());
+        QVERIFY(rig->AddButton(QStringLiteral("Mnu_H_About"), QStringLiteral("c4"), QStringLiteral("About(&A)"), 2,
+                               false, {})
+                    .ok());
+        for (const char* caption : {"Manual(&M)", "Mail(&M)"})
+            QVERIFY(rig->AddButton(QString::fromLatin1(caption).left(4), QStringLiteral("c4"),
+                                   QString::fromLatin1(caption), 2, false, {})
+                        .ok());
+        rig->Refresh();
+        QSignalSpy clicks(rig.rig.ribbon, &TavoRibbon::ButtonClick);
+        QTest::keyClick(rig.before, Qt::Key_S);
+        QCOMPARE(rig.before->text(), QStringLiteral("s"));
+        QCOMPARE(clicks.size(), 0);
+
+        QTest::keyClick(rig.before, Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(rig.focused(), QStringLiteral("Help"));
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_S);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.at(0).at(0).toString(), QStringLiteral("Mnu_H_Spland"));
+        // With Alt as well, from a button of the row.
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(clicks.size(), 2);
+        QCOMPARE(clicks.at(1).at(0).toString(), QStringLiteral("Mnu_H_About"));
+        // A key two buttons share presses neither: it takes the keyboard to one, then the other, as in a menu.
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_M);
+        QCOMPARE(rig.focused(), QStringLiteral("Manual"));
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_M);
+        QCOMPARE(rig.focused(), QStringLiteral("Mail"));
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_M);
+        QCOMPARE(rig.focused(), QStringLiteral("Manual"));
+        QCOMPARE(clicks.size(), 2);
+        // A disabled button is not pressed by its key either.
+        rig->Update_Button(QStringLiteral("Mnu_H_Spland"), false);
+        rig->Cats_Update();
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_S);
+        QCOMPARE(clicks.size(), 2);
+
+        // On another tab the key is no button's.
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(rig->currentTab(), QStringLiteral("Mnu_file"));
+        QTest::keyClick(rig.rig.ribbon, Qt::Key_A);
+        QCOMPARE(clicks.size(), 2);
     }
 
     void noAccessKeyWhileTheRibbonIsHidden()
@@ -132,15 +184,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parts"); // "*": any part (where Up and Down land is the next test's)
         // Tab enters at the first part and goes through every row; Shift+Tab comes in at the last.
         QTest::newRow("tab") << "Tab Tab Tab Tab Tab Tab Tab Tab Tab"
-                             << "Application menu|Add|Keep|Display/Hide ToolBar|File(F)|Lang|New|Open|Save";
+                             << "Application menu|Add|Keep|Display/Hide ToolBar|File|Lang|New|Open|Save";
         QTest::newRow("tab leaves after the last") << "@after Backtab Tab"
                                                    << "Save|";
-        QTest::newRow("arrows stay in the row")
-            << "Tab Down Right Right Left Down Home Right Right Right End Home"
-            << "Application menu|File(F)|Lang|Lang|File(F)|*|New|Open|Save|Save|Save|New";
+        QTest::newRow("arrows stay in the row") << "Tab Down Right Right Left Down Home Right Right Right End Home"
+                                                << "Application menu|File|Lang|Lang|File|*|New|Open|Save|Save|Save|New";
         QTest::newRow("up and down stop at the first and last rows")
             << "Tab Up Down Down Home Down"
-            << "Application menu|Application menu|File(F)|*|New|New";
+            << "Application menu|Application menu|File|*|New|New";
     }
 
     void keysMoveFromPartToPart()
@@ -188,7 +239,7 @@ private Q_SLOTS:
         };
         rig.type(QStringLiteral("Tab"));
         rig.type(QStringLiteral("Down"));
-        for (const char* tab : {"File(F)", "Lang"}) {
+        for (const char* tab : {"File", "Lang"}) {
             QCOMPARE(rig.focused(), QString::fromLatin1(tab));
             QAccessibleInterface* part = ribbon->focusChild();
             rig.type(QStringLiteral("Down"));
@@ -196,7 +247,7 @@ private Q_SLOTS:
             part = ribbon->focusChild();
             rig.type(QStringLiteral("Up"));
             QCOMPARE(rig.focused(), nearest(QAccessible::PageTab, centre(part)));
-            if (rig.focused() == QLatin1String("File(F)"))
+            if (rig.focused() == QLatin1String("File"))
                 rig.type(QStringLiteral("Right"));
             else
                 break;
@@ -216,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(buttons.at(0).at(0).toString(), QStringLiteral("Mnu_Save"));
         rig.type(QStringLiteral("Up"));
         rig.type(QStringLiteral("Home"));
-        QCOMPARE(rig.focused(), QStringLiteral("File(F)"));
+        QCOMPARE(rig.focused(), QStringLiteral("File"));
         const qsizetype before = tabs.size();
         QTest::keyClick(rig.rig.ribbon, Qt::Key_Return);
         QCOMPARE(tabs.size(), before + 1);
@@ -246,7 +297,7 @@ private Q_SLOTS:
         rig.type(QStringLiteral("Right"));
         rig->Update_Button(QStringLiteral("Mnu_Save"), false);
         rig->Cats_Update();
-        QCOMPARE(rig.focused(), QStringLiteral("File(F)"));
+        QCOMPARE(rig.focused(), QStringLiteral("File"));
     }
 
     void thePartThatHasTheKeyboardIsFramed()

@@ -67,8 +67,8 @@ private Q_SLOTS:
     {
         Rig rig;
         build(rig);
-        QAccessibleInterface* readOnly = buttonPart(rig, QStringLiteral("Mnu_S_Tool3(X)"));
-        QAccessibleInterface* settings = buttonPart(rig, QStringLiteral("Mnu_S_Config(X)"));
+        QAccessibleInterface* readOnly = buttonPart(rig, QStringLiteral("Mnu_S_Tool3"));
+        QAccessibleInterface* settings = buttonPart(rig, QStringLiteral("Mnu_S_Config"));
         QVERIFY(readOnly && settings);
         QVERIFY(!readOnly->state().checkable);
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         rig->ReSet();
         build(rig);
         QVERIFY(looksPressed(rig, QStringLiteral("Mnu_S_Tool1")));
-        QVERIFY(buttonPart(rig, QStringLiteral("Mnu_S_Tool1(X)"))->state().checked);
+        QVERIFY(buttonPart(rig, QStringLiteral("Mnu_S_Tool1"))->state().checked);
         // The states drawn by a category layout keep the look.
         rig->Update_Button(QStringLiteral("Mnu_S_Config"), false);
         rig->Cats_Update();
@@ -143,7 +143,7 @@ private Q_SLOTS:
                                QStringLiteral("Line &Wrap"))
                     .ok());
         rig->Refresh();
-        QAccessibleInterface* same = buttonPart(rig, QStringLiteral("文档只读(R)"));
+        QAccessibleInterface* same = buttonPart(rig, QStringLiteral("文档只读"));
         QVERIFY(same);
         QCOMPARE(same->text(QAccessible::Description), QString());
         QCOMPARE(buttonPart(rig, QStringLiteral("Wrap"))->text(QAccessible::Description), QStringLiteral("Line Wrap"));

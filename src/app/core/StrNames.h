@@ -575,9 +575,10 @@ enum Id : int {
     Str_DocumentList = 565,
     Msg_HelpFileMissing = 566,
     Msg_ImportTitleNotText = 567,
+    Str_ClassTree = 568,
 };
 
-inline constexpr int Count = 567;
+inline constexpr int Count = 568;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1148,6 +1149,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_DocumentList",
     "Msg_HelpFileMissing",
     "Msg_ImportTitleNotText",
+    "Str_ClassTree",
 };
 
 } // namespace Str

@@ -70,10 +70,20 @@ void BrowseController::setSettings(const Settings& settings)
 
 bool BrowseController::ShowCodeInfoToList()
 {
+    const auto node = m_tree.selectedNode();
+    if (!refill(node))
+        return false;
+    m_host.listRefilled();
+    m_listedKey = node ? node->key : QString();
+    showCodeTotal();
+    return true;
+}
+
+bool BrowseController::refill(const std::optional<CategoryNodeInfo>& node)
+{
     if (m_source)
         setSettings(m_source());
     BusyPointer busy;
-    const auto node = m_tree.selectedNode();
     // A search keeps its page until the next one is found: its hits may need a long job the user can cancel.
     if (!m_searchMode)
         m_list.clearRows();
@@ -84,17 +94,37 @@ bool BrowseController::ShowCodeInfoToList()
         return false;
     }
     m_paging.disableLinks();
-    if (!fillPage(*page))
-        return false;
-    m_host.listRefilled();
-    m_listedKey = node ? node->key : QString();
-    showCodeTotal();
-    return true;
+    return fillPage(*page, node);
 }
 
-bool BrowseController::fillPage(qint64 page)
+void BrowseController::listAgain(const QString& mergedKey, const QString& joinedKey)
 {
-    const store::StoreResult<ListedPage> filled = fetchPage(page);
+    if (!mergedKey.isEmpty() && m_listedKey == mergedKey)
+        m_listedKey = joinedKey;
+    // An empty key is the whole library, listed before the tree had a node chosen.
+    const auto node = m_tree.node(m_listedKey);
+    if (!m_searchMode && !m_listedKey.isEmpty() && !node)
+        return;
+    // The same rows come back: the one the user chose is chosen again, the focus mark where it was.
+    const QTreeWidgetItem* current = m_list.currentItem();
+    const QString currentId = current ? current->text(0) : QString();
+    const bool chosen = current && current->isSelected();
+    if (!refill(node))
+        return;
+    for (int row = 0; row < m_list.rowCount() && !currentId.isEmpty(); ++row) {
+        if (m_list.idAt(row).text() != currentId)
+            continue;
+        const QModelIndex index = m_list.model()->index(row, 0);
+        m_list.selectionModel()->setCurrentIndex(index, chosen ? QItemSelectionModel::ClearAndSelect |
+                                                                     QItemSelectionModel::Rows
+                                                               : QItemSelectionModel::NoUpdate);
+        break;
+    }
+}
+
+bool BrowseController::fillPage(qint64 page, const std::optional<CategoryNodeInfo>& node)
+{
+    const store::StoreResult<ListedPage> filled = fetchPage(page, node);
     if (!filled) {
         if (filled.kind() != store::StoreErrorKind::Cancelled)
             logRefillError(filled.errorText(), filled.error().code);
@@ -111,7 +141,8 @@ bool BrowseController::fillPage(qint64 page)
     return true;
 }
 
-store::StoreResult<BrowseController::ListedPage> BrowseController::fetchPage(qint64 page)
+store::StoreResult<BrowseController::ListedPage>
+BrowseController::fetchPage(qint64 page, const std::optional<CategoryNodeInfo>& node)
 {
     if (m_searchMode) {
         if (m_criteria.inContent)
@@ -122,7 +153,6 @@ store::StoreResult<BrowseController::ListedPage> BrowseController::fetchPage(qin
         return ListedPage{found.value(), true};
     }
     dropCounting();
-    const auto node = m_tree.selectedNode();
     store::ListScope scope = store::ListScope::all();
     if (node && node->kind == store::NodeKind::BigClass)
         scope = store::ListScope::bigClass(node->classId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/browse/CategoryTreeView.h"
 #include "store/DocumentList.h"
 #include "store/Ids.h"
 
@@ -62,6 +63,11 @@ public:
     void classesChanged();
     // A deleted category may have taken the listed rows: the list is emptied, with its figures.
     void clearListing();
+    // Classes were renamed, or a small class moved to another big class: the page shown is listed again, for
+    // the node listed (not the one selected since) or the search made, so that its rows name their classes as
+    // they are now; the row chosen stays chosen. A small class merged into another (`mergedKey` into
+    // `joinedKey`) is followed there by its documents. Nothing changes when the listed node is gone.
+    void listAgain(const QString& mergedKey = {}, const QString& joinedKey = {});
     // A deleted document: its row leaves the list (`listRow` counted from 1; 0 when it is not on the page) and
     // the figures lose it.
     void documentDeleted(int listRow);
@@ -81,9 +87,11 @@ private:
         store::CodePage page;
         bool counted = true;
     };
-    bool fillPage(qint64 page);
+    // The page of the box for `node` (none: the whole library), or of the search; false when it failed.
+    bool refill(const std::optional<CategoryNodeInfo>& node);
+    bool fillPage(qint64 page, const std::optional<CategoryNodeInfo>& node);
     // The page of the listing or search the controller is in, from the store; nothing on screen changes.
-    store::StoreResult<ListedPage> fetchPage(qint64 page);
+    store::StoreResult<ListedPage> fetchPage(qint64 page, const std::optional<CategoryNodeInfo>& node = std::nullopt);
     // A page of the current body search: cut from its hits when they are found, else page 1 found first
     // while the hits are counted off the window's thread.
     store::StoreResult<ListedPage> fetchBodyPage(qint64 page);

@@ -5,8 +5,11 @@
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/browse/core/ListColours.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 
 namespace mainwindow {
 
@@ -48,6 +51,7 @@ DocumentListView::DocumentListView(QWidget* parent)
     setColumnWidth(1, 220);
     // Wide enough for "big class - small class" of usual names.
     setColumnWidth(2, 260);
+    applyColours({colourFromSetting(10019561)});
     Load_Lang();
 
     connect(header(), &QHeaderView::sectionClicked, this, &DocumentListView::sortByColumn);
@@ -66,6 +70,7 @@ void DocumentListView::showRows(const QList<store::CodeListRow>& rows, Colouring
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     const QColor titleColour = colouring == Colouring::Search ? searchTitleColour() : rowColour;
+    applyColours({titleColour});
     for (const store::CodeListRow& row : rows) {
         auto* item = new ListRow(QStringList{row.Code_ID.text(), row.Code_Title, row.categoryText, row.Code_Keys});
         if (colouring == Colouring::Category) {
@@ -86,8 +91,32 @@ void DocumentListView::clearRows()
 void DocumentListView::removeRow(int row)
 {
     delete takeTopLevelItem(row);
-    // The row that moves up into its place was never chosen.
-    setCurrentItem(nullptr);
+    clearSelection();
+    // The row that moves up into its place was never chosen: it only carries the mark the keys go on from.
+    const int neighbour = std::min(row, rowCount() - 1);
+    const QModelIndex index = neighbour >= 0 ? indexFromItem(topLevelItem(neighbour)) : QModelIndex();
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void DocumentListView::setBackgroundPicture(const QPixmap& picture)
+{
+    m_hasPicture = true;
+    setPalette(QApplication::palette(this));
+    QPalette palette = viewport()->palette();
+    palette.setBrush(QPalette::Base, QBrush(picture));
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
+}
+
+void DocumentListView::applyColours(const QList<QColor>& rowColours)
+{
+    if (m_hasPicture)
+        return;
+    const ListPalette colours = readableListPalette(rowColours);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, colours.background);
+    palette.setColor(QPalette::Text, colours.text);
+    setPalette(palette);
 }
 
 std::optional<store::DocumentId> DocumentListView::selectedId() const
@@ -118,6 +147,18 @@ void DocumentListView::sortByColumn(int column)
     Load_Lang();
     // Only the rows shown now are reordered; rows added later keep the order they come in.
     sortItems(column, m_sort.order());
+}
+
+void DocumentListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    if (!hasFocus() || index.row() != currentIndex().row() || selectionModel()->isRowSelected(index.row(), {}))
+        return;
+    painter->save();
+    painter->setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRect(0, option.rect.top(), viewport()->width() - 1, option.rect.height() - 1));
+    painter->restore();
 }
 
 void DocumentListView::keyPressEvent(QKeyEvent* event)

@@ -23,10 +23,15 @@ public:
     // Category pages colour the id, the title and the class in `rowColour`; search results colour the title
     // alone, in the search colour.
     enum class Colouring { Category, Search };
+    // Without a background picture the list takes the background and plain text colour on which the page's
+    // colours read.
     void showRows(const QList<store::CodeListRow>& rows, Colouring colouring, const QColor& rowColour);
     void clearRows();
-    // Takes one row out; none is chosen after it.
+    // Takes one row out. The focus mark goes to the row that takes its place (the one before it at the end),
+    // which is not chosen by that.
     void removeRow(int row);
+    // The list picture behind the rows, in place of the background colour; the text takes the usual colour.
+    void setBackgroundPicture(const QPixmap& picture);
     int rowCount() const { return topLevelItemCount(); }
     std::optional<store::DocumentId> selectedId() const;
     store::DocumentId idAt(int row) const;
@@ -41,11 +46,16 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The row the keys stand on, unchosen, is framed in the text's colour: the style's own mark is a faint tint
+    // that the dark background all but hides.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     void sortByColumn(int column);
+    void applyColours(const QList<QColor>& rowColours);
 
     ListSort m_sort;
+    bool m_hasPicture = false;
 };
 
 } // namespace mainwindow

@@ -2,11 +2,13 @@
 
 #include "app/core/LanguageStrings.h"
 #include "controls/LabelButton.h"
+#include "controls/OskaButtonAccessible.h"
 #include "controls/U_ComboBox.h"
 #include "mainwindow/browse/CategoryCombos.h"
 #include "mainwindow/browse/core/SearchHistory.h"
 #include "platform/base/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,7 +58,7 @@ FindPanel::FindPanel(QWidget* parent)
     m_close = namedLabel(QStringLiteral("lbl_CloseFindPic"), m_caption);
     m_close->setText(QString::fromUtf8("×"));
     m_close->setCursor(Qt::PointingHandCursor);
-    controls::markAsButton(m_close);
+    controls::markAsButton(m_close, [this] { closeByMark(); });
     captionRow->addWidget(m_captionLabel, 1);
     captionRow->addWidget(m_close);
     outer->addWidget(m_caption);
@@ -228,6 +230,8 @@ void FindPanel::Load_Lang()
         m_mode[i]->setText(app::LSByName(QStringLiteral("Cap_Frm_Main_Chk_Mode_%1").arg(i)));
     m_like->setText(app::LS(Str::Cap_Frm_Main_Chk_Like));
     m_find->setText(app::LS(Str::Cap_Frm_Main_CMD_FIND).trimmed());
+    // Its access key is its shortcut; read out, it is the word alone.
+    m_find->setAccessibleName(controls::captionWithoutAccessKeys(m_find->text()).trimmed());
     m_caption->setToolTip(app::LS(Str::Tip_Frm_Main_Pic_FindCaption));
     m_captionLabel->setToolTip(app::LS(Str::Tip_Frm_Main_Lbl_FindCaption));
     m_close->setToolTip(app::LS(Str::Tip_Frm_Main_lbl_CloseFindPic));
@@ -243,7 +247,7 @@ bool FindPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_close) {
         if (event->type() == QEvent::MouseButtonRelease) {
-            close();
+            closeByMark();
             return true;
         }
         return false;
@@ -275,6 +279,32 @@ bool FindPanel::eventFilter(QObject* watched, QEvent* event)
         return false;
     default: return false;
     }
+}
+
+void FindPanel::closeByMark()
+{
+    const bool hadKeys = isAncestorOf(QApplication::focusWidget());
+    close();
+    if (hadKeys)
+        Q_EMIT dismissed();
+}
+
+bool FindPanel::focusNextPrevChild(bool next)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() &&
+            !w->focusProxy())
+            stops.append(w);
+    }
+    if (!isVisible() || stops.isEmpty())
+        return QFrame::focusNextPrevChild(next);
+    // A composite box hands the keys to its text box, which is the stop the chain finds.
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void FindPanel::keyPressEvent(QKeyEvent* event)

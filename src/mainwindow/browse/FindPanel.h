@@ -59,7 +59,7 @@ public:
 
 Q_SIGNALS:
     void searchRequested();
-    // Escape closed the panel: the keyboard goes to the hits.
+    // Escape, or the close mark while the keys were in the panel, closed it: the keyboard goes to the hits.
     void dismissed();
     // The big-class filter changed: none for item 0.
     void classChosen(std::optional<store::ClassId> classId);
@@ -67,8 +67,14 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab go round the panel's own controls while it is open: the keys leave it by Escape or by
+    // its close mark, never by wandering into the window behind it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // The close mark, by the mouse or the keyboard: hidden, and keys that were in the panel go to the list.
+    void closeByMark();
+
     QWidget* m_caption;
     QLabel* m_captionLabel;
     QLabel* m_close;

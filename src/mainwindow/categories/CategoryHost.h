@@ -2,6 +2,8 @@
 
 #include "store/NodeKey.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace mainwindow {
@@ -15,6 +17,9 @@ public:
     // Big or small classes were added, renamed or removed: the editor's `Cob_Class` and `Cob_SmallClass`
     // are filled again, keeping their positions.
     virtual void classNamesChanged() = 0;
+    // Classes were renamed, or a small class moved to another big class: the list shows its page again with the
+    // names as they are now. A small class merged into a same-named one is given with the one it joined.
+    virtual void classesRenamedOrMoved(const QString& mergedKey, const QString& joinedKey) = 0;
     // `ShowFra` on the document frame; a deleted category slides it out.
     virtual void ShowFra(bool show) = 0;
     // A category was deleted and the listed rows may have gone with it: the list is emptied, its figures say so

@@ -135,6 +135,7 @@ bool CategoryOperations::ReNameClass(QWidget* parent, store::ClassId id, const Q
     }
     m_tree.updateClassNode(renamed.value());
     m_host.classNamesChanged();
+    m_host.classesRenamedOrMoved({}, {});
     return true;
 }
 
@@ -149,6 +150,7 @@ bool CategoryOperations::ReNameSmallClass(QWidget* parent, store::SmallClassId i
     }
     m_tree.updateSmallClassNode(renamed.value());
     m_host.classNamesChanged();
+    m_host.classesRenamedOrMoved({}, {});
     return true;
 }
 
@@ -241,7 +243,9 @@ CategoryOperations::MoveResult CategoryOperations::moveSmallClass(QWidget* paren
     result.captions = moved->captions;
     if (!keepTree) {
         m_icons.Class_Icon(m_tree);
-        if (GetClassInfo(parent))
+        const bool loaded = GetClassInfo(parent);
+        listMoved(id, result);
+        if (loaded)
             information(parent, app::LS(Str::Msg_ChangeDone));
     }
     return result;
@@ -259,6 +263,15 @@ void CategoryOperations::showMoveOnTree(store::SmallClassId moved, const MoveRes
     }
     m_tree.setCaptions(result.captions);
     m_host.classNamesChanged();
+    listMoved(moved, result);
+}
+
+void CategoryOperations::listMoved(store::SmallClassId moved, const MoveResult& result)
+{
+    if (result.merged)
+        m_host.classesRenamedOrMoved(store::smallClassNodeKey(moved), store::smallClassNodeKey(result.into));
+    else
+        m_host.classesRenamedOrMoved({}, {});
 }
 
 } // namespace mainwindow

@@ -85,6 +85,8 @@ public:
 private:
     void reportError(QWidget* parent, const QString& prefix, const QString& operation, const store::StoreError& error);
     void afterDelete(bool deleted, const QString& removedKey);
+    // The list after a move the tree shows: listed again, following a merged small class's documents.
+    void listMoved(store::SmallClassId moved, const MoveResult& result);
 
     store::Library& m_library;
     CategoryTreeView& m_tree;

@@ -171,6 +171,12 @@ void BrowsePanes::classNamesChanged()
     Q_EMIT categoryNamesChanged();
 }
 
+void BrowsePanes::classesRenamedOrMoved(const QString& mergedKey, const QString& joinedKey)
+{
+    if (m_controller)
+        m_controller->listAgain(mergedKey, joinedKey);
+}
+
 void BrowsePanes::newDocumentFromPopup()
 {
     m_window.newDocumentFromPopup();

@@ -74,6 +74,7 @@ public:
     bool mayCloseEditedDocument() override;
     void categoryDeleted() override;
     void classNamesChanged() override;
+    void classesRenamedOrMoved(const QString& mergedKey, const QString& joinedKey) override;
     void newDocumentFromPopup() override;
     void showSettingsDialog() override;
 

@@ -46,7 +46,7 @@ constexpr AccessibleNameRule AccessibleNames[] = {
     {"Txt_Content", "Cap_Frm_Main_Lbl_Caption_3"},
     {"Txt_Keys", "Cap_Frm_Main_Lbl_Caption_4"},
     {"LVF", "Cap_Frm_Main_FraFile"},
-    {"Trv_Code_Class", "Hdr_Frm_Main_Lsv_Code_Info_Type"},
+    {"Trv_Code_Class", "Str_ClassTree"},
     {"Lsv_Code_Info", "Str_DocumentList"},
     {"Txt_Page", "Cap_Frm_Main_LabToPageNum Cap_Frm_Main_LabPage"},
     {"Cob_FindKeys", "Cap_Frm_Main_Lab_find_1"},

@@ -230,7 +230,7 @@ void Frm_Main::slideDocumentFrameOut()
             shown->clear();
     }
     m_states.documentClosed();
-    m_states.set(Command::Delete, m_panes.list->currentItem() != nullptr);
+    m_states.set(Command::Delete, selectedListRow().has_value());
     commandStatesChanged();
 }
 
@@ -287,8 +287,8 @@ void Frm_Main::documentDeleted(const QString&, int listRow, const QList<document
 {
     if (BrowseController* browse = m_browse->controller())
         browse->documentDeleted(listRow);
-    // No row is chosen after a delete.
-    m_panes.list->setCurrentItem(nullptr);
+    // No row is chosen after a delete; the focus mark stays where the list put it.
+    m_panes.list->clearSelection();
     applyNodeCaptions(captions);
     slideDocumentFrameOut();
 }
@@ -335,8 +335,9 @@ int Frm_Main::listRowCount() const
 
 std::optional<documents::ListRow> Frm_Main::selectedListRow() const
 {
+    // The row the user chose, not the one the focus mark merely stands on.
     QTreeWidgetItem* item = m_panes.list->currentItem();
-    if (!item)
+    if (!item || !item->isSelected())
         return std::nullopt;
     return documents::ListRow{item->text(0), item->text(1), m_panes.list->indexOfTopLevelItem(item) + 1};
 }

@@ -16,6 +16,7 @@
 #include "documents/editor/EditorPane.h"
 #include "documents/editor/StoreDocumentRepository.h"
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
+#include "mainwindow/browse/DocumentListView.h"
 #include "mainwindow/core/Captions.h"
 #include "mainwindow/core/SearchHistory.h"
 #include "mainwindow/shell/BrowsePanes.h"
@@ -520,7 +521,7 @@ void Frm_Main::setListPic(QString& pic)
     const QString path = QDir(app::GetAppPath() + QStringLiteral("data/img")).filePath(pic);
     if (pic.isEmpty() || !QFileInfo(path).isFile())
         return;
-    auto* list = m_client->findChild<QAbstractScrollArea*>(QStringLiteral("Lsv_Code_Info"));
+    auto* list = m_client->findChild<DocumentListView*>(QStringLiteral("Lsv_Code_Info"));
     if (!list)
         return;
     // A file from anywhere the user chose: checked before it is decoded.
@@ -530,10 +531,7 @@ void Frm_Main::setListPic(QString& pic)
                            app::Err_InvalidArgument);
         return;
     }
-    QPalette palette = list->viewport()->palette();
-    palette.setBrush(QPalette::Base, QBrush(picture.scaled(list->viewport()->size())));
-    list->viewport()->setPalette(palette);
-    list->viewport()->setAutoFillBackground(true);
+    list->setBackgroundPicture(picture.scaled(list->viewport()->size()));
 }
 
 void Frm_Main::SetLanguage(int index)

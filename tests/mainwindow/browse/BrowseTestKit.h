@@ -76,6 +76,10 @@ public:
         calls << QStringLiteral("ShowCommand");
     }
     void classNamesChanged() override { calls << QStringLiteral("classNames"); }
+    void classesRenamedOrMoved(const QString& mergedKey, const QString&) override
+    {
+        calls << (mergedKey.isEmpty() ? QStringLiteral("listAgain") : QStringLiteral("listAgain merged"));
+    }
     void newDocumentFromPopup() override { calls << QStringLiteral("newDocument"); }
     void showSettingsDialog() override { calls << QStringLiteral("settings"); }
 };

@@ -2,9 +2,11 @@
 
 #include "app/core/LanguageStrings.h"
 #include "controls/U_ComboBox.h"
+#include "mainwindow/browse/core/ListColours.h"
 #include "platform/base/Twips.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -381,8 +383,65 @@ private Q_SLOTS:
         QCOMPARE(w.find->height(), base::twipsToPixels(FindPanel::CaptionTwips - 10));
         QTest::mouseDClick(caption, Qt::LeftButton);
         QCOMPARE(w.find->height(), full);
+        // The search button is named by its word; its access key is its shortcut, not read out.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.find->findChild<QWidget*>(QStringLiteral("Cmd_Find")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Find"));
         QTest::mouseClick(w.find->findChild<QWidget*>(QStringLiteral("lbl_CloseFindPic")), Qt::LeftButton);
         QVERIFY(!w.find->isVisibleTo(&w.window) && !w.find->isEnabled());
+    }
+
+    // Tab and Shift+Tab go round the panel's own controls, its close mark among them, until the panel is closed
+    // by Escape or by that mark; either way the keys go to the list.
+    void tabStaysInTheFindPanel_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<bool>("closeByEscape");
+        QTest::newRow("Tab, closed by its mark") << false << false;
+        QTest::newRow("Shift+Tab, closed by its mark") << true << false;
+        QTest::newRow("Tab, closed by Escape") << false << true;
+    }
+    void tabStaysInTheFindPanel()
+    {
+        QFETCH(bool, backwards);
+        QFETCH(bool, closeByEscape);
+        TestHome home;
+        fill();
+        BrowseWindow w;
+        w.load(home.path());
+        w.window.show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.controller->openFindPanel();
+        QWidget* start = QApplication::focusWidget();
+        QVERIFY(start && w.find->isAncestorOf(start));
+        QWidget* closeMark = w.find->findChild<QWidget*>(QStringLiteral("lbl_CloseFindPic"));
+        QStringList stops;
+        bool closeReached = false;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY2(focused && w.find->isAncestorOf(focused),
+                     qPrintable(stops.join(QLatin1Char(' ')) + QStringLiteral(" then left the panel")));
+            stops << focused->objectName();
+            closeReached = closeReached || focused == closeMark;
+            if (focused == start)
+                break;
+        }
+        QVERIFY2(closeReached, qPrintable(stops.join(QLatin1Char(' '))));
+        QCOMPARE(QApplication::focusWidget(), start);
+        QVERIFY(stops.size() >= 8);
+
+        if (closeByEscape) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            while (QApplication::focusWidget() != closeMark)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(closeMark, Qt::Key_Space);
+        }
+        QVERIFY(!w.find->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.list));
     }
 
     void history()
@@ -463,6 +522,48 @@ private Q_SLOTS:
         w.controller->setSettings({46, 10, QStringLiteral("blue")});
         QVERIFY(!w.controller->ShowCodeInfoToList());
         QVERIFY(testlib::errorLog(home.path()).contains(QStringLiteral("Frm_Main\\ShowCodeInfoToList")));
+    }
+
+    // Every column of a listed page reads on the list's background: the rows' colour, the search titles' colour
+    // and the plain text of the other columns, with the default colour and with one a user chose.
+    void everyColumnReads_data()
+    {
+        QTest::addColumn<QString>("colList");
+        QTest::addColumn<bool>("searched");
+        QTest::newRow("a class, default colour") << "10019561" << false;
+        QTest::newRow("a search, default colour") << "10019561" << true;
+        QTest::newRow("a class, a user's dark blue") << "8388608" << false;
+        QTest::newRow("a search after a user's dark blue") << "8388608" << true;
+        QTest::newRow("a class, a user's white") << "16777215" << false;
+    }
+    void everyColumnReads()
+    {
+        QFETCH(QString, colList);
+        QFETCH(bool, searched);
+        TestHome home;
+        Library l = fill();
+        BrowseWindow w;
+        w.controller->setSettings({46, 10, colList});
+        w.load(home.path());
+        w.open(smallKey(l.workNotes));
+        if (searched)
+            search(w, QStringLiteral("Report"), QStringLiteral("t"), true);
+        QVERIFY(w.list->rowCount() > 0);
+        const QColor background = w.list->viewport()->palette().color(QPalette::Base);
+        const QColor plain = w.list->palette().color(QPalette::Text);
+        for (int row = 0; row < w.list->rowCount(); ++row) {
+            const QTreeWidgetItem* item = w.list->topLevelItem(row);
+            for (int column = 0; column < w.list->columnCount(); ++column) {
+                const QVariant own = item->data(column, Qt::ForegroundRole);
+                const QColor text = own.isValid() ? own.value<QBrush>().color() : plain;
+                QVERIFY2(contrastRatio(text, background) >= ReadableContrast,
+                         qPrintable(QStringLiteral("row %1, column %2: %3 on %4, %5 : 1")
+                                        .arg(row)
+                                        .arg(column)
+                                        .arg(text.name(), background.name())
+                                        .arg(contrastRatio(text, background), 0, 'f', 2)));
+            }
+        }
     }
 
     void treeKeysReportStates()

@@ -143,6 +143,59 @@ private Q_SLOTS:
         QCOMPARE(searchTitleColour(), QColor(255, 255, 128));
     }
 
+    void contrast_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("either way round") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("the same colour") << QColor(0x80, 0x40, 0x20) << QColor(0x80, 0x40, 0x20) << 1.0;
+        QTest::newRow("the row colour on white") << QColor(0xE9, 0xE2, 0x98) << QColor(Qt::white) << 1.33;
+        QTest::newRow("the search titles on white") << QColor(255, 255, 128) << QColor(Qt::white) << 1.06;
+        QTest::newRow("mid grey on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    }
+    void contrast()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+    }
+
+    // The list's background and plain text for the colours the rows are drawn in: each of them and the plain
+    // text read on it; the defaults share one background, so a search does not turn the list over.
+    void listPalette_data()
+    {
+        QTest::addColumn<QList<QColor>>("rows");
+        QTest::addColumn<bool>("darkAsTheDefaults");
+        const QColor rowDefault(0xE9, 0xE2, 0x98);
+        QTest::newRow("category page, default colour") << QList<QColor>{rowDefault} << true;
+        QTest::newRow("search page") << QList<QColor>{searchTitleColour()} << true;
+        QTest::newRow("no colour of its own") << QList<QColor>{} << true;
+        QTest::newRow("white rows") << QList<QColor>{QColor(Qt::white)} << true;
+        QTest::newRow("a user's dark blue") << QList<QColor>{QColor(0, 0, 128)} << false;
+        QTest::newRow("a user's black") << QList<QColor>{QColor(Qt::black)} << false;
+        QTest::newRow("a user's pure blue") << QList<QColor>{QColor(0, 0, 255)} << false;
+        QTest::newRow("a user's red") << QList<QColor>{QColor(255, 0, 0)} << false;
+        // Grey between the two: too light for white, dark enough on black.
+        QTest::newRow("a user's mid grey") << QList<QColor>{QColor(0x77, 0x77, 0x77)} << false;
+        QTest::newRow("a user's grey a shade lighter") << QList<QColor>{QColor(0x7A, 0x7A, 0x7A)} << false;
+    }
+    void listPalette()
+    {
+        QFETCH(QList<QColor>, rows);
+        QFETCH(bool, darkAsTheDefaults);
+        const ListPalette palette = readableListPalette(rows);
+        QVERIFY2(contrastRatio(palette.text, palette.background) >= ReadableContrast,
+                 qPrintable(palette.text.name() + QStringLiteral(" on ") + palette.background.name()));
+        for (const QColor& row : rows)
+            QVERIFY2(contrastRatio(row, palette.background) >= ReadableContrast,
+                     qPrintable(row.name() + QStringLiteral(" on ") + palette.background.name()));
+        const ListPalette defaults = readableListPalette({QColor(0xE9, 0xE2, 0x98)});
+        QCOMPARE(palette == defaults, darkAsTheDefaults);
+    }
+
     void drop_data()
     {
         QTest::addColumn<QString>("dragged"); // "-": no text

@@ -9,6 +9,7 @@
 #include "platform/base/Twips.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -445,6 +446,8 @@ private Q_SLOTS:
         QCOMPARE(w.tree().selectedNode()->kind, node == QLatin1String("root")  ? store::NodeKind::Root
                                                 : node == QLatin1String("big") ? store::NodeKind::BigClass
                                                                                : store::NodeKind::SmallClass);
+        // Named as the menu reads, without its access key.
+        QCOMPARE(QAccessible::queryAccessibleInterface(menu)->text(QAccessible::Name), QStringLiteral("Nodes Oper."));
         QCOMPARE(menu->model().entryCount(), 11);
         QCOMPARE(menu->height(), base::twipsToPixels(2700));
         QString shown;

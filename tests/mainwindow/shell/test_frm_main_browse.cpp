@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "app/DefaultIcons.h"
 #include "controls/U_ComboBox.h"
+#include "mainwindow/browse/BrowseController.h"
 #include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/browse/DocumentListView.h"
 #include "mainwindow/categories/CategoryCommands.h"
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void figuresFollowTheListAndTheLibrary_data();
     void figuresFollowTheListAndTheLibrary();
     void findPanelClassesFollowTheTree();
+    void theListNamesTheClassesAsTheyAreNow_data();
+    void theListNamesTheClassesAsTheyAreNow();
     void treeShowsWholeNamesUntilTheSplitterMoves();
 };
 
@@ -458,6 +461,126 @@ void TestFrmMainBrowse::findPanelClassesFollowTheTree()
     QCOMPARE(w.comboTexts("Cob_FindClass"), QStringList{all});
     QCOMPARE(classes->currentIndex(), 0);
     QCOMPARE(w.comboTexts("Cob_FindSmallClass"), QStringList{none});
+}
+
+void TestFrmMainBrowse::theListNamesTheClassesAsTheyAreNow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("searched");
+    QTest::addColumn<bool>("editing"); // a document open over the list, edited
+    QTest::newRow("big class renamed") << "rename big" << false << false;
+    QTest::newRow("small class renamed") << "rename small" << false << false;
+    QTest::newRow("small class moved") << "move" << false << false;
+    QTest::newRow("small class dropped on another big class") << "drop" << false << false;
+    QTest::newRow("small class merged into a same-named one") << "merge" << false << false;
+    QTest::newRow("big class renamed under a search") << "rename big" << true << false;
+    QTest::newRow("small class renamed under an edited document") << "rename small" << false << true;
+}
+
+// After a rename or a move the list shows the same page of the same listing again, each row naming its class as
+// it is called and filed now; the node the commands worked on is not listed instead. A small class merged into
+// another is followed by its documents.
+void TestFrmMainBrowse::theListNamesTheClassesAsTheyAreNow()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, searched);
+    QFETCH(bool, editing);
+    BrowsingWindow w;
+    QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+    w.scriptDialogs();
+    // A big class without small classes, where a move merges nothing.
+    w.script = [](QDialog& d) {
+        named<QLineEdit>(&d, QStringLiteral("Txt_Name"))->setText(QStringLiteral("Elsewhere 别处"));
+        click(named(&d, QStringLiteral("Cmd_OK")));
+    };
+    w.trigger("Mnu_Node_BigAdd");
+    const auto elsewhere = store::MainConnection::library().lookupClass(QStringLiteral("Elsewhere 别处"));
+    QVERIFY(elsewhere && elsewhere.value());
+    const store::ClassId target = change == QLatin1String("merge") ? w.info.classIds.last() : *elsewhere.value();
+
+    const QString bigKey = store::classNodeKey(w.info.classIds.first());
+    const QString smallKey = store::smallClassNodeKey(w.info.smallClassIds.at(1));
+    const QString sameNamedKey = store::smallClassNodeKey(w.info.smallClassIds.at(3));
+    QString bigName = w.tree().node(bigKey)->name;
+    QString smallName = w.tree().node(smallKey)->name;
+    QCOMPARE(w.tree().node(sameNamedKey)->name, smallName);
+    w.openNode(smallKey);
+    if (searched) {
+        // Every title of the first big class holding the first word of this one's first title.
+        w.trigger("Mnu_S_Find");
+        auto* panel = named(w.f.window.get(), QStringLiteral("Pic_Find"));
+        auto* classes = named<QComboBox>(panel, QStringLiteral("Cob_FindClass"));
+        classes->setCurrentIndex(1);
+        Q_EMIT classes->activated(1);
+        named<controls::U_ComboBox>(panel, QStringLiteral("Cob_FindKeys"))
+            ->setText(w.list().topLevelItem(0)->text(1).section(QLatin1Char(' '), 0, 0));
+        click(named(panel, QStringLiteral("Cmd_Find")));
+        QVERIFY(w.window().browse().controller()->searchMode());
+    }
+    const auto listedIds = [&w] {
+        QStringList ids;
+        for (int i = 0; i < w.list().rowCount(); ++i)
+            ids << w.list().idAt(i).text();
+        return ids;
+    };
+    const QStringList listed = listedIds();
+    QVERIFY(listed.size() > 1);
+    // A row chosen; it stays chosen.
+    const QRect chosenRow = w.list().visualItemRect(w.list().topLevelItem(1));
+    QTest::mouseClick(w.list().viewport(), Qt::LeftButton, {}, chosenRow.center());
+    if (editing) {
+        QTest::mouseDClick(w.list().viewport(), Qt::LeftButton, {}, chosenRow.center());
+        w.window().openDocument().setModifiedMark(true);
+    }
+
+    const QString newName = QStringLiteral("Renamed 改名");
+    w.script = [&](QDialog& d) {
+        if (auto* name = named<QLineEdit>(&d, QStringLiteral("Txt_NewName")))
+            name->setText(newName);
+        if (auto* targets = named<QComboBox>(&d, QStringLiteral("Comb_class")))
+            targets->setCurrentIndex(targets->findData(target.value()));
+        click(named(&d, QStringLiteral("Cmd_OK")));
+    };
+    if (change == QLatin1String("rename big")) {
+        w.runOn(bigKey, "Mnu_Node_BigMod");
+        bigName = newName;
+    } else if (change == QLatin1String("rename small")) {
+        w.runOn(smallKey, "Mnu_Node_SmallMod");
+        smallName = newName;
+    } else if (change == QLatin1String("drop")) {
+        w.tree().setCurrentItem(w.tree().itemForKey(bigKey));
+        w.window().browse().categoryCommands()->nodeDropped(smallKey, store::classNodeKey(target));
+        bigName = w.tree().node(store::classNodeKey(target))->name;
+    } else {
+        w.runOn(smallKey, "Mnu_Node_Modify");
+        bigName = w.tree().node(store::classNodeKey(target))->name;
+    }
+    QCOMPARE(w.window().browse().controller()->searchMode(), searched);
+    QCOMPARE(w.list().selectedItems().size(), 1);
+    QCOMPARE(w.list().selectedItems().first()->text(0), listed.at(1));
+    QCOMPARE(w.list().currentItem()->text(0), listed.at(1));
+    if (editing) {
+        QVERIFY(named(w.f.window.get(), QStringLiteral("Fra_Code_Content"))->isVisible());
+        QCOMPARE(w.window().openDocument().codeId(), listed.at(1));
+        QVERIFY(w.window().openDocument().modifiedMark());
+    }
+    const QStringList shown = listedIds();
+    if (change == QLatin1String("merge")) {
+        QVERIFY(!w.tree().itemForKey(smallKey));
+        QCOMPARE(w.window().browse().controller()->listedKey(), sameNamedKey);
+        for (const QString& id : listed)
+            QVERIFY2(shown.contains(id), qPrintable(id));
+    } else {
+        QCOMPARE(shown, listed);
+    }
+    for (int i = 0; i < w.list().rowCount(); ++i) {
+        const QString classText = w.list().topLevelItem(i)->text(2);
+        // A search also finds the big class's other small class.
+        if (!searched || classText.endsWith(QStringLiteral(" - ") + smallName))
+            QCOMPARE(classText, bigName + QStringLiteral(" - ") + smallName);
+        else
+            QVERIFY2(classText.startsWith(bigName + QStringLiteral(" - ")), qPrintable(classText));
+    }
 }
 
 // The tree opens wide enough for its names (within a third of the window); a width the person chose stays.

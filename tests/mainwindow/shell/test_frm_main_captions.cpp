@@ -4,6 +4,7 @@
 #include "store/Connection.h"
 #include "support/library/SampleLibrary.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void emptyUserName();
     void switchReachesEveryText_data();
     void switchReachesEveryText();
+    void theTreeHasANameOfItsOwn();
 };
 
 void TestFrmMainCaptions::englishCaptions()
@@ -284,6 +286,21 @@ void TestFrmMainCaptions::switchReachesEveryText()
     for (const QPushButton* button : files.findChildren<QPushButton*>())
         buttonTexts << button->text();
     QVERIFY2(buttonTexts.contains(cancel), qPrintable(buttonTexts.join(QLatin1Char('|'))));
+}
+
+// The category tree is named as what it is, in the language shown, and not after a column of the list.
+void TestFrmMainCaptions::theTreeHasANameOfItsOwn()
+{
+    MainWindowFixture f;
+    Frm_Main& window = f.load();
+    QAccessibleInterface* tree =
+        QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(QStringLiteral("Trv_Code_Class")));
+    QVERIFY(tree);
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Classes"));
+    QVERIFY(tree->text(QAccessible::Name) != header(window, "Lsv_Code_Info", 2));
+    window.SetLanguage(0);
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("类别"));
+    QVERIFY(tree->text(QAccessible::Name) != header(window, "Lsv_Code_Info", 2));
 }
 
 QTEST_MAIN(TestFrmMainCaptions)

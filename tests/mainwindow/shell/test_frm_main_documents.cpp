@@ -299,6 +299,50 @@ private Q_SLOTS:
         QCOMPARE(storedBody(codeId), QStringLiteral("<missing>"));
     }
 
+    // After the open document is deleted the keys are on the list, with the focus mark on the row that took the
+    // deleted one's place (the one before it at the end): the keys go on from there, and the row is not chosen,
+    // so nothing is there for the next delete to take.
+    void deleteLeavesTheFocusMarkOnTheNeighbour_data()
+    {
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<int>("marked"); // -1: no row left
+        QTest::newRow("the first row") << 4 << 0 << 0;
+        QTest::newRow("a middle row") << 4 << 1 << 1;
+        QTest::newRow("the last row") << 4 << 3 << 2;
+        QTest::newRow("the only row") << 1 << 0 << -1;
+    }
+    void deleteLeavesTheFocusMarkOnTheNeighbour()
+    {
+        QFETCH(int, documents);
+        QFETCH(int, opened);
+        QFETCH(int, marked);
+        DocumentWindow w;
+        QVERIFY(w.open(documents));
+        w.window->show();
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QStringList ids;
+        for (int i = 0; i < w.list()->topLevelItemCount(); ++i)
+            ids << w.list()->topLevelItem(i)->text(0);
+        ids.removeAt(opened);
+        w.openRow(opened);
+        w.prompter.answer(MsgAnswer::Yes);
+        w.run("Mnu_Delete");
+        QCOMPARE(w.list()->topLevelItemCount(), documents - 1);
+        QTRY_VERIFY(w.list()->hasFocus());
+        QVERIFY(w.list()->selectedItems().isEmpty());
+        QVERIFY(!w.enabled("Mnu_Delete"));
+        if (marked < 0) {
+            QVERIFY(!w.list()->currentItem());
+            return;
+        }
+        QVERIFY(w.list()->currentItem());
+        QCOMPARE(w.list()->currentItem()->text(0), ids.at(marked));
+        QTest::keyClick(w.list(), Qt::Key_Down);
+        QCOMPARE(w.list()->currentItem()->text(0), ids.at(std::min<int>(marked + 1, ids.size() - 1)));
+    }
+
     // The web-page export holds the unsaved edits and the stored attachments, written beside it; the name
     // typed without an extension gets one.
     void exportWebPage()

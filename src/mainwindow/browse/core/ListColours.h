@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -17,5 +18,24 @@ std::optional<QColor> listRowColour(QString& colList);
 
 // The title colour of search results.
 QColor searchTitleColour();
+
+// How far apart two colours read: the ratio of their relative luminances, from 1 (the same) to 21 (black on
+// white). Text reads well from ReadableContrast on.
+double contrastRatio(const QColor& a, const QColor& b);
+inline constexpr double ReadableContrast = 4.5;
+
+// The document list's own colours where no picture is behind the rows: its background, and the text of the
+// columns the row colours leave alone.
+struct ListPalette
+{
+    QColor background;
+    QColor text;
+    bool operator==(const ListPalette&) const = default;
+};
+
+// The list's palette for rows drawn in `rowColours`: the first of a dark, a white and a black background on
+// which every one of them and the palette's own text read at ReadableContrast or better. The row and title
+// colours of the defaults are pale, so they get the dark one; every colour reads on white or on black.
+ListPalette readableListPalette(const QList<QColor>& rowColours);
 
 } // namespace mainwindow

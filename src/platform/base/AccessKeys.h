@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace base {
+
+// A caption as a screen reader speaks it: the access key shown in brackets ("Welcome(&S)", "关于软件(&A)") left
+// out with its brackets, other access-key marks dropped ("&&" keeps one "&"). The key is the control's shortcut,
+// told apart from its name.
+QString withoutAccessKey(const QString& caption);
+
+// The access key a caption marks, upper case ("S" for "Welcome(&S)"); empty when it marks none.
+QString accessKey(const QString& caption);
+
+} // namespace base
