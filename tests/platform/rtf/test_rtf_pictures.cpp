@@ -187,9 +187,15 @@ private Q_SLOTS:
         const PeakMemory peak;
         QVERIFY(peak.started());
         const rtf::ReadResult result = RtfReader::read(body, read);
+#ifndef __SANITIZE_ADDRESS__ // which holds freed memory back, the unpacked notes with it
         QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+#endif
         QVERIFY(result.ok() && result->complete);
-        QCOMPARE(picturesOf(read).size(), 30);
+        const QList<QImage> pictures = picturesOf(read);
+        QCOMPARE(pictures.size(), 30);
+        for (const QImage& picture : pictures)
+            for (const QString& key : picture.textKeys())
+                QVERIFY(picture.text(key).isEmpty());
     }
 
     // The work of decoding a JPEG grows with its scans times its pixels: one of more scans than encoders write is
