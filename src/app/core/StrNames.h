@@ -573,9 +573,10 @@ enum Id : int {
     Str_ExportSkippedReserved = 563,
     Str_ExportSkippedRefused = 564,
     Str_DocumentList = 565,
+    Msg_PictureReducedForRoom = 566,
 };
 
-inline constexpr int Count = 565;
+inline constexpr int Count = 566;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1144,6 +1145,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_ExportSkippedReserved",
     "Str_ExportSkippedRefused",
     "Str_DocumentList",
+    "Msg_PictureReducedForRoom",
 };
 
 } // namespace Str

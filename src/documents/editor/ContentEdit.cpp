@@ -133,7 +133,7 @@ void ContentEdit::insertPicture(const IntakeResult& taken)
     setTextCursor(cursor);
     ensureCursorVisible();
     if (taken->reduced())
-        Q_EMIT pictureReduced(taken->original, taken->image.size());
+        Q_EMIT pictureReduced(taken->original, taken->image.size(), taken->forRoom);
 }
 
 bool ContentEdit::event(QEvent* event)
