@@ -136,9 +136,9 @@ private Q_SLOTS:
     {
         m->newDocument(QStringLiteral("album "));
         QTextDocument& body = *m->editor()->document();
-        // One bit a pixel, but counted at four as every picture is: five of them leave a tenth of a body's room.
-        QImage earlier(6000, 4000, QImage::Format_Mono);
-        earlier.fill(0);
+        // Five of them leave a tenth of a body's room.
+        QImage earlier(6000, 4000, QImage::Format_RGB32);
+        earlier.fill(Qt::darkGreen);
         QTextImageFormat shown = addPicture(body, earlier);
         shown.setWidth(60);
         shown.setHeight(40);
