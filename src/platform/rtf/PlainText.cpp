@@ -15,6 +15,7 @@ public:
     void text(const QString& run, const RunFormat&) override { m_text.append(run); }
     void paragraphEnd(const ParaFormat&) override { m_text.append(QLatin1Char('\n')); }
     void picture(const PictureData&, const RunFormat&) override {}
+    bool wantsPictureData() const override { return false; }
     void finish(const ParaFormat&) override {}
 };
 

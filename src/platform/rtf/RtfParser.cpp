@@ -406,6 +406,7 @@ void affixesOf(QStringView text, int ownLevel, QString& prefix, QString& suffix)
 
 RtfParser::RtfParser(RtfSink& sink)
     : m_sink(sink)
+    , m_pictureData(sink.wantsPictureData())
 {
 }
 
@@ -1254,10 +1255,7 @@ void RtfParser::plainText()
                 markerUnicode(qc.unicode());
         }
         break;
-    case Dest::Picture:
-        for (const QChar qc : text)
-            pictureByte(static_cast<unsigned char>(qc.unicode() & 0xFF));
-        break;
+    case Dest::Picture: pictureText(text); break;
     default: break;
     }
 }
@@ -1386,23 +1384,39 @@ void RtfParser::emitPendingCell()
 // ---------------------------------------------------------------------------------------------------------------
 // Pictures
 
-void RtfParser::pictureByte(unsigned char c)
+// Hex digits of a picture's data, whatever lies between them: a photo's data runs to tens of millions of them.
+void RtfParser::pictureText(QStringView text)
 {
-    const int v = hexValue(c);
-    if (v < 0)
+    if (!m_pictureData)
         return;
-    if (m_hexHigh < 0) {
-        m_hexHigh = v;
-        return;
+    QByteArray& bytes = m_picture.bytes;
+    const qsizetype before = bytes.size();
+    // A digit left over from the text before pairs with the first one here.
+    const qsizetype most = std::min<qsizetype>((text.size() + 1) / 2, limits::MaxPictureBytes - before);
+    bytes.resize(before + std::max<qsizetype>(most, 0));
+    char* out = bytes.data() + before;
+    const char* const end = bytes.constData() + bytes.size();
+    int high = m_hexHigh;
+    for (const QChar qc : text) {
+        const int value = hexValue(qc.unicode() & 0xFF);
+        if (value < 0)
+            continue;
+        if (high < 0) {
+            high = value;
+            continue;
+        }
+        if (out == end) {
+            if (!m_picture.overflow)
+                limitReached(ReadShortfall::Pictures,
+                             QStringLiteral("A picture is larger than allowed and was left out."));
+            m_picture.overflow = true;
+        } else {
+            *out++ = static_cast<char>(high * 16 + value);
+        }
+        high = -1;
     }
-    if (m_picture.bytes.size() >= limits::MaxPictureBytes) {
-        if (!m_picture.overflow)
-            limitReached(ReadShortfall::Pictures, QStringLiteral("A picture is larger than allowed and was left out."));
-        m_picture.overflow = true;
-    } else {
-        m_picture.bytes.append(static_cast<char>(m_hexHigh * 16 + v));
-    }
-    m_hexHigh = -1;
+    bytes.resize(out - bytes.constData());
+    m_hexHigh = high;
 }
 
 void RtfParser::binaryData(int length)
