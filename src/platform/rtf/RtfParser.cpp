@@ -1387,12 +1387,14 @@ void RtfParser::emitPendingCell()
 // Hex digits of a picture's data, whatever lies between them: a photo's data runs to tens of millions of them.
 void RtfParser::pictureText(QStringView text)
 {
-    if (!m_pictureData)
-        return;
     QByteArray& bytes = m_picture.bytes;
+    // A sink that takes no picture data is told of a picture all the same, with its first byte.
+    if (!m_pictureData && !bytes.isEmpty())
+        return;
+    const qsizetype limit = m_pictureData ? qsizetype(limits::MaxPictureBytes) : 1;
     const qsizetype before = bytes.size();
     // A digit left over from the text before pairs with the first one here.
-    const qsizetype most = std::min<qsizetype>((text.size() + 1) / 2, limits::MaxPictureBytes - before);
+    const qsizetype most = std::min<qsizetype>((text.size() + 1) / 2, limit - before);
     bytes.resize(before + std::max<qsizetype>(most, 0));
     char* out = bytes.data() + before;
     const char* const end = bytes.constData() + bytes.size();
@@ -1406,6 +1408,8 @@ void RtfParser::pictureText(QStringView text)
             continue;
         }
         if (out == end) {
+            if (!m_pictureData)
+                break;
             if (!m_picture.overflow)
                 limitReached(ReadShortfall::Pictures,
                              QStringLiteral("A picture is larger than allowed and was left out."));

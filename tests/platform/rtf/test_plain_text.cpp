@@ -30,6 +30,11 @@ void TestPlainText::text_data()
     QTest::newRow("hidden text, pictures and header left out")
         << "{\\rtf1{\\header head}shown{\\v hidden}{\\pict\\pngblip 89504e47}\\~end}"
         << "shown end";
+    // A paragraph that holds a picture alone is a paragraph all the same; one that holds an empty one is not.
+    QTest::newRow("a picture alone before a page break") << "{\\rtf1 {\\pict\\pngblip 89504e47}\\page after}"
+                                                         << "\nafter";
+    QTest::newRow("an empty picture before a page break") << "{\\rtf1 {\\pict\\pngblip }\\page after}"
+                                                          << "after";
     QTest::newRow("</P> in an rtf body vanishes like any line break") << "{\\rtf1 one</P>two}"
                                                                       << "onetwo";
     QTest::newRow("fields give their result") << "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}"
