@@ -54,7 +54,7 @@ QString storedBody(const documents::TakenPicture& taken)
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("A day at the coast "));
     cursor.insertImage(documents::addPicture(document, taken));
-    return rtf::DocumentBody::forSave(document, true).value_or(QString());
+    return QString::fromUtf8(rtf::DocumentBody::forSave(document, true).value_or(QByteArray()));
 }
 
 // The time of `step` and the memory it took above what was resident before it.
@@ -87,7 +87,8 @@ int openAndSave(const QString& what, const QString& stored, int repeats, double 
     QTextDocument opened;
     static_cast<void>(rtf::DocumentBody::load(stored, opened));
     bool same = true;
-    const Cost save = costOf(repeats, [&] { same = same && rtf::DocumentBody::forSave(opened, true) == stored; });
+    const QByteArray storedBytes = stored.toUtf8();
+    const Cost save = costOf(repeats, [&] { same = same && rtf::DocumentBody::forSave(opened, true) == storedBytes; });
 
     int missed = 0;
     if (!whole || !same) {
@@ -127,7 +128,7 @@ public:
 
     void save(const QTextDocument& document)
     {
-        m_request.body = rtf::DocumentBody::forSave(document, true).value_or(QString());
+        m_request.body = rtf::DocumentBody::forSave(document, true).value_or(QByteArray());
         const auto saved = store::AddCodeContent(m_request);
         m_request.body.clear();
         m_ok = m_ok && saved.ok();

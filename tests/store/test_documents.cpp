@@ -62,7 +62,7 @@ SaveRequest request(const QString& small, const DocumentId& codeId = DocumentId(
     r.classId = ClassId(obrien ? 2 : 1);
     r.smallClassId = SmallClassId(obrien ? 3 : small == QLatin1String("Public") ? 2 : 1);
     r.title = QStringLiteral("A title");
-    r.body = QStringLiteral("{\\rtf1\\ansi hello\\par}");
+    r.body = QByteArrayLiteral("{\\rtf1\\ansi hello\\par}");
     r.bodyChanged = true;
     r.keys = QStringLiteral("k");
     r.codeId = codeId;
@@ -135,11 +135,12 @@ void TestDocuments::unchangedBodyIsNotRewritten()
     SaveRequest edit = request(QStringLiteral("Private"), saved->codeId);
     QVERIFY(AddCodeContent(edit));
     SaveRequest again = request(QStringLiteral("Private"), saved->codeId);
-    again.body = QStringLiteral("{\\rtf1 something else}");
+    again.body = QByteArrayLiteral("{\\rtf1 something else}");
     again.bodyChanged = false;
     again.title = QStringLiteral("New title");
     QVERIFY(AddCodeContent(again));
-    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Content FROM Code_Info")).toString(), edit.body);
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Content FROM Code_Info")).toString(),
+             QString::fromUtf8(edit.body));
     QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Title FROM Code_Info")).toString(),
              QStringLiteral("New title"));
     QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Plain_Text FROM Code_Text")).toString(),
@@ -419,7 +420,7 @@ void TestDocuments::forcedFailureLeavesDatabaseUnchanged()
         ok = keep(AddCodeContent(request(QStringLiteral("O'Brien"), first->codeId)));
     } else if (operation == QLatin1String("update")) {
         SaveRequest r = request(QStringLiteral("Private"), first->codeId);
-        r.body = QStringLiteral("{\\rtf1 changed}");
+        r.body = QByteArrayLiteral("{\\rtf1 changed}");
         ok = keep(AddCodeContent(r));
     } else if (operation == QLatin1String("delete")) {
         ok = keep(DelCode(first->codeId));
@@ -465,7 +466,7 @@ void TestDocuments::loadCodeInfo()
     QVERIFY(fixture.ok());
     addCategories();
     SaveRequest r = request(QStringLiteral("O'Brien"));
-    r.body = QStringLiteral("line</P>next");
+    r.body = QByteArrayLiteral("line</P>next");
     const auto saved = AddCodeContent(r);
     QVERIFY(saved);
     const auto loaded = LoadCodeInfo(saved->codeId);
@@ -515,9 +516,9 @@ void TestDocuments::lookups()
     QCOMPARE(NameFromList(lists->classes, ClassId(99)), QString());
 
     SaveRequest r = request(QStringLiteral("Private"));
-    r.body = QString(20, QLatin1Char('x'));
+    r.body = QString(20, QLatin1Char('x')).toUtf8();
     const auto twenty = AddCodeContent(r);
-    r.body = QString(21, QLatin1Char('y'));
+    r.body = QString(21, QLatin1Char('y')).toUtf8();
     const auto longer = AddCodeContent(r);
     QCOMPARE(GetContentPreview(twenty->codeId).value(), QString(20, QLatin1Char('x')));
     QCOMPARE(GetContentPreview(longer->codeId).value(), QString(20, QLatin1Char('y')) + QStringLiteral("..."));

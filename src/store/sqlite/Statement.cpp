@@ -71,6 +71,13 @@ void Statement::bindText(int index, const QString& text)
                         SQLITE_UTF8);
 }
 
+void Statement::bindUtf8(int index, const QByteArray& utf8)
+{
+    m_bound.append(utf8);
+    sqlite3_bind_text64(m_statement, index, utf8.isNull() ? "" : m_bound.last().constData(),
+                        sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+}
+
 void Statement::bindInt(int index, qint64 value)
 {
     sqlite3_bind_int64(m_statement, index, value);

@@ -2,6 +2,8 @@
 
 #include "store/StoreError.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +27,9 @@ public:
     // Binds the parameters from `first` (from 1) on in order: texts, integers and nulls.
     void bind(int first, const QVariantList& values);
     void bindText(int index, const QString& text);
+    // Text already in UTF-8, bound as it is: a body with a photo is not copied once more. Empty text is text,
+    // never null.
+    void bindUtf8(int index, const QByteArray& utf8);
     void bindInt(int index, qint64 value);
     // True for a row, false at the end.
     StoreResult<bool> step();
@@ -39,6 +44,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
     int m_prepareCode = 0;
+    QList<QByteArray> m_bound; // what bindUtf8 gave SQLite to read, kept until the statement goes
 };
 
 // A failure of SQLite's C interface on `db`, classified as sqlError classifies the driver's.

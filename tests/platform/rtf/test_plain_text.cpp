@@ -75,6 +75,13 @@ void TestPlainText::storedBytesGiveTheSameText_data()
     QTest::newRow("a mark of a line break before it") << "{\\rtf1 one</P>" + written + "two}";
     QTest::newRow("not rich text") << "plain " + data + "</P>" + data;
     QTest::newRow("cut short inside the data") << "{\\rtf1 start{\\pict\\pngblip " + data.left(5001);
+    // And what other writers wrote.
+    const QDir fixtures(QStringLiteral(TEST_SOURCE_DIR "/fixtures"));
+    for (const QString& name : fixtures.entryList({QStringLiteral("*.rtf")}, QDir::Files)) {
+        QFile file(fixtures.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(name)) << file.readAll();
+    }
 }
 
 void TestPlainText::storedBytesGiveTheSameText()
