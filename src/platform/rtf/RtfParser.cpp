@@ -3,6 +3,7 @@
 #include "platform/rtf/RtfLimits.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1384,6 +1385,21 @@ void RtfParser::emitPendingCell()
 // ---------------------------------------------------------------------------------------------------------------
 // Pictures
 
+namespace {
+
+// What each byte is worth as a hex digit; -1 for what is none.
+constexpr std::array<signed char, 256> HexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                            : -1);
+    return digits;
+}();
+
+} // namespace
+
 // Hex digits of a picture's data, whatever lies between them: a photo's data runs to tens of millions of them.
 void RtfParser::pictureText(QStringView text)
 {
@@ -1400,7 +1416,7 @@ void RtfParser::pictureText(QStringView text)
     const char* const end = bytes.constData() + bytes.size();
     int high = m_hexHigh;
     for (const QChar qc : text) {
-        const int value = hexValue(qc.unicode() & 0xFF);
+        const int value = HexDigits[qc.unicode() & 0xFF];
         if (value < 0)
             continue;
         if (high < 0) {
