@@ -55,9 +55,10 @@ StoreResult<LoadedCode> Library::loadCodeInfo(const DocumentId& codeId)
     if (auto open = checkOpen(); !open)
         return open.error();
     // SQLite's own interface: the driver would hand a body with a photo over twice more, widened and copied.
-    Statement q(sqliteHandle(database()),
+    sqlite3* handle = sqliteHandle(database());
+    Statement q(handle,
                 QStringLiteral("SELECT d.SmallClass_ID, d.Class_ID, d.Code_Title, d.Code_ID, d.Code_Keys, "
-                               "d.Code_Content, c.Class_Name, s.SmallClass_Name FROM Code_Info d "
+                               "typeof(d.Code_Content), c.Class_Name, s.SmallClass_Name, d.rowid FROM Code_Info d "
                                "LEFT JOIN Class_Info c ON c.Class_ID = d.Class_ID "
                                "LEFT JOIN SmallClass_Info s ON s.SmallClass_ID = d.SmallClass_ID "
                                "WHERE d.Code_ID = ?"));
@@ -75,7 +76,13 @@ StoreResult<LoadedCode> Library::loadCodeInfo(const DocumentId& codeId)
     code.Code_Title = q.text(2);
     code.Code_ID = DocumentId(q.text(3));
     code.Code_Keys = q.text(4);
-    code.Code_Content = q.text(5).replace(QLatin1String("</P>"), QLatin1String("\r\n"));
+    // Read while the row's read goes on, so that it is the same row.
+    if (q.text(5) != QLatin1String("null")) {
+        auto body = readLongText(handle, "Code_Info", "Code_Content", q.integer(8));
+        if (!body)
+            return body.error();
+        code.Code_Content = body->replace(QLatin1String("</P>"), QLatin1String("\r\n"));
+    }
     code.Class_Name = q.text(6);
     code.SmallClass_Name = code.SmallClass_ID.isValid() ? q.text(7) : QString();
     return code;

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void forcedFailureLeavesDatabaseUnchanged();
     void delCode();
     void loadCodeInfo();
+    void bodiesReadBackAsStored_data();
+    void bodiesReadBackAsStored();
     void lookups();
     void helpers_data();
     void helpers();
@@ -484,6 +486,37 @@ void TestDocuments::loadCodeInfo()
     QCOMPARE(bare->Class_Name, QStringLiteral("Letters"));
     QVERIFY(bare->SmallClass_Name.isEmpty());
     QCOMPARE(LoadCodeInfo(DocumentId(QStringLiteral("nope"))).kind(), StoreErrorKind::NotFound);
+}
+
+// Bodies come back as they were saved, however long: a character is not split where a long body is read in
+// pieces, and what another writer left (a mark of byte order, bytes that are no UTF-8, a blob) reads as before.
+void TestDocuments::bodiesReadBackAsStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    const QString chinese = QString::fromUtf8("中文资料").repeated(300000); // 3.6 MB as UTF-8
+    QTest::newRow("empty") << QStringLiteral("''") << QString();
+    QTest::newRow("null") << QStringLiteral("NULL") << QString();
+    QTest::newRow("characters of three bytes across megabytes") << QStringLiteral("'%1'").arg(chinese) << chinese;
+    QTest::newRow("a mark of byte order first")
+        << QStringLiteral("char(65279) || 'text'") << QStringLiteral("\uFEFFtext");
+    QTest::newRow("bytes that are no UTF-8") << QStringLiteral("CAST(x'41ff42' AS TEXT)") << QStringLiteral("A\uFFFDB");
+    QTest::newRow("a blob") << QStringLiteral("x'7b5c727466317d'") << QStringLiteral("{\\rtf1}");
+}
+
+void TestDocuments::bodiesReadBackAsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
+                                        "Code_Content) VALUES ('20200101000000', 't', 1, 1, %1)")
+                             .arg(stored)));
+    const auto loaded = LoadCodeInfo(DocumentId(QStringLiteral("20200101000000")));
+    QVERIFY(loaded);
+    QCOMPARE(loaded->Code_Content, expected);
 }
 
 void TestDocuments::lookups()

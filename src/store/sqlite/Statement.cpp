@@ -1,5 +1,7 @@
 #include "store/sqlite/Statement.h"
 
+#include <QStringDecoder>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace store {
@@ -23,6 +25,33 @@ StoreError sqliteError(sqlite3* db, int code)
         break;
     }
     return storeError(kind, text, extended);
+}
+
+StoreResult<QString> readLongText(sqlite3* db, const char* table, const char* column, qint64 rowid)
+{
+    sqlite3_blob* blob = nullptr;
+    if (const int rc = sqlite3_blob_open(db, "main", table, column, rowid, 0, &blob); rc != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return sqliteError(db, rc);
+    }
+    const int bytes = sqlite3_blob_bytes(blob);
+    // As many UTF-16 units as bytes at most; the pages are touched only as they are written.
+    QString text(bytes, Qt::Uninitialized);
+    QChar* out = text.data();
+    // A mark of byte order at the start stays, as QString::fromUtf8 keeps it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QByteArray piece(std::min(bytes, 1 << 20), Qt::Uninitialized);
+    for (int at = 0; at < bytes; at += int(piece.size())) {
+        const int size = std::min(int(piece.size()), bytes - at);
+        if (const int rc = sqlite3_blob_read(blob, piece.data(), size, at); rc != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return sqliteError(db, rc);
+        }
+        out = utf8.appendToBuffer(out, QByteArrayView(piece.constData(), size));
+    }
+    sqlite3_blob_close(blob);
+    text.truncate(out - text.constData());
+    return text;
 }
 
 Statement::Statement(sqlite3* db, const QString& sql)

@@ -50,4 +50,9 @@ private:
 // A failure of SQLite's C interface on `db`, classified as sqlError classifies the driver's.
 StoreError sqliteError(sqlite3* db, int code);
 
+// The text (or blob, as UTF-8) in `column` of row `rowid` of `table`, read piece by piece straight into the
+// string: a read through a statement gathers all of it in a buffer first, a photo's tens of megabytes once more.
+// Inside a read of the same row, it reads what that read sees.
+StoreResult<QString> readLongText(sqlite3* db, const char* table, const char* column, qint64 rowid);
+
 } // namespace store
