@@ -1,5 +1,7 @@
 #include "platform/rtf/PngWriter.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include <QColorSpace>
 #include <QImage>
 #include <QThread>
@@ -103,6 +105,8 @@ void deflateBand(const QImage& image, const Layout& layout, Band& band)
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
+    band.deflated.reserve(qsizetype(deflateBound(&stream, uLong(band.count * (rowBytes + 1)))));
+    base::preferLargePages(band.deflated.data(), band.deflated.capacity());
     bool ok = true;
     for (int done = 0; ok && done < band.count;) {
         const int rows = std::min(rowsAtATime, band.count - done);
@@ -255,6 +259,7 @@ QByteArray writePng(const QImage& image)
 
     QByteArray png;
     png.reserve(deflatedBytes + deflatedBytes / ChunkBytes * 12 + 1024);
+    base::preferLargePages(png.data(), png.capacity());
     png.append("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header(image, layout));
     if (const QByteArray profile = colourProfile(image); !profile.isEmpty())

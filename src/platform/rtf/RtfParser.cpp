@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfParser.h"
-
 #include "platform/rtf/RtfLimits.h"
+
+#include "platform/base/LargeBuffers.h"
 
 #include <algorithm>
 #include <array>
@@ -1411,7 +1412,10 @@ void RtfParser::pictureText(QStringView text)
     const qsizetype before = bytes.size();
     // A digit left over from the text before pairs with the first one here.
     const qsizetype most = std::min<qsizetype>((text.size() + 1) / 2, limit - before);
+    const qsizetype capacity = bytes.capacity();
     bytes.resize(before + std::max<qsizetype>(most, 0));
+    if (bytes.capacity() != capacity)
+        base::preferLargePages(bytes.data(), bytes.capacity());
     char* out = bytes.data() + before;
     const char* const end = bytes.constData() + bytes.size();
     int high = m_hexHigh;

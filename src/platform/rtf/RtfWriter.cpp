@@ -1,5 +1,7 @@
 #include "platform/rtf/RtfWriter.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/PictureBytes.h"
@@ -301,6 +303,7 @@ public:
         Text text;
         text.resize(size);
         auto* out = text.data();
+        base::preferLargePages(out, size * qsizetype(sizeof(*out)));
         out = widened(QByteArrayView(head), out);
         qsizetype from = 0;
         for (const PictureHex& picture : m_pictureData) {

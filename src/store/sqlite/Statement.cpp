@@ -1,5 +1,7 @@
 #include "store/sqlite/Statement.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 #include <sqlite3.h>
@@ -37,6 +39,7 @@ StoreResult<QString> readLongText(sqlite3* db, const char* table, const char* co
     const int bytes = sqlite3_blob_bytes(blob);
     // As many UTF-16 units as bytes at most; the pages are touched only as they are written.
     QString text(bytes, Qt::Uninitialized);
+    base::preferLargePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
     QChar* out = text.data();
     // A mark of byte order at the start stays, as QString::fromUtf8 keeps it.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
