@@ -6,14 +6,18 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
 #include "platform/rtf/DocumentBody.h"
+#include "platform/rtf/ListLayout.h"
+#include "platform/rtf/PictureDrawing.h"
 #include "store/Categories.h"
 #include "store/Documents.h"
 #include "store/Lookups.h"
 #include "support/library/StoreFixture.h"
 #include "support/pictures/TestPictures.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -217,6 +221,46 @@ int pastedThroughTheLibrary(const QString& what, const std::function<QImage()>& 
     return missed;
 }
 
+// A 24-megapixel picture in each form a picture comes in that is not the screen's own, in a document laid out
+// and drawn as the editor does it: the layout and the first screen of it. Returns the goals missed.
+int drawnInTheEditor(int repeats)
+{
+    struct Form
+    {
+        const char* name;
+        QImage::Format format;
+    };
+    const Form forms[] = {{"grey", QImage::Format_Grayscale8},
+                          {"an alpha channel with no transparency", QImage::Format_ARGB32},
+                          {"three bytes a pixel", QImage::Format_RGB888}};
+    const QImage photo = cameraPicture();
+    QImage screen(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    double longest = 0;
+    QString slowest;
+    for (const Form& form : forms) {
+        QTextDocument document;
+        rtf::drawListStarts(document);
+        rtf::drawPicturesAsTheyAre(document);
+        document.documentLayout()->setPaintDevice(&screen);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("A day at the coast "));
+        cursor.insertImage(documents::addPicture(document, photo.convertToFormat(form.format)));
+        const double ms = medianMs(repeats, [&] {
+            document.markContentsDirty(0, document.characterCount());
+            static_cast<void>(document.documentLayout()->documentSize());
+            QPainter painter(&screen);
+            document.drawContents(&painter, QRectF(0, 0, screen.width(), screen.height()));
+        });
+        if (ms > longest) {
+            longest = ms;
+            slowest = QString::fromLatin1(form.name);
+        }
+    }
+    return reportMs(QStringLiteral("lay out and draw a 24-megapixel picture (slowest: %1)").arg(slowest), longest, 100)
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int runRtfPictures(const BenchOptions& options)
@@ -243,5 +287,6 @@ int runRtfPictures(const BenchOptions& options)
     missed += !reportMs(QStringLiteral("take in its JPEG file (kept as it is)"), inserted.ms, 1000);
     reportLine(QStringLiteral("  peak memory: %1 MB").arg(inserted.peakMb, 0, 'f', 0));
     missed += openAndSave(QStringLiteral("document with the photo as JPEG"), storedBody(*asJpeg), repeats, 1000, 250);
+    missed += drawnInTheEditor(repeats);
     return missed;
 }
