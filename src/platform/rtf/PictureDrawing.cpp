@@ -33,10 +33,10 @@ public:
         const bool hasHeight = picture.hasProperty(QTextFormat::ImageHeight);
         QSize size(qRound(picture.width()), qRound(picture.height()));
         if (!hasWidth)
-            size.setWidth(hasHeight ? qRound(size.height() * natural.width() / natural.height())
+            size.setWidth(hasHeight ? qRound(size.height() * (natural.width() / natural.height()))
                                     : int(natural.width()));
         if (!hasHeight)
-            size.setHeight(hasWidth ? qRound(size.width() * natural.height() / natural.width())
+            size.setHeight(hasWidth ? qRound(size.width() * (natural.height() / natural.width()))
                                     : int(natural.height()));
         if (const QPaintDevice* device = document->documentLayout()->paintDevice())
             size *= qreal(device->logicalDpiY()) / qreal(qt_defaultDpi());

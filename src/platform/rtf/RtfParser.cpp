@@ -1,7 +1,7 @@
 #include "platform/rtf/RtfParser.h"
-#include "platform/rtf/RtfLimits.h"
 
 #include "platform/base/LargeBuffers.h"
+#include "platform/rtf/RtfLimits.h"
 
 #include <algorithm>
 #include <array>

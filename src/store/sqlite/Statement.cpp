@@ -105,9 +105,11 @@ void Statement::bindText(int index, const QString& text)
 
 void Statement::bindUtf8(int index, const QByteArray& utf8)
 {
-    m_bound.append(utf8);
-    sqlite3_bind_text64(m_statement, index, utf8.isNull() ? "" : m_bound.last().constData(),
-                        sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+    if (m_bound.size() < index)
+        m_bound.resize(index);
+    m_bound[index - 1] = utf8;
+    sqlite3_bind_text64(m_statement, index, utf8.isNull() ? "" : utf8.constData(), sqlite3_uint64(utf8.size()),
+                        SQLITE_STATIC, SQLITE_UTF8);
 }
 
 void Statement::bindInt(int index, qint64 value)

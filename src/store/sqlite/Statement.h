@@ -44,7 +44,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
     int m_prepareCode = 0;
-    QList<QByteArray> m_bound; // what bindUtf8 gave SQLite to read, kept until the statement goes
+    QList<QByteArray> m_bound; // by index less one: what bindUtf8 gave SQLite to read, kept while it is bound
 };
 
 // A failure of SQLite's C interface on `db`, classified as sqlError classifies the driver's.
