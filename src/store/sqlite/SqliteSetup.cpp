@@ -35,11 +35,12 @@ bool setUpSqlite(bool countMemory)
 {
     if (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, countMemory ? 1 : 0) != SQLITE_OK)
         return false;
-    // SQLite's own allocator, with large pages for large blocks.
+    // SQLite's own allocator, with large pages for large blocks; set up again after a shutdown, it stays ours.
     sqlite3_mem_methods methods;
-    if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &systemAllocator) != SQLITE_OK)
+    if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &methods) != SQLITE_OK)
         return false;
-    methods = systemAllocator;
+    if (methods.xMalloc != allocate)
+        systemAllocator = methods;
     methods.xMalloc = allocate;
     methods.xRealloc = reallocate;
     if (sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) != SQLITE_OK || sqlite3_initialize() != SQLITE_OK)
