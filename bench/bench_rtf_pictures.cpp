@@ -1,18 +1,29 @@
-// A 24-megapixel photo in a document: what taking it in, opening the document and saving it cost in time and memory.
+// A 24-megapixel photo in a document: what taking it in, saving it into the library and opening it again cost in
+// time and memory.
 #include "bench_rtf_pictures.h"
 #include "Bench.h"
 
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
 #include "platform/rtf/DocumentBody.h"
+#include "platform/rtf/ListLayout.h"
+#include "platform/rtf/PictureDrawing.h"
+#include "store/Categories.h"
+#include "store/Documents.h"
+#include "store/Lookups.h"
+#include "support/library/StoreFixture.h"
+#include "support/pictures/TestPictures.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -47,7 +58,7 @@ QString storedBody(const documents::TakenPicture& taken)
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("A day at the coast "));
     cursor.insertImage(documents::addPicture(document, taken));
-    return rtf::DocumentBody::forSave(document, true).value_or(QString());
+    return QString::fromUtf8(rtf::DocumentBody::forSave(document, true).value_or(QByteArray()));
 }
 
 // The time of `step` and the memory it took above what was resident before it.
@@ -67,7 +78,7 @@ Cost costOf(int repeats, const std::function<void()>& step)
     return cost;
 }
 
-// Open and save of one stored body; returns the goals missed.
+// Open and save of one stored body, as the RTF engine does them; returns the goals missed.
 int openAndSave(const QString& what, const QString& stored, int repeats, double openGoalMs, double saveGoalMs)
 {
     reportLine(QStringLiteral("%1: stored body %2 MB").arg(what).arg(stored.size() / 1e6, 0, 'f', 1));
@@ -80,7 +91,8 @@ int openAndSave(const QString& what, const QString& stored, int repeats, double 
     QTextDocument opened;
     static_cast<void>(rtf::DocumentBody::load(stored, opened));
     bool same = true;
-    const Cost save = costOf(repeats, [&] { same = same && rtf::DocumentBody::forSave(opened, true) == stored; });
+    const QByteArray storedBytes = stored.toUtf8();
+    const Cost save = costOf(repeats, [&] { same = same && rtf::DocumentBody::forSave(opened, true) == storedBytes; });
 
     int missed = 0;
     if (!whole || !same) {
@@ -95,36 +107,186 @@ int openAndSave(const QString& what, const QString& stored, int repeats, double 
     return missed;
 }
 
+// A document in the library, saved and opened as the editor does it: the body written and stored with its
+// search text, read back and shown.
+class LibraryDocument
+{
+public:
+    LibraryDocument()
+    {
+        if (!m_store.ok())
+            return;
+        const auto big = store::AddClass(QStringLiteral("Photos"), QString());
+        const auto small = big ? store::AddSmallClass(big->Class_ID, QStringLiteral("Coast"), QString())
+                               : store::StoreResult<store::SmallClassInfo>(big.error());
+        if (!small)
+            return;
+        m_request.classId = big->Class_ID;
+        m_request.smallClassId = small->SmallClass_ID;
+        m_request.title = QStringLiteral("A day at the coast");
+        m_request.bodyChanged = true;
+        m_ok = true;
+    }
+
+    bool ok() const { return m_ok; }
+
+    void save(const QTextDocument& document)
+    {
+        m_request.body = rtf::DocumentBody::forSave(document, true).value_or(QByteArray());
+        const auto saved = store::AddCodeContent(m_request);
+        m_request.body.clear();
+        m_ok = m_ok && saved.ok();
+        if (saved)
+            m_request.codeId = saved->codeId;
+    }
+
+    void open(QTextDocument& document)
+    {
+        const auto loaded = store::LoadCodeInfo(m_request.codeId);
+        m_ok = m_ok && loaded.ok();
+        if (!loaded)
+            return;
+        const rtf::ReadResult read = rtf::DocumentBody::load(loaded->Code_Content, document);
+        m_ok = m_ok && read && read->complete;
+    }
+
+private:
+    StoreFixture m_store;
+    store::SaveRequest m_request;
+    bool m_ok = false;
+};
+
+int reportPeak(const QString& what, double peakMb, double goalMb)
+{
+    const bool met = peakMb <= goalMb;
+    reportLine(QStringLiteral("%1: %2 MB (goal <= %3 MB) %4")
+                   .arg(what, -48)
+                   .arg(peakMb, 0, 'f', 0)
+                   .arg(goalMb, 0, 'f', 0)
+                   .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+    return met ? 0 : 1;
+}
+
+// A picture pasted as pixels, stored as PNG once: taken in, saved as a new document, opened, edited and saved
+// again. Returns the goals missed.
+int pastedThroughTheLibrary(const QString& what, const std::function<QImage()>& make, int repeats)
+{
+    const double idle = residentMemoryMb();
+    resetPeakMemory();
+    auto picture = std::make_unique<QImage>(make());
+    const double pixelMb = 4.0 * picture->width() * picture->height() / (1 << 20);
+    LibraryDocument library;
+    QTextDocument empty;
+    const documents::PictureIntake intake(empty);
+
+    documents::IntakeResult taken = documents::IntakeResult::fail(documents::IntakeError::Unreadable, QString());
+    const double takeMs = medianMs(repeats, [&] { taken = intake.fromImage(*picture); });
+    if (!taken || !library.ok()) {
+        reportLine(QStringLiteral("%1: not taken in, or no library MISSED").arg(what));
+        return 1;
+    }
+    reportLine(QStringLiteral("%1 (%2 x %3), pasted as pixels: %4 MB as PNG")
+                   .arg(what)
+                   .arg(picture->width())
+                   .arg(picture->height())
+                   .arg(taken->encoded.bytes.size() / 1e6, 0, 'f', 1));
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    cursor.insertText(QStringLiteral("A day at the coast "));
+    cursor.insertImage(documents::addPicture(*document, *taken));
+    // What is left is the document's: the clipboard lets go of its copy in time.
+    taken = documents::IntakeResult::fail(documents::IntakeError::Unreadable, QString());
+    picture.reset();
+
+    const double saveMs = medianMs(1, [&] { library.save(*document); });
+    cursor.insertText(QStringLiteral(" and the beach"));
+    const double editedSaveMs = medianMs(repeats, [&] { library.save(*document); });
+    document.reset();
+    const double openMs = medianMs(repeats, [&] {
+        QTextDocument opened;
+        library.open(opened);
+    });
+    const double peakMb = peakMemorySinceResetMb() - idle;
+
+    int missed = 0;
+    if (!library.ok()) {
+        reportLine(QStringLiteral("  not saved, or not read back whole MISSED"));
+        ++missed;
+    }
+    missed += !reportMs(QStringLiteral("  take in (made into PNG once)"), takeMs, 3000);
+    missed += !reportMs(QStringLiteral("  save as a new document"), saveMs, 1000);
+    missed += !reportMs(QStringLiteral("  save after an edit"), editedSaveMs, 1000);
+    missed += !reportMs(QStringLiteral("  open"), openMs, 2000);
+    missed += reportPeak(QStringLiteral("  peak memory above the idle program"), peakMb, 4 * pixelMb);
+    return missed;
+}
+
+// A 24-megapixel picture in each form a picture comes in that is not the screen's own, in a document laid out
+// and drawn as the editor does it: the layout and the first screen of it. Returns the goals missed.
+int drawnInTheEditor(int repeats)
+{
+    struct Form
+    {
+        const char* name;
+        QImage::Format format;
+    };
+    const Form forms[] = {{"grey", QImage::Format_Grayscale8},
+                          {"an alpha channel with no transparency", QImage::Format_ARGB32},
+                          {"three bytes a pixel", QImage::Format_RGB888}};
+    const QImage photo = cameraPicture();
+    QImage screen(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    double longest = 0;
+    QString slowest;
+    for (const Form& form : forms) {
+        QTextDocument document;
+        rtf::drawListStarts(document);
+        rtf::drawPicturesAsTheyAre(document);
+        document.documentLayout()->setPaintDevice(&screen);
+        QTextCursor cursor(&document);
+        cursor.insertText(QStringLiteral("A day at the coast "));
+        cursor.insertImage(documents::addPicture(document, photo.convertToFormat(form.format)));
+        const double ms = medianMs(repeats, [&] {
+            document.markContentsDirty(0, document.characterCount());
+            static_cast<void>(document.documentLayout()->documentSize());
+            QPainter painter(&screen);
+            document.drawContents(&painter, QRectF(0, 0, screen.width(), screen.height()));
+        });
+        if (ms > longest) {
+            longest = ms;
+            slowest = QString::fromLatin1(form.name);
+        }
+    }
+    return reportMs(QStringLiteral("lay out and draw a 24-megapixel picture (slowest: %1)").arg(slowest), longest, 100)
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int runRtfPictures(const BenchOptions& options)
 {
     const int repeats = std::clamp(options.repeats, 1, 3);
+    int missed = pastedThroughTheLibrary(QStringLiteral("24-megapixel photo"), cameraPicture, repeats);
+    // The worst case: grain in every channel that PNG can hardly fold away.
+    missed += pastedThroughTheLibrary(
+        QStringLiteral("24-megapixel picture of grain"), [] { return photoLikePicture(6000, 4000); }, repeats);
+
     const QImage picture = cameraPicture();
     const QByteArray jpeg = jpegOf(picture);
     QTextDocument empty;
     const documents::PictureIntake intake(empty);
-
-    int missed = 0;
     bool taken = true;
-    const Cost pasted = costOf(1, [&] { taken = taken && intake.fromImage(picture).ok(); });
     const Cost inserted = costOf(repeats, [&] { taken = taken && intake.fromBytes(jpeg).ok(); });
-    const documents::IntakeResult asPng = intake.fromImage(picture);
     const documents::IntakeResult asJpeg = intake.fromBytes(jpeg);
-    if (!taken || !asPng || !asJpeg) {
-        reportLine(QStringLiteral("24-megapixel photo: not taken in MISSED"));
-        return 1;
+    if (!taken || !asJpeg) {
+        reportLine(QStringLiteral("24-megapixel photo from its JPEG file: not taken in MISSED"));
+        return missed + 1;
     }
-    reportLine(QStringLiteral("24-megapixel photo (6000 x 4000): %1 MB as JPEG, %2 MB as PNG")
-                   .arg(jpeg.size() / 1e6, 0, 'f', 1)
-                   .arg(asPng->encoded.bytes.size() / 1e6, 0, 'f', 1));
-    missed += !reportMs(QStringLiteral("take in its pixels, pasted (made into PNG once)"), pasted.ms, 15000);
+    reportLine(
+        QStringLiteral("24-megapixel photo (6000 x 4000) from its JPEG file: %1 MB").arg(jpeg.size() / 1e6, 0, 'f', 1));
     missed += !reportMs(QStringLiteral("take in its JPEG file (kept as it is)"), inserted.ms, 1000);
-    reportLine(QStringLiteral("  peak memory: pasted %1 MB, JPEG file %2 MB")
-                   .arg(pasted.peakMb, 0, 'f', 0)
-                   .arg(inserted.peakMb, 0, 'f', 0));
-
+    reportLine(QStringLiteral("  peak memory: %1 MB").arg(inserted.peakMb, 0, 'f', 0));
     missed += openAndSave(QStringLiteral("document with the photo as JPEG"), storedBody(*asJpeg), repeats, 1000, 250);
-    missed += openAndSave(QStringLiteral("document with the photo as PNG"), storedBody(*asPng), repeats, 3000, 1000);
+    missed += drawnInTheEditor(repeats);
     return missed;
 }

@@ -597,7 +597,7 @@ int runStoreSuite(const BenchOptions& bench)
     int round = 0;
     bool saveOk = true;
     const double saveMs = medianMs(repeats, [&] {
-        save.body = sampleRtfBody(quint32(++round), 10 * 1024);
+        save.body = sampleRtfBody(quint32(++round), 10 * 1024).toUtf8();
         saveOk = store::AddCodeContent(save).ok() && saveOk;
     });
     missed +=

@@ -9,4 +9,9 @@ QString bodyPlainText(const QString& body)
     return rtf::PlainText(body);
 }
 
+QString bodyPlainText(QByteArrayView utf8)
+{
+    return rtf::PlainText(utf8);
+}
+
 } // namespace store

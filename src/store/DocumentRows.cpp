@@ -4,7 +4,9 @@
 #include "store/NodeKey.h"
 #include "store/internal/DocumentRows.h"
 #include "store/search/SearchTexts.h"
+#include "store/sqlfunctions/SqlFunctions.h"
 #include "store/sqlite/Sql.h"
+#include "store/sqlite/Statement.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -152,18 +154,27 @@ StoreResult<SmallClassCaption> readSmallClassCaption(QSqlDatabase db, SmallClass
     return SmallClassCaption{smallClassId, smallClassCaption(textOf(q.value(0)), q.value(1).toLongLong())};
 }
 
+namespace {
+
+// Code_Update falls back to the column's default (now) when the caller has none.
+QString insertSql(const CodeInfo& code)
+{
+    return code.Code_Update.isEmpty()
+               ? QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, "
+                                "Code_Explain, Code_Content, Code_Promulgator, Code_Provenance, "
+                                "Code_Author, Code_Keys) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+               : QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, "
+                                "Code_Explain, Code_Content, Code_Promulgator, Code_Provenance, "
+                                "Code_Author, Code_Keys, Code_Update) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+} // namespace
+
 StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code, const QDateTime& now)
 {
     QSqlQuery q(db);
-    // Code_Update falls back to the column's default (now) when the caller has none.
-    const QString sql = code.Code_Update.isEmpty()
-                            ? QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, "
-                                             "Code_Explain, Code_Content, Code_Promulgator, Code_Provenance, "
-                                             "Code_Author, Code_Keys) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            : QStringLiteral("INSERT INTO Code_Info (Code_ID, Class_ID, SmallClass_ID, Code_Title, "
-                                             "Code_Explain, Code_Content, Code_Promulgator, Code_Provenance, "
-                                             "Code_Author, Code_Keys, Code_Update) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString sql = insertSql(code);
     if (auto prepared =
             prepareQuery(q, sql,
                          {code.Code_ID.text(), code.Class_ID.value(), code.SmallClass_ID.value(), code.Code_Title,
@@ -178,6 +189,26 @@ StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code, const QDateTime
     if (auto marked = raiseIdMark(db, code.Code_ID.text(), now); !marked)
         return marked;
     return writeShadow(db, code.Code_ID.text(), code.Code_Content);
+}
+
+StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code, const QDateTime& now, const QByteArray& body)
+{
+    // SQLite's own interface takes the body as the UTF-8 it is; the driver would have it widened and translated
+    // back, a body with a photo twice more in memory.
+    Statement q(sqliteHandle(db), insertSql(code));
+    if (auto ready = q.prepared(); !ready)
+        return ready;
+    q.bind(1, {code.Code_ID.text(), code.Class_ID.value(), code.SmallClass_ID.value(), code.Code_Title,
+               code.Code_Explain});
+    q.bindUtf8(6, body);
+    q.bind(7, {code.Code_Promulgator, code.Code_Provenance, code.Code_Author, code.Code_Keys});
+    if (!code.Code_Update.isEmpty())
+        q.bindText(11, code.Code_Update);
+    if (auto inserted = q.step(); !inserted)
+        return inserted.error();
+    if (auto marked = raiseIdMark(db, code.Code_ID.text(), now); !marked)
+        return marked;
+    return writeShadow(db, code.Code_ID.text(), QByteArrayView(body));
 }
 
 } // namespace store

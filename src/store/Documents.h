@@ -3,6 +3,7 @@
 #include "store/Records.h"
 #include "store/StoreError.h"
 
+#include <QByteArray>
 #include <QList>
 #include <optional>
 
@@ -21,7 +22,7 @@ struct SaveRequest
     ClassId classId;
     SmallClassId smallClassId;
     QString title;
-    QString body;             // rich text
+    QByteArray body;          // rich text, in the UTF-8 it is stored in
     bool bodyChanged = false; // the editor's ModifiedMark: an unchanged body is not rewritten
     QString keys;
     DocumentId codeId; // new (or an id without a row): the document is inserted under a new id

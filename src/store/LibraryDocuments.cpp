@@ -5,7 +5,9 @@
 #include "store/TypedText.h"
 #include "store/internal/DocumentRows.h"
 #include "store/search/SearchTexts.h"
+#include "store/sqlfunctions/SqlFunctions.h"
 #include "store/sqlite/Sql.h"
+#include "store/sqlite/Statement.h"
 
 #include <QSqlQuery>
 
@@ -18,6 +20,23 @@ StoreStatus changeCount(QSqlDatabase db, SmallClassId smallClassId, int delta)
     QSqlQuery q(db);
     return runQuery(q, QStringLiteral("UPDATE SmallClass_Info SET Code_Num = Code_Num + ? WHERE SmallClass_ID = ?"),
                     {delta, smallClassId.value()});
+}
+
+// Runs `sql`, which sets the body last of all before the document's id, with `values` before them, then writes
+// the body's search shadow. SQLite's own interface takes the body as the UTF-8 it is; the driver would have it
+// widened and translated back, a body with a photo twice more in memory.
+StoreStatus writeBody(QSqlDatabase db, const QString& sql, const QVariantList& values, const QByteArray& body,
+                      const DocumentId& codeId)
+{
+    Statement statement(sqliteHandle(db), sql);
+    if (auto ready = statement.prepared(); !ready)
+        return ready;
+    statement.bind(1, values);
+    statement.bindUtf8(int(values.size()) + 1, body);
+    statement.bindText(int(values.size()) + 2, codeId.text());
+    if (auto written = statement.step(); !written)
+        return written.error();
+    return writeShadow(db, codeId.text(), QByteArrayView(body));
 }
 
 } // namespace
@@ -91,10 +110,11 @@ StoreResult<SaveResult> Library::addCodeContent(const SaveRequest& request)
         code.Class_ID = result.classId;
         code.SmallClass_ID = result.smallClassId;
         code.Code_Title = request.title;
-        // A new document saved with a clean editor keeps a Null body.
-        code.Code_Content = request.bodyChanged ? request.body : QString();
         code.Code_Keys = request.keys;
-        if (auto inserted = store::insertCodeRow(db, code, now); !inserted)
+        // A new document saved with a clean editor keeps a Null body.
+        if (auto inserted = request.bodyChanged ? store::insertCodeRow(db, code, now, request.body)
+                                                : store::insertCodeRow(db, code, now);
+            !inserted)
             return inserted.error();
         if (auto counted = changeCount(db, result.smallClassId, +1); !counted)
             return counted.error();
@@ -107,20 +127,24 @@ StoreResult<SaveResult> Library::addCodeContent(const SaveRequest& request)
             return adopted.error();
     } else {
         result.codeId = request.codeId;
-        if (auto updated = runQuery(q,
-                                    QStringLiteral("UPDATE Code_Info SET Class_ID = ?, SmallClass_ID = ?, "
-                                                   "Code_Title = ?, Code_Keys = ? WHERE Code_ID = ?"),
-                                    {result.classId.value(), result.smallClassId.value(), request.title, request.keys,
-                                     request.codeId.text()});
-            !updated)
-            return updated.error();
+        // The row is written once: each write of it copies the body, a photo's tens of megabytes.
         if (request.bodyChanged) {
-            if (auto body = runQuery(q, QStringLiteral("UPDATE Code_Info SET Code_Content = ? WHERE Code_ID = ?"),
-                                     {request.body, request.codeId.text()});
-                !body)
-                return body.error();
-            if (auto shadow = writeShadow(db, request.codeId.text(), request.body); !shadow)
-                return shadow.error();
+            if (auto updated =
+                    writeBody(db,
+                              QStringLiteral("UPDATE Code_Info SET Class_ID = ?, SmallClass_ID = ?, "
+                                             "Code_Title = ?, Code_Keys = ?, Code_Content = ? "
+                                             "WHERE Code_ID = ?"),
+                              {result.classId.value(), result.smallClassId.value(), request.title, request.keys},
+                              request.body, request.codeId);
+                !updated)
+                return updated.error();
+        } else if (auto updated = runQuery(q,
+                                           QStringLiteral("UPDATE Code_Info SET Class_ID = ?, SmallClass_ID = ?, "
+                                                          "Code_Title = ?, Code_Keys = ? WHERE Code_ID = ?"),
+                                           {result.classId.value(), result.smallClassId.value(), request.title,
+                                            request.keys, request.codeId.text()});
+                   !updated) {
+            return updated.error();
         }
         if (*oldSmall != result.smallClassId) {
             result.movedFrom = *oldSmall;

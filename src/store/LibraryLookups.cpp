@@ -4,7 +4,9 @@
 
 #include "store/Connection.h"
 #include "store/Library.h"
+#include "store/sqlfunctions/SqlFunctions.h"
 #include "store/sqlite/Sql.h"
+#include "store/sqlite/Statement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,27 +54,37 @@ StoreResult<LoadedCode> Library::loadCodeInfo(const DocumentId& codeId)
 {
     if (auto open = checkOpen(); !open)
         return open.error();
-    QSqlQuery q(database());
-    if (auto read = runQuery(q,
-                             QStringLiteral("SELECT d.SmallClass_ID, d.Class_ID, d.Code_Title, d.Code_ID, d.Code_Keys, "
-                                            "d.Code_Content, c.Class_Name, s.SmallClass_Name FROM Code_Info d "
-                                            "LEFT JOIN Class_Info c ON c.Class_ID = d.Class_ID "
-                                            "LEFT JOIN SmallClass_Info s ON s.SmallClass_ID = d.SmallClass_ID "
-                                            "WHERE d.Code_ID = ?"),
-                             {codeId.text()});
-        !read)
-        return read.error();
-    if (!q.next())
+    // SQLite's own interface: the driver would hand a body with a photo over twice more, widened and copied.
+    sqlite3* handle = sqliteHandle(database());
+    Statement q(handle,
+                QStringLiteral("SELECT d.SmallClass_ID, d.Class_ID, d.Code_Title, d.Code_ID, d.Code_Keys, "
+                               "typeof(d.Code_Content), c.Class_Name, s.SmallClass_Name, d.rowid FROM Code_Info d "
+                               "LEFT JOIN Class_Info c ON c.Class_ID = d.Class_ID "
+                               "LEFT JOIN SmallClass_Info s ON s.SmallClass_ID = d.SmallClass_ID "
+                               "WHERE d.Code_ID = ?"));
+    if (auto ready = q.prepared(); !ready)
+        return ready.error();
+    q.bindText(1, codeId.text());
+    const auto row = q.step();
+    if (!row)
+        return row.error();
+    if (!row.value())
         return storeError(StoreErrorKind::NotFound, QStringLiteral("No document %1").arg(codeId.text()));
     LoadedCode code;
-    code.SmallClass_ID = SmallClassId(q.value(0).toLongLong());
-    code.Class_ID = ClassId(q.value(1).toLongLong());
-    code.Code_Title = textOf(q.value(2));
-    code.Code_ID = DocumentId(textOf(q.value(3)));
-    code.Code_Keys = textOf(q.value(4));
-    code.Code_Content = textOf(q.value(5)).replace(QLatin1String("</P>"), QLatin1String("\r\n"));
-    code.Class_Name = textOf(q.value(6));
-    code.SmallClass_Name = code.SmallClass_ID.isValid() ? textOf(q.value(7)) : QString();
+    code.SmallClass_ID = SmallClassId(q.integer(0));
+    code.Class_ID = ClassId(q.integer(1));
+    code.Code_Title = q.text(2);
+    code.Code_ID = DocumentId(q.text(3));
+    code.Code_Keys = q.text(4);
+    // Read while the row's read goes on, so that it is the same row.
+    if (q.text(5) != QLatin1String("null")) {
+        auto body = readLongText(handle, "Code_Info", "Code_Content", q.integer(8));
+        if (!body)
+            return body.error();
+        code.Code_Content = body->replace(QLatin1String("</P>"), QLatin1String("\r\n"));
+    }
+    code.Class_Name = q.text(6);
+    code.SmallClass_Name = code.SmallClass_ID.isValid() ? q.text(7) : QString();
     return code;
 }
 

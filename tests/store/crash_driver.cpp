@@ -291,7 +291,7 @@ bool save(Log& log, Model& model, QMap<int, DocumentId>& ids, QRandomGenerator& 
         r.smallClassId = SmallClassId(op.after.small);
         r.title = title(op.name, op.after.version);
         r.keys = keys(op.after.version);
-        r.body = body(op.name, op.after.version);
+        r.body = body(op.name, op.after.version).toUtf8();
         r.bodyChanged = true;
         r.codeId = op.kind == 'U' ? ids.value(op.name) : DocumentId();
         auto saved = AddCodeContent(r);

@@ -232,7 +232,7 @@ void TestBackgroundReads::saveInRollbackModeBesideACount()
     std::optional<SaveRequest> request = letterToSend(library);
     QVERIFY(request);
     request->title = QStringLiteral("saved beside the count");
-    request->body = QStringLiteral("{\\rtf1 new}");
+    request->body = QByteArrayLiteral("{\\rtf1 new}");
     const auto saved = library.addCodeContent(*request);
     QVERIFY2(saved, qPrintable(saved.errorText()));
     QVERIFY(counted.wait(30000) || !counted.isEmpty());
@@ -254,7 +254,7 @@ void TestBackgroundReads::theSwitchToTheLogTakesItsTurnBesideBackToBackSaves()
     QVERIFY(request);
     auto save = [&](int batch) {
         request->title = QStringLiteral("batch %1").arg(batch);
-        request->body = QStringLiteral("{\\rtf1 batch %1}").arg(batch);
+        request->body = QStringLiteral("{\\rtf1 batch %1}").arg(batch).toUtf8();
         const auto saved = job.addCodeContent(*request);
         return saved ? QString() : saved.errorText();
     };

@@ -41,7 +41,7 @@ QString saveIn(const SmallClassInfo& small)
     r.classId = small.Class_ID;
     r.smallClassId = small.SmallClass_ID;
     r.title = QStringLiteral("t");
-    r.body = QStringLiteral("b");
+    r.body = QByteArrayLiteral("b");
     r.bodyChanged = true;
     const auto saved = AddCodeContent(r);
     return saved ? saved->codeId.text() : QString();

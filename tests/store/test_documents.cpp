@@ -29,6 +29,8 @@ private Q_SLOTS:
     void forcedFailureLeavesDatabaseUnchanged();
     void delCode();
     void loadCodeInfo();
+    void bodiesReadBackAsStored_data();
+    void bodiesReadBackAsStored();
     void lookups();
     void helpers_data();
     void helpers();
@@ -62,7 +64,7 @@ SaveRequest request(const QString& small, const DocumentId& codeId = DocumentId(
     r.classId = ClassId(obrien ? 2 : 1);
     r.smallClassId = SmallClassId(obrien ? 3 : small == QLatin1String("Public") ? 2 : 1);
     r.title = QStringLiteral("A title");
-    r.body = QStringLiteral("{\\rtf1\\ansi hello\\par}");
+    r.body = QByteArrayLiteral("{\\rtf1\\ansi hello\\par}");
     r.bodyChanged = true;
     r.keys = QStringLiteral("k");
     r.codeId = codeId;
@@ -135,11 +137,12 @@ void TestDocuments::unchangedBodyIsNotRewritten()
     SaveRequest edit = request(QStringLiteral("Private"), saved->codeId);
     QVERIFY(AddCodeContent(edit));
     SaveRequest again = request(QStringLiteral("Private"), saved->codeId);
-    again.body = QStringLiteral("{\\rtf1 something else}");
+    again.body = QByteArrayLiteral("{\\rtf1 something else}");
     again.bodyChanged = false;
     again.title = QStringLiteral("New title");
     QVERIFY(AddCodeContent(again));
-    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Content FROM Code_Info")).toString(), edit.body);
+    QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Content FROM Code_Info")).toString(),
+             QString::fromUtf8(edit.body));
     QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Code_Title FROM Code_Info")).toString(),
              QStringLiteral("New title"));
     QCOMPARE(StoreFixture::value(QStringLiteral("SELECT Plain_Text FROM Code_Text")).toString(),
@@ -419,7 +422,7 @@ void TestDocuments::forcedFailureLeavesDatabaseUnchanged()
         ok = keep(AddCodeContent(request(QStringLiteral("O'Brien"), first->codeId)));
     } else if (operation == QLatin1String("update")) {
         SaveRequest r = request(QStringLiteral("Private"), first->codeId);
-        r.body = QStringLiteral("{\\rtf1 changed}");
+        r.body = QByteArrayLiteral("{\\rtf1 changed}");
         ok = keep(AddCodeContent(r));
     } else if (operation == QLatin1String("delete")) {
         ok = keep(DelCode(first->codeId));
@@ -465,7 +468,7 @@ void TestDocuments::loadCodeInfo()
     QVERIFY(fixture.ok());
     addCategories();
     SaveRequest r = request(QStringLiteral("O'Brien"));
-    r.body = QStringLiteral("line</P>next");
+    r.body = QByteArrayLiteral("line</P>next");
     const auto saved = AddCodeContent(r);
     QVERIFY(saved);
     const auto loaded = LoadCodeInfo(saved->codeId);
@@ -483,6 +486,37 @@ void TestDocuments::loadCodeInfo()
     QCOMPARE(bare->Class_Name, QStringLiteral("Letters"));
     QVERIFY(bare->SmallClass_Name.isEmpty());
     QCOMPARE(LoadCodeInfo(DocumentId(QStringLiteral("nope"))).kind(), StoreErrorKind::NotFound);
+}
+
+// Bodies come back as they were saved, however long: a character is not split where a long body is read in
+// pieces, and what another writer left (a mark of byte order, bytes that are no UTF-8, a blob) reads as before.
+void TestDocuments::bodiesReadBackAsStored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    const QString chinese = QString::fromUtf8("中文资料").repeated(300000); // 3.6 MB as UTF-8
+    QTest::newRow("empty") << QStringLiteral("''") << QString();
+    QTest::newRow("null") << QStringLiteral("NULL") << QString();
+    QTest::newRow("characters of three bytes across megabytes") << QStringLiteral("'%1'").arg(chinese) << chinese;
+    QTest::newRow("a mark of byte order first")
+        << QStringLiteral("char(65279) || 'text'") << QStringLiteral("\uFEFFtext");
+    QTest::newRow("bytes that are no UTF-8") << QStringLiteral("CAST(x'41ff42' AS TEXT)") << QStringLiteral("A\uFFFDB");
+    QTest::newRow("a blob") << QStringLiteral("x'7b5c727466317d'") << QStringLiteral("{\\rtf1}");
+}
+
+void TestDocuments::bodiesReadBackAsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    addCategories();
+    QVERIFY(fixture.exec(QStringLiteral("INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID, "
+                                        "Code_Content) VALUES ('20200101000000', 't', 1, 1, %1)")
+                             .arg(stored)));
+    const auto loaded = LoadCodeInfo(DocumentId(QStringLiteral("20200101000000")));
+    QVERIFY(loaded);
+    QCOMPARE(loaded->Code_Content, expected);
 }
 
 void TestDocuments::lookups()
@@ -515,9 +549,9 @@ void TestDocuments::lookups()
     QCOMPARE(NameFromList(lists->classes, ClassId(99)), QString());
 
     SaveRequest r = request(QStringLiteral("Private"));
-    r.body = QString(20, QLatin1Char('x'));
+    r.body = QString(20, QLatin1Char('x')).toUtf8();
     const auto twenty = AddCodeContent(r);
-    r.body = QString(21, QLatin1Char('y'));
+    r.body = QString(21, QLatin1Char('y')).toUtf8();
     const auto longer = AddCodeContent(r);
     QCOMPARE(GetContentPreview(twenty->codeId).value(), QString(20, QLatin1Char('x')));
     QCOMPARE(GetContentPreview(longer->codeId).value(), QString(20, QLatin1Char('y')) + QStringLiteral("..."));

@@ -33,7 +33,7 @@ SaveRequest saveIn(const SmallClassInfo& small, const QString& title)
     r.classId = small.Class_ID;
     r.smallClassId = small.SmallClass_ID;
     r.title = title;
-    r.body = QStringLiteral("{\\rtf1 body of ") + title + QLatin1Char('}');
+    r.body = (QStringLiteral("{\\rtf1 body of ") + title + QLatin1Char('}')).toUtf8();
     r.bodyChanged = true;
     return r;
 }

@@ -270,7 +270,7 @@ void TestLists::search()
         QString body = QString::fromUtf8(doc.body);
         if (!body.startsWith(QLatin1String("{\\rtf")))
             body.replace(QStringLiteral("\\u25968?\\u25454?"), QStringLiteral("数据"));
-        r.body = body;
+        r.body = body.toUtf8();
         r.bodyChanged = true;
         QVERIFY(AddCodeContent(r));
     }

@@ -40,7 +40,7 @@ void fillAndThin(StoreFixture& fixture)
         r.classId = ClassId(1);
         r.smallClassId = SmallClassId(1);
         r.title = QStringLiteral("t%1").arg(i);
-        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(20000, QLatin1Char('x')));
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(20000, QLatin1Char('x'))).toUtf8();
         r.bodyChanged = true;
         QVERIFY(AddCodeContent(r));
     }
@@ -131,7 +131,7 @@ void fillWithStaleEntries(StoreFixture& fixture)
         r.classId = ClassId(1);
         r.smallClassId = i < 10 ? SmallClassId(1) : b->SmallClass_ID;
         r.title = QStringLiteral("t%1").arg(i);
-        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(wordsOf(i, 800));
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(wordsOf(i, 800)).toUtf8();
         r.bodyChanged = true;
         QVERIFY(AddCodeContent(r));
     }
@@ -292,7 +292,7 @@ void TestMaintenance::compactWhileConnected()
         r.classId = ClassId(1);
         r.smallClassId = SmallClassId(1);
         r.title = QStringLiteral("t%1").arg(i);
-        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(20000, QLatin1Char('x')));
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(20000, QLatin1Char('x'))).toUtf8();
         r.bodyChanged = true;
         QVERIFY(AddCodeContent(r));
     }
@@ -542,7 +542,7 @@ void TestMaintenance::compactBesideAnotherConnection()
         r.classId = ClassId(1);
         r.smallClassId = SmallClassId(1);
         r.title = QStringLiteral("t%1").arg(i);
-        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(8000, QLatin1Char('x')));
+        r.body = QStringLiteral("{\\rtf1 lantern %1}").arg(QString(8000, QLatin1Char('x'))).toUtf8();
         r.bodyChanged = true;
         QVERIFY(AddCodeContent(r));
         QVERIFY(AddClass(QStringLiteral("Filler %1").arg(i), QString()));

@@ -371,7 +371,7 @@ void TestSearchIndex::followsEveryChange()
     inB.classId = kClass;
     inB.smallClassId = SmallClassId(2);
     inB.title = QStringLiteral("in b");
-    inB.body = QStringLiteral("文学 delta");
+    inB.body = QByteArrayLiteral("文学 delta");
     inB.bodyChanged = true;
     QVERIFY(AddCodeContent(inB));
     QVERIFY(AddCodeContent(inB));
@@ -620,7 +620,7 @@ void TestSearchIndex::rebuildTakesTurnsWithBackToBackSaves()
         QSqlQuery q(library.connection()->database());
         q.prepare(QStringLiteral("SELECT Text_ID FROM Code_Text WHERE Code_ID = ?"));
         while (!rebuilt) {
-            request.body = QStringLiteral("{\\rtf1 saved 存 %1}").arg(saves.load());
+            request.body = QStringLiteral("{\\rtf1 saved 存 %1}").arg(saves.load()).toUtf8();
             if (auto saved = library.addCodeContent(request); !saved) {
                 saveError = saved.errorText();
                 stopped = true;

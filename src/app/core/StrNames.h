@@ -576,9 +576,10 @@ enum Id : int {
     Msg_HelpFileMissing = 566,
     Msg_ImportTitleNotText = 567,
     Str_ClassTree = 568,
+    Msg_PictureReducedForRoom = 569,
 };
 
-inline constexpr int Count = 568;
+inline constexpr int Count = 569;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1150,6 +1151,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_HelpFileMissing",
     "Msg_ImportTitleNotText",
     "Str_ClassTree",
+    "Msg_PictureReducedForRoom",
 };
 
 } // namespace Str

@@ -4,6 +4,7 @@
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/rtf/ListLayout.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/PictureDrawing.h"
 
 #include "controls/BusyPointer.h"
 #include "controls/FocusProxyAccessible.h"
@@ -61,8 +62,10 @@ ContentEdit::ContentEdit(QWidget* parent)
 {
     // Long lists stay quick to edit in a document of this kind; it keeps the font and metrics Qt gave its own.
     auto* body = new rtf::LongListDocument(this);
-    // It draws each list's numbers from the list's start, which Qt's own layout does not.
+    // It draws each list's numbers from the list's start, which Qt's own layout does not, and pictures from their
+    // pixels as they are.
     rtf::drawListStarts(*body);
+    rtf::drawPicturesAsTheyAre(*body);
     body->setDefaultFont(document()->defaultFont());
     body->documentLayout()->setPaintDevice(document()->documentLayout()->paintDevice());
     setDocument(body);
@@ -133,7 +136,7 @@ void ContentEdit::insertPicture(const IntakeResult& taken)
     setTextCursor(cursor);
     ensureCursorVisible();
     if (taken->reduced())
-        Q_EMIT pictureReduced(taken->original, taken->image.size());
+        Q_EMIT pictureReduced(taken->original, taken->image.size(), taken->forRoom);
 }
 
 bool ContentEdit::event(QEvent* event)

@@ -33,8 +33,9 @@ Q_SIGNALS:
     // In the box's own coordinates, pixels.
     void mouseMoved(QPoint position);
     void focusEntered();
-    // A picture was made smaller than it came, to what a body keeps.
-    void pictureReduced(QSize from, QSize to);
+    // A picture was made smaller than it came, to what a body keeps; `forRoom` when the room the document's
+    // other pictures left made it so, rather than the limits of one picture.
+    void pictureReduced(QSize from, QSize to, bool forRoom);
     void pictureRefused(documents::IntakeError why);
 
 protected:

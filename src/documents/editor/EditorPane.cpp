@@ -268,10 +268,12 @@ void EditorPane::connectEditor()
         Show_Editor_Status();
     });
     connect(m_editor, &ContentEdit::focusEntered, this, &EditorPane::showLineCount);
-    connect(m_editor, &ContentEdit::pictureReduced, this, [this](QSize from, QSize to) {
-        informUser(
-            this,
-            app::LS(Str::Msg_PictureReduced).arg(from.width()).arg(from.height()).arg(to.width()).arg(to.height()));
+    connect(m_editor, &ContentEdit::pictureReduced, this, [this](QSize from, QSize to, bool forRoom) {
+        informUser(this, app::LS(forRoom ? Str::Msg_PictureReducedForRoom : Str::Msg_PictureReduced)
+                             .arg(from.width())
+                             .arg(from.height())
+                             .arg(to.width())
+                             .arg(to.height()));
     });
     connect(m_editor, &ContentEdit::pictureRefused, this, [this](IntakeError why) {
         informUser(this, app::LS(why == IntakeError::NoRoom ? Str::Msg_PictureNoRoom : Str::Msg_PictureUnreadable));

@@ -74,7 +74,7 @@ RepositoryResult<SavedDocument> StoreDocumentRepository::save(const DocumentSave
     request.smallClassId = category->smallClassId;
     request.title = save.title;
     request.bodyChanged = save.body.has_value();
-    request.body = save.body.value_or(QString());
+    request.body = save.body.value_or(QByteArray());
     request.keys = save.keys;
     if (save.codeId != QLatin1String("0"))
         request.codeId = store::DocumentId(save.codeId);

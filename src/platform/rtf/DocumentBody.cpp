@@ -26,11 +26,12 @@ ReadResult DocumentBody::load(const QString& stored, QTextDocument& document)
     return ReadReport{};
 }
 
-std::optional<QString> DocumentBody::forSave(const QTextDocument& document, bool modifiedMark)
+std::optional<QByteArray> DocumentBody::forSave(const QTextDocument& document, bool modifiedMark)
 {
     if (!modifiedMark)
         return std::nullopt;
-    return RtfWriter::write(document);
+    // Our RTF is ASCII, and so its own UTF-8.
+    return RtfWriter::toRtf(document);
 }
 
 } // namespace rtf

@@ -2,6 +2,7 @@
 
 #include "platform/rtf/RtfReader.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -18,9 +19,9 @@ public:
     // Shows a stored body: after prepareStored, RTF when it starts with "{\rtf", else plain text.
     // A plain body always succeeds; an RTF body reports what the reader found.
     static ReadResult load(const QString& stored, QTextDocument& document);
-    // The body to write on save, or nothing when the document is not marked changed: the stored
-    // body must then stay as it is.
-    static std::optional<QString> forSave(const QTextDocument& document, bool modifiedMark);
+    // The body to write on save, as the UTF-8 the store keeps, or nothing when the document is not marked
+    // changed: the stored body must then stay as it is.
+    static std::optional<QByteArray> forSave(const QTextDocument& document, bool modifiedMark);
 };
 
 } // namespace rtf

@@ -1,5 +1,7 @@
 #include "platform/rtf/PictureBytes.h"
 
+#include "platform/rtf/PngWriter.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -46,11 +48,14 @@ std::optional<EncodedPicture> PictureBytes::of(const QTextDocument& document, co
 EncodedPicture PictureBytes::encode(const QImage& image, EncodedPicture::Kind kind)
 {
     EncodedPicture encoded{kind, {}};
+    if (kind == EncodedPicture::Png) {
+        encoded.bytes = writePng(image);
+        return encoded;
+    }
     QBuffer buffer(&encoded.bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, kind == EncodedPicture::Jpeg ? "jpeg" : "png");
-    if (kind == EncodedPicture::Jpeg)
-        writer.setQuality(90);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
     if (!writer.write(image))
         encoded.bytes.clear();
     return encoded;

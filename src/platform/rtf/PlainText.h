@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace rtf {
@@ -9,5 +10,8 @@ namespace rtf {
 // when the body is shown: every "</P>" becomes a line break, and a body that does not start with
 // "{\rtf" is plain text (its line breaks normalised to "\n").
 QString PlainText(const QString& rtf);
+// The same for a body as the UTF-8 it is stored in. The data of its pictures, tens of megabytes for a photo, is
+// never widened into text.
+QString PlainText(QByteArrayView utf8);
 
 } // namespace rtf

@@ -1,9 +1,11 @@
 #include "platform/rtf/RtfParser.h"
 
+#include "platform/base/LargeBuffers.h"
 #include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/RtfLimits.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -405,6 +407,7 @@ void affixesOf(QStringView text, int ownLevel, QString& prefix, QString& suffix)
 
 RtfParser::RtfParser(RtfSink& sink)
     : m_sink(sink)
+    , m_pictureData(sink.wantsPictureData())
 {
 }
 
@@ -1274,10 +1277,7 @@ void RtfParser::plainText()
                 markerUnicode(qc.unicode());
         }
         break;
-    case Dest::Picture:
-        for (const QChar qc : text)
-            pictureByte(static_cast<unsigned char>(qc.unicode() & 0xFF));
-        break;
+    case Dest::Picture: pictureText(text); break;
     default: break;
     }
 }
@@ -1406,23 +1406,61 @@ void RtfParser::emitPendingCell()
 // ---------------------------------------------------------------------------------------------------------------
 // Pictures
 
-void RtfParser::pictureByte(unsigned char c)
+namespace {
+
+// What each byte is worth as a hex digit; -1 for what is none.
+constexpr std::array<signed char, 256> HexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                            : -1);
+    return digits;
+}();
+
+} // namespace
+
+// Hex digits of a picture's data, whatever lies between them: a photo's data runs to tens of millions of them.
+void RtfParser::pictureText(QStringView text)
 {
-    const int v = hexValue(c);
-    if (v < 0)
+    QByteArray& bytes = m_picture.bytes;
+    // A sink that takes no picture data is told of a picture all the same, with its first byte.
+    if (!m_pictureData && !bytes.isEmpty())
         return;
-    if (m_hexHigh < 0) {
-        m_hexHigh = v;
-        return;
+    const qsizetype limit = m_pictureData ? qsizetype(limits::MaxPictureBytes) : 1;
+    const qsizetype before = bytes.size();
+    // A digit left over from the text before pairs with the first one here.
+    const qsizetype most = std::min<qsizetype>((text.size() + 1) / 2, limit - before);
+    const qsizetype capacity = bytes.capacity();
+    bytes.resize(before + std::max<qsizetype>(most, 0));
+    if (bytes.capacity() != capacity)
+        base::preferLargePages(bytes.data(), bytes.capacity());
+    char* out = bytes.data() + before;
+    const char* const end = bytes.constData() + bytes.size();
+    int high = m_hexHigh;
+    for (const QChar qc : text) {
+        const int value = HexDigits[qc.unicode() & 0xFF];
+        if (value < 0)
+            continue;
+        if (high < 0) {
+            high = value;
+            continue;
+        }
+        if (out == end) {
+            if (!m_pictureData)
+                break;
+            if (!m_picture.overflow)
+                limitReached(ReadShortfall::Pictures,
+                             QStringLiteral("A picture is larger than allowed and was left out."));
+            m_picture.overflow = true;
+        } else {
+            *out++ = static_cast<char>(high * 16 + value);
+        }
+        high = -1;
     }
-    if (m_picture.bytes.size() >= limits::MaxPictureBytes) {
-        if (!m_picture.overflow)
-            limitReached(ReadShortfall::Pictures, QStringLiteral("A picture is larger than allowed and was left out."));
-        m_picture.overflow = true;
-    } else {
-        m_picture.bytes.append(static_cast<char>(m_hexHigh * 16 + v));
-    }
-    m_hexHigh = -1;
+    bytes.resize(out - bytes.constData());
+    m_hexHigh = high;
 }
 
 void RtfParser::binaryData(int length)

@@ -134,7 +134,7 @@ private:
     void finishDocument(const ParaProps& para);
     void cellEnd();
     void emitPendingCell();
-    void pictureByte(unsigned char byte);
+    void pictureText(QStringView text);
     void hexPictureText();
     void binaryData(int length);
 
@@ -226,6 +226,7 @@ private:
     int m_cellsInRow = 0;
 
     PictureData m_picture;
+    bool m_pictureData = true; // the sink takes the pictures' data
     bool m_pictureShown = false;
     int m_hexHigh = -1;
 };

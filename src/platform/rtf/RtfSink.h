@@ -79,6 +79,9 @@ public:
     virtual void text(const QString& text, const RunFormat& format) = 0;
     virtual void paragraphEnd(const ParaFormat& format) = 0;
     virtual void picture(const PictureData& picture, const RunFormat& format) = 0;
+    // A sink that wants the text alone says so: its pictures come with the first byte of their data, and the
+    // parser is spared decoding the rest.
+    virtual bool wantsPictureData() const { return true; }
     // The last paragraph, which has no paragraph mark of its own.
     virtual void finish(const ParaFormat& format) = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/rtf/RtfWriter.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/PictureBytes.h"
@@ -256,8 +258,6 @@ public:
         m_body.append("}\n");
     }
 
-    const QByteArray& body() const { return m_body; }
-
     QByteArray header() const
     {
         QByteArray out;
@@ -288,6 +288,28 @@ public:
         writeListTables(out);
         out.append("\\viewkind4\n");
         return out;
+    }
+
+    // The header, then the body with the pictures' data, into a QByteArray or a QString sized for it at once.
+    template <typename Text> Text text() const
+    {
+        const QByteArray head = header();
+        qsizetype size = head.size() + m_body.size();
+        for (const PictureHex& picture : m_pictureData)
+            size += hexLength(picture.bytes.size());
+        Text text;
+        text.resize(size);
+        auto* out = text.data();
+        base::preferLargePages(out, size * qsizetype(sizeof(*out)));
+        out = widened(QByteArrayView(head), out);
+        qsizetype from = 0;
+        for (const PictureHex& picture : m_pictureData) {
+            out = widened(QByteArrayView(m_body).sliced(from, picture.at - from), out);
+            out = hexOf(picture.bytes, out);
+            from = picture.at;
+        }
+        widened(QByteArrayView(m_body).sliced(from), out);
+        return text;
     }
 
 private:
@@ -521,20 +543,40 @@ private:
         word(out, "picwgoal", twips(w));
         word(out, "pichgoal", twips(h));
         out.append('\n');
-        static const char hex[] = "0123456789abcdef";
-        const qsizetype start = out.size();
-        out.resize(start + bytes.size() * 2 + bytes.size() / 64 + 1);
-        char* p = out.data() + start;
-        const char* data = bytes.constData();
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const auto b = static_cast<unsigned char>(data[i]);
-            *p++ = hex[b >> 4];
-            *p++ = hex[b & 15];
-            if ((i & 63) == 63)
-                *p++ = '\n';
-        }
-        out.resize(p - out.data());
+        // The hex digits go straight into the finished text: a photo's run to tens of megabytes.
+        m_pictureData.append({out.size(), bytes});
         out.append("}");
+    }
+
+private:
+    // Where a picture's data goes in the body, and the bytes it is.
+    struct PictureHex
+    {
+        qsizetype at;
+        QByteArray bytes;
+    };
+
+    // Two digits a byte, a line break after every 64 bytes.
+    static qsizetype hexLength(qsizetype bytes) { return bytes * 2 + bytes / 64; }
+
+    template <typename Char> static Char* hexOf(const QByteArray& bytes, Char* out)
+    {
+        static const char digits[] = "0123456789abcdef";
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            *out++ = Char(digits[data[i] >> 4]);
+            *out++ = Char(digits[data[i] & 15]);
+            if ((i & 63) == 63)
+                *out++ = Char('\n');
+        }
+        return out;
+    }
+
+    template <typename Char> static Char* widened(QByteArrayView ascii, Char* out)
+    {
+        for (const char c : ascii)
+            *out++ = Char(c);
+        return out;
     }
 
     const QTextDocument& m_document;
@@ -547,6 +589,7 @@ private:
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
     QHash<QString, EncodedPicture> m_stored; // by picture name
+    QList<PictureHex> m_pictureData;
 };
 
 } // namespace
@@ -555,24 +598,16 @@ QByteArray RtfWriter::toRtf(const QTextDocument& document)
 {
     Writer writer(document);
     writer.run();
-    QByteArray out = writer.header();
-    out.append(writer.body());
-    return out;
+    return writer.text<QByteArray>();
 }
 
 QString RtfWriter::write(const QTextDocument& document)
 {
+    // Written straight into the stored form: a body with a photo runs to a hundred megabytes, too many to make
+    // once more as bytes.
     Writer writer(document);
     writer.run();
-    const QByteArray header = writer.header();
-    const QByteArray& body = writer.body();
-    // Widened straight into the stored form: a body with a photo runs to a hundred megabytes, too many to copy
-    // once more as bytes. Every byte we write is ASCII.
-    QString text;
-    text.reserve(header.size() + body.size());
-    text.append(QLatin1String(header));
-    text.append(QLatin1String(body));
-    return text;
+    return writer.text<QString>();
 }
 
 } // namespace rtf

@@ -10,6 +10,8 @@ namespace store {
 // Inserts one complete document row and its search shadow inside the caller's transaction, without
 // touching counts. A time-stamp id above the mark of issued ids raises it, unless it lies far past `now`.
 StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code, const QDateTime& now);
+// The same with `body`, the UTF-8 it is stored in, in place of code.Code_Content.
+StoreStatus insertCodeRow(QSqlDatabase db, const CodeInfo& code, const QDateTime& now, const QByteArray& body);
 
 // The id for a new document: NewCodeId of `now`, or the next free second when taken (same 14-digit form),
 // and never one at or below the file's mark of issued ids, so that a deleted document's id is not given

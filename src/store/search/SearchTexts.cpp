@@ -232,14 +232,24 @@ StoreResult<qint64> writeMissingShadows(const SearchHost& library, BulkWrite& bu
 
 } // namespace
 
-StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& body)
+static StoreStatus writeShadowText(QSqlDatabase db, const QString& codeId, const QString& plainText)
 {
     // Delete and insert rather than REPLACE: REPLACE's implicit delete would not reach the index's trigger.
     QSqlQuery q(db);
     if (auto deleted = runQuery(q, QStringLiteral("DELETE FROM Code_Text WHERE Code_ID = ?"), {codeId}); !deleted)
         return deleted;
     return runQuery(q, QStringLiteral("INSERT INTO Code_Text (Code_ID, Plain_Text) VALUES (?, coalesce(?, ''))"),
-                    {codeId, bodyPlainText(body)});
+                    {codeId, plainText});
+}
+
+StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& body)
+{
+    return writeShadowText(db, codeId, bodyPlainText(body));
+}
+
+StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, QByteArrayView body)
+{
+    return writeShadowText(db, codeId, bodyPlainText(body));
 }
 
 StoreResult<bool> shadowsComplete(QSqlDatabase db)

@@ -21,6 +21,8 @@ StoreStatus rebuildSearchTextsOf(const SearchHost& library, base::Progress& prog
 
 // Writes the plain-text shadow of one body (inside the caller's transaction).
 StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, const QString& body);
+// The same for a body as the UTF-8 it is stored in.
+StoreStatus writeShadow(QSqlDatabase db, const QString& codeId, QByteArrayView body);
 
 // True when every document has its shadow (other writers, an import or an older file, may leave them out).
 StoreResult<bool> shadowsComplete(QSqlDatabase db);

@@ -24,7 +24,7 @@ void makePlainTexts(const std::vector<QByteArray>& bodies, ShadowRows* rows)
         for (size_t i = next++; i < bodies.size(); i = next++) {
             ShadowRow& row = rows->rows[i];
             if (!bodies[i].isNull())
-                row.plainText = bodyPlainText(QString::fromUtf8(bodies[i])).toUtf8();
+                row.plainText = bodyPlainText(QByteArrayView(bodies[i])).toUtf8();
             row.shortTokens =
                 recordShortTokens(std::string_view(row.plainText.constData(), size_t(row.plainText.size())));
         }

@@ -1,5 +1,9 @@
 #include "store/sqlite/Statement.h"
 
+#include "platform/base/LargeBuffers.h"
+
+#include <QStringDecoder>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace store {
@@ -23,6 +27,34 @@ StoreError sqliteError(sqlite3* db, int code)
         break;
     }
     return storeError(kind, text, extended);
+}
+
+StoreResult<QString> readLongText(sqlite3* db, const char* table, const char* column, qint64 rowid)
+{
+    sqlite3_blob* blob = nullptr;
+    if (const int rc = sqlite3_blob_open(db, "main", table, column, rowid, 0, &blob); rc != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return sqliteError(db, rc);
+    }
+    const int bytes = sqlite3_blob_bytes(blob);
+    // As many UTF-16 units as bytes at most; the pages are touched only as they are written.
+    QString text(bytes, Qt::Uninitialized);
+    base::preferLargePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
+    QChar* out = text.data();
+    // A mark of byte order at the start stays, as QString::fromUtf8 keeps it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QByteArray piece(std::min(bytes, 1 << 20), Qt::Uninitialized);
+    for (int at = 0; at < bytes; at += int(piece.size())) {
+        const int size = std::min(int(piece.size()), bytes - at);
+        if (const int rc = sqlite3_blob_read(blob, piece.data(), size, at); rc != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            return sqliteError(db, rc);
+        }
+        out = utf8.appendToBuffer(out, QByteArrayView(piece.constData(), size));
+    }
+    sqlite3_blob_close(blob);
+    text.truncate(out - text.constData());
+    return text;
 }
 
 Statement::Statement(sqlite3* db, const QString& sql)
@@ -69,6 +101,15 @@ void Statement::bindText(int index, const QString& text)
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text64(m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
                         SQLITE_UTF8);
+}
+
+void Statement::bindUtf8(int index, const QByteArray& utf8)
+{
+    if (m_bound.size() < index)
+        m_bound.resize(index);
+    m_bound[index - 1] = utf8;
+    sqlite3_bind_text64(m_statement, index, utf8.isNull() ? "" : utf8.constData(), sqlite3_uint64(utf8.size()),
+                        SQLITE_STATIC, SQLITE_UTF8);
 }
 
 void Statement::bindInt(int index, qint64 value)

@@ -2,6 +2,8 @@
 
 #include "store/StoreError.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +27,9 @@ public:
     // Binds the parameters from `first` (from 1) on in order: texts, integers and nulls.
     void bind(int first, const QVariantList& values);
     void bindText(int index, const QString& text);
+    // Text already in UTF-8, bound as it is: a body with a photo is not copied once more. Empty text is text,
+    // never null.
+    void bindUtf8(int index, const QByteArray& utf8);
     void bindInt(int index, qint64 value);
     // True for a row, false at the end.
     StoreResult<bool> step();
@@ -39,9 +44,15 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
     int m_prepareCode = 0;
+    QList<QByteArray> m_bound; // by index less one: what bindUtf8 gave SQLite to read, kept while it is bound
 };
 
 // A failure of SQLite's C interface on `db`, classified as sqlError classifies the driver's.
 StoreError sqliteError(sqlite3* db, int code);
+
+// The text (or blob, as UTF-8) in `column` of row `rowid` of `table`, read piece by piece straight into the
+// string: a read through a statement gathers all of it in a buffer first, a photo's tens of megabytes once more.
+// Inside a read of the same row, it reads what that read sees.
+StoreResult<QString> readLongText(sqlite3* db, const char* table, const char* column, qint64 rowid);
 
 } // namespace store

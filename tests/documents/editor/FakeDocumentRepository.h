@@ -54,7 +54,7 @@ public:
         stored.className = save.className;
         stored.smallClassName = save.smallClassName;
         if (save.body)
-            stored.body = *save.body;
+            stored.body = QString::fromUtf8(*save.body);
         saved.captions.append({QStringLiteral("SmallClass_1"), save.smallClassName + QStringLiteral("[1]")});
         return saved;
     }

@@ -1,4 +1,6 @@
 #include "documents/editor/PaneFixture.h"
+#include "documents/editor/core/ContentTransfer.h"
+#include "platform/rtf/RtfLimits.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QApplication>
@@ -126,6 +128,40 @@ private Q_SLOTS:
         m->pane->SaveCode();
         QCOMPARE(picturesReadBack(m->repository.documents.value(m->pane->document().codeId()).body).value(0).size(),
                  QSize(16384, 40));
+    }
+
+    // A picture within the limits of one picture, made smaller because the document's other pictures left too
+    // little room, says that and not that the picture was too large.
+    void aPictureMadeSmallerForTheRoomLeftSaysSo()
+    {
+        m->newDocument(QStringLiteral("album "));
+        QTextDocument& body = *m->editor()->document();
+        // Five of them leave a tenth of a body's room.
+        QImage earlier(6000, 4000, QImage::Format_RGB32);
+        earlier.fill(Qt::darkGreen);
+        QTextImageFormat shown = addPicture(body, earlier);
+        shown.setWidth(60);
+        shown.setHeight(40);
+        QTextCursor cursor(&body);
+        cursor.movePosition(QTextCursor::End);
+        for (int i = 0; i < 5; ++i) {
+            cursor.insertImage(shown);
+            cursor.insertText(QStringLiteral(" "));
+        }
+        m->editor()->moveCursor(QTextCursor::End);
+        QImage sixth(6000, 4000, QImage::Format_Mono);
+        sixth.fill(1);
+        QGuiApplication::clipboard()->setImage(sixth);
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        const QList<QImage> shownPictures = picturesOf(body);
+        QCOMPARE(shownPictures.size(), 6);
+        const QSize kept = shownPictures.last().size();
+        const qint64 room = rtf::limits::MaxDocumentPictureBytes - 5 * 4LL * 6000 * 4000;
+        QVERIFY(kept.width() < 6000 && 4LL * kept.width() * kept.height() <= room);
+        QCOMPARE(m->messageTexts(),
+                 QStringList{
+                     app::LS(Str::Msg_PictureReducedForRoom).arg(6000).arg(4000).arg(kept.width()).arg(kept.height())});
+        QVERIFY(!m->messageTexts().first().contains(QStringLiteral("more than a document can keep")));
     }
 
     // A photo inserted from its file is stored in the file's own bytes.

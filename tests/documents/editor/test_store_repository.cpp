@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(*repository.bigClassOf(m_work + 1000), std::optional<qint64>());
 
         DocumentSave save{QStringLiteral("Letters"), QStringLiteral("Home"),
-                          QStringLiteral("Title"),   QStringLiteral("{\\rtf1\\ansi body}"),
+                          QStringLiteral("Title"),   QByteArrayLiteral("{\\rtf1\\ansi body}"),
                           QStringLiteral("k"),       QStringLiteral("0")};
         const auto inserted = repository.save(save);
         QVERIFY(inserted.ok());
@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         StoreDocumentRepository repository;
         const auto saved = repository.save({QStringLiteral("Letters"), QStringLiteral("Nowhere"), QStringLiteral("T"),
-                                            QStringLiteral("b"), QString(), QStringLiteral("0")});
+                                            QByteArrayLiteral("b"), QString(), QStringLiteral("0")});
         QVERIFY(!saved.ok());
         QCOMPARE(saved.kind(), RepositoryError::Failed);
         QVERIFY(!saved.errorText().isEmpty());

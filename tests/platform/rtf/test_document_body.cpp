@@ -79,11 +79,11 @@ void TestDocumentBody::saveOnlyWhenMarked()
     // Without the modified mark the stored body must stay untouched, even if the text changed.
     QTextCursor(&document).insertText("x");
     QVERIFY(!DocumentBody::forSave(document, false).has_value());
-    const std::optional<QString> body = DocumentBody::forSave(document, true);
+    const std::optional<QByteArray> body = DocumentBody::forSave(document, true);
     QVERIFY(body.has_value());
-    QVERIFY(rtf::RtfReader::looksLikeRtf(*body));
+    QVERIFY(rtf::RtfReader::looksLikeRtf(QString::fromUtf8(*body)));
     QTextDocument back;
-    QVERIFY(whole(DocumentBody::load(*body, back)));
+    QVERIFY(whole(DocumentBody::load(QString::fromUtf8(*body), back)));
     QCOMPARE(back.toPlainText(), QString("xkept"));
 }
 
@@ -109,11 +109,11 @@ void TestDocumentBody::literalMarkSurvivesSaving()
     if (!family.isEmpty())
         format.setFontFamilies({family});
     QTextCursor(&document).insertText(text, format);
-    const std::optional<QString> body = DocumentBody::forSave(document, true);
+    const std::optional<QByteArray> body = DocumentBody::forSave(document, true);
     QVERIFY(body.has_value());
     QVERIFY(!body->contains("</P>"));
     QTextDocument back;
-    QVERIFY(whole(DocumentBody::load(*body, back)));
+    QVERIFY(whole(DocumentBody::load(QString::fromUtf8(*body), back)));
     QCOMPARE(back.toPlainText(), text);
     QTextCursor cursor(&back);
     cursor.setPosition(1);

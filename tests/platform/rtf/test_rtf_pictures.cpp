@@ -101,6 +101,41 @@ private Q_SLOTS:
         QCOMPARE(RtfWriter::toRtf(again), written);
     }
 
+    // Picture data as other writers lay it out: in either case, in lines of any length, a digit pair split by a
+    // line break, blanks or a group the reader skips.
+    void pictureDataReadsInAnyLayout_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<bool>("whole");
+        const QByteArray hex = encodedPicture(photoLikePicture(120, 80), "png").toHex();
+        QByteArray odd;
+        for (qsizetype at = 0; at < hex.size(); at += 77)
+            odd += hex.mid(at, 77) + "\r\n";
+        QByteArray spaced;
+        for (qsizetype at = 0; at < hex.size(); at += 3)
+            spaced += hex.mid(at, 3) + (at % 2 ? " " : "\t");
+        QTest::newRow("one line") << hex << true;
+        QTest::newRow("upper case") << hex.toUpper() << true;
+        QTest::newRow("lines of an odd length") << odd << true;
+        QTest::newRow("blanks and tabs") << spaced << true;
+        QTest::newRow("a skipped group inside") << hex.left(1001) + "{\\*\\blipuid 0123}" + hex.mid(1001) << true;
+        QTest::newRow("a digit too many") << hex + "f" << true;
+        QTest::newRow("cut short") << hex.left(hex.size() / 2) << false;
+    }
+
+    void pictureDataReadsInAnyLayout()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(bool, whole);
+        QTextDocument read;
+        const rtf::ReadResult result = RtfReader::read("{\\rtf1 seen {\\pict\\pngblip " + layout + "}}", read);
+        QVERIFY(result.ok());
+        QCOMPARE(result->complete, whole);
+        QCOMPARE(picturesOf(read).size(), whole ? 1 : 0);
+        if (whole)
+            QVERIFY(picturesOf(read).first().convertToFormat(QImage::Format_RGB32) == photoLikePicture(120, 80));
+    }
+
     // Pixels changed after the read are stored anew, as PNG.
     void changedPixelsAreStoredAnew()
     {

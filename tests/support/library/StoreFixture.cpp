@@ -85,7 +85,7 @@ store::DocumentId StoreFixture::saveDocument(store::ClassId classId, store::Smal
     r.smallClassId = smallClassId;
     r.title = title;
     r.keys = keys;
-    r.body = body;
+    r.body = body.toUtf8();
     r.bodyChanged = true;
     r.codeId = id;
     const auto saved = library().addCodeContent(r);

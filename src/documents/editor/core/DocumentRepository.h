@@ -2,6 +2,7 @@
 
 #include "platform/base/Result.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,7 @@ struct DocumentSave
     QString className;
     QString smallClassName;
     QString title;
-    std::optional<QString> body; // nothing: the body is unchanged and stays as stored
+    std::optional<QByteArray> body; // UTF-8 rich text; nothing: the body is unchanged and stays as stored
     QString keys;
     QString codeId; // "0" inserts a new document
 };

@@ -81,6 +81,13 @@ rtf::RtfPicture::Decoded readBack(const EncodedPicture& encoded, qint64 room)
     return rtf::RtfPicture::decode(data, room);
 }
 
+// Whether the room left, rather than the limits of one picture, made `original` smaller: alone in a document
+// it would have kept more.
+bool cutForRoom(const QSize& original, qint64 room)
+{
+    return fitted(original, room) != fitted(original, limits::MaxDocumentPictureBytes);
+}
+
 IntakeResult unreadable(const QString& why)
 {
     return IntakeResult::fail(IntakeError::Unreadable, why);
@@ -136,7 +143,7 @@ IntakeResult PictureIntake::take(QImage image, QSize original) const
     EncodedPicture png = rtf::PictureBytes::encode(image, EncodedPicture::Png);
     if (png.bytes.isEmpty())
         return unreadable(QStringLiteral("The picture could not be stored as PNG."));
-    return TakenPicture{image, std::move(png), original};
+    return TakenPicture{image, std::move(png), original, cutForRoom(original, m_room)};
 }
 
 IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
@@ -178,7 +185,7 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
     const rtf::RtfPicture::Decoded decoded = readBack(jpeg, m_room);
     if (!decoded)
         return unreadable(decoded.errorText());
-    return TakenPicture{decoded.value(), std::move(jpeg), size};
+    return TakenPicture{decoded.value(), std::move(jpeg), size, cutForRoom(size, m_room)};
 }
 
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const

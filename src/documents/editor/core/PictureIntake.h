@@ -18,6 +18,8 @@ struct TakenPicture
     QImage image;
     rtf::EncodedPicture encoded;
     QSize original; // as it came: larger than the image when it had to be made smaller
+    // Made smaller for the room the document's other pictures left, rather than for the limits of one picture.
+    bool forRoom = false;
     bool reduced() const { return original != image.size(); }
 };
 

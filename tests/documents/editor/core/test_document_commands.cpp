@@ -168,7 +168,7 @@ private Q_SLOTS:
         m->commands.save();
         QCOMPARE(m->repository.saves.last().codeId, id);
         QCOMPARE(m->repository.documents.size(), 1);
-        QVERIFY(m->repository.saves.last().body->contains(QLatin1String("more")));
+        QVERIFY(m->repository.saves.last().body->contains("more"));
 
         m->commands.returnToList();
         QVERIFY(m->prompts.shown.isEmpty());

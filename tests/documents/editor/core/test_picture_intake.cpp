@@ -179,6 +179,39 @@ private Q_SLOTS:
         QCOMPARE(none.kind(), IntakeError::NoRoom);
     }
 
+    // Whether a picture was made smaller for the limits of one picture or for the room the document's other
+    // pictures left: the person is told which.
+    void aPictureMadeSmallerSaysWhy_data()
+    {
+        QTest::addColumn<int>("photosBefore");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("reduced");
+        QTest::addColumn<bool>("forRoom");
+        QTest::newRow("the fifth photo fits") << 4 << QSize(6000, 4000) << false << false;
+        QTest::newRow("the sixth photo is within the limits") << 5 << QSize(6000, 4000) << true << true;
+        QTest::newRow("past the limits, with room enough") << 0 << QSize(20000, 30) << true << false;
+        QTest::newRow("past the limits and the room") << 5 << QSize(20000, 2000) << true << true;
+    }
+
+    void aPictureMadeSmallerSaysWhy()
+    {
+        QFETCH(int, photosBefore);
+        QFETCH(QSize, size);
+        QFETCH(bool, reduced);
+        QFETCH(bool, forRoom);
+        QTextDocument document;
+        // One bit a pixel, but counted at four as every picture is.
+        const QTextImageFormat photo = addPicture(document, filled(6000, 4000, QImage::Format_Mono));
+        QTextCursor cursor(&document);
+        for (int i = 0; i < photosBefore; ++i)
+            cursor.insertImage(photo);
+        const IntakeResult taken =
+            PictureIntake(document).fromImage(filled(size.width(), size.height(), QImage::Format_Mono));
+        QVERIFY2(taken.ok(), qPrintable(taken.errorText()));
+        QCOMPARE(taken->reduced(), reduced);
+        QCOMPARE(taken->forRoom, forRoom);
+    }
+
     // A picture copied into another document, as a paste or an import does, keeps the bytes it is stored in.
     void copiesKeepTheStoredForm()
     {
