@@ -19,11 +19,6 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object)
 
 } // namespace
 
-QString captionWithoutAccessKeys(const QString& caption)
-{
-    return base::withoutAccessKey(caption);
-}
-
 OskaButtonAccessible::OskaButtonAccessible(OskaButton* button)
     : QAccessibleWidget(button, QAccessible::PushButton)
 {
@@ -49,7 +44,7 @@ QString OskaButtonAccessible::text(QAccessible::Text t) const
     case QAccessible::Name: {
         if (!button()->accessibleName().isEmpty())
             return button()->accessibleName();
-        const QString caption = captionWithoutAccessKeys(button()->Caption()).simplified();
+        const QString caption = base::withoutAccessKey(button()->Caption()).simplified();
         return caption.isEmpty() ? button()->toolTip() : caption;
     }
     case QAccessible::Accelerator: {

@@ -33,7 +33,4 @@ private:
     QMenu* popupMenu() const;
 };
 
-// A caption as a name: the access key left out (base::withoutAccessKey); it stays the control's shortcut.
-QString captionWithoutAccessKeys(const QString& caption);
-
 } // namespace controls

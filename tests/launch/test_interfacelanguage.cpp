@@ -4,10 +4,10 @@
 #include "app/frmLogin.h"
 #include "app/frm_ShowUp.h"
 #include "controls/OskaButton.h"
-#include "controls/OskaButtonAccessible.h"
 #include "documents/attachments/Frm_Files.h"
 #include "documents/capture/Frm_CopyScreen.h"
 #include "mainwindow/categories/Frm_Menu.h"
+#include "platform/base/AccessKeys.h"
 #include "store/NodeKey.h"
 
 #include <QAbstractItemView>
@@ -46,7 +46,7 @@ bool hasCjk(const QString& text)
 // A text as it reads: without access keys, blanks and the colon or stop at its end.
 QString plain(const QString& text)
 {
-    QString result = controls::captionWithoutAccessKeys(text).simplified();
+    QString result = base::withoutAccessKey(text).simplified();
     while (!result.isEmpty() && QStringLiteral(":：.。").contains(result.back()))
         result.chop(1);
     return result.trimmed();

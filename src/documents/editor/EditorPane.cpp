@@ -26,10 +26,10 @@
 #include "controls/FileFilter.h"
 #include "controls/LabelButton.h"
 #include "controls/OskaButton.h"
-#include "controls/OskaButtonAccessible.h"
 #include "controls/Prompter.h"
 #include "controls/asRuler.h"
 #include "controls/epCmDlg.h"
+#include "platform/base/AccessKeys.h"
 #include "platform/base/Twips.h"
 
 #include <QAction>
@@ -416,7 +416,7 @@ void EditorPane::nameControls()
             m_picFont->findChild<QLabel*>(combo->objectName() + QStringLiteral("_Name"))->setText(*name);
         }
     }
-    const auto spoken = [](Str::Id id) { return controls::captionWithoutAccessKeys(app::LS(id)); };
+    const auto spoken = [](Str::Id id) { return base::withoutAccessKey(app::LS(id)); };
     m_hRuler->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_HRuler));
     m_vRuler->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_VRuler));
     m_lock->setAccessibleName(spoken(Str::Cap_Frm_Main_Mnu_S_Tool_3));

@@ -2,10 +2,10 @@
 
 #include "app/core/LanguageStrings.h"
 #include "controls/LabelButton.h"
-#include "controls/OskaButtonAccessible.h"
 #include "controls/U_ComboBox.h"
 #include "mainwindow/browse/CategoryCombos.h"
 #include "mainwindow/browse/core/SearchHistory.h"
+#include "platform/base/AccessKeys.h"
 #include "platform/base/Twips.h"
 
 #include <QApplication>
@@ -231,7 +231,7 @@ void FindPanel::Load_Lang()
     m_like->setText(app::LS(Str::Cap_Frm_Main_Chk_Like));
     m_find->setText(app::LS(Str::Cap_Frm_Main_CMD_FIND).trimmed());
     // Its access key is its shortcut; read out, it is the word alone.
-    m_find->setAccessibleName(controls::captionWithoutAccessKeys(m_find->text()).trimmed());
+    m_find->setAccessibleName(base::withoutAccessKey(m_find->text()).trimmed());
     m_caption->setToolTip(app::LS(Str::Tip_Frm_Main_Pic_FindCaption));
     m_captionLabel->setToolTip(app::LS(Str::Tip_Frm_Main_Lbl_FindCaption));
     m_close->setToolTip(app::LS(Str::Tip_Frm_Main_lbl_CloseFindPic));

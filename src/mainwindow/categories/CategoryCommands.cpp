@@ -1,7 +1,6 @@
 #include "mainwindow/categories/CategoryCommands.h"
 
 #include "app/core/LanguageStrings.h"
-#include "controls/OskaButtonAccessible.h"
 #include "controls/Prompter.h"
 #include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/browse/DocumentListView.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/categories/Frm_ReName.h"
 #include "mainwindow/categories/Frm_icon.h"
 #include "mainwindow/categories/IconManager.h"
+#include "platform/base/AccessKeys.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -175,7 +175,7 @@ void CategoryCommands::showPopup(const QPoint& globalPos, bool byKeys)
         return;
     // The tree owns it, so that assistive technology finds it below the tree.
     m_popup = new Frm_Menu(&m_operations.tree());
-    m_popup->setAccessibleName(controls::captionWithoutAccessKeys(app::LS(Str::Cap_Frm_Main_Mnu_Node)));
+    m_popup->setAccessibleName(base::withoutAccessKey(app::LS(Str::Cap_Frm_Main_Mnu_Node)));
     for (const PopupEntry& entry : treePopupEntries(node->kind, m_operations.tree().hasCategories()))
         m_popup->AddMenuItem(entry.key, entry.caption, entry.picture, entry.enabled, entry.tooltip);
     connect(m_popup, &Frm_Menu::itemChosen, this, &CategoryCommands::runPopupItem, Qt::QueuedConnection);
