@@ -2,7 +2,7 @@
 // progressive photo of the largest size and the check's own cost on a camera's JPEG.
 #include "Bench.h"
 
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 #include "platform/rtf/RtfReader.h"
 #include "support/pictures/ForgedPictures.h"
 
@@ -95,7 +95,8 @@ int runForgedPictures(const BenchOptions& options)
                    repeats, true, 3000, 600);
 
     const QByteArray camera = jpegOf(photo.scaled(6000, 4000), false);
-    const double checkMs = medianMs(std::max(repeats, 3), [&] { static_cast<void>(rtf::PictureCheck::check(camera)); });
+    const double checkMs =
+        medianMs(std::max(repeats, 3), [&] { static_cast<void>(pictures::PictureCheck::check(camera)); });
     missed += !reportMs(QStringLiteral("the check of a 24-megapixel camera JPEG (%1 MB)").arg(camera.size() >> 20),
                         checkMs, 30);
     return missed;

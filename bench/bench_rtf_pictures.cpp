@@ -5,9 +5,9 @@
 
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
+#include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/DocumentBody.h"
 #include "platform/rtf/ListLayout.h"
-#include "platform/rtf/PictureDrawing.h"
 #include "store/Categories.h"
 #include "store/Documents.h"
 #include "store/Lookups.h"
@@ -240,7 +240,7 @@ int drawnInTheEditor(int repeats)
     for (const Form& form : forms) {
         QTextDocument document;
         rtf::drawListStarts(document);
-        rtf::drawPicturesAsTheyAre(document);
+        pictures::drawPicturesAsTheyAre(document);
         document.documentLayout()->setPaintDevice(&screen);
         QTextCursor cursor(&document);
         cursor.insertText(QStringLiteral("A day at the coast "));

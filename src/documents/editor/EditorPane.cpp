@@ -1046,8 +1046,8 @@ void EditorPane::insertPicture(const QString& filter, const QString& location)
         // The picture goes by the clipboard too, which keeps it afterwards with its own bytes.
         auto* copy = new QMimeData;
         copy->setImageData(taken->image);
-        copy->setData(taken->encoded.kind == rtf::EncodedPicture::Jpeg ? QStringLiteral("image/jpeg")
-                                                                       : QStringLiteral("image/png"),
+        copy->setData(taken->encoded.kind == pictures::EncodedPicture::Jpeg ? QStringLiteral("image/jpeg")
+                                                                            : QStringLiteral("image/png"),
                       taken->encoded.bytes);
         QGuiApplication::clipboard()->setMimeData(copy);
     } else {

@@ -34,7 +34,7 @@
 #include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 #include "ribbon/ImageList.h"
 #include "store/Connection.h"
 #include "store/Library.h"
@@ -525,7 +525,7 @@ void Frm_Main::setListPic(QString& pic)
     if (!list)
         return;
     // A file from anywhere the user chose: checked before it is decoded.
-    const QPixmap picture = rtf::PictureCheck::checkFile(path) ? QPixmap(path) : QPixmap();
+    const QPixmap picture = pictures::PictureCheck::checkFile(path) ? QPixmap(path) : QPixmap();
     if (picture.isNull()) {
         app::WriteErrorLog(QStringLiteral("Frm_Main\\setListPic"), QStringLiteral("Invalid picture: ") + pic,
                            app::Err_InvalidArgument);

@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfParser.h"
 
 #include "platform/base/LargeBuffers.h"
+#include "platform/pictures/PictureLimits.h"
 #include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/RtfLimits.h"
 
@@ -1428,7 +1429,7 @@ void RtfParser::pictureText(QStringView text)
     // A sink that takes no picture data is told of a picture all the same, with its first byte.
     if (!m_pictureData && !bytes.isEmpty())
         return;
-    const qsizetype limit = m_pictureData ? qsizetype(limits::MaxPictureBytes) : 1;
+    const qsizetype limit = m_pictureData ? qsizetype(pictures::limits::MaxPictureBytes) : 1;
     const qsizetype before = bytes.size();
     // A digit left over from the text before pairs with the first one here.
     const qsizetype most = std::min<qsizetype>((text.size() + 1) / 2, limit - before);
@@ -1470,7 +1471,7 @@ void RtfParser::binaryData(int length)
     const long long available = m_end - m_p;
     const long long take = std::min<long long>(length, available);
     if (top().dest == Dest::Picture) {
-        if (m_picture.bytes.size() + take > limits::MaxPictureBytes) {
+        if (m_picture.bytes.size() + take > pictures::limits::MaxPictureBytes) {
             m_picture.overflow = true;
             limitReached(ReadShortfall::Pictures, QStringLiteral("A picture is larger than allowed and was left out."));
         } else {

@@ -604,8 +604,8 @@ void TestRtfReader::picturesShareABudget_data()
     // Each as large as one picture may be.
     QImage colour(8192, 6144, QImage::Format_ARGB32);
     colour.fill(Qt::blue);
-    QCOMPARE(qint64(colour.width()) * colour.height(), rtf::limits::MaxPicturePixels);
-    const int fitting = int(rtf::limits::MaxDocumentPictureBytes / colour.sizeInBytes());
+    QCOMPARE(qint64(colour.width()) * colour.height(), pictures::limits::MaxPicturePixels);
+    const int fitting = int(pictures::limits::MaxDocumentPictureBytes / colour.sizeInBytes());
     QTest::newRow("32-bit pictures") << colour << fitting + 1 << fitting;
     QImage mono(8000, 4000, QImage::Format_Mono); // 4 MB decoded
     mono.fill(0);

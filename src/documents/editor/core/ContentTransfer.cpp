@@ -1,9 +1,9 @@
 #include "documents/editor/core/ContentTransfer.h"
 
+#include "platform/pictures/PictureBytes.h"
+#include "platform/pictures/PictureCheck.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
-#include "platform/rtf/PictureBytes.h"
-#include "platform/rtf/PictureCheck.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TextCopy.h"
@@ -40,9 +40,9 @@ QByteArray dataOf(const QUrl& address)
 bool refused(const QUrl& address)
 {
     if (address.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
-        return !rtf::PictureCheck::check(dataOf(address)).ok();
+        return !pictures::PictureCheck::check(dataOf(address)).ok();
     if (address.isLocalFile() || address.scheme().isEmpty())
-        return !rtf::PictureCheck::checkFile(address.isLocalFile() ? address.toLocalFile() : address.path()).ok();
+        return !pictures::PictureCheck::checkFile(address.isLocalFile() ? address.toLocalFile() : address.path()).ok();
     return false;
 }
 
@@ -75,7 +75,7 @@ QTextImageFormat addPicture(QTextDocument& document, const QImage& image)
 QTextImageFormat addPicture(QTextDocument& document, const TakenPicture& picture)
 {
     QTextImageFormat format = addPicture(document, picture.image);
-    rtf::PictureBytes::keep(document, format.name(), picture.image, picture.encoded);
+    pictures::PictureBytes::keep(document, format.name(), picture.image, picture.encoded);
     return format;
 }
 
@@ -98,7 +98,7 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
     }
     for (Picture& picture : pictures) {
         const QString name = freshPictureName();
-        rtf::PictureBytes::copy(source, picture.format.name(), *target, name);
+        pictures::PictureBytes::copy(source, picture.format.name(), *target, name);
         picture.format.setName(name);
         QTextCursor one(&source);
         one.setPosition(picture.position);
@@ -108,15 +108,13 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
     rtf::copyText(source, 0, source.characterCount() - 1, at);
 }
 
-void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out)
+rtf::ReadReport readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out, qint64 pictureRoom)
 {
-    if (rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8)))) {
-        static_cast<void>(rtf::RtfReader::read(rtf, out));
-        return;
-    }
+    if (rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8))))
+        return rtf::RtfReader::read(rtf, out, pictureRoom).valueOr({});
     CheckedPage rich;
     rtf::setHtmlWithListStarts(rich, html);
-    static_cast<void>(rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out));
+    return rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out, pictureRoom).valueOr({});
 }
 
 } // namespace documents

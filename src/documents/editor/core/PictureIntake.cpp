@@ -1,8 +1,8 @@
 #include "documents/editor/core/PictureIntake.h"
 
-#include "platform/rtf/PictureCheck.h"
-#include "platform/rtf/RtfLimits.h"
-#include "platform/rtf/RtfPicture.h"
+#include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -19,8 +19,8 @@ namespace documents {
 
 namespace {
 
-namespace limits = rtf::limits;
-using rtf::EncodedPicture;
+namespace limits = pictures::limits;
+using pictures::EncodedPicture;
 
 // The most a picture of eight bits a channel takes a pixel when read back, and so what every pixel is counted at.
 constexpr qint64 BytesPerPixel = 4;
@@ -73,12 +73,9 @@ std::optional<EncodedPicture::Kind> kindOf(const QByteArray& format)
 }
 
 // The pixels the reader makes of `encoded` when the body is read again.
-rtf::RtfPicture::Decoded readBack(const EncodedPicture& encoded, qint64 room)
+pictures::Decoded readBack(const EncodedPicture& encoded, qint64 room)
 {
-    rtf::PictureData data;
-    data.kind = encoded.kind == EncodedPicture::Jpeg ? rtf::PictureData::Jpeg : rtf::PictureData::Png;
-    data.bytes = encoded.bytes;
-    return rtf::RtfPicture::decode(data, room);
+    return pictures::PictureDecoder::decode(encoded.bytes, encoded.kind == EncodedPicture::Jpeg ? "jpeg" : "png", room);
 }
 
 // Whether the room left, rather than the limits of one picture, made `original` smaller: alone in a document
@@ -140,7 +137,7 @@ IntakeResult PictureIntake::take(QImage image, QSize original) const
         return noRoom();
     if (size != image.size())
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EncodedPicture png = rtf::PictureBytes::encode(image, EncodedPicture::Png);
+    EncodedPicture png = pictures::PictureBytes::encode(image, EncodedPicture::Png);
     if (png.bytes.isEmpty())
         return unreadable(QStringLiteral("The picture could not be stored as PNG."));
     return TakenPicture{image, std::move(png), original, cutForRoom(original, m_room)};
@@ -148,7 +145,7 @@ IntakeResult PictureIntake::take(QImage image, QSize original) const
 
 IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 {
-    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::check(bytes); !checked)
+    if (const pictures::PictureCheck::Checked checked = pictures::PictureCheck::check(bytes); !checked)
         return unreadable(checked.errorText());
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -162,27 +159,27 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
     if (kind && target == size) {
         // The pixels shown are the ones the body will show when it is read again.
         EncodedPicture own{*kind, bytes};
-        const rtf::RtfPicture::Decoded decoded = readBack(own, m_room);
+        const pictures::Decoded decoded = readBack(own, m_room);
         if (decoded && decoded->depth() > 32)
             return take(decoded.value(), size);
         if (decoded)
             return TakenPicture{decoded.value(), std::move(own), size};
         // Sixteen bits a channel may not fit as they are; read on, and keep eight.
-        if (decoded.kind() != rtf::PictureError::OverBudget)
+        if (decoded.kind() != pictures::PictureError::OverBudget)
             return unreadable(decoded.errorText());
     }
     if (size.isValid() && target != size)
         reader.setScaledSize(target);
     // A picture past our limits is read whole before it is made smaller, as far as Qt's allocation limit goes.
-    rtf::RtfPicture::allowLargePictures();
+    pictures::PictureDecoder::allowLargePictures();
     QImage image;
     if (!reader.read(&image))
         return unreadable(reader.errorString());
     if (kind != EncodedPicture::Jpeg)
         return take(image, size.isValid() ? size : image.size());
     // A photo made smaller stays a photo, and shows what its JPEG reads back as.
-    EncodedPicture jpeg = rtf::PictureBytes::encode(image, EncodedPicture::Jpeg);
-    const rtf::RtfPicture::Decoded decoded = readBack(jpeg, m_room);
+    EncodedPicture jpeg = pictures::PictureBytes::encode(image, EncodedPicture::Jpeg);
+    const pictures::Decoded decoded = readBack(jpeg, m_room);
     if (!decoded)
         return unreadable(decoded.errorText());
     return TakenPicture{decoded.value(), std::move(jpeg), size, cutForRoom(size, m_room)};
@@ -192,7 +189,7 @@ IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const
 {
     // Pixels are what the platform decodes from the bytes another program offers: bytes that fail the check go
     // to no decoder.
-    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::checkOffered(source); !checked)
+    if (const pictures::PictureCheck::Checked checked = pictures::PictureCheck::checkOffered(source); !checked)
         return unreadable(checked.errorText());
     for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg")}) {
         if (!source.hasFormat(format))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/Result.h"
-#include "platform/rtf/PictureBytes.h"
+#include "platform/pictures/PictureBytes.h"
 
 #include <QImage>
 #include <QSize>
@@ -16,7 +16,7 @@ namespace documents {
 struct TakenPicture
 {
     QImage image;
-    rtf::EncodedPicture encoded;
+    pictures::EncodedPicture encoded;
     QSize original; // as it came: larger than the image when it had to be made smaller
     // Made smaller for the room the document's other pictures left, rather than for the limits of one picture.
     bool forRoom = false;

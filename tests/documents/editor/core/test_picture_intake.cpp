@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace documents;
-using rtf::EncodedPicture;
+using pictures::EncodedPicture;
 
 namespace {
 
@@ -139,8 +139,8 @@ private Q_SLOTS:
         QVERIFY(taken->reduced());
         QCOMPARE(taken->original, original);
         const QSize size = taken->image.size();
-        QVERIFY(size.width() <= rtf::limits::MaxPictureSide && size.height() <= rtf::limits::MaxPictureSide);
-        QVERIFY(qint64(size.width()) * size.height() <= rtf::limits::MaxPicturePixels);
+        QVERIFY(size.width() <= pictures::limits::MaxPictureSide && size.height() <= pictures::limits::MaxPictureSide);
+        QVERIFY(qint64(size.width()) * size.height() <= pictures::limits::MaxPicturePixels);
         // As large as the limits allow, in the same shape.
         QVERIFY(size.width() >= original.width() / 2);
         QVERIFY(qAbs(double(size.width()) / size.height() - double(original.width()) / original.height()) <
@@ -163,8 +163,8 @@ private Q_SLOTS:
         QTextCursor cursor(&document);
         cursor.insertImage(shown);
         cursor.insertImage(shown);
-        const qint64 room = rtf::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(document);
-        QCOMPARE(room, rtf::limits::MaxDocumentPictureBytes - 2 * 4 * 8192LL * 6144);
+        const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(document);
+        QCOMPARE(room, pictures::limits::MaxDocumentPictureBytes - 2 * 4 * 8192LL * 6144);
 
         const IntakeResult fitting = PictureIntake(document).fromImage(filled(4000, 3000));
         QVERIFY(fitting.ok() && !fitting->reduced());

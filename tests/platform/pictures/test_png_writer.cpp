@@ -1,4 +1,4 @@
-#include "platform/rtf/PngWriter.h"
+#include "platform/pictures/PngWriter.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QColorSpace>
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         QFETCH(QImage, image);
         QFETCH(int, channels);
-        const QByteArray png = rtf::writePng(image);
+        const QByteArray png = pictures::writePng(image);
 
         const QList<Chunk> chunks = chunksOf(png);
         QVERIFY(chunks.size() >= 3);
@@ -143,12 +143,12 @@ private Q_SLOTS:
     {
         QImage image = photoLikePicture(64, 48);
         image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-        const QImage read = QImage::fromData(rtf::writePng(image), "png");
+        const QImage read = QImage::fromData(pictures::writePng(image), "png");
         QVERIFY(read.colorSpace().isValid());
         QCOMPARE(read.colorSpace(), image.colorSpace());
     }
 
-    void noPictureGivesNoBytes() { QVERIFY(rtf::writePng(QImage()).isEmpty()); }
+    void noPictureGivesNoBytes() { QVERIFY(pictures::writePng(QImage()).isEmpty()); }
 };
 
 QTEST_MAIN(TestPngWriter)

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/base/Result.h"
-#include "platform/rtf/RtfPicture.h"
+#include "platform/pictures/PictureDecoder.h"
 
 #include <QByteArray>
 #include <QString>
 
 class QMimeData;
 
-namespace rtf {
+namespace pictures {
 
 // Looks at the structure of encoded picture bytes before a decoder does. The decoders believe what a picture
 // says of itself: a PNG chunk that claims two gigabytes is allocated whole, notes that unpack to gigabytes are
@@ -38,4 +38,4 @@ public:
     static Checked checkOffered(const QMimeData& offered);
 };
 
-} // namespace rtf
+} // namespace pictures

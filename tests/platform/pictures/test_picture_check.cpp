@@ -1,4 +1,4 @@
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/TestPictures.h"
 
@@ -11,8 +11,8 @@
 
 #include <optional>
 
-using rtf::PictureCheck;
-using rtf::PictureError;
+using pictures::PictureCheck;
+using pictures::PictureError;
 
 namespace {
 

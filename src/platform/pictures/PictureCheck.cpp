@@ -1,6 +1,6 @@
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 
-#include "platform/rtf/RtfLimits.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <zlib.h>
 
-namespace rtf {
+namespace pictures {
 
 namespace {
 
@@ -323,4 +323,4 @@ PictureCheck::Checked PictureCheck::checkOffered(const QMimeData& offered)
     return {};
 }
 
-} // namespace rtf
+} // namespace pictures
