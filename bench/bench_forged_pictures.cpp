@@ -124,7 +124,11 @@ int steppedAround()
 {
     int missed = 0;
     const QByteArray scans = forged::manyScanJpeg(8192, 6144, 2000);
-    for (const char* spelling : {";BASE64,", ";base64 ,", ";base64%2C"}) {
+    // The spellings Qt's decoder reads and the check once did not: a capital BASE64, a blank before the comma,
+    // the comma escaped.
+    const char* const spellings[][2] = {
+        {";BASE64,", ";BASE64,"}, {";base64 ,", ";base64 ,"}, {";base64%2C", ";base64 and an escaped comma"}};
+    for (const auto& [spelling, named] : spellings) {
         const QString html = QStringLiteral("<p>seen</p><p><img src=\"data:image/jpeg%1%2\"></p>")
                                  .arg(QLatin1String(spelling), QString::fromLatin1(scans.toBase64()));
         qsizetype shown = 0;
@@ -136,7 +140,7 @@ int steppedAround()
         missed += shown == 0 ? 0 : 1;
         missed += !reportMs(QStringLiteral("paste a page with a JPEG of 2,000 scans (%1 KB) written %2%3")
                                 .arg(scans.size() / 1024)
-                                .arg(QLatin1String(spelling), shown == 0 ? "" : " (shown MISSED)"),
+                                .arg(QLatin1String(named), shown == 0 ? "" : " (shown MISSED)"),
                             ms, 100);
     }
     for (const QString& name : {QStringLiteral("image/jpg"), QStringLiteral("image/bmp")})

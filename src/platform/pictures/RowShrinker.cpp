@@ -39,32 +39,43 @@ RowShrinker::RowShrinker(QSize from, QSize to, QImage::Format form)
     m_out.fill(0);
     m_across = sharesOf(from.width(), to.width());
     m_down = sharesOf(from.height(), to.height());
-    m_row.assign(size_t(to.width()) * m_channels, 0);
-    m_sum.assign(m_row.size(), 0);
-    m_carry.assign(m_row.size(), 0);
+    m_row.assign(size_t(to.width() + 1) * m_channels, 0);
+    m_sum.assign(size_t(to.width()) * m_channels, 0);
 }
+
+namespace {
+
+// The row made narrower: every pixel's channels, times its share, added to the pixel or two it lies over.
+template <int Channels>
+void narrow(const uchar* row, int width, const std::vector<RowShrinker::Share>& across, quint32* out)
+{
+    for (int x = 0; x < width; ++x) {
+        const auto& share = across[size_t(x)];
+        quint32* to = out + size_t(share.to) * Channels;
+        const uchar* pixel = row + size_t(x) * Channels;
+        for (int c = 0; c < Channels; ++c) {
+            to[c] += pixel[c] * share.first;
+            to[Channels + c] += pixel[c] * share.second;
+        }
+    }
+}
+
+} // namespace
 
 void RowShrinker::addRow(const uchar* row)
 {
     if (!ok() || m_rowsIn >= m_from.height())
         return;
-    const int channels = m_channels;
+    // The narrowed row has room for a pixel more: the last pixel's second share, always nothing, goes there.
     std::fill(m_row.begin(), m_row.end(), 0);
-    for (int x = 0; x < m_from.width(); ++x) {
-        const Share& share = m_across[size_t(x)];
-        quint32* to = m_row.data() + size_t(share.to) * channels;
-        const uchar* pixel = row + size_t(x) * channels;
-        for (int c = 0; c < channels; ++c)
-            to[c] += pixel[c] * share.first;
-        if (share.second != 0) {
-            for (int c = 0; c < channels; ++c)
-                to[channels + c] += pixel[c] * share.second;
-        }
-    }
+    if (m_channels == 1)
+        narrow<1>(row, m_from.width(), m_across, m_row.data());
+    else
+        narrow<4>(row, m_from.width(), m_across, m_row.data());
 
     const Share& share = m_down[size_t(m_rowsIn)];
     ++m_rowsIn;
-    const size_t values = m_row.size();
+    const size_t values = size_t(m_to.width()) * m_channels;
     for (size_t i = 0; i < values; ++i)
         m_sum[i] += quint64(m_row[i]) * share.first;
     const bool rowDone = share.second != 0 || m_rowsIn == m_from.height() || m_down[size_t(m_rowsIn)].to != share.to;

@@ -23,13 +23,14 @@ public:
     // The smaller picture, once every row has come; what has not come stays black.
     QImage result() { return std::move(m_out); }
 
-private:
     struct Share
     {
         int to = 0;         // the first pixel or row of the smaller picture it goes to
         quint32 first = 0;  // its share of it,
         quint32 second = 0; // and of the next one
     };
+
+private:
     static std::vector<Share> sharesOf(int from, int to);
 
     QSize m_from;
@@ -37,9 +38,8 @@ private:
     int m_channels;
     std::vector<Share> m_across;
     std::vector<Share> m_down;
-    std::vector<quint32> m_row;   // the row come in, made narrower, each value times m_from.width()
-    std::vector<quint64> m_sum;   // the row being made, its sum so far
-    std::vector<quint64> m_carry; // what the row come in gives the next row of the smaller picture
+    std::vector<quint32> m_row; // the row come in, made narrower, each value times m_from.width()
+    std::vector<quint64> m_sum; // the row being made, its sum so far
     int m_rowsIn = 0;
     QImage m_out;
 };
