@@ -577,9 +577,10 @@ enum Id : int {
     Msg_ImportTitleNotText = 567,
     Str_ClassTree = 568,
     Msg_PictureReducedForRoom = 569,
+    Msg_PictureTooLarge = 570,
 };
 
-inline constexpr int Count = 569;
+inline constexpr int Count = 570;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1152,6 +1153,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_ImportTitleNotText",
     "Str_ClassTree",
     "Msg_PictureReducedForRoom",
+    "Msg_PictureTooLarge",
 };
 
 } // namespace Str

@@ -275,7 +275,11 @@ void EditorPane::connectEditor()
                              .arg(to.width())
                              .arg(to.height()));
     });
-    connect(m_editor, &ContentEdit::pictureRefused, this, [this](IntakeError why) {
+    connect(m_editor, &ContentEdit::pictureRefused, this, [this](IntakeError why, QSize stated) {
+        if (why == IntakeError::TooLarge) {
+            informUser(this, app::LS(Str::Msg_PictureTooLarge).arg(stated.width()).arg(stated.height()));
+            return;
+        }
         informUser(this, app::LS(why == IntakeError::NoRoom ? Str::Msg_PictureNoRoom : Str::Msg_PictureUnreadable));
     });
     connect(m_editor, &QTextEdit::selectionChanged, this, &EditorPane::Show_Editor_Status);
