@@ -107,11 +107,12 @@ QStringList startAndTryToChange(const SampleLibraryInfo& info)
     return attempt.messages;
 }
 
-// The messages of a start on a library opened read-only and of the first changes tried in it.
-QStringList readOnlyStartMessages(const QString& notice)
+// What the first changes tried in a library opened read-only meet after its notice: New, Paste and Save are
+// refused in the library's words, and the quit asks only whether to quit.
+QStringList refusalsThenQuit()
 {
     const QString refusal = LS(Str::Msg_LibraryReadOnly);
-    return {notice, refusal, refusal, refusal, LS(Str::Msg_ConfirmExit)};
+    return {refusal, refusal, refusal, LS(Str::Msg_ConfirmExit)};
 }
 
 } // namespace
@@ -210,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 5);
         QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
         QVERIFY2(messages.at(0).contains(QDir::toNativeSeparators(data)), qPrintable(messages.at(0)));
-        QCOMPARE(messages.mid(1).join("\n--\n"), readOnlyStartMessages(QString()).mid(1).join("\n--\n"));
+        QCOMPARE(messages.mid(1).join("\n--\n"), refusalsThenQuit().join("\n--\n"));
         QCOMPARE(folderSnapshot(data), before);
     }
 
@@ -293,8 +294,9 @@ private Q_SLOTS:
             const QTreeWidgetItem* root = window.browse().tree().itemForKey(store::rootNodeKey());
             rootIconShown = root && !root->icon(0).isNull();
             // In the language of the start.
-            expected = readOnlyStartMessages(
-                readOnlyLibraryNotice(home.filePath("data/Ravelo.db"), LibraryAccess::FolderReadOnly, {}));
+            expected =
+                QStringList{readOnlyLibraryNotice(home.filePath("data/Ravelo.db"), LibraryAccess::FolderReadOnly, {})} +
+                refusalsThenQuit();
             const ChangeAttempt attempt = tryToChange(launch, prompter, info);
             QVERIFY(attempt.readOnlyBeforeTyping);
             QVERIFY(attempt.bodyKept);
@@ -402,7 +404,7 @@ private Q_SLOTS:
         QVERIFY2(messages.at(0).contains("newer version"), qPrintable(messages.at(0)));
         QVERIFY2(messages.at(0).contains(path), qPrintable(messages.at(0)));
         QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
-        QCOMPARE(messages.mid(1).join("\n--\n"), readOnlyStartMessages(QString()).mid(1).join("\n--\n"));
+        QCOMPARE(messages.mid(1).join("\n--\n"), refusalsThenQuit().join("\n--\n"));
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         after.remove("ErrorLog.log");
         QCOMPARE(after, before);
