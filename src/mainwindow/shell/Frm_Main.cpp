@@ -582,6 +582,7 @@ void Frm_Main::fillCategoryTree()
     store::Library* open = library();
     if (!open || !open->isOpen())
         return;
+    m_editor->setLibraryReadOnly(open->isReadOnly());
     m_browse->connectLibrary(*open, m_services.userName, m_services.rootIcon);
     m_browse->load();
     fitTreeWidth();
@@ -659,9 +660,10 @@ bool Frm_Main::confirmClose(bool askExit)
     return true;
 }
 
-void Frm_Main::unload()
+void Frm_Main::unload(bool asking)
 {
-    settleAttachmentCopies();
+    if (asking)
+        settleAttachmentCopies();
     app::ConfigInfo& settings = m_services.settings;
     QStringList entries;
     if (auto* keys = m_client->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))) {
@@ -699,6 +701,14 @@ void Frm_Main::closeEvent(QCloseEvent* event)
     m_closing = true;
     m_timerUp->stop();
     event->accept();
+}
+
+void Frm_Main::endSession()
+{
+    if (!m_closing)
+        unload(false);
+    m_closing = true;
+    m_timerUp->stop();
 }
 
 void Frm_Main::updateProgram()

@@ -96,6 +96,10 @@ public:
     void SetTreeBackColour(const QColor& colour);
     // The upgrade (update): asks, opens the download page and ends the program through the close checks.
     void updateProgram();
+    // The session ends (logout, a terminating signal): what Quit does before the window goes, without a question,
+    // since nobody may be there to answer, and any later close let through. Unsaved changes are given up; copies
+    // of attachments that hold edits are left undecided.
+    void endSession();
     // The document list's background picture from data/img/; trims `pic` in place.
     void setListPic(QString& pic);
 
@@ -202,8 +206,9 @@ private:
     // The close checks every way out passes: the unsaved-changes question, then the exit question unless
     // `askExit` is false. Nothing is written before both are answered.
     bool confirmClose(bool askExit);
-    // What follows them: the search history written, the other windows closed, the tray icon removed.
-    void unload();
+    // What follows them: the search history written, the other windows closed, the tray icon removed; copies of
+    // attachments with edits are offered for storing first unless `asking` is false.
+    void unload(bool asking = true);
 
     // The document frame, the attachment panel and the word-count panel (FrmMainDocument.cpp).
     void createDocumentPanes();
