@@ -180,7 +180,10 @@ bool Frm_Main::openDocumentById(const QString& codeId)
 void Frm_Main::documentRowSelected(const QString& codeId)
 {
     m_editor->listRowSelected(codeId);
-    m_states.rowSelected();
+    if (codeId.isEmpty())
+        m_states.set(Command::Delete, false);
+    else
+        m_states.rowSelected();
     commandStatesChanged();
 }
 
