@@ -336,6 +336,41 @@ private Q_SLOTS:
         QVERIFY(deleteOffered());
     }
 
+    // While a document is open its frame covers the list: Tab passes the list by, so no key can choose or open
+    // a row nobody sees; back in the list, the keys are there again.
+    void theCoveredListTakesNoKeys()
+    {
+        KeyboardWindow w;
+        QVERIFY(w.start());
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10));
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(press(Qt::Key_Return));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+        const auto save = [&w] { return w.window->menus().item(QStringLiteral("Mnu_Save"))->isEnabled(); };
+        QVERIFY(save());
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}}) {
+            for (int i = 0; i < 40; ++i) {
+                QVERIFY(press(key, modifiers));
+                QVERIFY2(focusName() != QStringLiteral("Lsv_Code_Info"), qPrintable(QString::number(i)));
+                // The body takes Tab as a character: Ctrl+Tab leaves it.
+                if (focusName() == QStringLiteral("Txt_Content"))
+                    QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier | (modifiers & Qt::ShiftModifier)));
+            }
+        }
+        QVERIFY(save());
+
+        QWidget* back = w.child("Lbl_Hide");
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        QVERIFY(!w.child("Fra_Code_Content")->isVisible());
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 20));
+
+        // A new document started from the list takes the keys along, as one opened from it does.
+        QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+    }
+
     void chosenRowReadsInEveryLook_data()
     {
         QTest::addColumn<QString>("theme");
