@@ -111,7 +111,8 @@ public:
     // Opens the document of a list row in the editor; asks nothing, since the editor covers the list while a
     // document is open. False when it cannot be read (nothing changed then).
     bool openDocumentById(const QString& codeId);
-    // A click on a list row: that document is the one the delete command takes.
+    // A list row chosen by a click or the keys: that document is the one the delete command takes. Empty: no row
+    // is chosen, and delete is off.
     void documentRowSelected(const QString& codeId);
     // Before the list is filled for another category: asks about unsaved changes; false keeps everything.
     // True: the changes are given up, no document is open and the editor has slid out.
