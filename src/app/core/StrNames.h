@@ -577,9 +577,11 @@ enum Id : int {
     Msg_ImportTitleNotText = 567,
     Str_ClassTree = 568,
     Msg_PictureReducedForRoom = 569,
+    Msg_SettingsNotWritable = 570,
+    Str_ReadOnly = 571,
 };
 
-inline constexpr int Count = 569;
+inline constexpr int Count = 571;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1152,6 +1154,8 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_ImportTitleNotText",
     "Str_ClassTree",
     "Msg_PictureReducedForRoom",
+    "Msg_SettingsNotWritable",
+    "Str_ReadOnly",
 };
 
 } // namespace Str
