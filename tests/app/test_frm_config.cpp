@@ -512,6 +512,26 @@ private Q_SLOTS:
         // The program goes on.
         QVERIFY(f.dialog->isVisible());
     }
+
+    // Settings that cannot be written do not keep the download page closed.
+    void upgradeOpensThePageThoughTheSettingsCannotBeWritten()
+    {
+        Fixture f;
+        QVERIFY(QFile::remove(f.config.iniPath()));
+        QVERIFY(QDir().mkdir(f.config.iniPath())); // nothing can be written there, whoever runs the test
+        f.config.hold(ConfigId::CobUpdateDate, "2001-01-01 00:00:00");
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        f.prompter.answer(controls::MsgAnswer::Yes);
+        f.click("Cmd_Update");
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(catcher.opened.size(), 1);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        // The check's date holds for the run.
+        QVERIFY(f.config.get(config::CobUpdateDate).value_or(QDateTime()).date().year() > 2001);
+    }
 };
 
 QTEST_MAIN(TestFrmConfig)

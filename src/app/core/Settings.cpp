@@ -171,12 +171,10 @@ private:
     {
         m_repaired[std::size_t(rule.id)] = true;
         const QString value = rule.repair.value();
-        // The fixed repair values always pass the file's checks.
         if (m_unreadable.isEmpty() && m_file.setValue(latin(rule.section), latin(rule.repairName), value)) {
             m_pending.append(&rule);
             return;
         }
-        // Its reading failure is the problem already told.
         hold(rule);
     }
 

@@ -560,8 +560,9 @@ void Frm_Main::applyLanguage(const QString& tag)
     app::LoadLanguage(tag);
     // Both ways of switching mark the language chosen, so the menu never shows the other one.
     app::CheckLanguageMenu(m_menus->menu(QStringLiteral("Mnu_Langue")), tag);
-    settingsWritten(m_services.settings.set(CurLanguage, tag), "LANGUAGE");
+    const ini::IniResult written = m_services.settings.set(CurLanguage, tag);
     QApplication::restoreOverrideCursor();
+    settingsWritten(written, "LANGUAGE");
 }
 
 void Frm_Main::settingsWritten(const ini::IniResult& written, const char* key)
