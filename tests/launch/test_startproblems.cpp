@@ -1,4 +1,5 @@
 #include "LaunchedProgram.h"
+#include "app/core/SettingsNotice.h"
 #include "store/Library.h"
 #include "store/sqlite/ScopedConnection.h"
 #include "support/AsUnprivilegedUser.h"
@@ -221,6 +222,7 @@ private Q_SLOTS:
         const QByteArray settingsBefore = fileBytes(home.filePath("Config.ini"));
 
         QStringList messages;
+        QString settingsNotice;
         QString notice;
         QString refusal;
         bool rootIconShown = false;
@@ -241,8 +243,8 @@ private Q_SLOTS:
             if (!user.ok())
                 QSKIP("cannot run as an unprivileged user");
             ScriptedPrompter prompter;
-            prompter.answer(controls::MsgAnswer::Ok);
-            prompter.answer(controls::MsgAnswer::Ok);
+            for (int box = 0; box < 3; ++box)
+                prompter.answer(controls::MsgAnswer::Ok);
             ProgramLaunch launch;
             const std::optional<int> ended = launch.start();
             for (const controls::MsgRequest& message : prompter.messages())
@@ -261,6 +263,7 @@ private Q_SLOTS:
             for (const controls::MsgRequest& message : prompter.messages())
                 messages << message.text;
             // In the language of the start.
+            settingsNotice = unwritableSettingsText(home.filePath("Config.ini"), {ini::IniError::ReadOnly, {}});
             notice = readOnlyLibraryNotice(home.filePath("data/Ravelo.db"), LibraryAccess::FolderReadOnly, {});
             refusal = LS(Str::Msg_LibraryReadOnly);
             store::MainConnection::close();
@@ -268,8 +271,11 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
 
-        // Joined, so that a failure shows them.
-        QCOMPARE(messages.join("\n--\n"), QStringList({notice, refusal}).join("\n--\n"));
+        // Joined, so that a failure shows them. Settings that may not be written are said once, at the start.
+        QStringList expected{notice, refusal};
+        if (!settingsWritable)
+            expected.prepend(settingsNotice);
+        QCOMPARE(messages.join("\n--\n"), expected.join("\n--\n"));
         QCOMPARE(rootIconShown, temporaryWritable);
         QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beforeEntries);
         QCOMPARE(folderSnapshot(data), before);
