@@ -1,4 +1,5 @@
 #include "LaunchedProgram.h"
+#include "app/core/SettingsNotice.h"
 #include "documents/attachments/DesktopOpener.h"
 #include "documents/attachments/FraFile.h"
 #include "documents/attachments/core/StoreAttachmentRepository.h"
@@ -266,6 +267,7 @@ private Q_SLOTS:
 
         QStringList messages;
         QStringList expected;
+        QString settingsNotice;
         bool rootIconShown = false;
         const QByteArray temporary = qgetenv("TMPDIR");
         const auto restoreTemporary = qScopeGuard([&temporary] {
@@ -294,6 +296,7 @@ private Q_SLOTS:
             const QTreeWidgetItem* root = window.browse().tree().itemForKey(store::rootNodeKey());
             rootIconShown = root && !root->icon(0).isNull();
             // In the language of the start.
+            settingsNotice = unwritableSettingsText(home.filePath("Config.ini"), {ini::IniError::ReadOnly, {}});
             expected =
                 QStringList{readOnlyLibraryNotice(home.filePath("data/Ravelo.db"), LibraryAccess::FolderReadOnly, {})} +
                 refusalsThenQuit();
@@ -306,7 +309,9 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
 
-        // Joined, so that a failure shows them.
+        // Joined, so that a failure shows them. Settings that may not be written are said once, at the start.
+        if (!settingsWritable)
+            expected.prepend(settingsNotice);
         QCOMPARE(messages.join("\n--\n"), expected.join("\n--\n"));
         QCOMPARE(rootIconShown, temporaryWritable);
         QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beforeEntries);

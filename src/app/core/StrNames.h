@@ -578,9 +578,11 @@ enum Id : int {
     Str_ClassTree = 568,
     Msg_PictureReducedForRoom = 569,
     Msg_PictureTooLarge = 570,
+    Msg_SettingsNotWritable = 571,
+    Str_ReadOnly = 572,
 };
 
-inline constexpr int Count = 570;
+inline constexpr int Count = 572;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1154,6 +1156,8 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_ClassTree",
     "Msg_PictureReducedForRoom",
     "Msg_PictureTooLarge",
+    "Msg_SettingsNotWritable",
+    "Str_ReadOnly",
 };
 
 } // namespace Str

@@ -1,6 +1,7 @@
 #include "mainwindow/shell/Frm_Main.h"
 
 #include "app/LanguageMenu.h"
+#include "app/SettingsNoticeBox.h"
 #include "app/core/ConfigForm.h"
 #include "app/core/ConfigInfo.h"
 #include "app/core/ErrorLog.h"
@@ -559,8 +560,17 @@ void Frm_Main::applyLanguage(const QString& tag)
     app::LoadLanguage(tag);
     // Both ways of switching mark the language chosen, so the menu never shows the other one.
     app::CheckLanguageMenu(m_menus->menu(QStringLiteral("Mnu_Langue")), tag);
-    noteWrite(m_services.settings.set(CurLanguage, tag), "LANGUAGE");
+    const ini::IniResult written = m_services.settings.set(CurLanguage, tag);
     QApplication::restoreOverrideCursor();
+    settingsWritten(written, "LANGUAGE");
+}
+
+void Frm_Main::settingsWritten(const ini::IniResult& written, const char* key)
+{
+    noteWrite(written, key);
+    // What failed while the window was loading is said by the start, once the window is up.
+    if (!written && isVisible())
+        app::tellUnwritableSettings(this, m_services.settings);
 }
 
 store::Library* Frm_Main::library() const
@@ -671,6 +681,7 @@ void Frm_Main::unload(bool asking)
             entries << keys->List(i);
     }
     const int keysNum = settings.get(app::config::KeysNum);
+    // Nobody is told at the end: the values end with the program either way, and no one may be there to answer.
     noteWrite(settings.set(app::config::KeysNum, keysNum), "KEYS_NUM");
     noteWrite(settings.set(app::config::SearchKeys, historyToSetting(entries, keysNum)), "KEYS");
     m_browse->unload();

@@ -9,6 +9,7 @@
 #include "mainwindow/core/MainLayout.h"
 #include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/PaneStandIns.h"
+#include "platform/ini/IniResult.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -169,6 +170,9 @@ public:
     void Mnu_VRuler_Click();
     void Mnu_OnTop_Click();
     void Mnu_S_Tool_Click(int index);
+    // After a settings write of the window or its commands. A value Config.ini did not take holds for the run;
+    // once the window is up, the person is told so, once a run.
+    void settingsWritten(const ini::IniResult& written, const char* key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
