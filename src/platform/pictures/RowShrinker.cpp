@@ -1,5 +1,7 @@
 #include "platform/pictures/RowShrinker.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include <QColorSpace>
 
 #include <algorithm>
@@ -41,6 +43,7 @@ RowShrinker::RowShrinker(QSize from, QSize to, QImage::Format form)
     m_out = QImage(to, form);
     if (m_out.isNull())
         return;
+    base::preferLargePages(m_out.bits(), m_out.sizeInBytes());
     m_across = sharesOf(from.width(), to.width());
     m_down = sharesOf(from.height(), to.height());
     m_column.assign(size_t(from.width()) * m_channels, 0);
