@@ -107,15 +107,11 @@ bool takesTheKeyboard(QAccessibleInterface* accessible)
     return widget && (widget->focusPolicy() & Qt::TabFocus);
 }
 
-// The label that names a combo box. On Linux a combo box's name is its value, whatever name it is given; what
-// names it is the label whose buddy it is, told as a Label relation.
-QString comboLabel(QAccessibleInterface* accessible)
+// The name of a combo box, empty when it is only the value the box shows (Qt's own account on Linux).
+QString comboName(QAccessibleInterface* accessible)
 {
-    for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
-        if (label && qobject_cast<QLabel*>(label->object()))
-            return label->text(QAccessible::Name);
-    }
-    return QString();
+    const QString name = accessible->text(QAccessible::Name);
+    return name == accessible->text(QAccessible::Value) ? QString() : name;
 }
 
 bool hasHanCharacters(const QString& text)
@@ -140,8 +136,8 @@ struct WalkPlace
     bool english = false;
 };
 
-// Every shown control below `accessible` that takes input and has no telling role, no name (a combo box: no label
-// naming it), only the caption of the frame around it (which would not tell it from the other fields of the
+// Every shown control below `accessible` that takes input and has no telling role, no name (a combo box: only its
+// value), only the caption of the frame around it (which would not tell it from the other fields of the
 // frame), or in the English interface a Chinese name; every part named only by the frame's caption; every
 // clickable mark that is no button or link with a press action and a name, or that the keyboard cannot reach.
 void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList& faults)
@@ -158,7 +154,7 @@ void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList&
             role == QAccessible::EditableText && (child->state().readOnly || child->state().disabled);
         const bool input = !readOnlyText && (isInputRole(role) || child->state().focusable);
         const bool combo = qobject_cast<QComboBox*>(child->object()) != nullptr;
-        const QString label = (combo ? comboLabel(child) : name).trimmed();
+        const QString label = (combo ? comboName(child) : name).trimmed();
         if (input && isGenericRole(role))
             faults << QStringLiteral("no role: ") + here;
         else if (input && combo && label.isEmpty())
@@ -247,7 +243,7 @@ QStringList stopFaults(QWidget* window)
         if (row)
             break;
         const bool combo = qobject_cast<QComboBox*>(part->object()) != nullptr;
-        const QString name = (combo ? comboLabel(part) : part->text(QAccessible::Name)).trimmed();
+        const QString name = (combo ? comboName(part) : part->text(QAccessible::Name)).trimmed();
         const QString here = describe(part) + QStringLiteral(" at ") + widget->objectName();
         if (name.isEmpty())
             faults << QStringLiteral("says no name: ") + here;

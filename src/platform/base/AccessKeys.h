@@ -9,6 +9,11 @@ namespace base {
 // told apart from its name.
 QString withoutAccessKey(const QString& caption);
 
+// A caption as a screen reader speaks it, the one way every control of the program names itself by a caption: without
+// its access key (withoutAccessKey), line breaks read as blanks, and a closing word that repeats what stands just
+// before it, alone or in brackets, said once ("Word File(.doc) .doc" is "Word File(.doc)", "Next(&F) Next" is "Next").
+QString spokenCaption(const QString& caption);
+
 // The access key a caption marks, upper case ("S" for "Welcome(&S)"); empty when it marks none.
 QString accessKey(const QString& caption);
 
