@@ -127,11 +127,16 @@ QString MenuItemAccessible::text(QAccessible::Text t) const
 {
     if (!isValid())
         return QString();
+    // After a tab, a caption shows the item's shortcut (Qt's own menus of text fields do): no part of its name.
+    const QString caption = m_action->text().section(QLatin1Char('\t'), 0, 0);
     switch (t) {
-    case QAccessible::Name: return base::spokenCaption(m_action->text());
+    case QAccessible::Name: return base::spokenCaption(caption);
     case QAccessible::Accelerator: {
         const QKeySequence shortcut = m_action->shortcut();
-        return shortcut.isEmpty() ? accessKeyText() : shortcut.toString(QKeySequence::NativeText);
+        if (!shortcut.isEmpty())
+            return shortcut.toString(QKeySequence::NativeText);
+        const QString shown = m_action->text().section(QLatin1Char('\t'), 1);
+        return shown.isEmpty() ? accessKeyText() : shown;
     }
     default: return QString();
     }

@@ -4,9 +4,9 @@
 
 namespace base {
 
-// A caption as a screen reader speaks it: the access key shown in brackets ("Welcome(&S)", "关于软件(&A)") left
-// out with its brackets, other access-key marks dropped ("&&" keeps one "&"). The key is the control's shortcut,
-// told apart from its name.
+// A caption without its access key: the key shown in brackets ("Welcome(&S)", "关于软件(&A)") left out with its
+// brackets, other access-key marks dropped ("&&" keeps one "&"). The key is the control's shortcut, told apart from
+// its name.
 QString withoutAccessKey(const QString& caption);
 
 // A caption as a screen reader speaks it, the one way every control of the program names itself by a caption: without
