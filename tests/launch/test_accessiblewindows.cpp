@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -114,6 +115,14 @@ QString comboName(QAccessibleInterface* accessible)
     return name == accessible->text(QAccessible::Value) ? QString() : name;
 }
 
+// Whether a name ends with the access key its caption shows in brackets ("File(F)", "是(Y)"): the key is the
+// control's key binding, no word of its name.
+bool endsWithAccessKey(const QString& name)
+{
+    static const QRegularExpression key(QStringLiteral("[(（][A-Za-z0-9][)）]$"));
+    return key.match(name).hasMatch();
+}
+
 bool hasHanCharacters(const QString& text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
@@ -137,9 +146,10 @@ struct WalkPlace
 };
 
 // Every shown control below `accessible` that takes input and has no telling role, no name (a combo box: only its
-// value), only the caption of the frame around it (which would not tell it from the other fields of the
-// frame), or in the English interface a Chinese name; every part named only by the frame's caption; every
-// clickable mark that is no button or link with a press action and a name, or that the keyboard cannot reach.
+// value), only the caption of the frame around it (which would not tell it from the other fields of the frame), in
+// the English interface a Chinese name, or an access key at the end of its name; every part named only by the
+// frame's caption; every clickable mark that is no button or link with a press action and a name, or that the
+// keyboard cannot reach.
 void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList& faults)
 {
     for (int i = 0, count = accessible->childCount(); i < count; ++i) {
@@ -166,6 +176,8 @@ void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList&
             faults << QStringLiteral("named by its frame only: ") + here;
         else if (input && place.english && hasHanCharacters(label))
             faults << QStringLiteral("a Chinese name in the English interface: ") + here;
+        else if (input && endsWithAccessKey(label))
+            faults << QStringLiteral("an access key in its name: ") + here;
         if (isClickableMark(child)) {
             if (!hasPressAction(child))
                 faults << QStringLiteral("a clickable mark without a press action: ") + here;

@@ -4,7 +4,6 @@
 #include "documents/editor/EditorMessages.h"
 
 #include "app/core/LanguageStrings.h"
-#include "controls/SpokenCaptions.h"
 #include "platform/base/Twips.h"
 
 #include <QCheckBox>
@@ -57,8 +56,6 @@ frm_Find::frm_Find(QTextEdit* editor, QWidget* owner)
     , m_cmdReplaceAll(new QPushButton(m_picBar))
 {
     setObjectName(QStringLiteral("frm_Find"));
-    // Its captions carry access keys, which are the controls' keys and no part of their names.
-    controls::installSpokenCaptions();
     m_lblFind->setObjectName(QStringLiteral("lblFind"));
     m_cboFind->setObjectName(QStringLiteral("cboFind"));
     m_lblReplace->setObjectName(QStringLiteral("lblReplace"));

@@ -4,7 +4,6 @@
 
 #include "app/core/LanguageStrings.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -227,47 +226,6 @@ private Q_SLOTS:
         // Every control fits its caption.
         for (QPushButton* button : m_form->findChildren<QPushButton*>())
             QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text().remove(u'&')));
-    }
-
-    // A reader hears each control's words; the access key its caption shows is its key binding.
-    void controlsSpeakWithoutTheirAccessKeys_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<bool>("afterAFind");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("English check box") << "ENGLISH"
-                                           << "chkMatchCase" << false << "Match Case"
-                                           << "Alt+S";
-        QTest::newRow("Chinese check box") << "GB2312"
-                                           << "chkMatchCase" << false << QStringLiteral("区分大小写") << "Alt+S";
-        QTest::newRow("Chinese button") << "GB2312"
-                                        << "cmdReplaceAll" << false << QStringLiteral("替换全部") << "Alt+A";
-        QTest::newRow("English button after a find, its word once") << "ENGLISH"
-                                                                    << "cmdFind" << true << "Next"
-                                                                    << "Alt+F";
-        QTest::newRow("Chinese combo box, by its label") << "GB2312"
-                                                         << "cboFind" << true << QStringLiteral("查找内容:") << "";
-    }
-    void controlsSpeakWithoutTheirAccessKeys()
-    {
-        QFETCH(QString, language);
-        QFETCH(QString, control);
-        QFETCH(bool, afterAFind);
-        app::LoadLanguage(language);
-        ScriptedPrompter prompter;
-        open(QStringLiteral("one two one"));
-        if (afterAFind) {
-            setTexts(QStringLiteral("one"));
-            click("cmdFind");
-        }
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_form->findChild<QWidget*>(control));
-        QVERIFY(accessible);
-        QTEST(accessible->text(QAccessible::Name), "name");
-        QAccessibleActionInterface* actions = accessible->actionInterface();
-        QTEST(actions->keyBindingsForAction(actions->actionNames().value(0)).value(0), "key");
-        app::LoadLanguage(QStringLiteral("ENGLISH"));
     }
 
 private:

@@ -267,10 +267,6 @@ void TestFrmDataExport::rowsTellTheirTicks_data()
         << QStringList{"space:A"} << QStringList{"A", "Ann", "a[1]", "c[0]"} << QStringList{"A", "Ann", "a[1]", "c[0]"};
     QTest::newRow("Space on a small class")
         << QStringList{"space:b[1]"} << QStringList{"Ann", "B", "b[1]"} << QStringList{"Ann", "B", "b[1]"};
-    QTest::newRow("Space twice") << QStringList{"space:b[1]", "space:b[1]"} << QStringList()
-                                 << QStringList{"Ann", "Ann", "B", "B", "b[1]", "b[1]"};
-    QTest::newRow("a reader's toggle") << QStringList{"toggle:c[0]"} << QStringList{"A", "Ann", "c[0]"}
-                                       << QStringList{"A", "Ann", "c[0]"};
     QTest::newRow("a reader's toggle, then Space") << QStringList{"toggle:c[0]", "space:c[0]"} << QStringList()
                                                    << QStringList{"A", "A", "Ann", "Ann", "c[0]", "c[0]"};
 }

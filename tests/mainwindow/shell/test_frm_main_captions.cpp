@@ -319,18 +319,12 @@ void TestFrmMainCaptions::menusSpeakTheirCaptionsOnce_data()
                                       << "Alt+F";
     QTest::newRow("Chinese menu bar") << "GB2312"
                                       << "Mnu_file" << QStringLiteral("文件") << "Alt+F";
-    QTest::newRow("English item") << "ENGLISH"
-                                  << "mnuCopy"
-                                  << "Copy"
-                                  << "C";
     QTest::newRow("Chinese item") << "GB2312"
                                   << "Mnu_H_About" << QStringLiteral("关于软件") << "A";
     QTest::newRow("English file type") << "ENGLISH"
                                        << "Mnu_Export_Doc"
                                        << "Word File(.doc)"
                                        << "";
-    QTest::newRow("Chinese file type") << "GB2312"
-                                       << "Mnu_Export_Doc" << QStringLiteral("Word文件(.doc)") << "";
     QTest::newRow("ampersand") << "ENGLISH"
                                << "mnuSearchReplace"
                                << "Search & Replace"

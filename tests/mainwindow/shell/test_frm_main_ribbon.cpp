@@ -391,7 +391,6 @@ void TestFrmMainRibbon::collapseMovesThePanes()
     QCOMPARE(window.geometryTwips().contentTop, 2130 + 50);
 }
 
-QTEST_MAIN(TestFrmMainRibbon)
 // The English captions of the export buttons show the file type twice; a reader says it once.
 void TestFrmMainRibbon::exportButtonsSayTheirFileTypeOnce_data()
 {
@@ -426,4 +425,5 @@ void TestFrmMainRibbon::exportButtonsSayTheirFileTypeOnce()
     QVERIFY2(captions.contains(shown), qPrintable(captions.join(QLatin1Char('|'))));
 }
 
+QTEST_MAIN(TestFrmMainRibbon)
 #include "test_frm_main_ribbon.moc"
