@@ -12,6 +12,7 @@
 #include "controls/OskaButton.h"
 #include "controls/Pickers.h"
 #include "controls/Prompter.h"
+#include "controls/SpokenCaptions.h"
 #include "controls/U_TextBox.h"
 #include "controls/epCmDlg.h"
 #include "platform/download/BuildInfo.h"
@@ -105,6 +106,8 @@ Frm_Config::Frm_Config(Services services, QWidget* parent)
     , m_services(services)
 {
     setObjectName(QStringLiteral("Frm_Config"));
+    // Its combo boxes are named by their labels, its check boxes by their captions.
+    controls::installSpokenCaptions();
 
     m_fraPageInfo = frame("Fra_PageInfo", this);
     m_label1_0 = named(new QLabel(m_fraPageInfo), "Label1_0");
@@ -301,10 +304,11 @@ void Frm_Config::Load_Lang()
     m_chkLogin->setToolTip(LS(Str::Tip_Frm_Config_Chk_login));
     m_labLogSN->setText(LS(Str::Cap_Frm_Config_Lab_Log_SN));
     m_labLogSN->setBuddy(m_txtLogSN);
-    // On Linux a combo box is named by the label whose buddy it is, and by nothing else; the key's is the "+".
+    // A combo box is named by the label whose buddy it is; the key's label is the "+", which says little alone.
     m_labUpdateInfo->setBuddy(m_combUpdate);
     m_labHotkey->setBuddy(m_combShift);
     findChild<QLabel*>(QStringLiteral("Label1_1"))->setBuddy(m_combKey);
+    m_combKey->setAccessibleName(LS(Str::Cap_Frm_Config_Lab_hotkey).trimmed() + QStringLiteral(" +"));
     m_txtLogSN->setToolTip(LS(Str::Tip_Frm_Config_Txt_Log_SN));
     m_fraUpdate->setTitle(LS(Str::Cap_Frm_Config_Fra_update));
     m_labUpdateInfo->setText(LS(Str::Cap_Frm_Config_Lab_update_info));

@@ -125,7 +125,7 @@ public:
         switch (t) {
         case QAccessible::Name: {
             for (const QString& name : names(label)) {
-                const QString spoken = base::withoutAccessKey(name).simplified();
+                const QString spoken = base::spokenCaption(name);
                 if (!spoken.isEmpty())
                     return spoken;
             }
@@ -136,7 +136,7 @@ public:
             const QString name = text(QAccessible::Name);
             QStringList more;
             for (const QString& shown : {label->toolTip(), label->text()}) {
-                const QString spoken = base::withoutAccessKey(shown).simplified();
+                const QString spoken = base::spokenCaption(shown);
                 const bool says =
                     std::any_of(spoken.begin(), spoken.end(), [](QChar c) { return c.isLetterOrNumber(); });
                 if (says && spoken != name && !more.contains(spoken))

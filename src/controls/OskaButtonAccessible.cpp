@@ -44,7 +44,7 @@ QString OskaButtonAccessible::text(QAccessible::Text t) const
     case QAccessible::Name: {
         if (!button()->accessibleName().isEmpty())
             return button()->accessibleName();
-        const QString caption = base::withoutAccessKey(button()->Caption()).simplified();
+        const QString caption = base::spokenCaption(button()->Caption());
         return caption.isEmpty() ? button()->toolTip() : caption;
     }
     case QAccessible::Accelerator: {

@@ -1,5 +1,7 @@
 #include "controls/Prompter.h"
 
+#include "controls/SpokenCaptions.h"
+
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -59,6 +61,8 @@ class DialogPrompter final : public Prompter
 public:
     MsgAnswer message(QWidget* parent, const MsgRequest& request) override
     {
+        // A box may show before the main window, which sets this up for the rest.
+        installSpokenCaptions();
         QMessageBox box(toIcon(request.icon), request.title, request.text, toButtons(request.buttons), parent);
         box.setDefaultButton(toButton(request.defaultAnswer));
         return fromButton(box.exec());
@@ -67,6 +71,7 @@ public:
     std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
                                  const QString& initial) override
     {
+        installSpokenCaptions();
         bool accepted = false;
         const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &accepted);
         if (!accepted)

@@ -153,6 +153,12 @@ public:
             state.expanded = node->isExpanded();
             state.collapsed = !node->isExpanded();
         }
+        if (m_index.flags() & Qt::ItemIsUserCheckable) {
+            state.checkable = true;
+            const auto tick = Qt::CheckState(m_index.data(Qt::CheckStateRole).toInt());
+            state.checked = tick == Qt::Checked;
+            state.checkStateMixed = tick == Qt::PartiallyChecked;
+        }
         return state;
     }
 
@@ -185,12 +191,20 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    // QAccessibleActionInterface: Toggle makes the item the current one, as the keyboard does.
+    // QAccessibleActionInterface: Toggle makes the item the current one, as the keyboard does, and turns the tick of
+    // one that has a box, as Space does. Qt 6.4 passes no checkable state over the bus: a toggle action that ticks
+    // is how a cell with a box shows itself there.
     QStringList actionNames() const override { return {toggleAction()}; }
     void doAction(const QString& name) override
     {
-        if (name == toggleAction() && isValid())
-            m_view->setCurrentIndex(m_index);
+        if (name != toggleAction() || !isValid())
+            return;
+        m_view->setCurrentIndex(m_index);
+        const Qt::ItemFlags flags = m_index.flags();
+        if ((flags & Qt::ItemIsUserCheckable) && (flags & Qt::ItemIsEnabled) && m_view->isEnabled()) {
+            const bool ticked = Qt::CheckState(m_index.data(Qt::CheckStateRole).toInt()) == Qt::Checked;
+            m_view->model()->setData(m_index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -210,10 +224,18 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object)
 TreeWidgetAccessible::TreeWidgetAccessible(QTreeWidget* view)
     : QAccessibleWidget(view, QAccessible::Tree)
 {
+    // A tick set or cleared, by Space, a click or the window, is told on the cell a reader has met.
+    m_ticks =
+        QObject::connect(view->model(), &QAbstractItemModel::dataChanged, view,
+                         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                             if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
+                                 tellTicks(topLeft, bottomRight);
+                         });
 }
 
 TreeWidgetAccessible::~TreeWidgetAccessible()
 {
+    QObject::disconnect(m_ticks);
     forgetCells();
 }
 
@@ -437,6 +459,28 @@ void TreeWidgetAccessible::modelChange(QAccessibleTableModelChangeEvent* event)
 {
     if (event->modelChangeType() == QAccessibleTableModelChangeEvent::ModelReset)
         forgetCells();
+}
+
+void TreeWidgetAccessible::tellTicks(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (!QAccessible::isActive() || !topLeft.isValid() || topLeft.parent() != bottomRight.parent())
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+            const QModelIndex index = topLeft.sibling(row, column);
+            if (!(index.flags() & Qt::ItemIsUserCheckable))
+                continue;
+            // Only a cell already made: no reader holds one that was not.
+            const QAccessible::Id id = m_cells.value({itemOf(view(), index), column});
+            QAccessibleInterface* cell = id ? QAccessible::accessibleInterface(id) : nullptr;
+            if (!cell || !cell->isValid())
+                continue;
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(cell, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void TreeWidgetAccessible::forgetCells()

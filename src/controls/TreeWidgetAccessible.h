@@ -62,12 +62,15 @@ public:
     QAccessibleInterface* cell(QTreeWidgetItem* item, int column) const;
 
 private:
+    // Tells assistive technology of the ticks that changed in a range of the view's model.
+    void tellTicks(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     int headerRows() const;
     int cellCount() const;
     QWidget* shownPopup() const;
     void forgetCells();
 
     mutable QHash<QPair<const QTreeWidgetItem*, int>, QAccessible::Id> m_cells;
+    QMetaObject::Connection m_ticks;
 };
 
 } // namespace controls

@@ -2,6 +2,8 @@
 
 #include "ribbon/TavoRibbon.h"
 
+#include "platform/base/AccessKeys.h"
+
 namespace ribbon {
 
 namespace {
@@ -150,10 +152,10 @@ RibbonResult buildMainRibbon(TavoRibbon& ribbon, const FieldText& text)
     ribbon.AddCustomToolTip(text(u"Tip_Frm_Main_Ribbon"));
     // The application button shows only the logo; it runs the suggestion command, and is named after it.
     GlyphNames names = ribbon.glyphNames();
-    names.application = spokenText(text(u"Cap_Frm_Main_Mnu_idea"));
+    names.application = base::spokenCaption(text(u"Cap_Frm_Main_Mnu_idea"));
     ribbon.setGlyphNames(names);
     // Its own name: the window's title, which it shows, would not tell a screen reader what it is.
-    ribbon.setAccessibleName(spokenText(text(u"Str_Ribbon")));
+    ribbon.setAccessibleName(base::spokenCaption(text(u"Str_Ribbon")));
     for (const MainRibbonTab& tab : mainRibbonTabs()) {
         if (auto added = ribbon.AddTab(tab.id, textOf(tab.captionField)); !added)
             return added;

@@ -27,14 +27,6 @@ QString keyText(const QString& keys)
 
 } // namespace
 
-QString spokenText(const QString& caption)
-{
-    QString text = base::withoutAccessKey(caption);
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.simplified();
-}
-
 RibbonParts::RibbonParts(const RibbonModel& model, const ElementScene& scene, const GlyphNames& names, bool maximized)
     : m_model(model)
     , m_scene(scene)
@@ -181,7 +173,7 @@ PartInfo RibbonParts::info(const PartKey& part) const
     case PartKind::QuickAccess: {
         // The bar shows pictures only: the tooltip is what a sighted user reads.
         const QString tip = m_scene.at(El::TBMouse, i).toolTip;
-        button(El::TBMouse, El::TBMouse, tip.isEmpty() ? spokenText(m_model.topButtons[i].caption) : tip);
+        button(El::TBMouse, El::TBMouse, tip.isEmpty() ? base::spokenCaption(m_model.topButtons[i].caption) : tip);
         break;
     }
     case PartKind::Collapse: {
@@ -201,7 +193,7 @@ PartInfo RibbonParts::info(const PartKey& part) const
         break;
     }
     case PartKind::Tab:
-        button(El::TabMouse, El::TabMouse, spokenText(m_model.tabs[i].caption));
+        button(El::TabMouse, El::TabMouse, base::spokenCaption(m_model.tabs[i].caption));
         info.role = QAccessible::PageTab;
         info.selected = m_model.tabs[i].id == m_model.CurrentTab;
         info.accessKey = base::accessKey(m_model.tabs[i].caption);
@@ -210,7 +202,7 @@ PartInfo RibbonParts::info(const PartKey& part) const
         break;
     case PartKind::Category:
         info.role = QAccessible::Grouping;
-        info.name = spokenText(m_scene.at(El::Cat_Caption, i).text);
+        info.name = base::spokenCaption(m_scene.at(El::Cat_Caption, i).text);
         info.twips = rectOf(m_scene, El::CatMouse, i);
         break;
     case PartKind::Button: {
@@ -225,11 +217,11 @@ PartInfo RibbonParts::info(const PartKey& part) const
                     info.keys << keyText(QStringLiteral("Alt+%1, %2").arg(tabKey, info.accessKey));
             }
         }
-        const QString caption = spokenText(shown);
+        const QString caption = base::spokenCaption(shown);
         const QString tip = m_scene.at(El::ButMouse, i).toolTip;
-        button(El::ButMouse, El::ButMouse, caption.isEmpty() ? spokenText(tip) : caption);
-        if (spokenText(tip) != info.name)
-            info.description = spokenText(tip);
+        button(El::ButMouse, El::ButMouse, caption.isEmpty() ? base::spokenCaption(tip) : caption);
+        if (base::spokenCaption(tip) != info.name)
+            info.description = base::spokenCaption(tip);
         // An on/off button is a check box to assistive technology, as Qt reports a tool bar's checkable button.
         if (const std::optional<bool> on = m_model.checkedState(part.id)) {
             info.role = QAccessible::CheckBox;
@@ -240,7 +232,7 @@ PartInfo RibbonParts::info(const PartKey& part) const
     }
     case PartKind::Launcher:
         // The launcher opens the dialog of its category and carries the category's caption.
-        button(El::Cat_Dlg, El::Cat_Dlg_over, spokenText(m_scene.at(El::Cat_Caption, i).text));
+        button(El::Cat_Dlg, El::Cat_Dlg_over, base::spokenCaption(m_scene.at(El::Cat_Caption, i).text));
         break;
     }
     return info;

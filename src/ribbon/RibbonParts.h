@@ -105,7 +105,4 @@ private:
     bool m_maximized;
 };
 
-// A caption as a name: the access key left out (base::withoutAccessKey), line breaks read as blanks.
-QString spokenText(const QString& caption);
-
 } // namespace ribbon

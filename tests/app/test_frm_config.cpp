@@ -14,6 +14,7 @@
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -194,6 +195,40 @@ private Q_SLOTS:
             QVERIFY2(f.dialog->rect().contains(inDialog), qPrintable(control->objectName()));
             if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
                 QVERIFY2(label->width() >= label->minimumSizeHint().width(), qPrintable(label->objectName()));
+        }
+    }
+
+    // A reader names each combo box by its label, not by the value it shows, and reads the value as its value; a
+    // language switch while the dialog is open renames them.
+    void comboBoxesAreNamedByTheirLabels_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("switchTo");
+        QTest::addColumn<QStringList>("names"); // Comb_Update, Comb_Shift, Comb_Key
+        const QStringList english{"check version", "hotkey:", "hotkey: +"};
+        const QStringList chinese{QStringLiteral("自动检查新版本:"), QStringLiteral("热键值:"),
+                                  QStringLiteral("热键值: +")};
+        QTest::newRow("English") << "ENGLISH" << QString() << english;
+        QTest::newRow("Chinese") << "GB2312" << QString() << chinese;
+        QTest::newRow("switched to Chinese") << "ENGLISH"
+                                             << "GB2312" << chinese;
+    }
+    void comboBoxesAreNamedByTheirLabels()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, switchTo);
+        QFETCH(QStringList, names);
+        LoadLanguage(language);
+        Fixture f;
+        if (!switchTo.isEmpty())
+            LoadLanguage(switchTo);
+        const char* combos[] = {"Comb_Update", "Comb_Shift", "Comb_Key"};
+        for (int i = 0; i < 3; ++i) {
+            auto* combo = f.child<QComboBox>(combos[i]);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
+            QCOMPARE(accessible->role(), QAccessible::ComboBox);
+            QCOMPARE(accessible->text(QAccessible::Name), names.at(i));
+            QCOMPARE(accessible->text(QAccessible::Value), combo->currentText());
         }
     }
 

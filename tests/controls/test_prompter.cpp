@@ -1,7 +1,36 @@
 #include "controls/Prompter.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
 #include <QtTest>
+
+namespace {
+
+// What a reader is told of each button of the message box that shows, its name and key binding; then the box is
+// answered No.
+void readAndCloseTheBox(QStringList& heard)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        QTimer::singleShot(0, [&heard] { readAndCloseTheBox(heard); });
+        return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        heard << accessible->text(QAccessible::Name) + QLatin1Char(' ') +
+                     actions->keyBindingsForAction(actions->actionNames().value(0)).value(0);
+    }
+    box->button(QMessageBox::No)->click();
+}
+
+} // namespace
 
 class TestPrompter final : public QObject
 {
@@ -31,6 +60,33 @@ private Q_SLOTS:
                  controls::MsgAnswer::Cancel);
         QVERIFY(!controls::inputBox(nullptr, QStringLiteral("Name"), QString()).has_value());
         QCOMPARE(script.unanswered(), 2);
+    }
+
+    // The buttons of a real message box speak their words; the access key that Qt's Chinese captions show is their
+    // key binding.
+    void messageBoxButtonsSpeakWithoutTheirAccessKeys_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QStringList>("heard"); // name and key binding of each button, sorted
+        QTest::newRow("English") << false << QStringList{"No Alt+N", "Yes Alt+Y"};
+        QTest::newRow("Chinese") << true << QStringList{QStringLiteral("否 Alt+N"), QStringLiteral("是 Alt+Y")};
+    }
+    void messageBoxButtonsSpeakWithoutTheirAccessKeys()
+    {
+        QFETCH(bool, chinese);
+        QTranslator qtTexts;
+        if (chinese) {
+            QVERIFY(qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+            QCoreApplication::installTranslator(&qtTexts);
+        }
+        QStringList heard;
+        QTimer::singleShot(0, [&heard] { readAndCloseTheBox(heard); });
+        QCOMPARE(controls::msgBox(nullptr, QStringLiteral("Delete?"), controls::MsgButtons::YesNo),
+                 controls::MsgAnswer::No);
+        QCoreApplication::removeTranslator(&qtTexts);
+        heard.sort();
+        QTEST(heard, "heard");
     }
 
     void previousPrompterIsRestored()

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -107,15 +108,19 @@ bool takesTheKeyboard(QAccessibleInterface* accessible)
     return widget && (widget->focusPolicy() & Qt::TabFocus);
 }
 
-// The label that names a combo box. On Linux a combo box's name is its value, whatever name it is given; what
-// names it is the label whose buddy it is, told as a Label relation.
-QString comboLabel(QAccessibleInterface* accessible)
+// The name of a combo box, empty when it is only the value the box shows (Qt's own account on Linux).
+QString comboName(QAccessibleInterface* accessible)
 {
-    for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
-        if (label && qobject_cast<QLabel*>(label->object()))
-            return label->text(QAccessible::Name);
-    }
-    return QString();
+    const QString name = accessible->text(QAccessible::Name);
+    return name == accessible->text(QAccessible::Value) ? QString() : name;
+}
+
+// Whether a name ends with the access key its caption shows in brackets ("File(F)", "是(Y)"): the key is the
+// control's key binding, no word of its name.
+bool endsWithAccessKey(const QString& name)
+{
+    static const QRegularExpression key(QStringLiteral("[(（][A-Za-z0-9][)）]$"));
+    return key.match(name).hasMatch();
 }
 
 bool hasHanCharacters(const QString& text)
@@ -140,10 +145,11 @@ struct WalkPlace
     bool english = false;
 };
 
-// Every shown control below `accessible` that takes input and has no telling role, no name (a combo box: no label
-// naming it), only the caption of the frame around it (which would not tell it from the other fields of the
-// frame), or in the English interface a Chinese name; every part named only by the frame's caption; every
-// clickable mark that is no button or link with a press action and a name, or that the keyboard cannot reach.
+// Every shown control below `accessible` that takes input and has no telling role, no name (a combo box: only its
+// value), only the caption of the frame around it (which would not tell it from the other fields of the frame), in
+// the English interface a Chinese name, or an access key at the end of its name; every part named only by the
+// frame's caption; every clickable mark that is no button or link with a press action and a name, or that the
+// keyboard cannot reach.
 void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList& faults)
 {
     for (int i = 0, count = accessible->childCount(); i < count; ++i) {
@@ -158,7 +164,7 @@ void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList&
             role == QAccessible::EditableText && (child->state().readOnly || child->state().disabled);
         const bool input = !readOnlyText && (isInputRole(role) || child->state().focusable);
         const bool combo = qobject_cast<QComboBox*>(child->object()) != nullptr;
-        const QString label = (combo ? comboLabel(child) : name).trimmed();
+        const QString label = (combo ? comboName(child) : name).trimmed();
         if (input && isGenericRole(role))
             faults << QStringLiteral("no role: ") + here;
         else if (input && combo && label.isEmpty())
@@ -170,6 +176,8 @@ void walk(QAccessibleInterface* accessible, const WalkPlace& place, QStringList&
             faults << QStringLiteral("named by its frame only: ") + here;
         else if (input && place.english && hasHanCharacters(label))
             faults << QStringLiteral("a Chinese name in the English interface: ") + here;
+        else if (input && endsWithAccessKey(label))
+            faults << QStringLiteral("an access key in its name: ") + here;
         if (isClickableMark(child)) {
             if (!hasPressAction(child))
                 faults << QStringLiteral("a clickable mark without a press action: ") + here;
@@ -247,7 +255,7 @@ QStringList stopFaults(QWidget* window)
         if (row)
             break;
         const bool combo = qobject_cast<QComboBox*>(part->object()) != nullptr;
-        const QString name = (combo ? comboLabel(part) : part->text(QAccessible::Name)).trimmed();
+        const QString name = (combo ? comboName(part) : part->text(QAccessible::Name)).trimmed();
         const QString here = describe(part) + QStringLiteral(" at ") + widget->objectName();
         if (name.isEmpty())
             faults << QStringLiteral("says no name: ") + here;

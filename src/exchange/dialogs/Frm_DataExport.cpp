@@ -5,6 +5,7 @@
 #include "controls/OskaButton.h"
 #include "controls/Pickers.h"
 #include "controls/Prompter.h"
+#include "controls/TreeWidgetAccessible.h"
 #include "exchange/dialogs/FormPlaces.h"
 #include "platform/base/FileNames.h"
 #include "platform/pictures/PictureCheck.h"
@@ -72,6 +73,8 @@ Frm_DataExport::Frm_DataExport(const ExchangeContext& context, QWidget* parent)
     , m_runner(new store::JobRunner(this))
 {
     setObjectName(QStringLiteral("Frm_DataExport"));
+    // The class tree's rows tell their ticks.
+    controls::TreeWidgetAccessible::install();
     setFixedSize(twipsRect(0, 0, 7845, 7290).size());
 
     m_trvExport = new QTreeWidget(this);

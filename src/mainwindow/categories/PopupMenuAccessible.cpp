@@ -1,6 +1,7 @@
 #include "mainwindow/categories/PopupMenuAccessible.h"
 
 #include "mainwindow/categories/Frm_Menu.h"
+#include "platform/base/AccessKeys.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,18 +16,6 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object)
     if (auto* menu = qobject_cast<Frm_Menu*>(object))
         return new PopupMenuAccessible(menu);
     return nullptr;
-}
-
-QString withoutAccessKeys(const QString& caption)
-{
-    QString text;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) != QLatin1Char('&'))
-            text += caption.at(i);
-        else if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
-            text += caption.at(++i);
-    }
-    return text;
 }
 
 // One entry of the menu, read from its label and the menu's model when asked.
@@ -56,7 +45,7 @@ public:
         if (!item)
             return QString();
         switch (t) {
-        case QAccessible::Name: return withoutAccessKeys(item->text());
+        case QAccessible::Name: return base::spokenCaption(item->text());
         case QAccessible::Description: return item->toolTip();
         default: return QString();
         }

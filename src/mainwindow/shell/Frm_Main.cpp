@@ -12,6 +12,7 @@
 #include "app/frm_ShowUp.h"
 #include "controls/FocusProxyAccessible.h"
 #include "controls/Prompter.h"
+#include "controls/SpokenCaptions.h"
 #include "controls/TreeWidgetAccessible.h"
 #include "controls/U_ComboBox.h"
 #include "documents/editor/EditorPane.h"
@@ -130,6 +131,8 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     // the current item of a list that has lost it.
     controls::installFocusProxyAccessible();
     controls::TreeWidgetAccessible::install();
+    // Qt's own buttons, combo boxes and menu items speak their captions as the program's controls do.
+    controls::installSpokenCaptions();
     setWindowIcon(programIcon());
     setCentralWidget(m_client);
     m_client->installEventFilter(this);

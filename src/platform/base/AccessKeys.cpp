@@ -23,6 +23,23 @@ QString withoutAccessKey(const QString& caption)
     return spoken;
 }
 
+QString spokenCaption(const QString& caption)
+{
+    QString text = withoutAccessKey(caption);
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = text.simplified();
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (blank <= 0)
+        return text;
+    const QString last = text.mid(blank + 1);
+    const QString before = text.left(blank);
+    const bool bracketed = before.endsWith(QLatin1Char('(') + last + QLatin1Char(')'));
+    const qsizetype wordStart = before.size() - last.size();
+    const bool repeated = before.endsWith(last) && (wordStart == 0 || !before.at(wordStart - 1).isLetterOrNumber());
+    return bracketed || repeated ? before : text;
+}
+
 QString accessKey(const QString& caption)
 {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {

@@ -7,9 +7,12 @@
 #include "support/pictures/ForgedPictures.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
+#include "support/ui/ToldCheckChanges.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -106,6 +109,8 @@ private Q_SLOTS:
     void refusedSelections_data();
     void refusedSelections();
     void exportRunsAsOneJob();
+    void rowsTellTheirTicks_data();
+    void rowsTellTheirTicks();
     void iconsClaimingMoreThanTheyHoldAreNotDecoded();
 };
 
@@ -251,6 +256,62 @@ void TestFrmDataExport::exportRunsAsOneJob()
     // After a run the count shows the last phase's: the one user row (the library stores no icons).
     QCOMPARE(child<QLabel>(dialog, "Lbl_ExportNum")->text(), QStringLiteral("1"));
     QVERIFY(dialog.close());
+}
+
+void TestFrmDataExport::rowsTellTheirTicks_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "space:row" Space on the row, "toggle:row" a reader's Toggle action
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("Space on a big class")
+        << QStringList{"space:A"} << QStringList{"A", "Ann", "a[1]", "c[0]"} << QStringList{"A", "Ann", "a[1]", "c[0]"};
+    QTest::newRow("Space on a small class")
+        << QStringList{"space:b[1]"} << QStringList{"Ann", "B", "b[1]"} << QStringList{"Ann", "B", "b[1]"};
+    QTest::newRow("a reader's toggle, then Space") << QStringList{"toggle:c[0]", "space:c[0]"} << QStringList()
+                                                   << QStringList{"A", "A", "Ann", "Ann", "c[0]", "c[0]"};
+}
+
+// Each row of the class tree is a box a reader is told is ticked or not, and is told when it changes.
+void TestFrmDataExport::rowsTellTheirTicks()
+{
+    QFETCH(QStringList, steps);
+    Scene scene(kInterleaved);
+    Frm_DataExport dialog(scene.context);
+    dialog.show();
+    auto* tree = child<QTreeWidget>(dialog, "Trv_Export");
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(tree)->tableInterface();
+    QVERIFY(table);
+    // Every row as a reader meets it: a box, not ticked, that its Toggle action ticks.
+    QHash<QString, QAccessibleInterface*> rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QAccessibleInterface* cell = table->cellAt(row, 0);
+        QVERIFY(cell->state().checkable);
+        QVERIFY(!cell->state().checked);
+        QCOMPARE(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::toggleAction()});
+        rows.insert(cell->text(QAccessible::Name), cell);
+    }
+    QCOMPARE(rows.size(), 6);
+
+    const ToldCheckChanges told;
+    tree->setFocus();
+    for (const QString& step : steps) {
+        const QString text = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("toggle:"))) {
+            rows.value(text)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QCOMPARE(tree->currentItem(), node(dialog, text));
+        } else {
+            tree->setCurrentItem(node(dialog, text));
+            QTest::keyClick(tree, Qt::Key_Space);
+        }
+    }
+    QStringList ticks;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (it.value()->state().checked)
+            ticks << it.key();
+    }
+    ticks.sort();
+    QTEST(ticks, "ticked");
+    QTEST(told.names(), "told");
 }
 
 // The category icons come back from a library's rows: one whose picture claims more than its file holds shows as

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void switchReachesEveryText_data();
     void switchReachesEveryText();
     void theTreeHasANameOfItsOwn();
+    void menusSpeakTheirCaptionsOnce_data();
+    void menusSpeakTheirCaptionsOnce();
 };
 
 void TestFrmMainCaptions::englishCaptions()
@@ -301,6 +304,53 @@ void TestFrmMainCaptions::theTreeHasANameOfItsOwn()
     window.SetLanguage(0);
     QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("类别"));
     QVERIFY(tree->text(QAccessible::Name) != header(window, "Lsv_Code_Info", 2));
+}
+
+// A classic menu or item is named by its words; its access key is the key binding, and a file type is said once.
+void TestFrmMainCaptions::menusSpeakTheirCaptionsOnce_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("English menu bar") << "ENGLISH"
+                                      << "Mnu_file"
+                                      << "File"
+                                      << "Alt+F";
+    QTest::newRow("Chinese menu bar") << "GB2312"
+                                      << "Mnu_file" << QStringLiteral("文件") << "Alt+F";
+    QTest::newRow("Chinese item") << "GB2312"
+                                  << "Mnu_H_About" << QStringLiteral("关于软件") << "A";
+    QTest::newRow("English file type") << "ENGLISH"
+                                       << "Mnu_Export_Doc"
+                                       << "Word File(.doc)"
+                                       << "";
+    QTest::newRow("ampersand") << "ENGLISH"
+                               << "mnuSearchReplace"
+                               << "Search & Replace"
+                               << "";
+}
+
+void TestFrmMainCaptions::menusSpeakTheirCaptionsOnce()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, item);
+    MainWindowFixture f(QStringLiteral("10"), language);
+    Frm_Main& window = f.load();
+    QMenu* menu = window.menus().menu(item);
+    QAction* action = menu ? menu->menuAction() : window.menus().item(item);
+    QVERIFY(action);
+    // As a reader meets it: a child of the menu bar or of the menu that shows it.
+    QWidget* owner = menu ? window.menuBar() : qobject_cast<QWidget*>(action->parent());
+    QVERIFY(owner);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(owner);
+    QAccessibleInterface* accessible = shown->child(int(owner->actions().indexOf(action)));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->object(), action);
+    QTEST(accessible->text(QAccessible::Name), "name");
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QTEST(actions->keyBindingsForAction(actions->actionNames().value(0)).value(0), "key");
 }
 
 QTEST_MAIN(TestFrmMainCaptions)

@@ -2,6 +2,7 @@
 #include "app/core/LanguageStrings.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
+#include "platform/base/AccessKeys.h"
 #include "platform/base/Twips.h"
 #include "ribbon/MainRibbonLayout.h"
 #include "ribbon/RibbonParts.h"
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void onOffCommandsShowTheirStateOnTheRibbon_data();
     void onOffCommandsShowTheirStateOnTheRibbon();
     void aTabsAccessKeyOpensIt();
+    void exportButtonsSayTheirFileTypeOnce_data();
+    void exportButtonsSayTheirFileTypeOnce();
 };
 
 void TestFrmMainRibbon::onOffCommandsShowTheirStateOnTheRibbon_data()
@@ -165,7 +168,7 @@ void TestFrmMainRibbon::onOffCommandsShowTheirStateOnTheRibbon()
             ++index;
         if (ribbon.elements().isVisible(El::Button_center_over, index) != on)
             return QStringLiteral("the pressed look");
-        const QString name = ribbon::spokenText(ribbon.elements().at(El::Button_Caption, index).text);
+        const QString name = base::spokenCaption(ribbon.elements().at(El::Button_Caption, index).text);
         QAccessibleInterface* part = findPart(QAccessible::queryAccessibleInterface(&ribbon), name);
         if (!part)
             return QStringLiteral("no part named ") + name;
@@ -203,7 +206,7 @@ void TestFrmMainRibbon::aTabsAccessKeyOpensIt()
     QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(&ribbon)->focusChild();
     QVERIFY(focused);
     QCOMPARE(focused->role(), QAccessible::PageTab);
-    QCOMPARE(focused->text(QAccessible::Name), ribbon::spokenText(app::LS(Str::Cap_Frm_Main_Mnu_Tool)));
+    QCOMPARE(focused->text(QAccessible::Name), base::spokenCaption(app::LS(Str::Cap_Frm_Main_Mnu_Tool)));
     QTest::keyClick(&ribbon, Qt::Key_Escape);
     QVERIFY(tree->hasFocus());
     QVERIFY(window.commands().run(Command::RibbonChinese));
@@ -386,6 +389,40 @@ void TestFrmMainRibbon::collapseMovesThePanes()
 
     window.ribbon().TopCustom();
     QCOMPARE(window.geometryTwips().contentTop, 2130 + 50);
+}
+
+// The English captions of the export buttons show the file type twice; a reader says it once.
+void TestFrmMainRibbon::exportButtonsSayTheirFileTypeOnce_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English, Word") << "ENGLISH"
+                                   << "Word File(.doc)"
+                                   << "Word File(.doc) .doc";
+    QTest::newRow("English, webpage") << "ENGLISH"
+                                      << "Webpage File(.htm)"
+                                      << "Webpage File(.htm) .htm";
+    QTest::newRow("Chinese, Word") << "GB2312" << QStringLiteral("Word文件(.doc)") << QStringLiteral("Word文件(.doc)");
+}
+
+void TestFrmMainRibbon::exportButtonsSayTheirFileTypeOnce()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, spoken);
+    QFETCH(QString, shown);
+    MainWindowFixture f(QStringLiteral("1"), language);
+    Frm_Main& window = loadWithRibbon(f);
+    ribbon::TavoRibbon& ribbon = themed(window);
+    window.ribbon().Tab_Click(QStringLiteral("Mnu_file"));
+    QAccessibleInterface* part = findPart(QAccessible::queryAccessibleInterface(&ribbon), spoken);
+    QVERIFY2(part, qPrintable(spoken));
+    QCOMPARE(part->text(QAccessible::Description), QString());
+    // What the button shows stays the caption.
+    QStringList captions;
+    for (int i = 0; ribbon.elements().find(El::Button_Caption, i); ++i)
+        captions << ribbon.elements().at(El::Button_Caption, i).text.simplified();
+    QVERIFY2(captions.contains(shown), qPrintable(captions.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestFrmMainRibbon)

@@ -45,6 +45,40 @@ private Q_SLOTS:
         QCOMPARE(base::withoutAccessKey(caption), spoken);
     }
 
+    // What every control speaks of its caption: the words once, on one line.
+    void spokenOnce_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("extension twice") << "Word File(.doc) .doc"
+                                         << "Word File(.doc)";
+        QTest::newRow("webpage, extension twice") << "Webpage File(.htm) .htm"
+                                                  << "Webpage File(.htm)";
+        QTest::newRow("Chinese, extension once")
+            << QStringLiteral("Word文件(.doc)") << QStringLiteral("Word文件(.doc)");
+        QTest::newRow("word twice around the key") << "Next(&F) Next"
+                                                   << "Next";
+        QTest::newRow("Chinese message box button") << QStringLiteral("是(&Y)") << QStringLiteral("是");
+        QTest::newRow("classic menu") << "File(&F)"
+                                      << "File";
+        QTest::newRow("line break") << "Instant\nprint"
+                                    << "Instant print";
+        QTest::newRow("blanks at the end") << "Find(&F) "
+                                           << "Find";
+        QTest::newRow("a word ending like the next") << "Reset set"
+                                                     << "Reset set";
+        QTest::newRow("different extension") << "Word File(.doc) .rtf"
+                                             << "Word File(.doc) .rtf";
+        QTest::newRow("one word") << "Apply"
+                                  << "Apply";
+    }
+    void spokenOnce()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, spoken);
+        QCOMPARE(base::spokenCaption(caption), spoken);
+    }
+
     void accessKey_data()
     {
         QTest::addColumn<QString>("caption");
