@@ -72,7 +72,7 @@ Step writePictures(const QString& folder, const QList<PagePicture>& pictures)
         const QString path = QDir(folder).filePath(picture.path);
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
-        if (Step written = writeFile(path, picture.png); !written)
+        if (Step written = writeFile(path, picture.bytes); !written)
             return written;
     }
     return Step::success();
@@ -85,10 +85,10 @@ Step placePictures(const QString& folder, const QList<PagePicture>& pictures, St
         const QString path = QDir(folder).filePath(picture.path);
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
-        QBuffer png;
-        png.setData(picture.png);
-        png.open(QIODevice::ReadOnly);
-        const auto placed = files.put(path, png);
+        QBuffer bytes;
+        bytes.setData(picture.bytes);
+        bytes.open(QIODevice::ReadOnly);
+        const auto placed = files.put(path, bytes);
         if (!placed)
             return placed.error();
         if (*placed == StagedFiles::Placed::NameRefused)
