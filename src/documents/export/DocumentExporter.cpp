@@ -3,6 +3,7 @@
 #include "documents/export/AttachmentFiles.h"
 #include "documents/export/HtmlWriter.h"
 #include "documents/export/MhtmlWriter.h"
+#include "documents/export/OdtPictures.h"
 #include "documents/export/StagedFiles.h"
 #include "platform/helpc/ChmCompiler.h"
 #include "platform/helpc/HelpProject.h"
@@ -216,12 +217,16 @@ private:
         // ODF resolves relative links against the package as if it were a folder: "../" is the folder
         // the .odt lies in, and LibreOffice writes the link relative to the .doc beside it.
         const std::unique_ptr<QTextDocument> document = compose(QStringLiteral("../"));
+        const OdtPictures pictures(*document);
+        QBuffer package;
+        package.open(QIODevice::WriteOnly);
         const QString source = m_work->filePath(QStringLiteral("document.odt"));
-        QTextDocumentWriter writer(source, "odf");
-        if (!writer.write(document.get()))
+        QFile file(source);
+        if (!QTextDocumentWriter(&package, "odf").write(document.get()) || !file.open(QIODevice::WriteOnly) ||
+            !pictures.write(package.data(), file) || !file.flush())
             return Failure{ExportError::WriteFailed,
-                           QStringLiteral("Cannot write %1: %2")
-                               .arg(source, writer.device() ? writer.device()->errorString() : QString())};
+                           QStringLiteral("Cannot write %1: %2").arg(source, file.errorString())};
+        file.close();
         const office::WordConverter converter(m_searchPaths);
         auto converted = converter.toWord97(source, m_work->path(), [this] { return keepGoing(); });
         if (!converted)
