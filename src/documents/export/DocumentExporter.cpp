@@ -79,17 +79,29 @@ Step writePictures(const QString& folder, const QList<PagePicture>& pictures)
     return Step::success();
 }
 
-// The pictures of a web page go beside it so that a failure later takes them back.
-Step placePictures(const QString& folder, const QList<PagePicture>& pictures, StagedFiles& files)
+// The pictures of a web page go beside it so that a failure later takes them back. In a folder the export made
+// itself they are written in place.
+Step placePictures(const QString& folder, const QList<PagePicture>& pictures, StagedFiles& files, bool newFolder)
 {
+    QString made;
     for (const PagePicture& picture : pictures) {
         const QString path = QDir(folder).filePath(picture.path);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
-        QBuffer bytes;
-        bytes.setData(picture.bytes);
-        bytes.open(QIODevice::ReadOnly);
-        const auto placed = files.put(path, bytes);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent != made) {
+            if (!QDir().mkpath(parent))
+                return Step::fail(ExportError::WriteFailed,
+                                  QStringLiteral("Cannot create the folder of %1.").arg(path));
+            made = parent;
+        }
+        ExportResult<StagedFiles::Placed> placed = StagedFiles::Placed::Written;
+        if (newFolder) {
+            placed = files.putInNewFolder(path, picture.bytes);
+        } else {
+            QBuffer bytes;
+            bytes.setData(picture.bytes);
+            bytes.open(QIODevice::ReadOnly);
+            placed = files.put(path, bytes);
+        }
         if (!placed)
             return placed.error();
         if (*placed == StagedFiles::Placed::NameRefused)
@@ -113,6 +125,7 @@ public:
             QDir(m_path).removeRecursively();
     }
     void keep() { m_kept = true; }
+    bool created() const { return m_created; }
 
 private:
     QString m_path;
@@ -274,7 +287,8 @@ private:
 
         CreatedFolder pictures(QDir(m_target.folder()).filePath(m_target.picturesFolderName()));
         StagedFiles pictureFiles;
-        if (Step written = placePictures(m_target.folder(), content.pictures, pictureFiles); !written)
+        if (Step written = placePictures(m_target.folder(), content.pictures, pictureFiles, pictures.created());
+            !written)
             return written.error();
         if (!keepGoing())
             return cancelled();
