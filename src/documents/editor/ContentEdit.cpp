@@ -141,7 +141,7 @@ void ContentEdit::insertContent(const QMimeData* source)
 void ContentEdit::insertPicture(const IntakeResult& taken)
 {
     if (!taken) {
-        Q_EMIT pictureRefused(taken.kind());
+        Q_EMIT pictureRefused(taken.kind(), taken.stated());
         return;
     }
     QTextCursor cursor = textCursor();

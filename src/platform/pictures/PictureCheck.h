@@ -34,7 +34,8 @@ public:
     // The same for a picture file; one that cannot be opened is left to the decoder to refuse.
     static Checked checkFile(const QString& path);
     // What another program offers through the clipboard or a drop: the platform decodes its pixels from the
-    // bytes of the picture formats it offers, each of which is checked.
+    // bytes of a picture format it offers, by their content, whatever the format's name: the bytes of every
+    // picture format offered are checked.
     static Checked checkOffered(const QMimeData& offered);
 };
 

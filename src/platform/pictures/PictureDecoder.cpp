@@ -1,6 +1,7 @@
 #include "platform/pictures/PictureDecoder.h"
 
 #include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/ShrunkReading.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -37,10 +38,10 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
+    reader.setDecideFormatFromContent(format == nullptr);
     // Check the stated size before any pixel memory is taken; Qt's own allocation limit stays as a second guard.
-    // A top-down bitmap states its height as negative.
-    const QSize size = reader.size();
+    // A top-down bitmap states its height as negative; a GIF states its first frame's, and is drawn on its screen.
+    const QSize size = reader.format() == "gif" ? gifScreen(bytes) : reader.size();
     const qint64 width = size.width();
     const qint64 height = std::abs(qint64(size.height()));
     if (width <= 0 || height <= 0)

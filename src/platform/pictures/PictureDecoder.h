@@ -24,7 +24,8 @@ using Decoded = base::Result<QImage, PictureError>;
 class PictureDecoder
 {
 public:
-    // The pixels of `bytes`, read as `format` ("png", "jpeg", "bmp"), which take at most budgetBytes.
+    // The pixels of `bytes`, read as `format` ("png", "jpeg", "bmp") or, without one, as their content says,
+    // which take at most budgetBytes.
     static Decoded decode(const QByteArray& bytes, const char* format,
                           qint64 budgetBytes = limits::MaxDocumentPictureBytes);
     // Whether a picture of this size is within the limits of one picture.

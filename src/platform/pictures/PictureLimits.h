@@ -11,5 +11,8 @@ constexpr long long MaxPicturePixels = 48LL << 20;
 constexpr int MaxPictureBytes = 256 << 20;
 // Pixel memory of all pictures of one document: two of the largest pictures, or five 24-megapixel photos.
 constexpr long long MaxDocumentPictureBytes = 512LL << 20;
+// Memory that taking in one picture may hold at once: its decoder's own and the pixels kept. What is left
+// of the most a picture may cost the program goes to its bytes and their stored form.
+constexpr long long MaxReadingBytes = 448LL << 20;
 
 } // namespace pictures::limits

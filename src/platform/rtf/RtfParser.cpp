@@ -35,6 +35,7 @@ enum class Kw {
     Result,
     ShpPict,
     ShpRslt,
+    NestTableProps,
     // the text around a list item's number
     PnTxtB,
     PnTxtA,
@@ -150,6 +151,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"fonttbl", Kw::FontTable},
         {"colortbl", Kw::ColorTable},
         {"pict", Kw::Pict},
+        {"nesttableprops", Kw::NestTableProps},
         {"pn", Kw::Pn},
         {"listtable", Kw::ListTable},
         {"listoverridetable", Kw::ListOverrideTable},
@@ -308,6 +310,7 @@ const std::unordered_set<std::string_view>& skippedDestinations()
         "protusertbl",  "password",  "passwordhash", "wgrffmtfilter", "defchp",       "defpap",
         "fchars",       "lchars",    "hl",           "hlloc",         "hlsrc",        "hlfr",
         "ftnsep",       "ftnsepc",   "ftncn",        "aftnsep",       "aftnsepc",     "aftncn",
+        "nonesttables",
     };
     return set;
 }
@@ -779,7 +782,8 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         case Kw::Result:
         case Kw::Pict:
         case Kw::FontTable:
-        case Kw::ColorTable: break;
+        case Kw::ColorTable:
+        case Kw::NestTableProps: break;
         default: skipDestination(); return;
         }
     }
@@ -884,6 +888,12 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
             setDest(Dest::Ignore);
         }
         break;
+    case Kw::NestTableProps:
+        // A nested row's properties end with its \nestrow, all we take of them: the row ends here.
+        skipDestination();
+        if (top().dest == Dest::Text)
+            paragraphEnd();
+        return;
     case Kw::LevelText:
         if (s.dest != Dest::ListLevel) {
             skipDestination();

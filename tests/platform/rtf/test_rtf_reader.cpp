@@ -161,6 +161,10 @@ void TestRtfReader::text_data()
         << "unicode_uc2.rtf" << QStringList{QString::fromUtf8("中文 end\U0001F600 x方 y本 z"), QString()};
     QTest::newRow("table flattened to tabs")
         << "table.rtf" << QStringList{"before", "a1\tb1\tc1", "a2\t\tc2", "after", QString()};
+    // Each nested row a line of its own, without the text written for readers that cannot nest tables.
+    QTest::newRow("nested table") << "nested_table.rtf" << QStringList{"before",         "Outer A\tDeep A\tDeep B",
+                                                                       "Deep C\tDeep D", "Outer B",
+                                                                       "after",          {}};
     QTest::newRow("object shows its result")
         << "object.rtf" << QStringList{QString::fromUtf8("obj:\uFFFCshown:end"), {}};
     QTest::newRow("ignorable destinations") << "ignorable.rtf" << QStringList{"visible text", "unicode", QString()};

@@ -2,6 +2,7 @@
 
 #include "platform/pictures/PictureBytes.h"
 #include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureDecoder.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
@@ -25,38 +26,38 @@ QString freshPictureName()
     return QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// The bytes of a data address ("data:image/png;base64,...").
-QByteArray dataOf(const QUrl& address)
-{
-    const QByteArray text = address.toEncoded();
-    const qsizetype comma = text.indexOf(',');
-    if (comma < 0)
-        return {};
-    const QByteArray bytes = QByteArray::fromPercentEncoding(text.mid(comma + 1));
-    return text.left(comma).endsWith(";base64") ? QByteArray::fromBase64(bytes) : bytes;
-}
-
-// Whether a picture a page names, in the page itself or in a local file, fails the check.
-bool refused(const QUrl& address)
-{
-    if (address.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
-        return !pictures::PictureCheck::check(dataOf(address)).ok();
-    if (address.isLocalFile() || address.scheme().isEmpty())
-        return !pictures::PictureCheck::checkFile(address.isLocalFile() ? address.toLocalFile() : address.path()).ok();
-    return false;
-}
-
-// A page from elsewhere names its pictures by address; Qt reads those in the page and in local files, and
-// decodes them as it reads them. Each is checked first: one that fails shows as no picture.
+// A page from elsewhere names its pictures by address; Qt reads those in the page and in local files, and would
+// decode them as it reads them. Here the bytes are fetched as Qt's loader fetches them, whatever the spelling of
+// the address, then checked and decoded within the limits of one picture and the room the page's pictures
+// leave: exactly the bytes checked are decoded, and one that fails shows as no picture.
 class CheckedPage : public rtf::LongListDocument // a long pasted list is built in linear time
 {
 protected:
     QVariant loadResource(int type, const QUrl& address) override
     {
-        if (type == ImageResource && refused(address))
-            return QImage();
-        return LongListDocument::loadResource(type, address);
+        if (type != ImageResource)
+            return LongListDocument::loadResource(type, address);
+        // Asked for anything but a picture, Qt's loader hands back the bytes it found as they are.
+        const QVariant found = LongListDocument::loadResource(UserResource, address);
+        const QImage picture = pictureOf(found.toByteArray());
+        // Qt keeps the bytes under the address too; the picture added there is found before them.
+        addResource(ImageResource, address, picture);
+        return picture;
     }
+
+private:
+    QImage pictureOf(const QByteArray& bytes)
+    {
+        if (bytes.isEmpty() || !pictures::PictureCheck::check(bytes))
+            return {};
+        const pictures::Decoded decoded = pictures::PictureDecoder::decode(bytes, nullptr, m_room);
+        if (!decoded)
+            return {};
+        m_room -= decoded->sizeInBytes();
+        return decoded.value();
+    }
+
+    qint64 m_room = pictures::limits::MaxDocumentPictureBytes;
 };
 
 } // namespace

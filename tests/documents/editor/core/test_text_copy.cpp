@@ -404,6 +404,15 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck_data()
     QTest::newRow("a PNG in the page whose note claims 2 GB") << inPage(claiming) << 0;
     QTest::newRow("a PNG file") << inFile(QStringLiteral("sound.png"), sound) << 1;
     QTest::newRow("a PNG file whose note claims 2 GB") << inFile(QStringLiteral("claiming.png"), claiming) << 0;
+    // The address decoded as Qt decodes it, whatever its spelling: a JPEG of 2000 scans is refused however written.
+    const QByteArray scans = forged::manyScanJpeg(512, 384, 2000);
+    for (const char* spelling : {";BASE64,", ";base64 ,", ";base64%2C"}) {
+        const QString written = QStringLiteral("data:image/jpeg") + QLatin1String(spelling);
+        QTest::newRow(qPrintable(QStringLiteral("a JPEG of 2000 scans written %1").arg(written)))
+            << written + QString::fromLatin1(scans.toBase64()) << 0;
+        QTest::newRow(qPrintable(QStringLiteral("a PNG written %1").arg(written)))
+            << QStringLiteral("data:image/png") + QLatin1String(spelling) + QString::fromLatin1(sound.toBase64()) << 1;
+    }
 }
 
 void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck()
