@@ -681,20 +681,19 @@ void TestDocumentExporter::cancelLeavesNothing()
 void TestDocumentExporter::aPhotoGoesOutAsItCame_data()
 {
     QTest::addColumn<ExportFormat>("format");
-    QTest::addColumn<QString>("program");
-    QTest::newRow("htm") << ExportFormat::Htm << QString();
-    QTest::newRow("mht") << ExportFormat::Mht << QString();
-    QTest::newRow("chm") << ExportFormat::Chm << "extract_chmLib";
+    QTest::addColumn<QStringList>("programs"); // the ones the export and the check need
+    QTest::newRow("htm") << ExportFormat::Htm << QStringList();
+    QTest::newRow("mht") << ExportFormat::Mht << QStringList();
+    QTest::newRow("chm") << ExportFormat::Chm << QStringList{"chmcmd", "extract_chmLib"};
 }
 
 void TestDocumentExporter::aPhotoGoesOutAsItCame()
 {
     QFETCH(ExportFormat, format);
-    QFETCH(QString, program);
-    if (!program.isEmpty() && QStandardPaths::findExecutable(program).isEmpty())
-        QSKIP(qPrintable(program + " is not installed"));
-    if (format == ExportFormat::Chm && QStandardPaths::findExecutable("chmcmd").isEmpty())
-        QSKIP("chmcmd is not installed");
+    QFETCH(QStringList, programs);
+    for (const QString& program : programs)
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + " is not installed"));
     const QByteArray& jpeg = samplePhoto();
     rtf::LongListDocument document;
     QVERIFY(rtf::RtfReader::read(
