@@ -1,8 +1,12 @@
 #include "platform/pictures/RowShrinker.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include <QColorSpace>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace pictures {
 
@@ -33,31 +37,86 @@ RowShrinker::RowShrinker(QSize from, QSize to, QImage::Format form)
         return;
     if (form != QImage::Format_Grayscale8 && QImage::toPixelFormat(form).bitsPerPixel() != 32)
         return;
+    // A column's sum is at most a byte times the rows of the larger picture, and is kept in 32 bits.
+    if (quint64(from.height()) > std::numeric_limits<quint32>::max() / 255u)
+        return;
     m_out = QImage(to, form);
     if (m_out.isNull())
         return;
-    m_out.fill(0);
+    base::preferLargePages(m_out.bits(), m_out.sizeInBytes());
     m_across = sharesOf(from.width(), to.width());
     m_down = sharesOf(from.height(), to.height());
-    m_row.assign(size_t(to.width() + 1) * m_channels, 0);
-    m_sum.assign(size_t(to.width()) * m_channels, 0);
+    m_column.assign(size_t(from.width()) * m_channels, 0);
+    m_carried.assign(m_column.size(), 0);
 }
 
 namespace {
 
-// The row made narrower: every pixel's channels, times its share, added to the pixel or two it lies over.
-template <int Channels>
-void narrow(const uchar* row, int width, const std::vector<RowShrinker::Share>& across, quint32* out)
+void addTimes(const uchar* __restrict row, quint32 share, size_t values, quint32* __restrict sum)
 {
-    for (int x = 0; x < width; ++x) {
-        const auto& share = across[size_t(x)];
-        quint32* to = out + size_t(share.to) * Channels;
-        const uchar* pixel = row + size_t(x) * Channels;
+    for (size_t i = 0; i < values; ++i)
+        sum[i] += quint32(row[i]) * share;
+}
+
+void setTimes(const uchar* __restrict row, quint32 share, size_t values, quint32* __restrict out)
+{
+    for (size_t i = 0; i < values; ++i)
+        out[i] = quint32(row[i]) * share;
+}
+
+// (sum + area / 2) / area, rounded as that is, without a division for each value.
+class Average
+{
+public:
+    explicit Average(quint64 area)
+        : m_area(area)
+        , m_inverse(1.0 / double(area))
+    {
+    }
+
+    // Sums stay far below 2^63, so they convert as signed numbers, in one instruction.
+    uchar operator()(quint64 sum) const
+    {
+        const quint64 n = sum + m_area / 2;
+        quint64 q = quint64(double(qint64(n)) * m_inverse);
+        if (q * m_area > n)
+            --q;
+        else if ((q + 1) * m_area <= n)
+            ++q;
+        return uchar(q);
+    }
+
+private:
+    quint64 m_area;
+    double m_inverse;
+};
+
+// The summed row made narrower: every column, times its share, added to the pixel or two it lies over, each
+// pixel written once its last column has come.
+template <int Channels>
+void narrow(const quint32* column, const std::vector<RowShrinker::Share>& across, const Average& average, uchar* out)
+{
+    quint64 sum[Channels] = {};
+    quint64 next[Channels] = {};
+    int at = 0;
+    for (size_t x = 0; x < across.size(); ++x) {
+        const RowShrinker::Share& share = across[x];
+        if (share.to != at) {
+            for (int c = 0; c < Channels; ++c) {
+                out[size_t(at) * Channels + c] = average(sum[c]);
+                sum[c] = next[c];
+                next[c] = 0;
+            }
+            at = share.to;
+        }
+        const quint32* value = column + x * Channels;
         for (int c = 0; c < Channels; ++c) {
-            to[c] += pixel[c] * share.first;
-            to[Channels + c] += pixel[c] * share.second;
+            sum[c] += quint64(value[c]) * share.first;
+            next[c] += quint64(value[c]) * share.second;
         }
     }
+    for (int c = 0; c < Channels; ++c)
+        out[size_t(at) * Channels + c] = average(sum[c]);
 }
 
 } // namespace
@@ -66,28 +125,38 @@ void RowShrinker::addRow(const uchar* row)
 {
     if (!ok() || m_rowsIn >= m_from.height())
         return;
-    // The narrowed row has room for a pixel more: the last pixel's second share, always nothing, goes there.
-    std::fill(m_row.begin(), m_row.end(), 0);
-    if (m_channels == 1)
-        narrow<1>(row, m_from.width(), m_across, m_row.data());
-    else
-        narrow<4>(row, m_from.width(), m_across, m_row.data());
-
     const Share& share = m_down[size_t(m_rowsIn)];
     ++m_rowsIn;
-    const size_t values = size_t(m_to.width()) * m_channels;
-    for (size_t i = 0; i < values; ++i)
-        m_sum[i] += quint64(m_row[i]) * share.first;
+    addTimes(row, share.first, m_column.size(), m_column.data());
+    if (share.second != 0)
+        setTimes(row, share.second, m_carried.size(), m_carried.data());
     const bool rowDone = share.second != 0 || m_rowsIn == m_from.height() || m_down[size_t(m_rowsIn)].to != share.to;
     if (!rowDone)
         return;
-    // Every value so far is its pixel's average times the area of a pixel of the smaller picture.
-    const quint64 area = quint64(m_from.width()) * quint64(m_from.height());
-    uchar* out = m_out.scanLine(share.to);
-    for (size_t i = 0; i < values; ++i)
-        out[i] = uchar((m_sum[i] + area / 2) / area);
-    for (size_t i = 0; i < values; ++i)
-        m_sum[i] = quint64(m_row[i]) * share.second;
+    finishRow(share.to);
+    m_rowsOut = share.to + 1;
+    if (share.second != 0)
+        std::swap(m_column, m_carried);
+    else
+        std::fill(m_column.begin(), m_column.end(), 0);
+}
+
+void RowShrinker::finishRow(int y)
+{
+    // Every value is its pixel's average times the area of a pixel of the smaller picture.
+    const Average average(quint64(m_from.width()) * quint64(m_from.height()));
+    if (m_channels == 1)
+        narrow<1>(m_column.data(), m_across, average, m_out.scanLine(y));
+    else
+        narrow<4>(m_column.data(), m_across, average, m_out.scanLine(y));
+}
+
+QImage RowShrinker::result()
+{
+    // Rows are written as they are made, so only those that never came are filled here.
+    if (ok() && m_rowsOut < m_to.height())
+        std::memset(m_out.scanLine(m_rowsOut), 0, size_t(m_out.bytesPerLine()) * size_t(m_to.height() - m_rowsOut));
+    return std::move(m_out);
 }
 
 QImage::Format shrunkForm(QImage::Format form, const QList<QRgb>& colours)

@@ -21,7 +21,7 @@ public:
     int rowBytes() const { return m_from.width() * m_channels; }
     void addRow(const uchar* row);
     // The smaller picture, once every row has come; what has not come stays black.
-    QImage result() { return std::move(m_out); }
+    QImage result();
 
     struct Share
     {
@@ -38,9 +38,14 @@ private:
     int m_channels;
     std::vector<Share> m_across;
     std::vector<Share> m_down;
-    std::vector<quint32> m_row; // the row come in, made narrower, each value times m_from.width()
-    std::vector<quint64> m_sum; // the row being made, its sum so far
+    void finishRow(int y);
+
+    // The rows come in for the row being made, each value times its share, still at full width; and the part
+    // of a row that lies over the next one.
+    std::vector<quint32> m_column;
+    std::vector<quint32> m_carried;
     int m_rowsIn = 0;
+    int m_rowsOut = 0;
     QImage m_out;
 };
 
