@@ -25,6 +25,8 @@
 #include "controls/DialogProvider.h"
 #include "controls/FileFilter.h"
 #include "controls/LabelButton.h"
+#include "controls/LongJobDialog.h"
+#include "controls/LongJobProgress.h"
 #include "controls/OskaButton.h"
 #include "controls/Prompter.h"
 #include "controls/asRuler.h"
@@ -1219,7 +1221,21 @@ void EditorPane::Mnu_Print()
     QPrinter& printer = controls::applicationPrinter();
     if (!controls::dialogProvider().printSetup(this, printer))
         return;
-    printBody(*m_editor->document(), m_editor->textCursor(), printer);
+    bool finished = false;
+    {
+        // A long print (large pictures, many pages) shows the progress box, and Cancel stops it between pages.
+        controls::LongJobDialog dialog(app::LS(Str::Msg_Processing), app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), this);
+        controls::LongJobProgress progress(dialog);
+        BusyPointer busy;
+        finished = printBody(*m_editor->document(), m_editor->textCursor(), printer, progress);
+        dialog.finish();
+    }
+    if (!finished) {
+        // Qt's printers cannot take back the pages drawn before; a file is not left holding part of the body.
+        if (!printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        return;
+    }
     if (printer.printerState() == QPrinter::Error)
         reportFailure(this, QStringLiteral("Frm_Main\\Mnu_Print_Click"), app::LS(Str::Msg_PrinterError),
                       app::Err_FileAccess);

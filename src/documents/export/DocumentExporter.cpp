@@ -3,6 +3,7 @@
 #include "documents/export/AttachmentFiles.h"
 #include "documents/export/HtmlWriter.h"
 #include "documents/export/MhtmlWriter.h"
+#include "documents/export/OdtPictures.h"
 #include "documents/export/StagedFiles.h"
 #include "platform/helpc/ChmCompiler.h"
 #include "platform/helpc/HelpProject.h"
@@ -72,23 +73,35 @@ Step writePictures(const QString& folder, const QList<PagePicture>& pictures)
         const QString path = QDir(folder).filePath(picture.path);
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
-        if (Step written = writeFile(path, picture.png); !written)
+        if (Step written = writeFile(path, picture.bytes); !written)
             return written;
     }
     return Step::success();
 }
 
-// The pictures of a web page go beside it so that a failure later takes them back.
-Step placePictures(const QString& folder, const QList<PagePicture>& pictures, StagedFiles& files)
+// The pictures of a web page go beside it so that a failure later takes them back. In a folder the export made
+// itself they are written in place.
+Step placePictures(const QString& folder, const QList<PagePicture>& pictures, StagedFiles& files, bool newFolder)
 {
+    QString made;
     for (const PagePicture& picture : pictures) {
         const QString path = QDir(folder).filePath(picture.path);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot create the folder of %1.").arg(path));
-        QBuffer png;
-        png.setData(picture.png);
-        png.open(QIODevice::ReadOnly);
-        const auto placed = files.put(path, png);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent != made) {
+            if (!QDir().mkpath(parent))
+                return Step::fail(ExportError::WriteFailed,
+                                  QStringLiteral("Cannot create the folder of %1.").arg(path));
+            made = parent;
+        }
+        ExportResult<StagedFiles::Placed> placed = StagedFiles::Placed::Written;
+        if (newFolder) {
+            placed = files.putInNewFolder(path, picture.bytes);
+        } else {
+            QBuffer bytes;
+            bytes.setData(picture.bytes);
+            bytes.open(QIODevice::ReadOnly);
+            placed = files.put(path, bytes);
+        }
         if (!placed)
             return placed.error();
         if (*placed == StagedFiles::Placed::NameRefused)
@@ -112,6 +125,7 @@ public:
             QDir(m_path).removeRecursively();
     }
     void keep() { m_kept = true; }
+    bool created() const { return m_created; }
 
 private:
     QString m_path;
@@ -216,12 +230,16 @@ private:
         // ODF resolves relative links against the package as if it were a folder: "../" is the folder
         // the .odt lies in, and LibreOffice writes the link relative to the .doc beside it.
         const std::unique_ptr<QTextDocument> document = compose(QStringLiteral("../"));
+        const OdtPictures pictures(*document);
+        QBuffer package;
+        package.open(QIODevice::WriteOnly);
         const QString source = m_work->filePath(QStringLiteral("document.odt"));
-        QTextDocumentWriter writer(source, "odf");
-        if (!writer.write(document.get()))
+        QFile file(source);
+        if (!QTextDocumentWriter(&package, "odf").write(document.get()) || !file.open(QIODevice::WriteOnly) ||
+            !pictures.write(package.data(), file) || !file.flush())
             return Failure{ExportError::WriteFailed,
-                           QStringLiteral("Cannot write %1: %2")
-                               .arg(source, writer.device() ? writer.device()->errorString() : QString())};
+                           QStringLiteral("Cannot write %1: %2").arg(source, file.errorString())};
+        file.close();
         const office::WordConverter converter(m_searchPaths);
         auto converted = converter.toWord97(source, m_work->path(), [this] { return keepGoing(); });
         if (!converted)
@@ -269,7 +287,8 @@ private:
 
         CreatedFolder pictures(QDir(m_target.folder()).filePath(m_target.picturesFolderName()));
         StagedFiles pictureFiles;
-        if (Step written = placePictures(m_target.folder(), content.pictures, pictureFiles); !written)
+        if (Step written = placePictures(m_target.folder(), content.pictures, pictureFiles, pictures.created());
+            !written)
             return written.error();
         if (!keepGoing())
             return cancelled();

@@ -1,101 +1,77 @@
 #include "documents/export/HtmlWriter.h"
 
 #include "documents/export/AttachmentFiles.h"
+#include "documents/export/PictureFiles.h"
+#include "platform/rtf/HtmlTags.h"
 #include "platform/rtf/ListHtml.h"
-#include "platform/rtf/TextCopy.h"
 
-#include <QBuffer>
 #include <QHash>
-#include <QImage>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
-
-#include <memory>
 
 namespace docexport {
 
 namespace {
 
-QImage imageOf(const QTextDocument& document, const QString& name)
+// The page with each picture's source, as Qt wrote it (its name), replaced by its link, and the pictures without one
+// left out.
+QString linked(const QString& html, const QHash<QString, QString>& hrefOfSource)
 {
-    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
-    if (resource.metaType().id() == QMetaType::QImage)
-        return resource.value<QImage>();
-    if (resource.metaType().id() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    if (resource.canConvert<QImage>())
-        return resource.value<QImage>();
-    return {};
+    QString out;
+    out.reserve(html.size() + html.size() / 8);
+    qsizetype copied = 0;
+    rtf::HtmlTags tags(html);
+    for (rtf::HtmlTag tag; tags.next(tag);) {
+        if (tag.closing || !tag.is(u"img"))
+            continue;
+        const rtf::HtmlAttribute* source = tag.attribute(u"src");
+        const auto href = source ? hrefOfSource.constFind(source->value.toString()) : hrefOfSource.constEnd();
+        if (href == hrefOfSource.constEnd())
+            continue;
+        if (href->isEmpty()) {
+            out += QStringView(html).sliced(copied, tag.from - copied);
+            copied = tag.to;
+            continue;
+        }
+        const qsizetype at = source->value.constData() - html.constData();
+        out += QStringView(html).sliced(copied, at - copied);
+        out += href->toHtmlEscaped();
+        copied = at + source->value.size();
+    }
+    out += QStringView(html).sliced(copied);
+    return out;
 }
-
-QByteArray pngOf(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-struct Change
-{
-    int position;
-    int length;
-    QTextImageFormat format;
-    QString href; // "" removes the picture
-};
 
 } // namespace
 
 HtmlPage HtmlWriter::write(const QTextDocument& document, const QString& picturesFolder, PictureLinks links)
 {
     HtmlPage page;
-    // The pictures are linked to their files in a copy, which leaves the caller's document as it was.
-    const std::unique_ptr<QTextDocument> copy = rtf::copyDocument(document);
-    QHash<QString, QString> hrefOfName;
-    QList<Change> changes;
-
+    // The links go into the page's text rather than into the pictures' formats in a copy, where Qt laid the whole
+    // paragraph out again for each picture changed. The document is left as it was.
+    QHash<QString, QString> hrefOfSource; // "" leaves the picture out
     // Blocks run through table cells as well, so every picture is met here.
-    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
                 continue;
-            const QString name = fragment.charFormat().toImageFormat().name();
-            auto known = hrefOfName.constFind(name);
-            if (known == hrefOfName.constEnd()) {
-                const QImage image = imageOf(*copy, name);
-                QString href;
-                if (!image.isNull()) {
-                    const QString file = QStringLiteral("image%1.png").arg(page.pictures.size() + 1);
-                    href = links == PictureLinks::ContentId
-                               ? QStringLiteral("cid:%1@export").arg(file)
-                               : AttachmentFiles::href(picturesFolder) + QLatin1Char('/') + file;
-                    page.pictures.append({picturesFolder + QLatin1Char('/') + file, href, pngOf(image)});
-                }
-                known = hrefOfName.insert(name, href);
+            const QString name = format.toImageFormat().name();
+            const QString source = name.toHtmlEscaped();
+            if (hrefOfSource.contains(source))
+                continue;
+            QString href;
+            if (const std::optional<PictureFile> picture = PictureFiles::of(document, name)) {
+                const QString file = QStringLiteral("image%1.%2").arg(page.pictures.size() + 1).arg(picture->extension);
+                href = links == PictureLinks::ContentId
+                           ? QStringLiteral("cid:%1@export").arg(file)
+                           : AttachmentFiles::href(picturesFolder) + QLatin1Char('/') + file;
+                page.pictures.append({picturesFolder + QLatin1Char('/') + file, href, picture->bytes, picture->type});
             }
-            changes.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat(), *known});
+            hrefOfSource.insert(source, href);
         }
     }
-
-    // From the end, so earlier positions stay valid while pictures are removed.
-    for (auto change = changes.crbegin(); change != changes.crend(); ++change) {
-        QTextCursor cursor(copy.get());
-        cursor.setPosition(change->position);
-        cursor.setPosition(change->position + change->length, QTextCursor::KeepAnchor);
-        if (change->href.isEmpty()) {
-            cursor.removeSelectedText();
-        } else {
-            QTextImageFormat format = change->format;
-            format.setName(change->href);
-            cursor.setCharFormat(format);
-        }
-    }
-
-    page.html = rtf::toHtmlForBrowsers(*copy).toUtf8();
+    page.html = linked(rtf::toHtmlForBrowsers(document), hrefOfSource).toUtf8();
     return page;
 }
 

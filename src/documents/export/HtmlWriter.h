@@ -8,14 +8,16 @@ class QTextDocument;
 
 namespace docexport {
 
-// A picture of a page: where it goes relative to the page, the link the page uses for it, and its bytes.
+// A picture of a page: where it goes relative to the page, the link the page uses for it, its bytes and their
+// media type.
 // A web archive links its pictures by content id ("cid:image1.png@export"): readers refuse to take
 // file: locations from inside an archive.
 struct PagePicture
 {
     QString path;
     QString href;
-    QByteArray png;
+    QByteArray bytes;
+    QByteArray type; // "image/jpeg", "image/png"
 };
 
 struct HtmlPage
@@ -25,7 +27,8 @@ struct HtmlPage
 };
 
 // A web page from a document: UTF-8, formatting as inline styles, lists, tables and links as the
-// document has them, and each picture as a PNG file in a folder beside the page.
+// document has them, and each picture as a file in a folder beside the page: a photo's JPEG or a PNG in the bytes
+// the body keeps it in, else a PNG of its pixels.
 class HtmlWriter
 {
 public:

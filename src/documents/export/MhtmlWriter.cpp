@@ -84,10 +84,9 @@ QByteArray MhtmlWriter::write(const HtmlPage& page, const QUrl& rootLocation)
             byId ? QByteArray("Content-ID: <" + picture.href.mid(4).toLatin1() + ">")
                  : QByteArray("Content-Location: " +
                               rootLocation.resolved(QUrl(picture.href, QUrl::StrictMode)).toEncoded());
-        parts.append({QByteArrayLiteral("Content-Type: image/png\r\n"
-                                        "Content-Transfer-Encoding: base64\r\n") +
-                          reference + "\r\n",
-                      base64Lines(picture.png)});
+        parts.append(
+            {"Content-Type: " + picture.type + "\r\nContent-Transfer-Encoding: base64\r\n" + reference + "\r\n",
+             base64Lines(picture.bytes)});
     }
 
     QByteArray boundary;

@@ -1,5 +1,6 @@
 #include "documents/export/StagedFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -103,6 +104,26 @@ PutResult StagedFiles::put(const QString& path, QIODevice& source, const std::fu
         return Placed::NameRefused;
     }
     m_files.append({path, aside});
+    return Placed::Written;
+}
+
+PutResult StagedFiles::putInNewFolder(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!taken(path))
+            return PutResult::fail(ExportError::WriteFailed,
+                                   QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        QBuffer source;
+        source.setData(bytes);
+        source.open(QIODevice::ReadOnly);
+        return put(path, source);
+    }
+    // Listed first, so that a file left half-written is taken back too.
+    m_files.append({path, QString()});
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return PutResult::fail(ExportError::WriteFailed,
+                               QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     return Placed::Written;
 }
 

@@ -28,6 +28,10 @@ public:
     // but not the name (too long for the file system, a folder there); nothing of it stays. A read
     // failure is ReadFailed with the device's text. keepGoing is asked between blocks.
     ExportResult<Placed> put(const QString& path, QIODevice& source, const std::function<bool()>& keepGoing = {});
+    // Writes `bytes` to `path` in a folder the export made itself, where no one holds a name and no one looks
+    // before the export is through: in place, without a hidden name first (a web page's thousands of pictures
+    // cost a third of the file system's work). A name taken after all goes the way of put().
+    ExportResult<Placed> putInNewFolder(const QString& path, const QByteArray& bytes);
     // The export got through: the files written stay, the ones they replaced go.
     void keep();
     // Removes the files written and puts back the ones they replaced.

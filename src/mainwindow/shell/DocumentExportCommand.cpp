@@ -6,6 +6,7 @@
 #include "controls/DialogProvider.h"
 #include "controls/FileFilter.h"
 #include "controls/LongJobDialog.h"
+#include "controls/LongJobProgress.h"
 #include "controls/Prompter.h"
 #include "documents/attachments/core/AttachmentRepository.h"
 #include "documents/attachments/core/AttachmentTexts.h"
@@ -42,26 +43,6 @@ int errorNumber(ExportError error)
     default: return app::Err_FileAccess;
     }
 }
-
-// The export runs on the window's thread (it reads the editor's document and the program's database) and
-// lets the window breathe at each step; the dialog is modal, so nothing is edited meanwhile.
-class DialogProgress final : public base::Progress
-{
-public:
-    explicit DialogProgress(controls::LongJobDialog& dialog)
-        : m_dialog(dialog)
-    {
-    }
-    bool step(qint64 done, qint64 total) override
-    {
-        m_dialog.setProgress(done, total);
-        QCoreApplication::processEvents();
-        return !m_dialog.cancelRequested();
-    }
-
-private:
-    controls::LongJobDialog& m_dialog;
-};
 
 // A name as the box shows it: a message box wraps only between words, so a name longer than the box is shortened
 // in its middle, keeping its beginning and its extension in sight.
@@ -156,7 +137,8 @@ void DocumentExportCommand::exportTo(ExportFormat format, const QTextDocument& b
     m_running = true;
     controls::LongJobDialog dialog(app::LS(Str::Msg_Processing), app::LSByName(u"Cap_Frm_AddClass_Cmd_Cancel"),
                                    m_owner);
-    DialogProgress progress(dialog);
+    // The export reads the editor's document and the program's database, so it runs on the window's thread.
+    controls::LongJobProgress progress(dialog);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const docexport::ExportResult<docexport::ExportOutcome> outcome =
         docexport::DocumentExporter(m_programSearchPaths).run(request, progress);

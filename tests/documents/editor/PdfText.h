@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QtEndian>
 
@@ -47,6 +48,19 @@ inline QList<QByteArray> streams(const QByteArray& pdf)
         at = end + 9;
     }
     return out;
+}
+
+// The sizes in pixels of the pictures the file holds, each once however often it is drawn.
+inline QList<QSize> pictureSizes(const QByteArray& pdf)
+{
+    static const QRegularExpression image(
+        QStringLiteral("/Subtype\\s*/Image\\s*/Width\\s+(\\d+)\\s*/Height\\s+(\\d+)"));
+    QList<QSize> sizes;
+    for (auto it = image.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const auto match = it.next();
+        sizes.append(QSize(match.captured(1).toInt(), match.captured(2).toInt()));
+    }
+    return sizes;
 }
 
 inline QString fromHex(const QByteArray& hex)

@@ -3,6 +3,7 @@
 
 #include "app/core/Helpers.h"
 #include "controls/ApplicationPrinter.h"
+#include "controls/LongJobDialog.h"
 #include "controls/asRuler.h"
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/frm_Find.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -545,6 +547,57 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
         QVERIFY(m->prompter.messages().isEmpty());
         QVERIFY(!m->marked() || m->pane->document().editMode() == EditMode::New);
+    }
+
+    // A long print shows the progress box of the other long jobs, and Cancel there stops it: no message, and no file
+    // left holding part of the body.
+    void aLongPrintCanBeCancelled_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("ENGLISH");
+        QTest::newRow("Chinese") << QStringLiteral("CHINESE");
+    }
+
+    void aLongPrintCanBeCancelled()
+    {
+        QFETCH(QString, language);
+        app::LoadLanguage(language);
+        // Some 400 pages.
+        m->newDocument(QStringLiteral("A line of the body to print\n").repeated(20000));
+        const QString path = m->home.filePath(QStringLiteral("printed.pdf"));
+        m->dialogs.answerPrinter([path](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+        });
+        QString title;
+        QString cancel;
+        bool pointerBusy = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
+            auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            if (!title.isEmpty() || !box || !box->isVisible())
+                return;
+            title = box->windowTitle();
+            auto* button = box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
+            cancel = button->text();
+            pointerBusy =
+                QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        watch.start();
+        m->pane->Mnu_Print();
+        watch.stop();
+
+        QVERIFY2(!title.isEmpty(), "the progress box never showed while the body printed");
+        QCOMPARE(title, QString(app::LS(Str::Msg_Processing)).remove(QRegularExpression(QStringLiteral("[:：]$"))));
+        QCOMPARE(cancel, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));
+        QVERIFY(pointerBusy);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!m->pane->findChild<controls::LongJobDialog*>() ||
+                !m->pane->findChild<controls::LongJobDialog*>()->isVisible());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(m->prompter.messages().isEmpty());
     }
 
     void caretPositionAndLineCount()

@@ -1,6 +1,8 @@
 #include "documents/export/DocumentExporter.h"
+#include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
+#include "support/pictures/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,13 @@ using docexport::SkipReason;
 namespace {
 
 const QColor PictureColour(0, 170, 0);
+
+// A photo the body keeps as JPEG.
+const QByteArray& samplePhoto()
+{
+    static const QByteArray jpeg = encodedPicture(photoLikePicture(320, 240), "jpeg");
+    return jpeg;
+}
 
 // A document with the kinds of content an export has to carry.
 void fillSample(QTextDocument& document)
@@ -66,6 +75,15 @@ void fillSample(QTextDocument& document)
     picture.setWidth(120);
     picture.setHeight(60);
     cursor.insertImage(picture);
+
+    const QImage photo = QImage::fromData(samplePhoto());
+    document.addResource(QTextDocument::ImageResource, QUrl("rtfimage:2"), photo);
+    pictures::PictureBytes::keep(document, "rtfimage:2", photo, {pictures::EncodedPicture::Jpeg, samplePhoto()});
+    QTextImageFormat shot;
+    shot.setName("rtfimage:2");
+    shot.setWidth(160);
+    shot.setHeight(120);
+    cursor.insertImage(shot);
 }
 
 QList<ExportAttachment> sampleAttachments()
@@ -159,6 +177,8 @@ private Q_SLOTS:
     void cancelAtTheEndPutsAnOlderExportBack();
     void cancelLeavesNothing_data();
     void cancelLeavesNothing();
+    void aPhotoGoesOutAsItCame_data();
+    void aPhotoGoesOutAsItCame();
 
 private:
     ExportRequest request(ExportFormat format, const QString& target, bool attachments = true) const
@@ -276,6 +296,8 @@ void TestDocumentExporter::wordDocumentReadBackByLibreOffice()
     QCOMPARE(result->target, dir.filePath("Report.doc"));
     checkAttachmentsBeside(dir.path());
     QVERIFY(workFolderIsClean());
+    // Word keeps a JPEG picture as its bytes: the photo is there as it came.
+    QVERIFY(readAll(result->target).contains(samplePhoto()));
 
     // Read back beside the .doc, so relative links come out as written.
     QTemporaryDir profile;
@@ -652,6 +674,63 @@ void TestDocumentExporter::cancelLeavesNothing()
     QCOMPARE(result.kind(), ExportError::Cancelled);
     QVERIFY(entries(dir.path()).isEmpty());
     QVERIFY(workFolderIsClean());
+}
+
+// A photo the body keeps as JPEG is the very same JPEG in every kind of export: a file of its own beside a web page
+// and inside a help file, a part of a web archive (a picture of a Word document: wordDocumentReadBackByLibreOffice).
+void TestDocumentExporter::aPhotoGoesOutAsItCame_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QStringList>("programs"); // the ones the export and the check need
+    QTest::newRow("htm") << ExportFormat::Htm << QStringList();
+    QTest::newRow("mht") << ExportFormat::Mht << QStringList();
+    QTest::newRow("chm") << ExportFormat::Chm << QStringList{"chmcmd", "extract_chmLib"};
+}
+
+void TestDocumentExporter::aPhotoGoesOutAsItCame()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QStringList, programs);
+    for (const QString& program : programs)
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + " is not installed"));
+    const QByteArray& jpeg = samplePhoto();
+    rtf::LongListDocument document;
+    QVERIFY(rtf::RtfReader::read(
+                "{\\rtf1 A photo: {\\pict\\jpegblip\\picwgoal4800\\pichgoal3600 " + jpeg.toHex() + "}}", document)
+                .ok());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ExportRequest r = request(format, dir.filePath("Report"), false);
+    r.document = &document;
+    const auto result = DocumentExporter().run(r);
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QVERIFY(workFolderIsClean());
+
+    switch (format) {
+    case ExportFormat::Htm:
+        QCOMPARE(entries(dir.filePath("Report_files")), QStringList{"image1.jpg"});
+        QCOMPARE(readAll(dir.filePath("Report_files/image1.jpg")), jpeg);
+        QVERIFY(readAll(result->target).contains("<img src=\"Report_files/image1.jpg\" width=\"320\" height=\"240\""));
+        break;
+    case ExportFormat::Mht: {
+        const QByteArray archive = readAll(result->target);
+        const qsizetype part = archive.indexOf("Content-Type: image/jpeg\r\n");
+        QVERIFY(part > 0);
+        const qsizetype start = archive.indexOf("\r\n\r\n", part) + 4;
+        QCOMPARE(QByteArray::fromBase64(archive.mid(start, archive.indexOf("\r\n--", start) - start)), jpeg);
+        QVERIFY(htmlOfArchive(archive).contains("<img src=\"cid:image1.jpg@export\""));
+        break;
+    }
+    case ExportFormat::Doc: break;
+    case ExportFormat::Chm: {
+        QProcess process;
+        process.start(QStandardPaths::findExecutable("extract_chmLib"), {result->target, dir.filePath("out")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(readAll(dir.filePath("out/Report_files/image1.jpg")), jpeg);
+        break;
+    }
+    }
 }
 
 QTEST_MAIN(TestDocumentExporter)

@@ -1,7 +1,11 @@
 #include "documents/export/HtmlWriter.h"
 #include "platform/rtf/ListDescription.h"
+#include "platform/rtf/RtfReader.h"
+#include "support/pictures/TestPictures.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -22,6 +26,9 @@ private Q_SLOTS:
     void numberTextsForBrowsers();
     void picturesGoToTheFolderOnce();
     void pictureWithoutDataIsLeftOut();
+    void storedPicturesKeepTheirBytes_data();
+    void storedPicturesKeepTheirBytes();
+    void twentyThousandPicturesInOneParagraph();
 
 private:
     static QTextImageFormat picture(QTextDocument& document, const QString& name, const QColor& colour)
@@ -136,8 +143,8 @@ void TestHtmlWriter::picturesGoToTheFolderOnce()
     QCOMPARE(page.pictures.at(0).path, QStringLiteral("季度 报告_files/image1.png"));
     const QString href = "%E5%AD%A3%E5%BA%A6%20%E6%8A%A5%E5%91%8A_files/image1.png";
     QCOMPARE(page.pictures.at(0).href, href);
-    QCOMPARE(QImage::fromData(page.pictures.at(0).png).pixelColor(0, 0), QColor(Qt::red));
-    QCOMPARE(QImage::fromData(page.pictures.at(1).png).pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(QImage::fromData(page.pictures.at(0).bytes).pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(QImage::fromData(page.pictures.at(1).bytes).pixelColor(0, 0), QColor(Qt::blue));
 
     const QString html = QString::fromUtf8(page.html);
     QCOMPARE(html.count("<img src=\"" + href + "\" width=\"16\" height=\"12\""), 2);
@@ -162,6 +169,82 @@ void TestHtmlWriter::pictureWithoutDataIsLeftOut()
     const QString html = QString::fromUtf8(page.html);
     QVERIFY(!html.contains("<img"));
     QVERIFY(html.contains("beforeafter"));
+}
+
+// A body's pictures as the reader keeps them: a photo goes out as the very JPEG it came in, a PNG as its PNG.
+void TestHtmlWriter::storedPicturesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("type");
+    const QImage photo = photoLikePicture(64, 48);
+    QTest::newRow("JPEG") << QByteArray("jpegblip") << encodedPicture(photo, "jpeg") << "image1.jpg"
+                          << QByteArray("image/jpeg");
+    // Not as Qt would write it again: uncompressed.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(100);
+    QVERIFY(writer.write(photo));
+    QVERIFY(png != encodedPicture(photo, "png"));
+    QTest::newRow("PNG") << QByteArray("pngblip") << png << "image1.png" << QByteArray("image/png");
+}
+
+void TestHtmlWriter::storedPicturesKeepTheirBytes()
+{
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, type);
+    QTextDocument document;
+    const QByteArray body = "{\\rtf1 before{\\pict\\" + kind + "\\picwgoal960\\pichgoal720 " + bytes.toHex() +
+                            "}after{\\pict\\" + kind + " " + bytes.toHex() + "}}";
+    QVERIFY(rtf::RtfReader::read(body, document).ok());
+    QCOMPARE(pictureNames(document).size(), 2);
+
+    for (const auto links : {HtmlWriter::PictureLinks::Folder, HtmlWriter::PictureLinks::ContentId}) {
+        const HtmlPage page = HtmlWriter::write(document, "p_files", links);
+        QCOMPARE(page.pictures.size(), 2);
+        for (qsizetype i = 0; i < 2; ++i) {
+            const QString name = QString(file).replace("1", QString::number(i + 1));
+            QCOMPARE(page.pictures.at(i).path, "p_files/" + name);
+            QCOMPARE(page.pictures.at(i).bytes, bytes);
+            QCOMPARE(page.pictures.at(i).type, type);
+            const QString href = links == HtmlWriter::PictureLinks::Folder ? QString("p_files/" + name)
+                                                                           : QString("cid:" + name + "@export");
+            QCOMPARE(page.pictures.at(i).href, href);
+            QCOMPARE(QString::fromUtf8(page.html).count("<img src=\"" + href + "\""), 1);
+        }
+        QVERIFY(QString::fromUtf8(page.html).contains("<img src=\"" + page.pictures.at(0).href +
+                                                      "\" width=\"64\" height=\"48\""));
+    }
+}
+
+// A body of 20,000 small pictures in one paragraph: every one of them is in the page, linked to its own file.
+void TestHtmlWriter::twentyThousandPicturesInOneParagraph()
+{
+    constexpr int count = 20000;
+    const QByteArray png = encodedPicture(photoLikePicture(1, 1), "png").toHex();
+    QByteArray body("{\\rtf1 start");
+    for (int i = 0; i < count; ++i)
+        body += "{\\pict\\pngblip " + png + "}";
+    body += "end}";
+    QTextDocument document;
+    QVERIFY(rtf::RtfReader::read(body, document).ok());
+    QCOMPARE(document.blockCount(), 1);
+
+    const HtmlPage page = HtmlWriter::write(document, "p_files");
+    QCOMPARE(page.pictures.size(), count);
+    QCOMPARE(page.pictures.last().path, QStringLiteral("p_files/image%1.png").arg(count));
+    QCOMPARE(page.pictures.last().bytes, QByteArray::fromHex(png));
+    const QString html = QString::fromUtf8(page.html);
+    QCOMPARE(html.count("<img "), count);
+    QCOMPARE(html.count("<img src=\"p_files/image"), count);
+    QVERIFY(html.contains("<img src=\"p_files/image20000.png\""));
+    QVERIFY(html.contains(QRegularExpression("start<img src=\"p_files/image1.png\"[^>]*>")));
+    QVERIFY(html.contains(QRegularExpression("<img src=\"p_files/image20000.png\"[^>]*>end")));
 }
 
 QTEST_MAIN(TestHtmlWriter)

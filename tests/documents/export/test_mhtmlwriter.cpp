@@ -73,12 +73,12 @@ void TestMhtmlWriter::archiveOfPageAndPictures()
 {
     HtmlPage page;
     page.html = QStringLiteral("<html><body><p>网页 a=b</p><img src=\"cid:image1.png@export\" />"
-                               "<img src=\"my%20page_files/image2.png\" />"
+                               "<img src=\"my%20page_files/image2.jpg\" />"
                                "<a href=\"a%20b.txt\">a b.txt</a></body></html>\n")
                     .toUtf8();
     const QByteArray png = QByteArray(200, '\x89') + "------=_RaveloPart_";
-    page.pictures.append({"my page_files/image1.png", "cid:image1.png@export", png});
-    page.pictures.append({"my page_files/image2.png", "my%20page_files/image2.png", "second"});
+    page.pictures.append({"my page_files/image1.png", "cid:image1.png@export", png, "image/png"});
+    page.pictures.append({"my page_files/image2.jpg", "my%20page_files/image2.jpg", "second", "image/jpeg"});
     const QUrl root = QUrl::fromLocalFile(QStringLiteral("/exports/my page.mht"));
 
     const QByteArray archive = MhtmlWriter::write(page, root);
@@ -128,7 +128,8 @@ void TestMhtmlWriter::archiveOfPageAndPictures()
     QCOMPARE(parts.at(1).headers.value("Content-Transfer-Encoding"), QByteArray("base64"));
     QCOMPARE(parts.at(1).headers.value("Content-ID"), QByteArray("<image1.png@export>"));
     QCOMPARE(QByteArray::fromBase64(parts.at(1).body), png);
-    QCOMPARE(parts.at(2).headers.value("Content-Location"), QByteArray("file:///exports/my%20page_files/image2.png"));
+    QCOMPARE(parts.at(2).headers.value("Content-Type"), QByteArray("image/jpeg"));
+    QCOMPARE(parts.at(2).headers.value("Content-Location"), QByteArray("file:///exports/my%20page_files/image2.jpg"));
     QCOMPARE(QByteArray::fromBase64(parts.at(2).body), QByteArray("second"));
 }
 

@@ -1,5 +1,7 @@
 #include "documents/editor/core/BodyPrinting.h"
 
+#include "documents/editor/core/PrintedPictures.h"
+#include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/ListLayout.h"
 #include "platform/rtf/TextCopy.h"
 
@@ -52,14 +54,14 @@ void printPage(int index, QPainter& painter, const QTextDocument& document, cons
 
 // Prints as QTextDocument::print prints a document that is not cut into pages (2 cm margins, pages of the
 // device's size, each page's number under it), but in the document's own layout, where Qt's would print a copy
-// in a layout of Qt's.
-void printPages(QTextDocument& document, QPagedPaintDevice& device)
+// in a layout of Qt's. False when the user stopped it.
+bool printPages(QTextDocument& document, QPagedPaintDevice& device, base::Progress& progress)
 {
     if (device.pageLayout().margins(QPageLayout::Millimeter).isNull())
         device.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     QPainter painter(&device);
     if (!painter.isActive())
-        return;
+        return true;
     const QPointF sourceDpi = layoutDpi();
     const qreal scaleX = device.logicalDpiX() / sourceDpi.x();
     const qreal scaleY = device.logicalDpiY() / sourceDpi.y();
@@ -89,25 +91,37 @@ void printPages(QTextDocument& document, QPagedPaintDevice& device)
     }
     from = std::max(1, from);
     to = std::min(document.pageCount(), to);
+    const int pages = std::max(0, to - from + 1);
+    if (!progress.step(0, pages))
+        return false;
     for (int index = from; index <= to; ++index) {
         if (ranges.isEmpty() || ranges.contains(index))
             printPage(index, painter, document, page, pageNumberAt);
+        // Asked before the next page is begun, so that a stop leaves no empty page.
+        if (!progress.step(index - from + 1, pages))
+            return index == to;
         if (index < to && !device.newPage())
-            return;
+            return true;
     }
+    return true;
 }
 
 } // namespace
 
-void printBody(const QTextDocument& body, const QTextCursor& selection, QPagedPaintDevice& device)
+bool printBody(const QTextDocument& body, const QTextCursor& selection, QPagedPaintDevice& device,
+               base::Progress& progress)
 {
+    if (!progress.step(0, 0))
+        return false;
     // A copy keeps the pictures and leaves the editor's own document and layout alone.
     const bool part = selection.hasSelection() && selection.document() == &body;
     const std::unique_ptr<QTextDocument> copy =
         part ? rtf::copyDocument(body, selection.selectionStart(), selection.selectionEnd()) : rtf::copyDocument(body);
     // Qt's own printing would draw every list from 1.
     rtf::drawListStartsOnce(*copy);
-    printPages(*copy, device);
+    pictures::drawPicturesAsTheyAre(*copy);
+    printPicturesAsThePageShowsThem(*copy);
+    return printPages(*copy, device, progress);
 }
 
 } // namespace documents
