@@ -20,14 +20,6 @@
 
 namespace {
 
-QByteArray bodyOf(const QByteArray& kind, const QByteArray& picture, int copies)
-{
-    QByteArray body("{\\rtf1 seen");
-    for (int i = 0; i < copies; ++i)
-        body += "{\\pict\\" + kind + " " + picture.toHex() + "}";
-    return body + "}";
-}
-
 QByteArray jpegOf(const QImage& image, bool progressive)
 {
     QByteArray bytes;

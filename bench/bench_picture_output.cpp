@@ -62,14 +62,6 @@ bool exportTo(const QTextDocument& body, ExportFormat format, const QString& fol
     return docexport::DocumentExporter().run(request).ok();
 }
 
-QByteArray bodyOf(const QByteArray& kind, const QByteArray& picture, int copies)
-{
-    QByteArray body("{\\rtf1 pictures ");
-    for (int i = 0; i < copies; ++i)
-        body += "{\\pict\\" + kind + " " + picture.toHex() + "}";
-    return body + "}";
-}
-
 int printPhotos(const QString& work, int repeats)
 {
     // Each photo as the editor takes one in, at its own size; ten of them are more than a body may hold, so they

@@ -13,18 +13,6 @@ namespace {
 
 using pictures::EncodedPicture;
 
-QImage pixelsOf(const QTextDocument& document, const QString& name)
-{
-    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
-    if (resource.metaType().id() == QMetaType::QImage)
-        return resource.value<QImage>();
-    if (resource.metaType().id() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    if (resource.canConvert<QImage>())
-        return resource.value<QImage>();
-    return {};
-}
-
 std::optional<PictureFile> fileOf(const EncodedPicture& encoded)
 {
     if (encoded.bytes.isEmpty())
@@ -38,7 +26,7 @@ std::optional<PictureFile> fileOf(const EncodedPicture& encoded)
 
 std::optional<PictureFile> PictureFiles::of(const QTextDocument& document, const QString& name)
 {
-    const QImage pixels = pixelsOf(document, name);
+    const QImage pixels = pictures::PictureBytes::pixels(document, name);
     if (pixels.isNull())
         return std::nullopt;
     if (const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, pixels))

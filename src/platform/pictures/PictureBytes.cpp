@@ -28,6 +28,18 @@ QUrl keptName(const QString& name)
 
 } // namespace
 
+QImage PictureBytes::pixels(const QTextDocument& document, const QString& name)
+{
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
+    if (resource.metaType().id() == QMetaType::QImage)
+        return resource.value<QImage>();
+    if (resource.metaType().id() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    if (resource.canConvert<QImage>())
+        return resource.value<QImage>();
+    return {};
+}
+
 void PictureBytes::keep(QTextDocument& document, const QString& name, const QImage& image, EncodedPicture encoded)
 {
     document.addResource(QTextDocument::UserResource, keptName(name),

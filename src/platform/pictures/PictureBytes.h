@@ -22,6 +22,8 @@ struct EncodedPicture
 class PictureBytes
 {
 public:
+    // The pixels of the picture resource `name`, however the document holds them; null when it has none.
+    static QImage pixels(const QTextDocument& document, const QString& name);
     // Keeps `encoded` as the stored form of the picture resource `name`, whose pixels are `image`.
     static void keep(QTextDocument& document, const QString& name, const QImage& image, EncodedPicture encoded);
     // The stored form of the picture resource `name`; nothing when none was kept, or when the resource's pixels

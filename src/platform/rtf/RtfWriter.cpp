@@ -150,18 +150,6 @@ QString familyOf(const QTextCharFormat& format)
     return format.property(QTextFormat::FontFamily).toString();
 }
 
-QImage imageOf(const QTextDocument& document, const QString& name)
-{
-    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
-    if (resource.metaType().id() == QMetaType::QImage)
-        return resource.value<QImage>();
-    if (resource.metaType().id() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
-    if (resource.canConvert<QImage>())
-        return resource.value<QImage>();
-    return {};
-}
-
 bool isBullet(QTextListFormat::Style style)
 {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
@@ -523,7 +511,7 @@ private:
 
     void writeImage(const QTextImageFormat& format)
     {
-        const QImage image = imageOf(m_document, format.name());
+        const QImage image = pictures::PictureBytes::pixels(m_document, format.name());
         if (image.isNull())
             return;
         auto stored = m_stored.constFind(format.name());

@@ -53,6 +53,15 @@ inline QByteArray encodedPicture(const QImage& image, const char* format)
     return bytes;
 }
 
+// A body of a word and `copies` of `picture`, stored as `kind` ("pngblip", "jpegblip").
+inline QByteArray bodyOf(const QByteArray& kind, const QByteArray& picture, int copies)
+{
+    QByteArray body("{\\rtf1 seen");
+    for (int i = 0; i < copies; ++i)
+        body += "{\\pict\\" + kind + " " + picture.toHex() + "}";
+    return body + "}";
+}
+
 // The names of the pictures of `document`, in the order of the text.
 inline QStringList pictureNames(const QTextDocument& document)
 {
