@@ -2,9 +2,13 @@
 // progressive photo of the largest size and the check's own cost on a camera's JPEG.
 #include "Bench.h"
 
-#include "platform/rtf/PictureCheck.h"
+#include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/PictureIntake.h"
+#include "platform/pictures/PictureCheck.h"
 #include "platform/rtf/RtfReader.h"
 #include "support/pictures/ForgedPictures.h"
+#include "support/pictures/OfferedElsewhere.h"
+#include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,6 +16,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -73,6 +78,98 @@ int open(const QString& what, const QByteArray& body, int repeats, bool whole, d
     return missed + (small ? 0 : 1);
 }
 
+// Takes a picture in as Insert Picture or a paste does, and reports its time and the memory above what was
+// resident before; returns the goals missed.
+int takeIn(const QString& what, const std::function<documents::IntakeResult(const documents::PictureIntake&)>& intake,
+           bool taken, double goalMs, double goalMb)
+{
+    QTextDocument empty;
+    const documents::PictureIntake in(empty);
+    const double before = residentMemoryMb();
+    resetPeakMemory();
+    bool asExpected = true;
+    QString outcome;
+    const double ms = medianMs(1, [&] {
+        const documents::IntakeResult result = intake(in);
+        asExpected = result.ok() == taken;
+        outcome = result ? QStringLiteral("kept at %1 x %2").arg(result->image.width()).arg(result->image.height())
+                         : QStringLiteral("refused: %1").arg(result.errorText());
+    });
+    const double peakMb = peakMemorySinceResetMb() - before;
+    int missed = asExpected ? 0 : 1;
+    missed += !reportMs(QStringLiteral("%1 (%2)%3").arg(what, outcome, asExpected ? "" : " MISSED"), ms, goalMs);
+    const bool small = peakMb <= goalMb;
+    reportLine(QStringLiteral("  peak memory above the idle program: %1 MB (goal <= %2 MB)%3")
+                   .arg(peakMb, 0, 'f', 0)
+                   .arg(goalMb, 0, 'f', 0)
+                   .arg(small ? "" : " MISSED"));
+    return missed + (small ? 0 : 1);
+}
+
+// The bytes of `picture` offered by another program under the name `format`.
+std::function<documents::IntakeResult(const documents::PictureIntake&)> offered(const QString& format,
+                                                                                const QByteArray& picture)
+{
+    return [=](const documents::PictureIntake& in) { return in.fromMimeData(OfferedElsewhere(format, picture)); };
+}
+
+std::function<documents::IntakeResult(const documents::PictureIntake&)> file(const QByteArray& picture)
+{
+    return [=](const documents::PictureIntake& in) { return in.fromBytes(picture); };
+}
+
+// A picture the check refuses, carried where the check once did not look: a page's address spelt otherwise, and
+// picture formats of other names. Returns the goals missed.
+int steppedAround()
+{
+    int missed = 0;
+    const QByteArray scans = forged::manyScanJpeg(8192, 6144, 2000);
+    // The spellings Qt's decoder reads and the check once did not: a capital BASE64, a blank before the comma,
+    // the comma escaped.
+    const char* const spellings[][2] = {
+        {";BASE64,", ";BASE64,"}, {";base64 ,", ";base64 ,"}, {";base64%2C", ";base64 and an escaped comma"}};
+    for (const auto& [spelling, named] : spellings) {
+        const QString html = QStringLiteral("<p>seen</p><p><img src=\"data:image/jpeg%1%2\"></p>")
+                                 .arg(QLatin1String(spelling), QString::fromLatin1(scans.toBase64()));
+        qsizetype shown = 0;
+        const double ms = medianMs(1, [&] {
+            QTextDocument pasted;
+            documents::readStorable(html, {}, pasted);
+            shown = picturesOf(pasted).size();
+        });
+        missed += shown == 0 ? 0 : 1;
+        missed += !reportMs(QStringLiteral("paste a page with a JPEG of 2,000 scans (%1 KB) written %2%3")
+                                .arg(scans.size() / 1024)
+                                .arg(QLatin1String(named), shown == 0 ? "" : " (shown MISSED)"),
+                            ms, 100);
+    }
+    for (const QString& name : {QStringLiteral("image/jpg"), QStringLiteral("image/bmp")})
+        missed +=
+            takeIn(QStringLiteral("the same JPEG offered as %1").arg(name), offered(name, scans), false, 100, 600);
+    return missed;
+}
+
+// Small files that claim huge sizes. Returns the goals missed.
+int claimingHugeSizes()
+{
+    int missed = 0;
+    missed += takeIn(QStringLiteral("a baseline JPEG claiming 26947 x 17232"),
+                     file(forged::claimingJpeg(26947, 17232, 3)), true, 3000, 600);
+    missed += takeIn(QStringLiteral("a grey JPEG claiming 65000 x 65000"), file(forged::claimingJpeg(65000, 65000, 1)),
+                     true, 3000, 600);
+    missed += takeIn(QStringLiteral("a zero-filled PNG, RGBA 16384 x 8192"),
+                     file(forged::zeroFilledPng(16384, 8192, 6, 8)), true, 3000, 600);
+    missed += takeIn(QStringLiteral("a zero-filled PNG, 16-bit grey 16384 x 8192"),
+                     file(forged::zeroFilledPng(16384, 8192, 0, 16)), true, 3000, 600);
+    missed += takeIn(QStringLiteral("an RLE8 bitmap claiming 16384 x 8192"),
+                     file(forged::claimingRleBitmap(16384, 8192)), true, 3000, 600);
+    missed += takeIn(QStringLiteral("a GIF with an 8000 x 8000 screen"), file(forged::gifWithScreen(8000, 8000)), true,
+                     3000, 600);
+    missed += takeIn(QStringLiteral("a GIF of 11000 x 11000 pasted as image/gif"),
+                     offered(QStringLiteral("image/gif"), forged::gifWithScreen(11000, 11000)), false, 3000, 600);
+    return missed;
+}
+
 int runForgedPictures(const BenchOptions& options)
 {
     const int repeats = std::clamp(options.repeats, 1, 3);
@@ -95,9 +192,12 @@ int runForgedPictures(const BenchOptions& options)
                    repeats, true, 3000, 600);
 
     const QByteArray camera = jpegOf(photo.scaled(6000, 4000), false);
-    const double checkMs = medianMs(std::max(repeats, 3), [&] { static_cast<void>(rtf::PictureCheck::check(camera)); });
+    const double checkMs =
+        medianMs(std::max(repeats, 3), [&] { static_cast<void>(pictures::PictureCheck::check(camera)); });
     missed += !reportMs(QStringLiteral("the check of a 24-megapixel camera JPEG (%1 MB)").arg(camera.size() >> 20),
                         checkMs, 30);
+    missed += steppedAround();
+    missed += claimingHugeSizes();
     return missed;
 }
 

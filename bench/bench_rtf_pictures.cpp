@@ -5,9 +5,9 @@
 
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PictureIntake.h"
+#include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/DocumentBody.h"
 #include "platform/rtf/ListLayout.h"
-#include "platform/rtf/PictureDrawing.h"
 #include "store/Categories.h"
 #include "store/Documents.h"
 #include "store/Lookups.h"
@@ -17,6 +17,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTextCursor>
@@ -167,28 +168,39 @@ int reportPeak(const QString& what, double peakMb, double goalMb)
     return met ? 0 : 1;
 }
 
-// A picture pasted as pixels, stored as PNG once: taken in, saved as a new document, opened, edited and saved
-// again. Returns the goals missed.
-int pastedThroughTheLibrary(const QString& what, const std::function<QImage()>& make, int repeats)
+// A picture pasted as pixels or as another program's PNG, stored as PNG once: taken in, saved as a new document,
+// opened, edited and saved again. Returns the goals missed.
+int pastedThroughTheLibrary(const QString& what, const std::function<QImage()>& make, int repeats, bool asPng = false)
 {
     const double idle = residentMemoryMb();
     resetPeakMemory();
     auto picture = std::make_unique<QImage>(make());
-    const double pixelMb = 4.0 * picture->width() * picture->height() / (1 << 20);
+    const QSize size = picture->size();
+    const double pixelMb = 4.0 * size.width() * size.height() / (1 << 20);
     LibraryDocument library;
     QTextDocument empty;
     const documents::PictureIntake intake(empty);
 
     documents::IntakeResult taken = documents::IntakeResult::fail(documents::IntakeError::Unreadable, QString());
-    const double takeMs = medianMs(repeats, [&] { taken = intake.fromImage(*picture); });
+    // Another program's PNG of it, as the clipboard offers it.
+    QMimeData offered;
+    if (asPng) {
+        offered.setData(QStringLiteral("image/png"), encodedPicture(*picture, "png"));
+        picture.reset();
+    }
+    const double takeMs = medianMs(repeats, [&] {
+        taken = documents::IntakeResult::fail(documents::IntakeError::Unreadable, QString());
+        taken = asPng ? intake.fromMimeData(offered) : intake.fromImage(*picture);
+    });
     if (!taken || !library.ok()) {
         reportLine(QStringLiteral("%1: not taken in, or no library MISSED").arg(what));
         return 1;
     }
-    reportLine(QStringLiteral("%1 (%2 x %3), pasted as pixels: %4 MB as PNG")
+    reportLine(QStringLiteral("%1 (%2 x %3), pasted as %4: %5 MB as PNG")
                    .arg(what)
-                   .arg(picture->width())
-                   .arg(picture->height())
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(asPng ? QStringLiteral("PNG") : QStringLiteral("pixels"))
                    .arg(taken->encoded.bytes.size() / 1e6, 0, 'f', 1));
     auto document = std::make_unique<QTextDocument>();
     QTextCursor cursor(document.get());
@@ -197,6 +209,7 @@ int pastedThroughTheLibrary(const QString& what, const std::function<QImage()>& 
     // What is left is the document's: the clipboard lets go of its copy in time.
     taken = documents::IntakeResult::fail(documents::IntakeError::Unreadable, QString());
     picture.reset();
+    offered.clear();
 
     const double saveMs = medianMs(1, [&] { library.save(*document); });
     cursor.insertText(QStringLiteral(" and the beach"));
@@ -240,7 +253,7 @@ int drawnInTheEditor(int repeats)
     for (const Form& form : forms) {
         QTextDocument document;
         rtf::drawListStarts(document);
-        rtf::drawPicturesAsTheyAre(document);
+        pictures::drawPicturesAsTheyAre(document);
         document.documentLayout()->setPaintDevice(&screen);
         QTextCursor cursor(&document);
         cursor.insertText(QStringLiteral("A day at the coast "));
@@ -270,6 +283,8 @@ int runRtfPictures(const BenchOptions& options)
     // The worst case: grain in every channel that PNG can hardly fold away.
     missed += pastedThroughTheLibrary(
         QStringLiteral("24-megapixel picture of grain"), [] { return photoLikePicture(6000, 4000); }, repeats);
+    missed += pastedThroughTheLibrary(
+        QStringLiteral("24-megapixel picture of grain"), [] { return photoLikePicture(6000, 4000); }, repeats, true);
 
     const QImage picture = cameraPicture();
     const QByteArray jpeg = jpegOf(picture);

@@ -91,7 +91,7 @@ public:
     bool mayDropUnsavedChanges() override { return true; }
     void leaveDocument() override {}
     void listRefilled() override {}
-    void documentSelected(const store::DocumentId&) override {}
+    void documentSelected(const std::optional<store::DocumentId>&) override {}
     void openDocument(const store::DocumentId&) override {}
     void ShowFra(bool) override {}
     void ShowCommand(std::optional<store::NodeKind>, bool) override {}

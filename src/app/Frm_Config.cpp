@@ -1,6 +1,7 @@
 #include "app/Frm_Config.h"
 
 #include "app/FormUnits.h"
+#include "app/SettingsNoticeBox.h"
 #include "app/core/ConfigInfo.h"
 #include "app/core/ErrorLog.h"
 #include "app/core/Helpers.h"
@@ -443,8 +444,9 @@ void Frm_Config::Cmd_Update_Click()
                          AppTitle) != controls::MsgAnswer::Yes)
         return;
     // No updater program exists here: the download page is opened and the program goes on.
-    const bool written = m_services.settings.set(config::CobUpdateDate, QDateTime::currentDateTime()).ok();
-    if (!written || !QDesktopServices::openUrl(download::downloadPageUrl(download::updateSite())))
+    // The date holds for the run even where Config.ini cannot keep it; that is said at the next change.
+    static_cast<void>(m_services.settings.set(config::CobUpdateDate, QDateTime::currentDateTime()));
+    if (!QDesktopServices::openUrl(download::downloadPageUrl(download::updateSite())))
         controls::msgBox(this, LS(Str::Msg_UpgradeFailed), controls::MsgButtons::Ok, controls::MsgIcon::Information,
                          AppTitle);
 }
@@ -484,19 +486,13 @@ void Frm_Config::Cmd_Apply_Click()
     const ConfigFormValues values = formValues();
     const ConfigStatus written =
         WriteInfoToIni(values, m_services.settings, m_services.tester, QDateTime::currentDateTime(), appPath());
-    if (!written) {
-        if (written.kind() != ConfigRefusal::WriteFailed) {
-            refuse(written.kind(), written.errorText(), written.error().code);
-            return;
-        }
-        WriteErrorLog(QStringLiteral("Frm_Config\\WriteInfoToIni"), written.errorText(), Err_FileAccess);
-        if (controls::msgBox(this, LS(Str::Msg_RestoreDefaults), controls::MsgButtons::YesNo, controls::MsgIcon::None,
-                             AppTitle) == controls::MsgAnswer::Yes) {
-            Cmd_Default_Click();
-            Cmd_Apply_Click();
-        }
+    if (!written && written.kind() != ConfigRefusal::WriteFailed) {
+        refuse(written.kind(), written.errorText(), written.error().code);
         return;
     }
+    // A Config.ini that cannot be written still lets the settings hold for this run; the person is told once.
+    if (!written)
+        WriteErrorLog(QStringLiteral("Frm_Config\\WriteInfoToIni"), written.errorText(), Err_FileAccess);
 
     if (applyConfigToHost(m_services.settings, m_services.host) == HotKeyOutcome::Refused) {
         const QString combination = m_combShift->currentText() + QLatin1Char('+') + m_combKey->currentText();
@@ -522,8 +518,9 @@ void Frm_Config::Cmd_Apply_Click()
         m_txtLogSN->clear();
     }
 
-    controls::msgBox(this, LS(Str::Msg_SettingsSaved), controls::MsgButtons::Ok, controls::MsgIcon::Information,
-                     AppTitle);
+    if (!tellUnwritableSettings(this, m_services.settings))
+        controls::msgBox(this, LS(Str::Msg_SettingsSaved), controls::MsgButtons::Ok, controls::MsgIcon::Information,
+                         AppTitle);
     accept();
 }
 

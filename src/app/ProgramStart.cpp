@@ -4,6 +4,7 @@
 #include "app/FatalError.h"
 #include "app/Frm_About.h"
 #include "app/Frm_Config.h"
+#include "app/SettingsNoticeBox.h"
 #include "app/core/ErrorLog.h"
 #include "app/core/Helpers.h"
 #include "app/core/LanguageStrings.h"
@@ -72,8 +73,9 @@ void ProgramStart::reportSettingsProblem()
                              .arg(QDir::toNativeSeparators(m_services.settings.iniPath()),
                                   QDir::toNativeSeparators(report.damagedKeptAs)),
                          controls::MsgButtons::Ok, controls::MsgIcon::Information, AppTitle);
-    // The run goes on with the defaults in memory and the file as it was; the user learns why changes to the
-    // settings will not be kept.
+    // Repairs the file would not take hold for this run: the user learns once that changes will not be kept.
+    tellUnwritableSettings(shownWindow(), m_services.settings);
+    // The run goes on with the defaults in memory and the file as it was.
     if (!report.problem.isEmpty())
         controls::msgBox(shownWindow(), fatalErrorText({Err_FileAccess, report.problem}), controls::MsgButtons::Ok,
                          controls::MsgIcon::Information, AppTitle);

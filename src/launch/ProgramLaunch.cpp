@@ -5,9 +5,12 @@
 #include "app/ProgramStart.h"
 #include "app/SearchTextRebuild.h"
 #include "app/ShowMain.h"
+#include "launch/EndSignals.h"
 #include "launch/MainWindowHost.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
+
+#include <QCoreApplication>
 
 namespace app {
 
@@ -43,6 +46,14 @@ std::optional<int> ProgramLaunch::start()
     return m_start->run();
 }
 
+void ProgramLaunch::endSession()
+{
+    // First: a box that would come up on the way out returns at once, unanswered.
+    QCoreApplication::exit(0);
+    if (m_mainWindow)
+        m_mainWindow->window().endSession();
+}
+
 void ProgramLaunch::showSettingsDialog(MainWindowHost& host, QWidget* owner)
 {
     Frm_Config dialog({m_settings, host, m_databaseSteps, &m_library}, owner);
@@ -56,8 +67,14 @@ void ProgramLaunch::showSettingsDialog(MainWindowHost& host, QWidget* owner)
 int runProgram(RaveloApplication& application)
 {
     ProgramLaunch launch;
+    // Listening before the start opens anything, so that whatever it opened is closed again.
+    EndSignals sessionEnd;
+    QObject::connect(&sessionEnd, &EndSignals::ended, &application, [&launch] { launch.endSession(); });
     if (const std::optional<int> ended = launch.start())
         return *ended;
+    // Ended during the start: the event loop would not know it any more.
+    if (sessionEnd.received())
+        return 0;
     return application.exec();
 }
 

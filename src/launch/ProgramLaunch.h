@@ -29,6 +29,11 @@ public:
     // is up.
     std::optional<int> start();
 
+    // The session ends (a terminating signal): the main window closes as Quit closes it but asks nothing, since
+    // nobody may be there to answer, and every event loop is left, a dialog's too. The library is closed and the
+    // private temporary folder removed as the program ends.
+    void endSession();
+
     ProgramStart& programStart() { return *m_start; }
     // Once Show_Main has run.
     MainWindowHost* mainWindow() const { return m_mainWindow; }
@@ -44,7 +49,8 @@ private:
     MainWindowHost* m_mainWindow = nullptr;
 };
 
-// main(): the start, then the event loop; the exit code of whichever ends the program.
+// main(): the start, then the event loop; the exit code of whichever ends the program. SIGTERM and SIGHUP end
+// it by endSession, with 0.
 int runProgram(RaveloApplication& application);
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "controls/U_TextBox.h"
 #include "platform/download/BuildInfo.h"
 #include "platform/ini/IniFile.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/TempHome.h"
 #include "support/app/FakeDatabaseSteps.h"
 #include "support/app/FakeStartupStore.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace app;
 
@@ -391,6 +394,64 @@ private Q_SLOTS:
         QVERIFY(!f.store.owner->tempAdd);
     }
 
+    // A Config.ini the user may not write (mode 0444): Apply says so once, in the interface's language, and the
+    // settings hold for this run; the file stays as it was, and nothing asks to put the defaults back.
+    void unwritableSettingsHoldForThisRun_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("readOnly");
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("English") << "ENGLISH"
+                                 << "read-only" << 0700;
+        QTest::newRow("Chinese") << "GB2312" << QStringLiteral("只读") << 0700;
+        QTest::newRow("in a read-only folder") << "ENGLISH"
+                                               << "read-only" << 0555;
+    }
+
+    void unwritableSettingsHoldForThisRun()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, readOnly);
+        QFETCH(int, folderMode);
+        LoadLanguage(language);
+        Fixture f;
+        const QByteArray before = readBytes(f.config.iniPath());
+        QVERIFY(AsUnprivilegedUser::handOver(f.home.path()));
+        QVERIFY(::chmod(QFile::encodeName(f.config.iniPath()).constData(), 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f.home.path()).constData(), mode_t(folderMode)) == 0);
+        for (int i = 0; i < 4; ++i)
+            f.prompter.answer(controls::MsgAnswer::Yes);
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot drop privileges to make a file read-only");
+            f.child<controls::U_TextBox>("Txt_Max_Record")->setText("30");
+            f.click("Cmd_Apply");
+        }
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const QString told = f.prompter.messages().at(0).text;
+        QVERIFY2(told.contains(readOnly) && told.contains(f.config.iniPath()), qPrintable(told));
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QVERIFY(!f.dialog->isVisible());
+        QCOMPARE(f.config.get(config::MaxRecord), 30);
+        QVERIFY(f.host.calls.contains(QStringLiteral("page ") + pageSizeCaption(30)));
+        QCOMPARE(readBytes(f.config.iniPath()), before);
+
+        // Told once a run: the next Apply only confirms.
+        Frm_Config again({f.config, f.host, f.tester, &f.store});
+        again.show();
+        {
+            AsUnprivilegedUser user;
+            again.findChild<controls::U_TextBox*>("Txt_Max_Record")->setText("31");
+            QTest::mouseClick(again.findChild<controls::OskaButton*>("Cmd_Apply"), Qt::LeftButton);
+        }
+        QCOMPARE(f.prompter.messages().size(), 2);
+        QCOMPARE(f.prompter.messages().at(1).text, LS(Str::Msg_SettingsSaved));
+        QCOMPARE(f.config.get(config::MaxRecord), 31);
+        QCOMPARE(readBytes(f.config.iniPath()), before);
+        QVERIFY(::chmod(QFile::encodeName(f.home.path()).constData(), 0700) == 0);
+    }
+
     void refusedHotKeyIsReported()
     {
         Fixture f;
@@ -450,6 +511,26 @@ private Q_SLOTS:
         QVERIFY(f.ini("Page", "COB_UPDATE_DATE") != "2001-01-01 00:00:00");
         // The program goes on.
         QVERIFY(f.dialog->isVisible());
+    }
+
+    // Settings that cannot be written do not keep the download page closed.
+    void upgradeOpensThePageThoughTheSettingsCannotBeWritten()
+    {
+        Fixture f;
+        QVERIFY(QFile::remove(f.config.iniPath()));
+        QVERIFY(QDir().mkdir(f.config.iniPath())); // nothing can be written there, whoever runs the test
+        f.config.hold(ConfigId::CobUpdateDate, "2001-01-01 00:00:00");
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        f.prompter.answer(controls::MsgAnswer::Yes);
+        f.click("Cmd_Update");
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(catcher.opened.size(), 1);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        // The check's date holds for the run.
+        QVERIFY(f.config.get(config::CobUpdateDate).value_or(QDateTime()).date().year() > 2001);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/frmLogin.h"
 #include "controls/OskaButton.h"
 #include "platform/ini/IniFile.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/TempHome.h"
 #include "support/app/FakeDatabaseSteps.h"
 #include "support/app/FakeStartupStore.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <sodium.h>
+#include <sys/stat.h>
 
 using namespace app;
 
@@ -310,6 +312,39 @@ private Q_SLOTS:
         QVERIFY(!f.start->run());
         QCOMPARE(f.prompter.messages().size(), 2);
         QCOMPARE(f.config.get(config::MaxRecord), 22);
+    }
+
+    // Settings the start must repair, in a file and folder the user may not write: one box says the file cannot
+    // be written and that changes last until the program ends; the run goes on with the repairs in memory.
+    void unwritableSettingsAreSaidOnceAtStart()
+    {
+        Fixture f;
+        QVERIFY(!f.start->run());
+        const QString ini = f.home.filePath("Config.ini");
+        writeBytes(ini, readBytes(ini).replace("MAX_RECORD=46", "MAX_RECORD="));
+        const QByteArray before = readBytes(ini);
+        QVERIFY(AsUnprivilegedUser::handOver(f.home.path()));
+        QVERIFY(::chmod(QFile::encodeName(ini).constData(), 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f.home.path()).constData(), 0555) == 0);
+        f.restart();
+        f.prompter.answer(controls::MsgAnswer::Ok);
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot drop privileges to make a file read-only");
+            QVERIFY(!f.start->run());
+        }
+        QVERIFY(::chmod(QFile::encodeName(f.home.path()).constData(), 0700) == 0);
+
+        QCOMPARE(f.mainWindows, 2);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const QString told = f.prompter.messages().at(0).text;
+        QVERIFY2(told.contains(ini) && told.contains("read-only"), qPrintable(told));
+        QVERIFY2(!told.contains(LS(Str::Msg_ErrorNumber)), qPrintable(told));
+        QCOMPARE(readBytes(ini), before);
+        QCOMPARE(f.config.get(config::MaxRecord), 46);
+        // Said for the run: the windows that write later say nothing more.
+        QVERIFY(!f.config.takeWriteFailureNotice());
     }
 
     void missingSearchTextsRebuildOnceTheWindowIsUp()

@@ -1,9 +1,16 @@
 #include "LaunchedProgram.h"
+#include "app/core/SettingsNotice.h"
+#include "documents/attachments/DesktopOpener.h"
+#include "documents/attachments/FraFile.h"
+#include "documents/attachments/core/StoreAttachmentRepository.h"
 #include "store/Library.h"
 #include "store/sqlite/ScopedConnection.h"
 #include "support/AsUnprivilegedUser.h"
 #include "support/FolderSnapshot.h"
+#include "support/ui/FakeDesktopOpener.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -47,27 +54,66 @@ void giveToNobody(const QString& folder)
         QVERIFY(::chown(QFile::encodeName(it.next()).constData(), 65534, 65534) == 0);
 }
 
-// What a start on a library opened read-only says, then what a change typed into the first document and saved
-// meets: what a person does first in a library.
-QStringList startAndSave(const SampleLibraryInfo& info)
+// What a person does first in a library: opens the first document, types into it, starts a new one, pastes,
+// saves and quits.
+struct ChangeAttempt
 {
-    ScriptedPrompter prompter;
-    prompter.answer(controls::MsgAnswer::Ok);
-    prompter.answer(controls::MsgAnswer::Ok);
-    ProgramLaunch launch;
-    if (launch.start() || !launch.mainWindow())
-        return {};
+    bool readOnlyBeforeTyping = false; // the body, as it opened
+    bool bodyKept = false;             // what was typed, pasted or started did not reach it
+    QStringList messages;              // everything said and asked, from the start to the quit
+};
+
+ChangeAttempt tryToChange(ProgramLaunch& launch, ScriptedPrompter& prompter, const SampleLibraryInfo& info)
+{
+    ChangeAttempt attempt;
+    const auto said = [&prompter] {
+        QStringList texts;
+        for (const controls::MsgRequest& message : prompter.messages())
+            texts << message.text;
+        return texts;
+    };
     mainwindow::Frm_Main& window = launch.mainWindow()->window();
-    if (prompter.messages().size() != 1 || !window.openDocumentById(info.firstCodeId.text()))
-        return {};
+    if (!window.openDocumentById(info.firstCodeId.text())) {
+        attempt.messages = said();
+        return attempt;
+    }
     auto* body = window.findChild<QTextEdit*>(QStringLiteral("Txt_Content"));
+    attempt.readOnlyBeforeTyping = body->isReadOnly();
+    const QString opened = body->toHtml();
     body->setFocus();
     QTest::keyClicks(body, QStringLiteral("changed "));
+    window.commands().run(mainwindow::Command::New);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    window.commands().run(mainwindow::Command::Paste);
     window.commands().run(mainwindow::Command::Save);
-    QStringList texts;
-    for (const controls::MsgRequest& message : prompter.messages())
-        texts << message.text;
-    return texts;
+    attempt.bodyKept = body->toHtml() == opened;
+    prompter.answer(controls::MsgAnswer::Yes);
+    window.commands().run(mainwindow::Command::Exit);
+    attempt.messages = said();
+    return attempt;
+}
+
+// What a start on a library opened read-only says, then what a person's first changes meet: the editor is
+// read-only before anything is typed, every change is refused in the library's words, and the quit asks only
+// whether to quit, since nothing can be unsaved.
+QStringList startAndTryToChange(const SampleLibraryInfo& info)
+{
+    ScriptedPrompter prompter;
+    ProgramLaunch launch;
+    if (launch.start() || !launch.mainWindow() || prompter.messages().size() != 1)
+        return {};
+    const ChangeAttempt attempt = tryToChange(launch, prompter, info);
+    if (!attempt.readOnlyBeforeTyping || !attempt.bodyKept)
+        return {};
+    return attempt.messages;
+}
+
+// What the first changes tried in a library opened read-only meet after its notice: New, Paste and Save are
+// refused in the library's words, and the quit asks only whether to quit.
+QStringList refusalsThenQuit()
+{
+    const QString refusal = LS(Str::Msg_LibraryReadOnly);
+    return {refusal, refusal, refusal, LS(Str::Msg_ConfirmExit)};
 }
 
 } // namespace
@@ -158,16 +204,15 @@ private Q_SLOTS:
             AsUnprivilegedUser user;
             if (!user.ok())
                 QSKIP("cannot run as an unprivileged user");
-            messages = startAndSave(info);
+            messages = startAndTryToChange(info);
             store::MainConnection::close();
         }
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
 
-        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.size(), 5);
         QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
         QVERIFY2(messages.at(0).contains(QDir::toNativeSeparators(data)), qPrintable(messages.at(0)));
-        QVERIFY2(messages.at(1).contains("read-only"), qPrintable(messages.at(1)));
-        QVERIFY2(!messages.at(1).contains("unable to open database file"), qPrintable(messages.at(1)));
+        QCOMPARE(messages.mid(1).join("\n--\n"), refusalsThenQuit().join("\n--\n"));
         QCOMPARE(folderSnapshot(data), before);
     }
 
@@ -221,8 +266,8 @@ private Q_SLOTS:
         const QByteArray settingsBefore = fileBytes(home.filePath("Config.ini"));
 
         QStringList messages;
-        QString notice;
-        QString refusal;
+        QStringList expected;
+        QString settingsNotice;
         bool rootIconShown = false;
         const QByteArray temporary = qgetenv("TMPDIR");
         const auto restoreTemporary = qScopeGuard([&temporary] {
@@ -241,8 +286,6 @@ private Q_SLOTS:
             if (!user.ok())
                 QSKIP("cannot run as an unprivileged user");
             ScriptedPrompter prompter;
-            prompter.answer(controls::MsgAnswer::Ok);
-            prompter.answer(controls::MsgAnswer::Ok);
             ProgramLaunch launch;
             const std::optional<int> ended = launch.start();
             for (const controls::MsgRequest& message : prompter.messages())
@@ -252,29 +295,93 @@ private Q_SLOTS:
             QVERIFY(window.isVisible());
             const QTreeWidgetItem* root = window.browse().tree().itemForKey(store::rootNodeKey());
             rootIconShown = root && !root->icon(0).isNull();
-            QVERIFY(window.openDocumentById(info.firstCodeId.text()));
-            auto* body = window.findChild<QTextEdit*>(QStringLiteral("Txt_Content"));
-            body->setFocus();
-            QTest::keyClicks(body, QStringLiteral("changed "));
-            window.commands().run(mainwindow::Command::Save);
-            messages.clear();
-            for (const controls::MsgRequest& message : prompter.messages())
-                messages << message.text;
             // In the language of the start.
-            notice = readOnlyLibraryNotice(home.filePath("data/Ravelo.db"), LibraryAccess::FolderReadOnly, {});
-            refusal = LS(Str::Msg_LibraryReadOnly);
+            settingsNotice = unwritableSettingsText(home.filePath("Config.ini"), {ini::IniError::ReadOnly, {}});
+            expected =
+                QStringList{readOnlyLibraryNotice(home.filePath("data/Ravelo.db"), LibraryAccess::FolderReadOnly, {})} +
+                refusalsThenQuit();
+            const ChangeAttempt attempt = tryToChange(launch, prompter, info);
+            QVERIFY(attempt.readOnlyBeforeTyping);
+            QVERIFY(attempt.bodyKept);
+            messages = attempt.messages;
             store::MainConnection::close();
         }
         QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
 
-        // Joined, so that a failure shows them.
-        QCOMPARE(messages.join("\n--\n"), QStringList({notice, refusal}).join("\n--\n"));
+        // Joined, so that a failure shows them. Settings that may not be written are said once, at the start.
+        if (!settingsWritable)
+            expected.prepend(settingsNotice);
+        QCOMPARE(messages.join("\n--\n"), expected.join("\n--\n"));
         QCOMPARE(rootIconShown, temporaryWritable);
         QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beforeEntries);
         QCOMPARE(folderSnapshot(data), before);
         if (!settingsWritable)
             QCOMPARE(fileBytes(home.filePath("Config.ini")), settingsBefore);
+    }
+
+    // With data/ on a mount that may only be read, a stored attachment is written out for opening into the
+    // private folder that stands in for data/temp, and opens from there as it is stored.
+    void anAttachmentOpensFromTheStandInForTheDataFolder()
+    {
+        TempHome home;
+        SampleLibraryInfo info;
+        prepareSmallLibrary(home, "English", &info);
+        FakeDesktopOpener desktop(home.path());
+        const QString temporary = home.filePath("temporary");
+        QVERIFY(QDir().mkpath(temporary));
+        const QString data = home.filePath("data");
+        giveToNobody(home.path());
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+        const auto before = folderSnapshot(data);
+        const QByteArray previousTemporary = qgetenv("TMPDIR");
+        const auto restoreTemporary = qScopeGuard([&previousTemporary] {
+            if (previousTemporary.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", previousTemporary);
+        });
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+
+        QStringList messages;
+        QByteArray copied;
+        QByteArray stored;
+        QString name;
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot run as an unprivileged user");
+            ScriptedPrompter prompter;
+            ProgramLaunch launch;
+            QVERIFY(!launch.start() && launch.mainWindow());
+            mainwindow::Frm_Main& window = launch.mainWindow()->window();
+            QVERIFY(window.openDocumentById(info.firstCodeId.text()));
+            auto* rows = window.findChild<QTreeWidget*>(QStringLiteral("LVF"));
+            QCOMPARE(rows->topLevelItemCount(), 1);
+            rows->setCurrentItem(rows->topLevelItem(0));
+            window.attachmentPanel().CMD_File_Open_Click();
+            for (const controls::MsgRequest& message : prompter.messages())
+                messages << message.text;
+            if (desktop.opened().size() == 1)
+                copied = fileBytes(desktop.opened().first());
+            const auto attached = documents::StoreAttachmentRepository().rowsOf(info.firstCodeId.text());
+            QVERIFY(attached && attached->size() == 1);
+            name = attached->first().file_name;
+            QBuffer contents(&stored);
+            QVERIFY(contents.open(QIODevice::WriteOnly));
+            QVERIFY(documents::StoreAttachmentRepository().readContents(attached->first().file_id, contents));
+            store::MainConnection::close();
+        }
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+
+        const QStringList standIns = QDir(temporary).entryList({"ravelo-*"}, QDir::Dirs);
+        QCOMPARE(standIns.size(), 1);
+        QCOMPARE(desktop.opened(), QStringList{QDir(temporary).filePath(standIns.first() + "/data/temp/" + name)});
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(copied, stored);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(1), documents::DesktopOpener::doneEditingText(name));
+        QCOMPARE(folderSnapshot(data), before);
     }
 
     void newerLibraryOpensReadOnly_data()
@@ -295,15 +402,14 @@ private Q_SLOTS:
         alterLibrary(path, sql);
         const auto before = folderSnapshot(home.filePath("data"));
 
-        const QStringList messages = startAndSave(info);
+        const QStringList messages = startAndTryToChange(info);
         store::MainConnection::close();
 
-        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.size(), 5);
         QVERIFY2(messages.at(0).contains("newer version"), qPrintable(messages.at(0)));
         QVERIFY2(messages.at(0).contains(path), qPrintable(messages.at(0)));
         QVERIFY2(messages.at(0).contains("read-only"), qPrintable(messages.at(0)));
-        QVERIFY2(messages.at(1).contains("read-only"), qPrintable(messages.at(1)));
-        QVERIFY2(!messages.at(1).contains("readonly database"), qPrintable(messages.at(1)));
+        QCOMPARE(messages.mid(1).join("\n--\n"), refusalsThenQuit().join("\n--\n"));
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         after.remove("ErrorLog.log");
         QCOMPARE(after, before);

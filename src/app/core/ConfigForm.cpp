@@ -149,7 +149,7 @@ Str::Id refusalMessage(ConfigRefusal refusal)
     case ConfigRefusal::DataBaseUnusable: return Str::Msg_DataBaseUnusable;
     case ConfigRefusal::ExportNameEmpty: return Str::Msg_ExportNameEmpty;
     case ConfigRefusal::KeysNumEmpty: return Str::Msg_KeysNumEmpty;
-    case ConfigRefusal::WriteFailed: return Str::Msg_RestoreDefaults;
+    case ConfigRefusal::WriteFailed: return Str::Msg_SettingsNotWritable;
     case ConfigRefusal::PasswordEmpty: return Str::Msg_PasswordEmpty;
     case ConfigRefusal::LoginFailed: return Str::Msg_ErrorOccurs;
     case ConfigRefusal::LibraryReadOnly: return Str::Msg_LibraryReadOnly;

@@ -63,7 +63,7 @@ enum class ConfigRefusal {
     DataBaseUnusable,
     ExportNameEmpty,
     KeysNumEmpty,
-    WriteFailed,     // Config.ini could not be written: Msg_RestoreDefaults
+    WriteFailed,     // not a refusal: the values are held for the run, but Config.ini did not take them
     PasswordEmpty,   // login chosen with no password typed and none stored
     LoginFailed,     // the password could not be hashed or the owner row not written
     LibraryReadOnly, // the library is open to be read only: the login cannot change
@@ -75,8 +75,9 @@ ConfigField refusalFocus(ConfigRefusal refusal);
 using ConfigStatus = base::Result<void, ConfigRefusal>;
 
 // WriteInfoToIni: checks the values in order and, when they pass, writes the thirteen keys through the
-// settings object, which holds them for the run. Nothing is written after a refused check. A database file
-// that is there but unusable is refused with unusableLibraryText as the failure's text.
+// settings object, which holds them for the run, whether Config.ini takes them or not (WriteFailed). Nothing
+// is written after a refused check. A database file that is there but unusable is refused with
+// unusableLibraryText as the failure's text.
 ConfigStatus WriteInfoToIni(const ConfigFormValues& values, ConfigInfo& config, DatabaseSteps& tester,
                             const QDateTime& now, const QString& appPath);
 

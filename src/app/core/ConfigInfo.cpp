@@ -107,7 +107,25 @@ ini::IniResult ConfigInfo::write(ConfigId id, const QString& text)
         return check;
     hold(id, text.trimmed());
     const ConfigKeyRule& rule = configKeyRule(id);
-    return ini::writeIniValue(m_iniPath, QString::fromLatin1(rule.section), QString::fromLatin1(rule.name), text);
+    const ini::IniResult written =
+        ini::writeIniValue(m_iniPath, QString::fromLatin1(rule.section), QString::fromLatin1(rule.name), text);
+    if (!written)
+        noteWriteFailure(written.error());
+    return written;
+}
+
+void ConfigInfo::noteWriteFailure(const ini::IniFailure& failure)
+{
+    if (!m_writeFailure)
+        m_writeFailure = failure;
+}
+
+bool ConfigInfo::takeWriteFailureNotice()
+{
+    if (!m_writeFailure || m_writeFailureTold)
+        return false;
+    m_writeFailureTold = true;
+    return true;
 }
 
 } // namespace app

@@ -47,6 +47,14 @@ public:
     // Holds a value without writing it: what the start read, or a repair the file would not take.
     void hold(ConfigId id, const QString& text) { m_values[std::size_t(id)] = text; }
 
+    // The first write of the run that Config.ini did not take (a refused value aside); its values are held for the
+    // run only. The start notes the failures of its own saves here too.
+    const std::optional<ini::IniFailure>& writeFailure() const { return m_writeFailure; }
+    void noteWriteFailure(const ini::IniFailure& failure);
+    // True once a run, at the first call after a write failed: the person is told once, by whichever window
+    // comes first, however many writes fail.
+    bool takeWriteFailureNotice();
+
     // Whether the database passed the start's test (DataBase_Own); no key holds it.
     bool DataBaseOk() const { return m_dataBaseOk; }
     void setDataBaseOk(bool ok) { m_dataBaseOk = ok; }
@@ -60,6 +68,8 @@ private:
     QString m_iniPath;
     std::array<QString, ConfigKeyCount> m_values;
     bool m_dataBaseOk = false;
+    std::optional<ini::IniFailure> m_writeFailure;
+    bool m_writeFailureTold = false;
 };
 
 } // namespace app

@@ -90,7 +90,7 @@ public:
             m_file = std::move(loaded.value());
         } else {
             m_unreadable = loaded.errorText();
-            logOnce(QStringLiteral("Config.ini could not be read: ") + m_unreadable);
+            logProblem(QStringLiteral("Config.ini could not be read: ") + m_unreadable);
         }
         // Every test repairs at most once, so the passes end after at most one pass per test.
         const int maxPasses = int(testedKeys().size()) + 2;
@@ -104,12 +104,28 @@ public:
     }
 
 private:
-    void logOnce(const QString& description)
+    // The first failure the person is shown as an error.
+    void logProblem(const QString& description)
     {
-        if (m_report.errorLogged)
+        if (!m_report.problem.isEmpty())
             return;
-        m_report.errorLogged = true;
         m_report.problem = description;
+        log(description);
+    }
+
+    // Config.ini did not take what the start wrote: the values are used for this run, and the person is told
+    // that once, not as an error.
+    void logWriteFailure(const QString& description, const ini::IniFailure& failure)
+    {
+        if (m_info.writeFailure())
+            return;
+        m_info.noteWriteFailure(failure);
+        log(description);
+    }
+
+    void log(const QString& description)
+    {
+        m_report.errorLogged = true;
         WriteErrorLog(kLocation, description, Err_FileAccess);
     }
 
@@ -121,7 +137,7 @@ private:
                 static_cast<void>(file.setValue(latin(rule.section), latin(rule.name), rule.firstRun.value()));
         }
         if (const ini::IniResult saved = file.save(m_info.iniPath()); !saved)
-            logOnce(QStringLiteral("Config.ini could not be written: ") + saved.errorText());
+            logWriteFailure(QStringLiteral("Config.ini could not be written: ") + saved.errorText(), saved.error());
     }
 
     // A file no reader makes sense of stays unreadable at every start, and every later change of a setting
@@ -159,15 +175,13 @@ private:
             m_pending.append(&rule);
             return;
         }
-        fail(rule, m_unreadable.isEmpty() ? QStringLiteral("invalid value") : m_unreadable);
+        hold(rule);
     }
 
-    void fail(const ConfigKeyRule& rule, const QString& why)
+    void hold(const ConfigKeyRule& rule)
     {
         m_heldRepairs[std::size_t(rule.id)] = rule.repair.value();
         m_report.failedKeys.append(latin(rule.repairName));
-        logOnce(QStringLiteral("Config.ini could not be written (") + latin(rule.repairName) + QStringLiteral("): ") +
-                why);
     }
 
     void saveRepairs()
@@ -175,8 +189,14 @@ private:
         if (m_pending.isEmpty())
             return;
         if (const ini::IniResult saved = m_file.save(m_info.iniPath()); !saved) {
-            for (const ConfigKeyRule* rule : std::as_const(m_pending))
-                fail(*rule, saved.errorText());
+            QStringList names;
+            for (const ConfigKeyRule* rule : std::as_const(m_pending)) {
+                hold(*rule);
+                names.append(latin(rule->repairName));
+            }
+            logWriteFailure(QStringLiteral("Config.ini could not be written (") + names.join(QStringLiteral(", ")) +
+                                QStringLiteral("): ") + saved.errorText(),
+                            saved.error());
             return;
         }
         for (const ConfigKeyRule* rule : std::as_const(m_pending))
@@ -233,15 +253,15 @@ private:
         if (FileExists(path))
             return;
         if (!folders)
-            logOnce(QStringLiteral("The data folders could not be created under ") + GetAppPath());
+            logProblem(QStringLiteral("The data folders could not be created under ") + GetAppPath());
         DatabaseStepResult created = m_steps.NewDataBase(path);
         if (created)
             created = m_steps.AddDefaultUser(path);
         if (created)
             m_report.databaseCreated = true;
         else
-            logOnce(QStringLiteral("The database could not be created: ") + path + QStringLiteral(": ") +
-                    created.errorText());
+            logProblem(QStringLiteral("The database could not be created: ") + path + QStringLiteral(": ") +
+                       created.errorText());
     }
 
     DatabaseSteps& m_steps;

@@ -17,9 +17,12 @@ struct ConfigReport
     bool firstStart = false;      // Config.ini was missing and the first-run values were written
     bool databaseCreated = false; // the default database was created and given its user row
     QStringList repairedKeys;     // keys written back with their default, in the order of the tests
-    QStringList failedKeys;       // repairs that could not be written; their defaults are used for this run
-    bool errorLogged = false;     // at most one log entry per call for a failure
-    QString problem;              // that entry's description: what the user is told once a window is up
+    // Repairs that could not be written: their defaults are used for this run; ConfigInfo::writeFailure says why.
+    QStringList failedKeys;
+    // A failure was logged: at most one entry per call for the writes of the file, and one for the rest.
+    bool errorLogged = false;
+    // The first failure other than a write of Config.ini: shown as an error once a window is up.
+    QString problem;
     // A Config.ini that no reader understands was kept under this name, and a fresh one written in its place.
     QString damagedKeptAs;
     // The last test of the configured database, when there was a file to test.

@@ -577,9 +577,12 @@ enum Id : int {
     Msg_ImportTitleNotText = 567,
     Str_ClassTree = 568,
     Msg_PictureReducedForRoom = 569,
+    Msg_PictureTooLarge = 570,
+    Msg_SettingsNotWritable = 571,
+    Str_ReadOnly = 572,
 };
 
-inline constexpr int Count = 569;
+inline constexpr int Count = 572;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1152,6 +1155,9 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_ImportTitleNotText",
     "Str_ClassTree",
     "Msg_PictureReducedForRoom",
+    "Msg_PictureTooLarge",
+    "Msg_SettingsNotWritable",
+    "Str_ReadOnly",
 };
 
 } // namespace Str

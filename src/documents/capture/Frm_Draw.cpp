@@ -6,7 +6,7 @@
 #include "controls/LabelButton.h"
 #include "controls/WindowAccessible.h"
 #include "platform/base/Twips.h"
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -145,7 +145,7 @@ void Frm_Draw::loadFromClipboard()
 {
     // The platform decodes another program's picture from the bytes it offers: they are checked first.
     if (const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-        offered && !rtf::PictureCheck::checkOffered(*offered))
+        offered && !pictures::PictureCheck::checkOffered(*offered))
         return;
     m_pad->canvas().load(QGuiApplication::clipboard()->image(), m_pad->size());
     m_pad->update();

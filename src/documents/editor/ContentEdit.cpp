@@ -2,9 +2,10 @@
 
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/SelectionCopy.h"
+#include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/ListLayout.h"
 #include "platform/rtf/LongListDocument.h"
-#include "platform/rtf/PictureDrawing.h"
+#include "platform/rtf/RtfReader.h"
 
 #include "controls/BusyPointer.h"
 #include "controls/FocusProxyAccessible.h"
@@ -65,7 +66,7 @@ ContentEdit::ContentEdit(QWidget* parent)
     // It draws each list's numbers from the list's start, which Qt's own layout does not, and pictures from their
     // pixels as they are.
     rtf::drawListStarts(*body);
-    rtf::drawPicturesAsTheyAre(*body);
+    pictures::drawPicturesAsTheyAre(*body);
     body->setDefaultFont(document()->defaultFont());
     body->documentLayout()->setPaintDevice(document()->documentLayout()->paintDevice());
     setDocument(body);
@@ -81,7 +82,13 @@ ContentEdit::ContentEdit(QWidget* parent)
 
 QMimeData* ContentEdit::createMimeDataFromSelection() const
 {
-    return copySelection(textCursor()).release();
+    // Each form is made when a paste or another program asks for it; a photo takes a moment.
+    return copySelection(textCursor(),
+                         [](const std::function<void()>& work) {
+                             const controls::BusyPointer busy;
+                             work();
+                         })
+        .release();
 }
 
 bool ContentEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -99,25 +106,34 @@ void ContentEdit::insertContent(const QMimeData* source)
     if (!source)
         return;
     QTextCursor cursor = textCursor();
+    // Rich text first, our own copy's form, which carries pictures as the body stores them; then a page.
     const QByteArray rtf = rtfOf(source);
-    if (!rtf.isEmpty() || source->hasHtml()) {
+    const bool isRtf = rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8)));
+    if (isRtf || source->hasHtml()) {
+        const controls::BusyPointer busy;
         QTextDocument storable;
         storable.setDefaultFont(document()->defaultFont());
-        readStorable(source->hasHtml() ? source->html() : QString(), rtf, storable);
+        const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(*document());
+        const rtf::ReadReport read = readStorable(isRtf ? QString() : source->html(), rtf, storable, room);
         cursor.beginEditBlock();
         cursor.removeSelectedText();
         insertDocument(cursor, storable);
         cursor.endEditBlock();
-    } else if (source->hasImage()) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        if (read.picturesSkipped > 0)
+            Q_EMIT pictureRefused(read.picturesOverBudget ? IntakeError::NoRoom : IntakeError::Unreadable);
+        return;
+    }
+    if (source->hasImage()) {
         // A large picture takes a while to be made smaller and stored as PNG.
         const controls::BusyPointer busy;
         insertPicture(pictureIntake().fromMimeData(*source));
         return;
-    } else if (source->hasText()) {
-        cursor.insertText(source->text());
-    } else {
-        return;
     }
+    if (!source->hasText())
+        return;
+    cursor.insertText(source->text());
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -125,7 +141,7 @@ void ContentEdit::insertContent(const QMimeData* source)
 void ContentEdit::insertPicture(const IntakeResult& taken)
 {
     if (!taken) {
-        Q_EMIT pictureRefused(taken.kind());
+        Q_EMIT pictureRefused(taken.kind(), taken.stated());
         return;
     }
     QTextCursor cursor = textCursor();

@@ -36,7 +36,8 @@ Q_SIGNALS:
     // A picture was made smaller than it came, to what a body keeps; `forRoom` when the room the document's
     // other pictures left made it so, rather than the limits of one picture.
     void pictureReduced(QSize from, QSize to, bool forRoom);
-    void pictureRefused(documents::IntakeError why);
+    // `stated` is the size a picture refused as too large says it has.
+    void pictureRefused(documents::IntakeError why, QSize stated = {});
 
 protected:
     bool event(QEvent* event) override;

@@ -241,10 +241,14 @@ void EditorPane::connectFields()
     connect(m_title, &QLineEdit::textEdited, this, [this] { m_document->setModifiedMark(true); });
     connect(m_keys, &QLineEdit::textEdited, this, [this] { m_document->setModifiedMark(true); });
     connect(m_fontName, &QComboBox::activated, this, [this] {
+        if (refuseIfLibraryReadOnly())
+            return;
         onSelection([this](QTextCursor& cursor) { formatting::setFontName(cursor, m_fontName->currentText()); });
         m_document->setModifiedMark(true);
     });
     connect(m_fontSize, &QComboBox::activated, this, [this] {
+        if (refuseIfLibraryReadOnly())
+            return;
         bool ok = false;
         const double points = m_fontSize->currentText().toDouble(&ok);
         if (ok)
@@ -275,7 +279,11 @@ void EditorPane::connectEditor()
                              .arg(to.width())
                              .arg(to.height()));
     });
-    connect(m_editor, &ContentEdit::pictureRefused, this, [this](IntakeError why) {
+    connect(m_editor, &ContentEdit::pictureRefused, this, [this](IntakeError why, QSize stated) {
+        if (why == IntakeError::TooLarge) {
+            informUser(this, app::LS(Str::Msg_PictureTooLarge).arg(stated.width()).arg(stated.height()));
+            return;
+        }
         informUser(this, app::LS(why == IntakeError::NoRoom ? Str::Msg_PictureNoRoom : Str::Msg_PictureUnreadable));
     });
     connect(m_editor, &QTextEdit::selectionChanged, this, &EditorPane::Show_Editor_Status);
@@ -389,6 +397,7 @@ void EditorPane::Load_Lang()
     applyCaptions(this, QStringLiteral("Frm_Main"));
     nameControls();
     showCaption();
+    showLockSign();
     placeControls();
 }
 
@@ -618,6 +627,16 @@ bool EditorPane::refuseUnlessOpen()
     return true;
 }
 
+bool EditorPane::refuseIfLibraryReadOnly()
+{
+    if (!m_document->isLibraryReadOnly())
+        return false;
+    informUser(this, app::LS(Str::Msg_LibraryReadOnly));
+    // A button pressed on the way, a font chosen in a box: they show again what the selection has.
+    Show_Editor_Status();
+    return true;
+}
+
 bool EditorPane::refuseIfLocked()
 {
     if (!m_document->isLocked())
@@ -638,12 +657,36 @@ template <typename Fn> void EditorPane::onSelection(Fn apply)
 void EditorPane::setLocked(bool locked)
 {
     m_document->setLocked(locked);
-    m_editor->setReadOnly(locked);
+    showReadOnly();
+}
+
+void EditorPane::setLibraryReadOnly(bool readOnly)
+{
+    m_document->setLibraryReadOnly(readOnly);
+    showReadOnly();
+}
+
+void EditorPane::showReadOnly()
+{
+    const bool library = m_document->isLibraryReadOnly();
+    const bool body = library || m_document->isLocked();
+    m_editor->setReadOnly(body);
     // Read-only still lets the user select and copy.
-    m_editor->setTextInteractionFlags(locked ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
-                                             : Qt::TextEditorInteraction);
-    m_lock->setVisible(locked);
+    m_editor->setTextInteractionFlags(body ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                           : Qt::TextEditorInteraction);
+    m_title->setReadOnly(library);
+    m_keys->setReadOnly(library);
+    m_class->setEnabled(!library);
+    m_smallClass->setEnabled(!library);
+    showLockSign();
     placeControls();
+}
+
+void EditorPane::showLockSign()
+{
+    const bool library = m_document->isLibraryReadOnly();
+    m_lock->setVisible(library || m_document->isLocked());
+    m_lock->setToolTip(app::LS(library ? Str::Msg_LibraryReadOnly : Str::Tip_Frm_Main_Image_lock));
 }
 
 bool EditorPane::isLocked() const
@@ -712,7 +755,7 @@ void EditorPane::placeControls()
     int fixed = 0;
     for (int i : {0, 1, 2, 4})
         fixed += m_labels[i]->sizeHint().width() + gap;
-    const int lockWidth = m_document->isLocked() ? 20 : 0;
+    const int lockWidth = m_lock->isHidden() ? 0 : 20;
     const int boxes = std::max(0, w - left - fixed - lockWidth - 3 * gap - 6);
     const int titleWidth = boxes * 3 / 10;
     const int classWidth = boxes * 2 / 10;
@@ -839,7 +882,7 @@ void EditorPane::Lbl_Hide_Click()
 
 void EditorPane::mnuIni_Click()
 {
-    if (refuseUnlessOpen() || refuseIfLocked())
+    if (refuseUnlessOpen() || refuseIfLibraryReadOnly() || refuseIfLocked())
         return;
     QTextCursor all(m_editor->document());
     all.select(QTextCursor::Document);
@@ -906,6 +949,8 @@ void EditorPane::show_x_y()
 
 void EditorPane::toggleBold()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleBold(cursor); });
     setPressed(QStringLiteral("Bold"), pressed);
@@ -914,6 +959,8 @@ void EditorPane::toggleBold()
 
 void EditorPane::toggleItalic()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleItalic(cursor); });
     setPressed(QStringLiteral("Itial"), pressed);
@@ -922,6 +969,8 @@ void EditorPane::toggleItalic()
 
 void EditorPane::toggleUnderline()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleUnderline(cursor); });
     setPressed(QStringLiteral("uline"), pressed);
@@ -930,12 +979,16 @@ void EditorPane::toggleUnderline()
 
 void EditorPane::setRedColour()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     onSelection([](QTextCursor& cursor) { formatting::setColor(cursor, QColor(255, 0, 0)); });
     m_document->setModifiedMark(true);
 }
 
 void EditorPane::StrikeThru()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleStrikeOut(cursor); });
     setPressed(QStringLiteral("StrikeThru"), pressed);
@@ -943,6 +996,8 @@ void EditorPane::StrikeThru()
 
 void EditorPane::AlignLeft()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Left); });
     setAlignmentButtons(int(Alignment::Left));
     m_editor->setFocus();
@@ -950,6 +1005,8 @@ void EditorPane::AlignLeft()
 
 void EditorPane::AlignCenter()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Center); });
     setAlignmentButtons(int(Alignment::Center));
     m_editor->setFocus();
@@ -957,6 +1014,8 @@ void EditorPane::AlignCenter()
 
 void EditorPane::AlignRight()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Right); });
     setAlignmentButtons(int(Alignment::Right));
     m_editor->setFocus();
@@ -969,6 +1028,8 @@ void EditorPane::FormatUpperA()
 
 void EditorPane::Bullet()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleBullet(cursor); });
     setPressed(QStringLiteral("Bullet"), pressed);
@@ -976,6 +1037,8 @@ void EditorPane::Bullet()
 
 void EditorPane::Insert_NO()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     const std::optional<QString> first = controls::inputBox(this, app::LS(Str::Msg_InputStartNumber), QString());
     const std::optional<QString> last = controls::inputBox(this, app::LS(Str::Msg_InputEndNumber), QString());
     bool firstOk = false;
@@ -993,11 +1056,15 @@ void EditorPane::Insert_NO()
 
 void EditorPane::IncreaseIndent()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     onSelection([](QTextCursor& cursor) { formatting::changeIndent(cursor, formatting::IndentStepTwips); });
 }
 
 void EditorPane::DecreaseIndent()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     onSelection([](QTextCursor& cursor) { formatting::changeIndent(cursor, -formatting::IndentStepTwips); });
 }
 
@@ -1005,7 +1072,7 @@ void EditorPane::DecreaseIndent()
 
 void EditorPane::mnuImport()
 {
-    if (refuseUnlessOpen())
+    if (refuseUnlessOpen() || refuseIfLibraryReadOnly())
         return;
     controls::FileDialogRequest request;
     request.mode = controls::FileDialogMode::OpenExisting;
@@ -1023,6 +1090,8 @@ void EditorPane::mnuImport()
 
 void EditorPane::insertPicture(const QString& filter, const QString& location)
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     controls::FileDialogRequest request;
     request.mode = controls::FileDialogMode::OpenExisting;
     request.title = QStringLiteral("Select Picture...");
@@ -1046,8 +1115,8 @@ void EditorPane::insertPicture(const QString& filter, const QString& location)
         // The picture goes by the clipboard too, which keeps it afterwards with its own bytes.
         auto* copy = new QMimeData;
         copy->setImageData(taken->image);
-        copy->setData(taken->encoded.kind == rtf::EncodedPicture::Jpeg ? QStringLiteral("image/jpeg")
-                                                                       : QStringLiteral("image/png"),
+        copy->setData(taken->encoded.kind == pictures::EncodedPicture::Jpeg ? QStringLiteral("image/jpeg")
+                                                                            : QStringLiteral("image/png"),
                       taken->encoded.bytes);
         QGuiApplication::clipboard()->setMimeData(copy);
     } else {
@@ -1079,7 +1148,7 @@ void EditorPane::mnuCopy()
 
 void EditorPane::mnuPaste()
 {
-    if (refuseUnlessOpen() || refuseIfLocked())
+    if (refuseUnlessOpen() || refuseIfLibraryReadOnly() || refuseIfLocked())
         return;
     m_editor->setFocus();
     m_editor->insertContent(QGuiApplication::clipboard()->mimeData());
@@ -1088,7 +1157,7 @@ void EditorPane::mnuPaste()
 
 void EditorPane::mnuCut()
 {
-    if (refuseUnlessOpen() || refuseIfLocked())
+    if (refuseUnlessOpen() || refuseIfLibraryReadOnly() || refuseIfLocked())
         return;
     m_editor->cut();
     m_document->setModifiedMark(true);
@@ -1133,8 +1202,10 @@ void EditorPane::mnuSearchReplace()
 {
     if (refuseUnlessOpen())
         return;
-    if (!m_find)
+    if (!m_find) {
         m_find = new frm_Find(m_editor, window());
+        m_find->setChangeRefusal([this] { return refuseIfLibraryReadOnly(); });
+    }
     m_find->setReplaceLayout();
     m_find->show();
     m_find->raise();
@@ -1235,6 +1306,8 @@ void EditorPane::Mnu_Count()
 
 void EditorPane::Select_Font()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     QTextCursor cursor = m_editor->textCursor();
     if (!cursor.hasSelection())
         return;
@@ -1252,6 +1325,8 @@ void EditorPane::Select_Font()
 
 void EditorPane::Select_Color()
 {
+    if (refuseIfLibraryReadOnly())
+        return;
     QTextCursor cursor = m_editor->textCursor();
     if (!cursor.hasSelection())
         return;

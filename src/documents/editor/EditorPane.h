@@ -75,6 +75,9 @@ public:
     // `DocumentLocked`: read-only body and the lock sign. Only the read-only command changes it.
     void setLocked(bool locked);
     bool isLocked() const;
+    // The library may only be read: the document's body, title and keywords can be read, selected and copied,
+    // and every command that would change them says, in the library's own words, that nothing can change.
+    void setLibraryReadOnly(bool readOnly);
     // `Mnu_VRuler`.
     void setVerticalRulerVisible(bool visible);
     int viewMode() const { return m_viewMode; }
@@ -190,7 +193,12 @@ private:
     void showEditorState();
     void showLineCount();
     bool refuseUnlessOpen();
+    // Every command that would change the document asks first; the library's own words say why not.
+    bool refuseIfLibraryReadOnly();
     bool refuseIfLocked();
+    // The body, the fields and the lock sign as the document's lock and the library's access leave them.
+    void showReadOnly();
+    void showLockSign();
     template <typename Fn> void onSelection(Fn apply);
     void insertPicture(const QString& filter, const QString& location);
     void setAlignmentButtons(int pressed);

@@ -234,7 +234,7 @@ void frm_Find::cmdFind_Click()
 
 void frm_Find::cmdReplace_Click()
 {
-    if (!m_editor)
+    if (!m_editor || refusesChange())
         return;
     QTextCursor cursor = m_editor->textCursor();
     cursor.insertText(m_cboReplace->currentText());
@@ -250,7 +250,7 @@ void frm_Find::cmdReplace_Click()
 
 void frm_Find::cmdReplaceAll_Click()
 {
-    if (!m_editor)
+    if (!m_editor || refusesChange())
         return;
     const qint64 count =
         replaceAll(*m_editor->document(), m_cboFind->currentText(), m_cboReplace->currentText(), options());

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -28,6 +30,9 @@ public:
     void setReplaceLayout();
     bool isReplaceLayout() const;
 
+    // Asked before each replacement: true when the body may not change now, the reason already told.
+    void setChangeRefusal(std::function<bool()> refuse) { m_refuseChange = std::move(refuse); }
+
     FindOptions options() const;
     // True while Find searches on from the selection ("Find next"), false while it starts at the top.
     bool isFindingNext() const { return m_findNext; }
@@ -44,6 +49,7 @@ private:
     void setFindNext(bool findNext);
     void setReplaceEnabled(bool enabled);
     void notFound();
+    bool refusesChange() const { return m_refuseChange && m_refuseChange(); }
 
     QTextEdit* m_editor;
     QLabel* m_lblFind;
@@ -60,6 +66,7 @@ private:
     QPushButton* m_cmdReplaceAll;
     bool m_findNext = false;
     bool m_replaceLayout = false;
+    std::function<bool()> m_refuseChange;
 };
 
 } // namespace documents

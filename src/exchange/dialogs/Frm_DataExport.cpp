@@ -7,7 +7,7 @@
 #include "controls/Prompter.h"
 #include "exchange/dialogs/FormPlaces.h"
 #include "platform/base/FileNames.h"
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 #include "store/CategoryTree.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
@@ -201,7 +201,7 @@ void Frm_DataExport::fillTree()
             if (icon == icons.cend()) {
                 // Icons come back from a library's rows: each is checked before it is decoded.
                 const QString path = QDir(m_context.iconFolder).filePath(node.icon);
-                icon = icons.insert(node.icon, rtf::PictureCheck::checkFile(path) ? QIcon(path) : QIcon());
+                icon = icons.insert(node.icon, pictures::PictureCheck::checkFile(path) ? QIcon(path) : QIcon());
             }
             item->setIcon(0, *icon);
         }

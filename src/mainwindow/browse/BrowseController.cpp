@@ -49,7 +49,7 @@ BrowseController::BrowseController(store::Library& library, BrowseHost& host, Ca
     });
     connect(&m_paging, &PagingBar::linkClicked, this, [this](PageLink link) { followLink(static_cast<int>(link)); });
     connect(&m_paging, &PagingBar::pageEntered, this, &BrowseController::pageEntered);
-    connect(&m_list, &DocumentListView::rowClicked, this, [this](const store::DocumentId& id) {
+    connect(&m_list, &DocumentListView::rowChosen, this, [this](const std::optional<store::DocumentId>& id) {
         if (m_list.rowCount() > 0)
             m_host.documentSelected(id);
     });

@@ -24,8 +24,9 @@ public:
     // document frame slides out and no document stays open behind it; the frame's caption `Str_DocNumber` +
     // the open `Code_ID`.
     virtual void listRefilled() = 0;
-    // A click on a row: `StoredMark` = its id, and the command states of a selected row.
-    virtual void documentSelected(const store::DocumentId& id) = 0;
+    // A row chosen by a click or the keys: `StoredMark` = its id, and the command states of a selected row. None:
+    // the choice was taken away; no row is there for Delete.
+    virtual void documentSelected(const std::optional<store::DocumentId>& id) = 0;
     // A double click or Enter on a row: the document opens in the editor, which slides over the list.
     virtual void openDocument(const store::DocumentId& id) = 0;
     // `ShowFra` on the document frame: slide it in (show) or out (hide, which clears `StoredMark`).

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 
 namespace mainwindow {
 
@@ -30,6 +31,25 @@ public:
     }
 };
 
+// The application's style without its focus mark: the list draws its own.
+class WithoutFocusTint final : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameFocusRect)
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+void applyHighlight(QPalette& palette)
+{
+    const RowHighlight chosen = chosenRowColours();
+    palette.setColor(QPalette::Highlight, chosen.background);
+    palette.setColor(QPalette::HighlightedText, chosen.text);
+}
+
 } // namespace
 
 DocumentListView::DocumentListView(QWidget* parent)
@@ -41,6 +61,9 @@ DocumentListView::DocumentListView(QWidget* parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
+    auto* style = new WithoutFocusTint;
+    style->setParent(this);
+    setStyle(style);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSortingEnabled(false);
@@ -55,10 +78,7 @@ DocumentListView::DocumentListView(QWidget* parent)
     Load_Lang();
 
     connect(header(), &QHeaderView::sectionClicked, this, &DocumentListView::sortByColumn);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            Q_EMIT rowClicked(store::DocumentId(item->text(0)));
-    });
+    connect(this, &QTreeWidget::itemClicked, this, [this] { m_clicked = true; });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item)
             Q_EMIT rowOpened(store::DocumentId(item->text(0)));
@@ -101,7 +121,9 @@ void DocumentListView::removeRow(int row)
 void DocumentListView::setBackgroundPicture(const QPixmap& picture)
 {
     m_hasPicture = true;
-    setPalette(QApplication::palette(this));
+    QPalette own = QApplication::palette(this);
+    applyHighlight(own);
+    setPalette(own);
     QPalette palette = viewport()->palette();
     palette.setBrush(QPalette::Base, QBrush(picture));
     viewport()->setPalette(palette);
@@ -116,7 +138,16 @@ void DocumentListView::applyColours(const QList<QColor>& rowColours)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, colours.background);
     palette.setColor(QPalette::Text, colours.text);
+    applyHighlight(palette);
     setPalette(palette);
+}
+
+std::optional<store::DocumentId> DocumentListView::chosenId() const
+{
+    const QTreeWidgetItem* item = currentItem();
+    if (!item || !item->isSelected())
+        return std::nullopt;
+    return store::DocumentId(item->text(0));
 }
 
 std::optional<store::DocumentId> DocumentListView::selectedId() const
@@ -152,10 +183,11 @@ void DocumentListView::sortByColumn(int column)
 void DocumentListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QTreeWidget::drawRow(painter, option, index);
-    if (!hasFocus() || index.row() != currentIndex().row() || selectionModel()->isRowSelected(index.row(), {}))
+    if (!hasFocus() || index.row() != currentIndex().row())
         return;
+    const bool chosen = selectionModel()->isRowSelected(index.row(), {});
     painter->save();
-    painter->setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter->setPen(QPen(palette().color(chosen ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRect(0, option.rect.top(), viewport()->width() - 1, option.rect.height() - 1));
     painter->restore();
@@ -171,7 +203,30 @@ void DocumentListView::keyPressEvent(QKeyEvent* event)
         }
         return;
     }
+    // The keys choose as a click does: a row drawn as chosen is the row Delete takes.
+    const auto before = chosenId();
     QTreeWidget::keyPressEvent(event);
+    if (const auto after = chosenId(); after != before)
+        Q_EMIT rowChosen(after);
+}
+
+void DocumentListView::mousePressEvent(QMouseEvent* event)
+{
+    m_chosenAtPress = chosenId();
+    m_clicked = false;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void DocumentListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    // A click on a row reports it even when it was chosen before; a press beside the rows or a drag only when
+    // the choice changed.
+    const auto after = chosenId();
+    if (m_clicked || after != m_chosenAtPress)
+        Q_EMIT rowChosen(after);
+    m_clicked = false;
+    m_chosenAtPress = after;
 }
 
 } // namespace mainwindow

@@ -11,8 +11,9 @@
 
 namespace mainwindow {
 
-// `Lsv_Code_Info`: one page of documents in four columns (id, title, "big - small" class, keywords). A click
-// selects a row, a double click or Enter opens it, a header click sorts the shown page by that column's text.
+// `Lsv_Code_Info`: one page of documents in four columns (id, title, "big - small" class, keywords). A click or
+// the keys choose a row, a double click or Enter opens it, a header click sorts the shown page by that column's
+// text.
 class DocumentListView final : public QTreeWidget
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     void setBackgroundPicture(const QPixmap& picture);
     int rowCount() const { return topLevelItemCount(); }
     std::optional<store::DocumentId> selectedId() const;
+    // The row drawn as chosen: the current row, when it is selected.
+    std::optional<store::DocumentId> chosenId() const;
     store::DocumentId idAt(int row) const;
     const ListSort& sortState() const { return m_sort; }
 
@@ -41,13 +44,17 @@ public:
     void Load_Lang();
 
 Q_SIGNALS:
-    void rowClicked(const store::DocumentId& id);
+    // A click on a row, and every key or click that changed which row is drawn as chosen: the row chosen now,
+    // none when the choice was taken away (Ctrl+Space, Ctrl+click, a click beside the rows).
+    void rowChosen(const std::optional<store::DocumentId>& id);
     void rowOpened(const store::DocumentId& id);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // The row the keys stand on, unchosen, is framed in the text's colour: the style's own mark is a faint tint
-    // that the dark background all but hides.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The row the keys stand on is framed in the colour of its text. The style's own mark is a tint laid over the
+    // text, which the dark background all but hides and which takes from the text's contrast; it is left out.
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
@@ -56,6 +63,9 @@ private:
 
     ListSort m_sort;
     bool m_hasPicture = false;
+    // One press and release of the mouse is one choice: reported at the release, once.
+    std::optional<store::DocumentId> m_chosenAtPress;
+    bool m_clicked = false;
 };
 
 } // namespace mainwindow

@@ -3,7 +3,7 @@
 #include "app/DefaultIcons.h"
 #include "app/core/ErrorLog.h"
 #include "mainwindow/browse/CategoryTreeView.h"
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 #include "store/Icons.h"
 #include "store/Library.h"
 
@@ -73,7 +73,7 @@ QIcon IconManager::icon(const QString& name) const
 {
     const QString path = m_folder.filePath(name);
     // Checked before it is decoded, as the folder's icons are.
-    if (path.isEmpty() || !QFile::exists(path) || !rtf::PictureCheck::checkFile(path))
+    if (path.isEmpty() || !QFile::exists(path) || !pictures::PictureCheck::checkFile(path))
         return {};
     const QPixmap pixmap(path);
     return pixmap.isNull() ? QIcon() : QIcon(pixmap);

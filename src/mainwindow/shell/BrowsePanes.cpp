@@ -129,9 +129,9 @@ void BrowsePanes::listRefilled()
     m_window.listRefilled();
 }
 
-void BrowsePanes::documentSelected(const store::DocumentId& id)
+void BrowsePanes::documentSelected(const std::optional<store::DocumentId>& id)
 {
-    m_window.documentRowSelected(id.text());
+    m_window.documentRowSelected(id ? id->text() : QString());
 }
 
 void BrowsePanes::openDocument(const store::DocumentId& id)

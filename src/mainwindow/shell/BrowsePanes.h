@@ -65,7 +65,7 @@ public:
     bool mayDropUnsavedChanges() override;
     void leaveDocument() override;
     void listRefilled() override;
-    void documentSelected(const store::DocumentId& id) override;
+    void documentSelected(const std::optional<store::DocumentId>& id) override;
     void openDocument(const store::DocumentId& id) override;
     void ShowFra(bool show) override;
     void ShowCommand(std::optional<store::NodeKind> kind, bool hasCategories) override;

@@ -180,7 +180,10 @@ bool Frm_Main::openDocumentById(const QString& codeId)
 void Frm_Main::documentRowSelected(const QString& codeId)
 {
     m_editor->listRowSelected(codeId);
-    m_states.rowSelected();
+    if (codeId.isEmpty())
+        m_states.set(Command::Delete, false);
+    else
+        m_states.rowSelected();
     commandStatesChanged();
 }
 
@@ -202,6 +205,8 @@ void Frm_Main::showDocumentFrame()
     m_editor->show();
     m_editor->raise();
     m_editor->setEnabled(true);
+    // Covered, the list takes no keys: Tab would reach it, and its keys would choose or open a row nobody sees.
+    m_panes.list->hide();
     m_wordCount->raise();
     m_toolbar->raise();
     if (keysInFind)
@@ -213,6 +218,7 @@ void Frm_Main::slideDocumentFrameOut()
 {
     // Keys in the frame go to the list it uncovers, not to whatever follows the frame in the Tab order. A list
     // taking the keys makes its first row current; Delete would then offer a row nobody chose.
+    m_panes.list->show();
     if (m_editor->isAncestorOf(focusWidget())) {
         const bool hadCurrent = m_panes.list->currentItem() != nullptr;
         m_panes.list->setFocus(Qt::OtherFocusReason);

@@ -11,7 +11,6 @@
 #include "mainwindow/shell/RibbonPort.h"
 #include "mainwindow/shell/SplitterHandle.h"
 
-#include <QDebug>
 #include <QGroupBox>
 #include <QTextEdit>
 
@@ -20,12 +19,6 @@ namespace mainwindow {
 namespace {
 
 constexpr double TransparentOpacity = 180.0 / 255.0;
-
-void noteWrite(const ini::IniResult& written, const char* key)
-{
-    if (!written)
-        qWarning().noquote() << "Config.ini:" << key << "not written:" << written.errorText();
-}
 
 } // namespace
 
@@ -54,8 +47,8 @@ void Frm_Main::Lbl_HideToolCommand_Click()
 void Frm_Main::toolbarDropped(int leftTwips, int topTwips)
 {
     dropCommandToolbar(m_geometry, leftTwips, topTwips);
-    noteWrite(m_services.settings.set(app::config::TcLeft, m_geometry.tcLeft), "TC_LEFT");
-    noteWrite(m_services.settings.set(app::config::TcTop, m_geometry.tcTop), "TC_TOP");
+    settingsWritten(m_services.settings.set(app::config::TcLeft, m_geometry.tcLeft), "TC_LEFT");
+    settingsWritten(m_services.settings.set(app::config::TcTop, m_geometry.tcTop), "TC_TOP");
     Form_Resize();
 }
 
@@ -93,7 +86,7 @@ void Frm_Main::mnuFile_Click()
     toggleAttachmentFrame(m_geometry, shownBefore);
     m_editor->setAttachmentPanelVisible(!shownBefore);
     m_menus->setChecked(QStringLiteral("mnuFile"), !shownBefore);
-    noteWrite(m_services.settings.set(app::config::MFile, !shownBefore), "M_FILE");
+    settingsWritten(m_services.settings.set(app::config::MFile, !shownBefore), "M_FILE");
     applyGeometry();
 }
 
@@ -102,7 +95,7 @@ void Frm_Main::Mnu_VRuler_Click()
     const bool shownBefore = m_menus->isChecked(QStringLiteral("Mnu_VRuler"));
     m_editor->setVerticalRulerVisible(!shownBefore);
     m_menus->setChecked(QStringLiteral("Mnu_VRuler"), !shownBefore);
-    noteWrite(m_services.settings.set(app::config::VRulerSetting, !shownBefore), "V_RULER");
+    settingsWritten(m_services.settings.set(app::config::VRulerSetting, !shownBefore), "V_RULER");
 }
 
 void Frm_Main::Mnu_OnTop_Click()
@@ -124,7 +117,7 @@ void Frm_Main::Mnu_S_Tool_Click(int index)
     case 1: setWindowOpacity(checked ? 1.0 : TransparentOpacity); break;
     case 2:
         m_editor->editor()->setLineWrapMode(checked ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
-        noteWrite(m_services.settings.set(app::config::MAuto, !checked), "M_AUTO");
+        settingsWritten(m_services.settings.set(app::config::MAuto, !checked), "M_AUTO");
         break;
     case 3: m_editor->setLocked(!m_editor->isLocked()); break;
     default: return;

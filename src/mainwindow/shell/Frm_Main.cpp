@@ -1,6 +1,7 @@
 #include "mainwindow/shell/Frm_Main.h"
 
 #include "app/LanguageMenu.h"
+#include "app/SettingsNoticeBox.h"
 #include "app/core/ConfigForm.h"
 #include "app/core/ConfigInfo.h"
 #include "app/core/ErrorLog.h"
@@ -34,7 +35,7 @@
 #include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 #include "ribbon/ImageList.h"
 #include "store/Connection.h"
 #include "store/Library.h"
@@ -525,7 +526,7 @@ void Frm_Main::setListPic(QString& pic)
     if (!list)
         return;
     // A file from anywhere the user chose: checked before it is decoded.
-    const QPixmap picture = rtf::PictureCheck::checkFile(path) ? QPixmap(path) : QPixmap();
+    const QPixmap picture = pictures::PictureCheck::checkFile(path) ? QPixmap(path) : QPixmap();
     if (picture.isNull()) {
         app::WriteErrorLog(QStringLiteral("Frm_Main\\setListPic"), QStringLiteral("Invalid picture: ") + pic,
                            app::Err_InvalidArgument);
@@ -559,8 +560,17 @@ void Frm_Main::applyLanguage(const QString& tag)
     app::LoadLanguage(tag);
     // Both ways of switching mark the language chosen, so the menu never shows the other one.
     app::CheckLanguageMenu(m_menus->menu(QStringLiteral("Mnu_Langue")), tag);
-    noteWrite(m_services.settings.set(CurLanguage, tag), "LANGUAGE");
+    const ini::IniResult written = m_services.settings.set(CurLanguage, tag);
     QApplication::restoreOverrideCursor();
+    settingsWritten(written, "LANGUAGE");
+}
+
+void Frm_Main::settingsWritten(const ini::IniResult& written, const char* key)
+{
+    noteWrite(written, key);
+    // What failed while the window was loading is said by the start, once the window is up.
+    if (!written && isVisible())
+        app::tellUnwritableSettings(this, m_services.settings);
 }
 
 store::Library* Frm_Main::library() const
@@ -582,6 +592,7 @@ void Frm_Main::fillCategoryTree()
     store::Library* open = library();
     if (!open || !open->isOpen())
         return;
+    m_editor->setLibraryReadOnly(open->isReadOnly());
     m_browse->connectLibrary(*open, m_services.userName, m_services.rootIcon);
     m_browse->load();
     fitTreeWidth();
@@ -659,9 +670,10 @@ bool Frm_Main::confirmClose(bool askExit)
     return true;
 }
 
-void Frm_Main::unload()
+void Frm_Main::unload(bool asking)
 {
-    settleAttachmentCopies();
+    if (asking)
+        settleAttachmentCopies();
     app::ConfigInfo& settings = m_services.settings;
     QStringList entries;
     if (auto* keys = m_client->findChild<controls::U_ComboBox*>(QStringLiteral("Cob_FindKeys"))) {
@@ -669,6 +681,7 @@ void Frm_Main::unload()
             entries << keys->List(i);
     }
     const int keysNum = settings.get(app::config::KeysNum);
+    // Nobody is told at the end: the values end with the program either way, and no one may be there to answer.
     noteWrite(settings.set(app::config::KeysNum, keysNum), "KEYS_NUM");
     noteWrite(settings.set(app::config::SearchKeys, historyToSetting(entries, keysNum)), "KEYS");
     m_browse->unload();
@@ -699,6 +712,14 @@ void Frm_Main::closeEvent(QCloseEvent* event)
     m_closing = true;
     m_timerUp->stop();
     event->accept();
+}
+
+void Frm_Main::endSession()
+{
+    if (!m_closing)
+        unload(false);
+    m_closing = true;
+    m_timerUp->stop();
 }
 
 void Frm_Main::updateProgram()

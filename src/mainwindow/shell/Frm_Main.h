@@ -9,6 +9,7 @@
 #include "mainwindow/core/MainLayout.h"
 #include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/PaneStandIns.h"
+#include "platform/ini/IniResult.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -96,6 +97,10 @@ public:
     void SetTreeBackColour(const QColor& colour);
     // The upgrade (update): asks, opens the download page and ends the program through the close checks.
     void updateProgram();
+    // The session ends (logout, a terminating signal): what Quit does before the window goes, without a question,
+    // since nobody may be there to answer, and any later close let through. Unsaved changes are given up; copies
+    // of attachments that hold edits are left undecided.
+    void endSession();
     // The document list's background picture from data/img/; trims `pic` in place.
     void setListPic(QString& pic);
 
@@ -107,7 +112,8 @@ public:
     // Opens the document of a list row in the editor; asks nothing, since the editor covers the list while a
     // document is open. False when it cannot be read (nothing changed then).
     bool openDocumentById(const QString& codeId);
-    // A click on a list row: that document is the one the delete command takes.
+    // A list row chosen by a click or the keys: that document is the one the delete command takes. Empty: no row
+    // is chosen, and delete is off.
     void documentRowSelected(const QString& codeId);
     // Before the list is filled for another category: asks about unsaved changes; false keeps everything.
     // True: the changes are given up, no document is open and the editor has slid out.
@@ -164,6 +170,9 @@ public:
     void Mnu_VRuler_Click();
     void Mnu_OnTop_Click();
     void Mnu_S_Tool_Click(int index);
+    // After a settings write of the window or its commands. A value Config.ini did not take holds for the run;
+    // once the window is up, the person is told so, once a run.
+    void settingsWritten(const ini::IniResult& written, const char* key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -202,8 +211,9 @@ private:
     // The close checks every way out passes: the unsaved-changes question, then the exit question unless
     // `askExit` is false. Nothing is written before both are answered.
     bool confirmClose(bool askExit);
-    // What follows them: the search history written, the other windows closed, the tray icon removed.
-    void unload();
+    // What follows them: the search history written, the other windows closed, the tray icon removed; copies of
+    // attachments with edits are offered for storing first unless `asking` is false.
+    void unload(bool asking = true);
 
     // The document frame, the attachment panel and the word-count panel (FrmMainDocument.cpp).
     void createDocumentPanes();

@@ -1,10 +1,14 @@
 #include "platform/ini/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ini {
 
@@ -30,6 +34,28 @@ bool isComment(const QString& trimmed)
 bool hasLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Asked as the effective user, as the kernel will ask when the file is written. QSaveFile asks as the real
+// user, and where the two differ it would replace a file the program may not write.
+bool refusedToUs(const QString& path, int mode)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
+// Why a save into `path` may not be made by this user: the file may not be written, or the folder, where the
+// new text is written before it takes the file's place. Nothing when it may, or when something else is wrong.
+std::optional<QString> readOnlyReason(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists() && refusedToUs(path, W_OK))
+        return QStringLiteral("%1 is read-only").arg(path);
+    const QString folder = file.absolutePath();
+    if (refusedToUs(folder, W_OK | X_OK))
+        return QStringLiteral("the folder %1 is read-only").arg(folder);
+    return std::nullopt;
 }
 
 } // namespace
@@ -258,6 +284,8 @@ QByteArray IniFile::toBytes() const
 
 IniResult IniFile::save(const QString& path) const
 {
+    if (const std::optional<QString> readOnly = readOnlyReason(path))
+        return IniResult::fail(IniError::ReadOnly, *readOnly);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return IniResult::fail(IniError::WriteFailed, file.errorString());

@@ -12,8 +12,10 @@ enum class IniError {
     ReadFailed,
     UnknownEncoding, // zero bytes that are neither UTF-16 nor UTF-32: left alone rather than rewritten
     WriteFailed,
+    ReadOnly, // the file, or the folder a save writes its new text in, may not be written by this user
 };
 
+using IniFailure = base::Failure<IniError>;
 using IniResult = base::Result<void, IniError>;
 // A key's trimmed value; a missing key (or section, or file) is an empty value, not a failure.
 using IniValueResult = base::Result<QString, IniError>;

@@ -77,11 +77,6 @@ const HtmlAttribute* HtmlTag::attribute(QStringView attributeName) const
 bool HtmlTags::next(HtmlTag& tag)
 {
     const QStringView html = m_html;
-    if (!m_rawText.isEmpty()) {
-        const qsizetype close = html.indexOf(QString(QLatin1String("</") + m_rawText), m_at, Qt::CaseInsensitive);
-        m_at = close < 0 ? html.size() : close;
-        m_rawText = {};
-    }
     while ((m_at = html.indexOf(u'<', m_at)) >= 0) {
         if (html.sliced(m_at).startsWith(u"<!--")) {
             const qsizetype close = html.indexOf(u"-->", m_at + 4);
@@ -109,11 +104,14 @@ bool HtmlTags::next(HtmlTag& tag)
             next = close < 0 ? html.size() : close + 1;
         } else {
             tag.attributes = readAttributes(html, next, tag.selfClosing);
-            if (!tag.selfClosing && (tag.is(u"script") || tag.is(u"style")))
-                m_rawText = tag.name;
         }
         tag.to = next;
         m_at = next;
+        if (!closing && !tag.selfClosing && (tag.is(u"script") || tag.is(u"style"))) {
+            const qsizetype close = html.indexOf(QString(QLatin1String("</") + tag.name), next, Qt::CaseInsensitive);
+            m_at = close < 0 ? html.size() : close;
+            tag.rawText = html.sliced(next, m_at - next);
+        }
         return true;
     }
     m_at = html.size();

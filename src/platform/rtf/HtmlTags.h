@@ -23,6 +23,7 @@ struct HtmlTag
     bool closing = false;
     bool selfClosing = false;
     QList<HtmlAttribute> attributes; // of a start tag
+    QStringView rawText;             // of a script or style element this tag starts, up to its end tag
 
     bool is(QStringView tagName) const { return name.compare(tagName, Qt::CaseInsensitive) == 0; }
     const HtmlAttribute* attribute(QStringView attributeName) const;
@@ -44,7 +45,6 @@ public:
 private:
     QStringView m_html;
     qsizetype m_at = 0;
-    QStringView m_rawText; // the element whose text holds no tags, that the last tag opened
 };
 
 } // namespace rtf

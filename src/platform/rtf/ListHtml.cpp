@@ -11,13 +11,15 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <algorithm>
+#include <optional>
 
 namespace rtf {
 
 namespace {
 
 // A list's start goes through Qt's reader in the one text of a list that the reader keeps, the prefix of its
-// numbers: a private-use character, the start, another, and then the list's own prefix in hexadecimal.
+// numbers: a private-use character, the start if the list has one, another, and then the list's own prefix in
+// hexadecimal.
 constexpr char16_t StartMark = 0xE000;
 constexpr char16_t PrefixMark = 0xE001;
 
@@ -75,34 +77,57 @@ StyleReading readStyle(const QString& css)
     return reading;
 }
 
-QString startMark(int start, const QString& prefix)
+// Where the list tag `tag` says its numbers start, where that is not 1.
+std::optional<int> startOf(const HtmlTag& tag)
 {
-    QString mark = QChar(StartMark) + QString::number(start) + QChar(PrefixMark);
+    const HtmlAttribute* start = tag.is(u"ol") ? tag.attribute(u"start") : nullptr;
+    if (!start)
+        return {};
+    bool ok = false;
+    const int number = std::clamp(start->value.trimmed().toInt(&ok), 0, 32767);
+    if (!ok || number == 1)
+        return {};
+    return number;
+}
+
+// Whether a numbered list of `html` starts other than at 1.
+bool startsAnyList(QStringView html)
+{
+    HtmlTags tags(html);
+    for (HtmlTag tag; tags.next(tag);) {
+        if (isList(tag) && !tag.closing && startOf(tag))
+            return true;
+    }
+    return false;
+}
+
+// The mark of a list, with its start where it has one.
+QString startMark(std::optional<int> start, const QString& prefix)
+{
+    QString mark = QChar(StartMark) + (start ? QString::number(*start) : QString()) + QChar(PrefixMark);
     for (const QChar c : prefix)
         mark += QString::number(c.unicode(), 16).rightJustified(4, u'0');
     return mark;
 }
 
 // The list tag `tag` as Qt's reader is to see it, or a null text where it may see it as it is. `depth` counts
-// the lists it stands in.
-QString markedTag(QStringView html, const HtmlTag& tag, int depth, bool fromQt, QHash<QString, StyleReading>& styles)
+// the lists it stands in; with `markAll`, every list is marked, that none keeps a text of its own that reads
+// as a mark.
+QString markedTag(QStringView html, const HtmlTag& tag, int depth, bool fromQt, bool markAll,
+                  QHash<QString, StyleReading>& styles)
 {
     const bool ordered = tag.is(u"ol");
     const HtmlAttribute* style = tag.attribute(u"style");
     QString css = style ? style->value.trimmed().toString().replace(u'"', QLatin1String("&quot;")) : QString();
     QString mark;
-    if (const HtmlAttribute* start = ordered ? tag.attribute(u"start") : nullptr) {
-        bool ok = false;
-        const int number = std::clamp(start->value.trimmed().toInt(&ok), 0, 32767);
-        if (ok && number != 1) {
-            auto reading = styles.constFind(css);
-            if (reading == styles.constEnd())
-                reading = styles.insert(css, readStyle(css));
-            mark = startMark(number, reading->prefix);
-            // Where Qt drops the whole style, it is left out: the mark alone is read.
-            if (!reading->readsMore)
-                css.clear();
-        }
+    if (const std::optional<int> start = startOf(tag); start || markAll) {
+        auto reading = styles.constFind(css);
+        if (reading == styles.constEnd())
+            reading = styles.insert(css, readStyle(css));
+        mark = startMark(start, reading->prefix);
+        // Where Qt drops the whole style, it is left out: the mark alone is read.
+        if (!reading->readsMore)
+            css.clear();
     }
     // Qt draws every level of bullets alike; its own HTML names the style of every list that is not a disc.
     const bool nestedBullets = !ordered && !fromQt && depth > 0 && !tag.attribute(u"type") &&
@@ -126,39 +151,66 @@ QString markedTag(QStringView html, const HtmlTag& tag, int depth, bool fromQt, 
     return out;
 }
 
-// `html` with the start of each numbered list marked for Qt's reader, and without the tags of lists nested
-// deeper than limits::MaxListNesting, whose nesting Qt takes in time that grows with its square; `marked` tells
-// whether a start was marked.
+// The text of a style element as Qt's reader is to see it. That reader finds tags in it, as it does in a
+// script, where they may take the element's end tag with them and hide the rest of the page; in CSS, the
+// escape \00003c is the '<' it stands for. A comment is left to Qt, which drops it as it always has.
+QString styleForQt(QStringView css)
+{
+    QString out;
+    out.reserve(css.size() + 64);
+    for (qsizetype i = 0; i < css.size(); ++i) {
+        if (css[i] == u'<' && !css.sliced(i).startsWith(u"<!--"))
+            out += QLatin1String("\\00003c");
+        else
+            out += css[i];
+    }
+    return out;
+}
+
+// `html` with the start of each numbered list marked for Qt's reader, without the tags of lists nested
+// deeper than limits::MaxListNesting, whose nesting Qt takes in time that grows with its square, and without
+// tags in the text of scripts and styles; `marked` tells whether a list was marked.
 QString markListStarts(const QString& html, bool& marked)
 {
     const QStringView text(html);
     const bool fromQt = html.contains(QLatin1String("<meta name=\"qrichtext\""));
+    // Qt's reader keeps no mark of its own: where it is to carry a start, every list carries one.
+    const bool markAll = startsAnyList(text);
     QHash<QString, StyleReading> styles;
     QString out;
     qsizetype copied = 0;
-    const auto replace = [&](const HtmlTag& tag, QStringView with) {
+    const auto replace = [&](qsizetype from, qsizetype to, QStringView with) {
         if (out.isEmpty())
             out.reserve(html.size() + 256);
-        out += text.sliced(copied, tag.from - copied);
+        out += text.sliced(copied, from - copied);
         out += with;
-        copied = tag.to;
+        copied = to;
     };
     int depth = 0;
     HtmlTags tags(text);
     HtmlTag tag;
     while (tags.next(tag)) {
+        if (!tag.rawText.isEmpty()) {
+            // Qt shows no script, and reads a style as CSS.
+            const qsizetype end = tag.to + tag.rawText.size();
+            if (tag.is(u"script"))
+                replace(tag.to, end, {});
+            else if (tag.rawText.contains(u'<'))
+                replace(tag.to, end, styleForQt(tag.rawText));
+            continue;
+        }
         if (!isList(tag))
             continue;
         if (tag.closing) {
             if (depth > limits::MaxListNesting)
-                replace(tag, {});
+                replace(tag.from, tag.to, {});
             depth = std::max(0, depth - 1);
             continue;
         }
         if (depth >= limits::MaxListNesting) {
-            replace(tag, {});
-        } else if (const QString list = markedTag(text, tag, depth, fromQt, styles); !list.isNull()) {
-            replace(tag, list);
+            replace(tag.from, tag.to, {});
+        } else if (const QString list = markedTag(text, tag, depth, fromQt, markAll, styles); !list.isNull()) {
+            replace(tag.from, tag.to, list);
             marked = marked || list.contains(QChar(StartMark));
         }
         if (!tag.selfClosing)
@@ -170,7 +222,7 @@ QString markListStarts(const QString& html, bool& marked)
     return out;
 }
 
-// Each list whose prefix carries a start keeps the start, and its own prefix again.
+// Each list whose prefix carries a mark keeps its start, and its own prefix again.
 void takeListStarts(QTextDocument& document)
 {
     for (QTextList* list : listsOf(document)) {
@@ -179,7 +231,7 @@ void takeListStarts(QTextDocument& document)
         const qsizetype mark = prefix.indexOf(QChar(PrefixMark));
         if (!prefix.startsWith(QChar(StartMark)) || mark < 0)
             continue;
-        if (isNumbered(format.style()))
+        if (isNumbered(format.style()) && mark > 1)
             setListStart(format, prefix.mid(1, mark - 1).toInt());
         QString own;
         for (qsizetype i = mark + 1; i + 4 <= prefix.size(); i += 4)

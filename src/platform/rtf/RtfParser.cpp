@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfParser.h"
 
 #include "platform/base/LargeBuffers.h"
+#include "platform/pictures/PictureLimits.h"
 #include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/RtfLimits.h"
 
@@ -34,6 +35,7 @@ enum class Kw {
     Result,
     ShpPict,
     ShpRslt,
+    NestTableProps,
     // the text around a list item's number
     PnTxtB,
     PnTxtA,
@@ -149,6 +151,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"fonttbl", Kw::FontTable},
         {"colortbl", Kw::ColorTable},
         {"pict", Kw::Pict},
+        {"nesttableprops", Kw::NestTableProps},
         {"pn", Kw::Pn},
         {"listtable", Kw::ListTable},
         {"listoverridetable", Kw::ListOverrideTable},
@@ -307,6 +310,7 @@ const std::unordered_set<std::string_view>& skippedDestinations()
         "protusertbl",  "password",  "passwordhash", "wgrffmtfilter", "defchp",       "defpap",
         "fchars",       "lchars",    "hl",           "hlloc",         "hlsrc",        "hlfr",
         "ftnsep",       "ftnsepc",   "ftncn",        "aftnsep",       "aftnsepc",     "aftncn",
+        "nonesttables",
     };
     return set;
 }
@@ -778,7 +782,8 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         case Kw::Result:
         case Kw::Pict:
         case Kw::FontTable:
-        case Kw::ColorTable: break;
+        case Kw::ColorTable:
+        case Kw::NestTableProps: break;
         default: skipDestination(); return;
         }
     }
@@ -883,6 +888,12 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
             setDest(Dest::Ignore);
         }
         break;
+    case Kw::NestTableProps:
+        // A nested row's properties end with its \nestrow, all we take of them: the row ends here.
+        skipDestination();
+        if (top().dest == Dest::Text)
+            paragraphEnd();
+        return;
     case Kw::LevelText:
         if (s.dest != Dest::ListLevel) {
             skipDestination();
@@ -1428,7 +1439,7 @@ void RtfParser::pictureText(QStringView text)
     // A sink that takes no picture data is told of a picture all the same, with its first byte.
     if (!m_pictureData && !bytes.isEmpty())
         return;
-    const qsizetype limit = m_pictureData ? qsizetype(limits::MaxPictureBytes) : 1;
+    const qsizetype limit = m_pictureData ? qsizetype(pictures::limits::MaxPictureBytes) : 1;
     const qsizetype before = bytes.size();
     // A digit left over from the text before pairs with the first one here.
     const qsizetype most = std::min<qsizetype>((text.size() + 1) / 2, limit - before);
@@ -1470,7 +1481,7 @@ void RtfParser::binaryData(int length)
     const long long available = m_end - m_p;
     const long long take = std::min<long long>(length, available);
     if (top().dest == Dest::Picture) {
-        if (m_picture.bytes.size() + take > limits::MaxPictureBytes) {
+        if (m_picture.bytes.size() + take > pictures::limits::MaxPictureBytes) {
             m_picture.overflow = true;
             limitReached(ReadShortfall::Pictures, QStringLiteral("A picture is larger than allowed and was left out."));
         } else {

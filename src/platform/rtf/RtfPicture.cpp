@@ -1,10 +1,5 @@
 #include "platform/rtf/RtfPicture.h"
 
-#include "platform/rtf/PictureCheck.h"
-#include "platform/rtf/RtfLimits.h"
-
-#include <QBuffer>
-#include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
@@ -37,92 +32,35 @@ void putLe16(QByteArray& b, quint16 v)
     b.append(raw, 2);
 }
 
-bool sizeAllowed(qint64 w, qint64 h)
-{
-    return w > 0 && h > 0 && w <= limits::MaxPictureSide && h <= limits::MaxPictureSide &&
-           w * h <= limits::MaxPicturePixels;
-}
-
-RtfPicture::Decoded failed(PictureError kind)
-{
-    switch (kind) {
-    case PictureError::Unsupported:
-        return RtfPicture::Decoded::fail(kind, QStringLiteral("The picture is of a kind that cannot be shown."));
-    case PictureError::Damaged: return RtfPicture::Decoded::fail(kind, QStringLiteral("The picture is damaged."));
-    case PictureError::TooLarge:
-        return RtfPicture::Decoded::fail(kind, QStringLiteral("The picture is larger than allowed."));
-    case PictureError::OverBudget:
-        return RtfPicture::Decoded::fail(kind, QStringLiteral("The pictures are larger than a document may hold."));
-    }
-    return RtfPicture::Decoded::fail(kind, QString());
-}
+using pictures::PictureDecoder;
+using pictures::PictureError;
 
 } // namespace
 
 RtfPicture::Decoded RtfPicture::decode(const PictureData& picture, qint64 budgetBytes)
 {
     if (picture.overflow)
-        return failed(PictureError::TooLarge);
+        return PictureDecoder::failed(PictureError::TooLarge);
     if (picture.bytes.isEmpty())
-        return failed(PictureError::Damaged);
+        return PictureDecoder::failed(PictureError::Damaged);
     switch (picture.kind) {
-    case PictureData::Png: return decodeEncoded(picture.bytes, "png", budgetBytes);
-    case PictureData::Jpeg: return decodeEncoded(picture.bytes, "jpeg", budgetBytes);
+    case PictureData::Png: return PictureDecoder::decode(picture.bytes, "png", budgetBytes);
+    case PictureData::Jpeg: return PictureDecoder::decode(picture.bytes, "jpeg", budgetBytes);
     case PictureData::Dib: {
         const QByteArray bmp = bmpFromDib(picture.bytes);
-        return bmp.isEmpty() ? failed(PictureError::Damaged) : decodeEncoded(bmp, "bmp", budgetBytes);
+        return bmp.isEmpty() ? PictureDecoder::failed(PictureError::Damaged)
+                             : PictureDecoder::decode(bmp, "bmp", budgetBytes);
     }
     case PictureData::DeviceBitmap: {
-        if (!sizeAllowed(picture.picw, picture.pich))
-            return failed(PictureError::TooLarge);
+        if (!PictureDecoder::sizeAllowed(picture.picw, picture.pich))
+            return PictureDecoder::failed(PictureError::TooLarge);
         const QByteArray bmp = bmpFromDeviceBitmap(picture);
-        return bmp.isEmpty() ? failed(PictureError::Damaged) : decodeEncoded(bmp, "bmp", budgetBytes);
+        return bmp.isEmpty() ? PictureDecoder::failed(PictureError::Damaged)
+                             : PictureDecoder::decode(bmp, "bmp", budgetBytes);
     }
     case PictureData::Wmf: return decodeMetafileBitmap(picture.bytes, budgetBytes);
-    default: return failed(PictureError::Unsupported);
+    default: return PictureDecoder::failed(PictureError::Unsupported);
     }
-}
-
-RtfPicture::Decoded RtfPicture::decodeEncoded(const QByteArray& bytes, const char* format, qint64 budgetBytes)
-{
-    // Even reading the size makes a decoder believe the parts before the pixels.
-    if (const PictureCheck::Checked checked = PictureCheck::check(bytes); !checked)
-        return Decoded::fail(checked.kind(), checked.errorText());
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    // Check the stated size before any pixel memory is taken; Qt's own allocation limit stays as a second guard.
-    // A top-down bitmap states its height as negative.
-    const QSize size = reader.size();
-    const qint64 width = size.width();
-    const qint64 height = std::abs(qint64(size.height()));
-    if (width <= 0 || height <= 0)
-        return failed(PictureError::Damaged);
-    if (!sizeAllowed(width, height))
-        return failed(PictureError::TooLarge);
-    const QImage::Format stated = reader.imageFormat();
-    const qint64 bits = stated == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(stated).bitsPerPixel();
-    if ((width * bits + 7) / 8 * height > budgetBytes)
-        return failed(PictureError::OverBudget);
-    allowLargePictures();
-    QImage image;
-    if (!reader.read(&image))
-        return failed(PictureError::Damaged);
-    if (image.sizeInBytes() > budgetBytes)
-        return failed(PictureError::OverBudget);
-    // The notes a picture carries are never shown; beside its pixels they would take memory no budget counts.
-    for (const QString& key : image.textKeys())
-        image.setText(key, QString());
-    return image;
-}
-
-void RtfPicture::allowLargePictures()
-{
-    constexpr int megabytes = int(limits::MaxDocumentPictureBytes >> 20);
-    if (QImageReader::allocationLimit() > 0 && QImageReader::allocationLimit() < megabytes)
-        QImageReader::setAllocationLimit(megabytes);
 }
 
 QByteArray RtfPicture::bmpFromDib(const QByteArray& dib)
@@ -172,7 +110,7 @@ QByteArray RtfPicture::bmpFromDeviceBitmap(const PictureData& picture)
     const qint64 width = picture.picw;
     const qint64 height = picture.pich;
     const int bits = picture.bitsPerPixel;
-    if (!sizeAllowed(width, height) || picture.planes != 1 || (bits != 1 && bits != 24 && bits != 32))
+    if (!PictureDecoder::sizeAllowed(width, height) || picture.planes != 1 || (bits != 1 && bits != 24 && bits != 32))
         return {};
     const qint64 needRow = (width * bits + 7) / 8;
     const qint64 sourceRow = picture.widthBytes > 0 ? picture.widthBytes : ((width * bits + 15) / 16) * 2;
@@ -213,12 +151,12 @@ RtfPicture::Decoded RtfPicture::decodeMetafileBitmap(const QByteArray& wmf, qint
     if (wmf.size() >= 22 && le32(wmf, 0) == 0x9AC6CDD7u)
         pos = 22;
     if (wmf.size() - pos < 18)
-        return failed(PictureError::Damaged);
+        return PictureDecoder::failed(PictureError::Damaged);
     const quint16 headerWords = le16(wmf, pos + 2);
     if (headerWords < 9)
-        return failed(PictureError::Damaged);
+        return PictureDecoder::failed(PictureError::Damaged);
     pos += qsizetype(headerWords) * 2;
-    Decoded last = failed(PictureError::Unsupported);
+    Decoded last = PictureDecoder::failed(PictureError::Unsupported);
     while (pos >= 0 && wmf.size() - pos >= 6) {
         const quint32 words = le32(wmf, pos);
         const quint16 function = le16(wmf, pos + 4);
@@ -243,9 +181,9 @@ RtfPicture::Decoded RtfPicture::decodeMetafileBitmap(const QByteArray& wmf, qint
         if (dibAt > 0 && dibAt < pos + bytes) {
             const QByteArray bmp = bmpFromDib(wmf.mid(dibAt, pos + bytes - dibAt));
             if (bmp.isEmpty()) {
-                last = failed(PictureError::Damaged);
+                last = PictureDecoder::failed(PictureError::Damaged);
             } else {
-                Decoded image = decodeEncoded(bmp, "bmp", budgetBytes);
+                Decoded image = PictureDecoder::decode(bmp, "bmp", budgetBytes);
                 if (image.ok())
                     return image;
                 last = std::move(image);

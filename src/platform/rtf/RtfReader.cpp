@@ -1,8 +1,8 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListMembers.h"
 #include "platform/rtf/ListStart.h"
-#include "platform/rtf/PictureBytes.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfParser.h"
 #include "platform/rtf/RtfPicture.h"
@@ -76,9 +76,10 @@ size_t qHash(const ClassicList& list, size_t seed = 0)
 class DocumentSink final : public RtfSink
 {
 public:
-    explicit DocumentSink(QTextDocument& document)
+    DocumentSink(QTextDocument& document, qint64 pictureBudget)
         : m_document(document)
         , m_cursor(&document)
+        , m_pictureBudget(pictureBudget)
     {
         // One edit block: the document reports its change once instead of after every insertion.
         m_cursor.beginEditBlock();
@@ -96,11 +97,10 @@ public:
 
     void picture(const PictureData& picture, const RunFormat& format) override
     {
-        const RtfPicture::Decoded decoded =
-            RtfPicture::decode(picture, limits::MaxDocumentPictureBytes - m_pictureBytes);
+        const RtfPicture::Decoded decoded = RtfPicture::decode(picture, m_pictureBudget - m_pictureBytes);
         if (!decoded) {
             ++m_picturesSkipped;
-            m_overBudget = m_overBudget || decoded.kind() == PictureError::OverBudget;
+            m_overBudget = m_overBudget || decoded.kind() == pictures::PictureError::OverBudget;
             return;
         }
         const QImage& image = decoded.value();
@@ -109,9 +109,10 @@ public:
         const QString name = QStringLiteral("rtfimage:%1").arg(++m_images);
         m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
         if (picture.kind == PictureData::Png || picture.kind == PictureData::Jpeg)
-            PictureBytes::keep(
+            pictures::PictureBytes::keep(
                 m_document, name, image,
-                {picture.kind == PictureData::Jpeg ? EncodedPicture::Jpeg : EncodedPicture::Png, picture.bytes});
+                {picture.kind == PictureData::Jpeg ? pictures::EncodedPicture::Jpeg : pictures::EncodedPicture::Png,
+                 picture.bytes});
         QTextImageFormat imageFormat;
         imageFormat.merge(charFormat(format));
         imageFormat.setName(name);
@@ -266,6 +267,7 @@ public:
 private:
     QTextDocument& m_document;
     QTextCursor m_cursor;
+    qint64 m_pictureBudget;
     qint64 m_pictureBytes = 0;
     QHash<int, std::array<QTextList*, 9>> m_tableLists; // \ls id -> the open list of each level
     QHash<ClassicList, QTextList*> m_classicLists;      // the \pn lists of the paragraphs in a row before this
@@ -283,12 +285,12 @@ bool RtfReader::looksLikeRtf(const QString& text)
     return text.startsWith(QLatin1String("{\\rtf"));
 }
 
-ReadResult RtfReader::read(const QByteArray& rtf, QTextDocument& document)
+ReadResult RtfReader::read(const QByteArray& rtf, QTextDocument& document, qint64 pictureBudget)
 {
-    return read(QString::fromLatin1(rtf), document);
+    return read(QString::fromLatin1(rtf), document, pictureBudget);
 }
 
-ReadResult RtfReader::read(const QString& rtf, QTextDocument& document)
+ReadResult RtfReader::read(const QString& rtf, QTextDocument& document, qint64 pictureBudget)
 {
     if (!looksLikeRtf(rtf))
         return ReadResult::fail(ReadError::NotRtf, QStringLiteral("The text is not in rich-text format."));
@@ -297,10 +299,11 @@ ReadResult RtfReader::read(const QString& rtf, QTextDocument& document)
     document.setUndoRedoEnabled(false);
     document.clear();
     {
-        DocumentSink sink(document);
+        DocumentSink sink(document, pictureBudget);
         RtfParser parser(sink);
         const ParseStatus status = parser.parse(rtf);
         report.picturesSkipped = sink.m_picturesSkipped;
+        report.picturesOverBudget = sink.m_overBudget;
         report.complete = status.complete && report.picturesSkipped == 0;
         report.problem = status.problem;
         report.shortfall = status.shortfall;

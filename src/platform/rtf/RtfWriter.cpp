@@ -2,9 +2,9 @@
 
 #include "platform/base/LargeBuffers.h"
 
+#include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListNumbers.h"
 #include "platform/rtf/ListStart.h"
-#include "platform/rtf/PictureBytes.h"
 
 #include <QColor>
 #include <QFont>
@@ -528,8 +528,9 @@ private:
             return;
         auto stored = m_stored.constFind(format.name());
         if (stored == m_stored.constEnd()) {
-            std::optional<EncodedPicture> kept = PictureBytes::of(m_document, format.name(), image);
-            stored = m_stored.insert(format.name(), kept ? *kept : PictureBytes::encode(image, EncodedPicture::Png));
+            std::optional<pictures::EncodedPicture> kept = pictures::PictureBytes::of(m_document, format.name(), image);
+            stored = m_stored.insert(
+                format.name(), kept ? *kept : pictures::PictureBytes::encode(image, pictures::EncodedPicture::Png));
         }
         const QByteArray& bytes = stored->bytes;
         if (bytes.isEmpty())
@@ -537,7 +538,7 @@ private:
         const qreal w = format.width() > 0 ? format.width() : image.width();
         const qreal h = format.height() > 0 ? format.height() : image.height();
         QByteArray& out = m_body;
-        out.append(stored->kind == EncodedPicture::Jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip");
+        out.append(stored->kind == pictures::EncodedPicture::Jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip");
         word(out, "picw", image.width());
         word(out, "pich", image.height());
         word(out, "picwgoal", twips(w));
@@ -588,7 +589,7 @@ private:
     int m_symbolFont = -1;
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
-    QHash<QString, EncodedPicture> m_stored; // by picture name
+    QHash<QString, pictures::EncodedPicture> m_stored; // by picture name
     QList<PictureHex> m_pictureData;
 };
 

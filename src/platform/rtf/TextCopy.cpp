@@ -1,7 +1,7 @@
 #include "platform/rtf/TextCopy.h"
 
+#include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/LongListDocument.h"
-#include "platform/rtf/PictureBytes.h"
 
 #include <QHash>
 #include <QSet>
@@ -138,7 +138,7 @@ private:
             if (!m_pictures.contains(name)) {
                 m_pictures.insert(name);
                 if (m_source.resource(QTextDocument::ImageResource, QUrl(name)).isValid())
-                    PictureBytes::copy(m_source, name, *m_at.document(), name);
+                    pictures::PictureBytes::copy(m_source, name, *m_at.document(), name);
             }
         }
         m_at.insertText(text, format);

@@ -347,15 +347,19 @@ private Q_SLOTS:
         QCOMPARE(updatePeriodIndex(iniValue(h.config.iniPath(), "Page", "COB_UPDATE")), int(UpdatePeriodNever));
     }
 
-    void unwritableSettingsAreReported()
+    void unwritableSettingsAreReportedAndHeld()
     {
         Home h;
-        const ConfigFormValues values = loadConfigForm(h.config, std::nullopt, h.app());
+        ConfigFormValues values = loadConfigForm(h.config, std::nullopt, h.app());
+        values.maxRecord = QStringLiteral("30");
+        values.key = 'Q';
         // A folder where the file should be: nothing can be written there, whoever runs the test.
         ConfigInfo blocked(h.home.filePath("data"));
         const ConfigStatus written = WriteInfoToIni(values, blocked, h.steps, QDateTime::currentDateTime(), h.app());
         QCOMPARE(written.kind(), ConfigRefusal::WriteFailed);
-        QCOMPARE(refusalMessage(written.kind()), Str::Msg_RestoreDefaults);
+        QCOMPARE(blocked.get(config::MaxRecord), 30);
+        QCOMPARE(blocked.get(config::HotKeyKey), int('Q'));
+        QVERIFY(blocked.writeFailure());
     }
 
     void defaults()

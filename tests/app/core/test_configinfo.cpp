@@ -1,4 +1,5 @@
 #include "app/core/ConfigInfo.h"
+#include "app/core/SettingsNotice.h"
 #include "platform/ini/IniFile.h"
 #include "support/TempHome.h"
 
@@ -122,12 +123,29 @@ private Q_SLOTS:
         QCOMPARE(fileValue(info, ConfigId::SearchKeys), QString("a,b"));
     }
 
+    // The run keeps every value a file that cannot be written refused, and the person is to be told once, with
+    // the reason of the first failure; a value refused for itself is no failure of the file.
     void unwritableFileStillChangesThisRun()
     {
         TempHome home;
         ConfigInfo info(home.filePath("no/such/folder/Config.ini"));
-        QCOMPARE(info.set(config::VRulerSetting, false).kind(), ini::IniError::WriteFailed);
+        QCOMPARE(info.set(config::SearchKeys, "a,\n[Page]").kind(), ini::IniError::LineBreakInValue);
+        QVERIFY(!info.writeFailure());
+        QVERIFY(!info.takeWriteFailureNotice());
+
+        const ini::IniResult first = info.set(config::VRulerSetting, false);
+        QCOMPARE(first.kind(), ini::IniError::WriteFailed);
+        QVERIFY(!info.set(config::MaxRecord, 30));
         QCOMPARE(info.get(config::VRulerSetting), false);
+        QCOMPARE(info.get(config::MaxRecord), 30);
+        QCOMPARE(info.writeFailure()->text, first.errorText());
+        QVERIFY(info.takeWriteFailureNotice());
+        QVERIFY(!info.takeWriteFailureNotice());
+        QVERIFY(!info.set(config::MFile, false));
+        QVERIFY(!info.takeWriteFailureNotice());
+
+        const QString text = unwritableSettingsText(info.iniPath(), *info.writeFailure());
+        QVERIFY2(text.contains(info.iniPath()) && text.contains(first.errorText()), qPrintable(text));
     }
 };
 

@@ -570,6 +570,9 @@ private Q_SLOTS:
         QVERIFY(info.DataBaseOk());
         QCOMPARE(QString::fromUtf8(readBytes(home.filePath("data/ErrorLog.log"))).count("Source = Main/GetConfigInfo"),
                  1);
+        // Not an error to show: the person is told that the file may not be written, once, by the first window.
+        QVERIFY2(report.problem.isEmpty(), qPrintable(report.problem));
+        QCOMPARE(info.writeFailure()->kind, ini::IniError::ReadOnly);
     }
 
     // Settings that name no library, beside a data folder that holds one and may not be written (a mount that

@@ -1,16 +1,53 @@
 #include "documents/editor/PaneFixture.h"
 #include "documents/editor/core/ContentTransfer.h"
-#include "platform/rtf/RtfLimits.h"
+#include "platform/pictures/PictureBytes.h"
+#include "platform/pictures/PictureLimits.h"
+#include "platform/rtf/RtfWriter.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QTextList>
 #include <QtTest>
 
 using namespace documents;
 using controls::MsgAnswer;
+
+namespace {
+
+// "before", a numbered list of "one" and "two", the picture of `bytes` in its own paragraph, as a body stores it.
+QString bodyWithListAndPicture(const QByteArray& bytes)
+{
+    QTextDocument document;
+    QTextCursor at(&document);
+    at.insertText(QStringLiteral("before"));
+    at.insertBlock();
+    at.createList(QTextListFormat::ListDecimal);
+    at.insertText(QStringLiteral("one"));
+    at.insertBlock();
+    at.insertText(QStringLiteral("two"));
+    at.insertBlock(QTextBlockFormat());
+    const IntakeResult taken = PictureIntake(document).fromBytes(bytes);
+    if (!taken)
+        return {};
+    at.insertImage(addPicture(document, *taken));
+    return rtf::RtfWriter::write(document);
+}
+
+// The bytes each picture of `document` is kept in, in the order of the text.
+QList<QByteArray> storedPictureBytes(const QTextDocument& document)
+{
+    QList<QByteArray> out;
+    for (const QString& name : pictureNames(document)) {
+        const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        out << pictures::PictureBytes::of(document, name, image).value_or(pictures::EncodedPicture{}).bytes;
+    }
+    return out;
+}
+
+} // namespace
 
 // Pictures as a person brings them into a document, and bodies the reader could not read whole.
 class TestEditorPanePictures final : public QObject
@@ -55,6 +92,38 @@ private Q_SLOTS:
         const QList<QImage> kept = picturesReadBack(stored);
         QCOMPARE(kept.size(), 1);
         QVERIFY(kept.first().convertToFormat(QImage::Format_RGB32) == photo);
+        QVERIFY(m->messageTexts().isEmpty());
+    }
+
+    // Ctrl+A, Ctrl+C in one document and Ctrl+V in a new one bring its text, its list and its picture, which is
+    // stored in the very bytes it came in.
+    void aCopiedBodyKeepsItsPictures_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a small PNG") << QByteArray("png") << QSize(40, 30);
+        QTest::newRow("a photo") << QByteArray("jpeg") << QSize(600, 400);
+    }
+    void aCopiedBodyKeepsItsPictures()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        const QByteArray bytes = encodedPicture(photoLikePicture(size.width(), size.height()), format.constData());
+        m->repository.add(QStringLiteral("9"), QStringLiteral("Source"), bodyWithListAndPicture(bytes));
+        QVERIFY(m->pane->openDocument(QStringLiteral("9")));
+        m->editor()->setFocus();
+        QTest::keyClick(m->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m->editor(), Qt::Key_C, Qt::ControlModifier);
+
+        m->newDocument(QString());
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        m->pane->SaveCode();
+        const QString stored = m->repository.documents.value(m->pane->document().codeId()).body;
+        QTextDocument read;
+        QVERIFY(rtf::RtfReader::read(stored, read));
+        QVERIFY2(read.toPlainText().startsWith(QStringLiteral("before\none\ntwo\n")), qPrintable(read.toPlainText()));
+        QVERIFY(read.begin().next().textList());
+        QCOMPARE(storedPictureBytes(read), QList<QByteArray>{bytes});
         QVERIFY(m->messageTexts().isEmpty());
     }
 
@@ -156,7 +225,7 @@ private Q_SLOTS:
         const QList<QImage> shownPictures = picturesOf(body);
         QCOMPARE(shownPictures.size(), 6);
         const QSize kept = shownPictures.last().size();
-        const qint64 room = rtf::limits::MaxDocumentPictureBytes - 5 * 4LL * 6000 * 4000;
+        const qint64 room = pictures::limits::MaxDocumentPictureBytes - 5 * 4LL * 6000 * 4000;
         QVERIFY(kept.width() < 6000 && 4LL * kept.width() * kept.height() <= room);
         QCOMPARE(m->messageTexts(),
                  QStringList{

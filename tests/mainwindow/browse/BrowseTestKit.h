@@ -56,7 +56,11 @@ public:
     }
     void leaveDocument() override { calls << QStringLiteral("leave"); }
     void listRefilled() override { calls << QStringLiteral("refilled"); }
-    void documentSelected(const store::DocumentId& id) override { selected = id; }
+    void documentSelected(const std::optional<store::DocumentId>& id) override
+    {
+        selected = id;
+        calls << (id ? QStringLiteral("selected ") + id->text() : QStringLiteral("unselected"));
+    }
     void openDocument(const store::DocumentId& id) override { opened = id; }
     void ShowFra(bool show) override
     {

@@ -1,4 +1,5 @@
 #include "mainwindow/browse/BrowseTestKit.h"
+#include "mainwindow/browse/RowPixels.h"
 
 #include "app/core/LanguageStrings.h"
 #include "controls/U_ComboBox.h"
@@ -22,6 +23,15 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+// The row the list draws as chosen, by its id.
+std::optional<store::DocumentId> drawnChosen(const QTreeWidget& list)
+{
+    const QList<QTreeWidgetItem*> selected = list.selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return store::DocumentId(selected.first()->text(0));
 }
 
 } // namespace
@@ -564,6 +574,118 @@ private Q_SLOTS:
                                         .arg(contrastRatio(text, background), 0, 'f', 2)));
             }
         }
+    }
+
+    // Whatever the keys or the mouse do to the list, the window is told of the row drawn as chosen, and of none
+    // when none is drawn; a click is told once.
+    void theWindowKnowsTheRowDrawnAsChosen()
+    {
+        TestHome home;
+        Library l = fill();
+        BrowseWindow w;
+        w.load(home.path());
+        w.window.show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.open(smallKey(l.workNotes));
+        QVERIFY(w.list->rowCount() >= 4);
+        w.list->setFocus();
+        DocumentListView* list = w.list;
+        const auto centre = [list](int row) { return list->visualItemRect(list->topLevelItem(row)).center(); };
+        const auto key = [list](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            return [=] { QTest::keyClick(list, key, modifiers); };
+        };
+        const auto click = [list](std::function<QPoint()> at, Qt::KeyboardModifiers modifiers = {}) {
+            return [=] { QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, at()); };
+        };
+        const auto drag = [list, centre](int from, int to) {
+            return [=] {
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, centre(from));
+                QTest::mouseMove(list->viewport(), centre(to));
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre(to));
+            };
+        };
+        const auto below = [list] { return QPoint(20, list->viewport()->height() - 5); };
+        const QList<QPair<QString, std::function<void()>>> steps = {
+            {"Down", key(Qt::Key_Down)},
+            {"Down again", key(Qt::Key_Down)},
+            {"Ctrl+Space", key(Qt::Key_Space, Qt::ControlModifier)},
+            {"Space", key(Qt::Key_Space)},
+            {"End", key(Qt::Key_End)},
+            {"Ctrl+click on the chosen row",
+             click([centre, list] { return centre(list->rowCount() - 1); }, Qt::ControlModifier)},
+            {"click on the first row", click([centre] { return centre(0); })},
+            {"click beside the rows", click(below)},
+            {"Home", key(Qt::Key_Home)},
+            {"Up at the top", key(Qt::Key_Up)},
+            {"drag from the first row to the third", drag(0, 2)},
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            QVERIFY2(w.host.selected == drawnChosen(*w.list), qPrintable(name));
+        }
+        QVERIFY(w.host.selected);
+
+        // A click on a row is told, also on the row chosen already, and once.
+        w.host.calls.clear();
+        click([centre] { return centre(1); })();
+        click([centre] { return centre(1); })();
+        QCOMPARE(w.host.calls, QStringList(2, QStringLiteral("selected ") + w.list->idAt(1).text()));
+    }
+
+    // The chosen row and the row the keys stand on read as well as the other rows, measured from the pixels the
+    // list draws, with the keys in the list and elsewhere, with the list's colours and with a user's.
+    void chosenAndFocusedRowsRead_data()
+    {
+        QTest::addColumn<QString>("colList");
+        QTest::addColumn<bool>("searched");
+        QTest::addColumn<bool>("keysInTheList");
+        QTest::newRow("a class, default colour") << "10019561" << false << true;
+        QTest::newRow("a class, the keys elsewhere") << "10019561" << false << false;
+        QTest::newRow("a search") << "10019561" << true << true;
+        QTest::newRow("a user's dark blue") << "8388608" << false << true;
+        QTest::newRow("a user's dark blue, the keys elsewhere") << "8388608" << false << false;
+        QTest::newRow("a user's white") << "16777215" << false << true;
+    }
+    void chosenAndFocusedRowsRead()
+    {
+        QFETCH(QString, colList);
+        QFETCH(bool, searched);
+        QFETCH(bool, keysInTheList);
+        TestHome home;
+        Library l = fill();
+        BrowseWindow w;
+        w.controller->setSettings({46, 10, colList});
+        w.load(home.path());
+        w.window.show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.open(smallKey(l.workNotes));
+        if (searched)
+            search(w, QStringLiteral("Report"), QStringLiteral("t"), true);
+        QVERIFY(w.list->rowCount() >= 2);
+        w.list->setFocus();
+        QTRY_VERIFY(w.list->hasFocus());
+        const double plain = rowpixels::worstCellContrast(*w.list, 1);
+        QVERIFY2(plain >= ReadableContrast, qPrintable(QString::number(plain)));
+
+        // Down chooses the second row; the first is left behind.
+        QTest::keyClick(w.list, Qt::Key_Down);
+        QCOMPARE(drawnChosen(*w.list), std::optional(w.list->idAt(1)));
+        if (!keysInTheList) {
+            w.tree->setFocus();
+            QTRY_VERIFY(w.tree->hasFocus());
+        }
+        const double chosen = rowpixels::worstCellContrast(*w.list, 1);
+        QVERIFY2(chosen >= ReadableContrast, qPrintable(QStringLiteral("chosen: %1").arg(chosen)));
+
+        // Not chosen, but where the keys stand: framed.
+        w.list->setFocus();
+        QTRY_VERIFY(w.list->hasFocus());
+        QTest::keyClick(w.list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(drawnChosen(*w.list), std::nullopt);
+        const double focused = rowpixels::worstCellContrast(*w.list, 1);
+        QVERIFY2(focused >= ReadableContrast, qPrintable(QStringLiteral("focused: %1").arg(focused)));
     }
 
     void treeKeysReportStates()

@@ -164,7 +164,8 @@ private Q_SLOTS:
     }
 
     // The list's background and plain text for the colours the rows are drawn in: each of them and the plain
-    // text read on it; the defaults share one background, so a search does not turn the list over.
+    // text read on it; the defaults share one background, so a search does not turn the list over. The chosen
+    // row reads on each.
     void listPalette_data()
     {
         QTest::addColumn<QList<QColor>>("rows");
@@ -194,6 +195,13 @@ private Q_SLOTS:
                      qPrintable(row.name() + QStringLiteral(" on ") + palette.background.name()));
         const ListPalette defaults = readableListPalette({QColor(0xE9, 0xE2, 0x98)});
         QCOMPARE(palette == defaults, darkAsTheDefaults);
+
+        // The chosen row reads, and its band shows on the background as a control's edge must (3 : 1).
+        const RowHighlight chosen = chosenRowColours();
+        QVERIFY2(contrastRatio(chosen.text, chosen.background) >= ReadableContrast,
+                 qPrintable(chosen.text.name() + QStringLiteral(" on ") + chosen.background.name()));
+        QVERIFY2(contrastRatio(chosen.background, palette.background) >= 3.0,
+                 qPrintable(chosen.background.name() + QStringLiteral(" on ") + palette.background.name()));
     }
 
     void drop_data()

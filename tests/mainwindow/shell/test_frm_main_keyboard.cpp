@@ -1,7 +1,11 @@
 #include "LibraryWindow.h"
 #include "controls/TreeWidgetAccessible.h"
 #include "documents/editor/EditorPane.h"
+#include "mainwindow/browse/DocumentListView.h"
+#include "mainwindow/browse/RowPixels.h"
+#include "mainwindow/shell/CommandToolbar.h"
 #include "ribbon/TavoRibbon.h"
+#include "store/Library.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/KeyPresses.h"
 
@@ -14,6 +18,7 @@
 #include <QTextList>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace mainwindow;
 using keys::focusName;
@@ -275,6 +280,135 @@ private Q_SLOTS:
             QCOMPARE(block.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, Qt::AlignRight);
         QCOMPARE(dialogs.unanswered, 0);
         QVERIFY(w.window->openDocument().modifiedMark());
+    }
+
+    // A row chosen by the keys is the row Delete offers and takes; with no row drawn as chosen, Delete is off.
+    void deleteARowChosenByKeys()
+    {
+        KeyboardWindow w;
+        QVERIFY(w.start());
+        QTreeWidget* list = w.list();
+        const int rows = list->topLevelItemCount();
+        QVERIFY(rows >= 3);
+        const auto deleteOffered = [&w] {
+            return w.window->menus().item(QStringLiteral("Mnu_Delete"))->isEnabled() &&
+                   w.window->commandToolbar().button(QStringLiteral("DelCode"))->isEnabled();
+        };
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10));
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!deleteOffered());
+
+        QVERIFY(press(Qt::Key_Down));
+        QCOMPARE(list->selectedItems().size(), 1);
+        QTreeWidgetItem* chosen = list->selectedItems().first();
+        const QString id = chosen->text(0);
+        const QString title = chosen->text(1);
+        QVERIFY(deleteOffered());
+
+        // File, down to Delete, Return; Yes to the question, which names the chosen row.
+        QVERIFY(press(Qt::Key_F, Qt::AltModifier));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (int i = 0; i < 20 && (!menu->activeAction() || menu->activeAction()->objectName() != "Mnu_Delete"); ++i)
+            QVERIFY(press(Qt::Key_Down));
+        QCOMPARE(menu->activeAction()->objectName(), QStringLiteral("Mnu_Delete"));
+        w.prompter.answer(controls::MsgAnswer::Yes);
+        QVERIFY(press(Qt::Key_Return));
+        QTRY_COMPARE(w.prompter.messages().size(), 1);
+        QVERIFY2(w.asked().constFirst().contains(title), qPrintable(w.asked().constFirst()));
+        QCOMPARE(list->topLevelItemCount(), rows - 1);
+        QVERIFY(list->findItems(id, Qt::MatchExactly, 0).isEmpty());
+        QVERIFY(!store::MainConnection::library().loadCodeInfo(store::DocumentId(id)));
+
+        // No row is chosen after a delete; the keys choose the next, and Ctrl+Space takes the choice back.
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!deleteOffered());
+        QVERIFY(keys::focusReturnsTo(w.window.get()));
+        QTRY_COMPARE(focusName(), QStringLiteral("Lsv_Code_Info"));
+        QVERIFY(press(Qt::Key_Down));
+        QCOMPARE(list->selectedItems().size(), 1);
+        QVERIFY(deleteOffered());
+        QVERIFY(press(Qt::Key_Space, Qt::ControlModifier));
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!deleteOffered());
+        QVERIFY(press(Qt::Key_Space));
+        QCOMPARE(list->selectedItems().size(), 1);
+        QVERIFY(deleteOffered());
+    }
+
+    // While a document is open its frame covers the list: Tab passes the list by, so no key can choose or open
+    // a row nobody sees; back in the list, the keys are there again.
+    void theCoveredListTakesNoKeys()
+    {
+        KeyboardWindow w;
+        QVERIFY(w.start());
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 10));
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(press(Qt::Key_Return));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+        QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier));
+        const auto save = [&w] { return w.window->menus().item(QStringLiteral("Mnu_Save"))->isEnabled(); };
+        QVERIFY(save());
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Backtab, Qt::ShiftModifier}}) {
+            for (int i = 0; i < 40; ++i) {
+                QVERIFY(press(key, modifiers));
+                QVERIFY2(focusName() != QStringLiteral("Lsv_Code_Info"), qPrintable(QString::number(i)));
+                // The body takes Tab as a character: Ctrl+Tab leaves it.
+                if (focusName() == QStringLiteral("Txt_Content"))
+                    QVERIFY(press(Qt::Key_Tab, Qt::ControlModifier | (modifiers & Qt::ShiftModifier)));
+            }
+        }
+        QVERIFY(save());
+
+        QWidget* back = w.child("Lbl_Hide");
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        QVERIFY(!w.child("Fra_Code_Content")->isVisible());
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 20));
+
+        // A new document started from the list takes the keys along, as one opened from it does.
+        QVERIFY(press(Qt::Key_N, Qt::ControlModifier));
+        QCOMPARE(focusName(), QStringLiteral("Txt_Content"));
+    }
+
+    void chosenRowReadsInEveryLook_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("classic, English") << "10"
+                                          << "ENGLISH";
+        QTest::newRow("classic, Chinese") << "10"
+                                          << "GB2312";
+        QTest::newRow("black, Chinese") << "0"
+                                        << "GB2312";
+        QTest::newRow("blue, English") << "1"
+                                       << "ENGLISH";
+        QTest::newRow("silver, Chinese") << "2"
+                                         << "GB2312";
+    }
+    // The chosen row and the row the keys stand on read as the other rows do, measured from the pixels of the
+    // real window, in every look and language.
+    void chosenRowReadsInEveryLook()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, language);
+        KeyboardWindow w;
+        w.settings.hold(app::ConfigId::CurTheme, theme);
+        w.settings.hold(app::ConfigId::CurLanguage, language);
+        app::LoadLanguage(language);
+        w.themedRibbon = theme != QLatin1String("10");
+        QVERIFY(w.start());
+        auto* list = w.window->findChild<DocumentListView*>(QStringLiteral("Lsv_Code_Info"));
+        QVERIFY(list && list->rowCount() >= 2);
+        QVERIFY(pressUntil(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("Lsv_Code_Info"), 20));
+        QVERIFY(press(Qt::Key_Down));
+        QVERIFY(list->topLevelItem(1)->isSelected());
+        const double chosen = rowpixels::worstCellContrast(*list, 1);
+        QVERIFY2(chosen >= ReadableContrast, qPrintable(QStringLiteral("chosen: %1").arg(chosen)));
+        QVERIFY(press(Qt::Key_Space, Qt::ControlModifier));
+        QVERIFY(!list->topLevelItem(1)->isSelected());
+        const double focused = rowpixels::worstCellContrast(*list, 1);
+        QVERIFY2(focused >= ReadableContrast, qPrintable(QStringLiteral("focused: %1").arg(focused)));
     }
 
     // Passing through the tool rows and the font boxes with Tab presses nothing and changes nothing.

@@ -3,6 +3,7 @@
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "platform/base/Twips.h"
+#include "support/AsUnprivilegedUser.h"
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
 
@@ -16,6 +17,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 using namespace mainwindow;
 
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void optionsWriteTheirKeys_data();
     void optionsWriteTheirKeys();
     void startHidesWhatTheSettingsHide();
+    void unwritableSettingsAreSaidOnce();
     void lineWrapAndReadOnly();
     void windowOptions();
     void leftPane();
@@ -109,6 +113,40 @@ void TestFrmMainOptions::startHidesWhatTheSettingsHide()
     QVERIFY(checked(window, "Mnu_S_Tool_2"));
     QCOMPARE(f.fileValue(app::ConfigId::MAuto), QStringLiteral("TRUE"));
     QVERIFY(!checked(window, "Mnu_OnTop"));
+}
+
+// Options changed while Config.ini may not be written take effect for the run; one box says why they will not
+// be kept, however many writes fail after it.
+void TestFrmMainOptions::unwritableSettingsAreSaidOnce()
+{
+    MainWindowFixture f;
+    Frm_Main& window = f.load();
+    QVERIFY(window.isVisible());
+    const QString ini = f.settings.iniPath();
+    const QByteArray before("[Page]\nM_FILE=TRUE\n");
+    writeText(ini, before);
+    QVERIFY(AsUnprivilegedUser::handOver(f.home.path()));
+    QVERIFY(::chmod(QFile::encodeName(ini).constData(), 0444) == 0);
+    QVERIFY(::chmod(QFile::encodeName(f.home.path()).constData(), 0555) == 0);
+    {
+        AsUnprivilegedUser user;
+        if (!user.ok())
+            QSKIP("cannot drop privileges to make a file read-only");
+        for (const char* item : {"mnuFile", "Mnu_VRuler", "Mnu_S_Tool_2", "mnuFile"})
+            click(window, item);
+    }
+    QVERIFY(::chmod(QFile::encodeName(f.home.path()).constData(), 0700) == 0);
+
+    QCOMPARE(f.prompter.messages().size(), 1);
+    const QString told = f.prompter.messages().at(0).text;
+    QVERIFY2(told.contains(ini) && told.contains("read-only"), qPrintable(told));
+    QVERIFY(checked(window, "mnuFile"));
+    QVERIFY(!checked(window, "Mnu_VRuler"));
+    QVERIFY(!f.settings.get(app::config::VRulerSetting));
+    QVERIFY(!f.settings.get(app::config::MAuto));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestFrmMainOptions::lineWrapAndReadOnly()

@@ -1,10 +1,13 @@
 #include "platform/ini/IniFile.h"
+#include "support/AsUnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using ini::IniError;
 using ini::IniFile;
@@ -184,6 +187,39 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const ini::IniResult result = ini::writeIniValue(dir.filePath("no/such/x.ini"), "Page", "Theme", "1");
         QCOMPARE(result.kind(), IniError::WriteFailed);
+    }
+
+    // A file the user may not write, or one in a folder the user may not write, is told apart from a write that
+    // went wrong, and stays exactly as it was, whoever else could have replaced it.
+    void readOnlyIsToldApart_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<int>("folderMode");
+        QTest::newRow("read-only file") << 0444 << 0755;
+        QTest::newRow("read-only folder") << 0644 << 0555;
+    }
+
+    void readOnlyIsToldApart()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(int, folderMode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, "[Page]\nTheme=1\n");
+        QVERIFY(AsUnprivilegedUser::handOver(dir.path()));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(fileMode)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(folderMode)) == 0);
+        ini::IniResult written;
+        {
+            AsUnprivilegedUser user;
+            if (!user.ok())
+                QSKIP("cannot drop privileges to make a file read-only");
+            written = ini::writeIniValue(path, "Page", "Theme", "2");
+        }
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0700) == 0);
+        QCOMPARE(written.kind(), IniError::ReadOnly);
+        QCOMPARE(readBytes(path), QByteArray("[Page]\nTheme=1\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Config.ini"});
     }
 
     void refusals_data()

@@ -79,8 +79,15 @@ void TestListHtml::readsWhereNumberedListsStart_data()
                                                  << QStringList{"L0 1 decimal 1 x |.", "L1 1 decimal 1 y |."};
     QTest::newRow("not a number") << "<ol start=\"x3\"><li>x</li></ol>" << QStringList{"L0 1 decimal 1 x |."};
     QTest::newRow("bullets count nothing") << "<ul start=\"3\"><li>x</li></ul>" << QStringList{"L0 1 disc 1 x"};
-    QTest::newRow("in a comment") << "<!-- <ol start=\"9\"> --><ol><li>x</li></ol>"
-                                  << QStringList{"L0 1 decimal 1 x |."};
+    QTest::newRow("in a comment") << "<!-- <ol start=\"9\"><ul> --><ul><li>x</li></ul><ol><li>y</li></ol>"
+                                  << QStringList{"L0 1 disc 1 x", "L1 1 decimal 1 y |."};
+    // Their text holds no tags, though it may look so to Qt's reader.
+    QTest::newRow("in a style") << "<style>li::before { content: '<ol start=\"9\"><ul>'; } /* a <b */</style>"
+                                   "<ul><li>a</li></ul><ol start=\"3\"><li>b</li></ol>"
+                                << QStringList{"L0 1 disc 1 a", "L1 1 decimal 3 b |."};
+    QTest::newRow("in a script") << "<script>if (n <b) s = '<ol start=\"9\"><ul>';</script>"
+                                    "<ul><li>a</li></ul><ol start=\"3\"><li>b</li></ol>"
+                                 << QStringList{"L0 1 disc 1 a", "L1 1 decimal 3 b |."};
     QTest::newRow("an empty list before")
         << "<ol start=\"4\"></ol><ol start=\"6\"><li>x</li></ol>" << QStringList{"L0 1 decimal 6 x |."};
     // As a web browser draws them: rings at the second level, squares below; a style given is kept.
@@ -148,46 +155,52 @@ void TestListHtml::copiesKeepMarkerTexts_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("start");
     QTest::newRow("apostrophe") << "it's "
-                                << ")";
+                                << ")" << 3;
     QTest::newRow("trailing backslash") << "("
-                                        << "\\";
+                                        << "\\" << 3;
     QTest::newRow("backslash inside") << "a\\b"
-                                      << "\\)";
+                                      << "\\)" << 3;
     QTest::newRow("quote before hexadecimal digits") << "\"AB"
-                                                     << "\"1";
+                                                     << "\"1" << 3;
     QTest::newRow("both quotes") << "'\""
-                                 << "\"'";
+                                 << "\"'" << 3;
     QTest::newRow("escapes as text") << "\\27"
-                                     << "\\22 ";
+                                     << "\\22 " << 3;
     QTest::newRow("a list tag") << "<ol "
-                                << ">";
+                                << ">" << 3;
     QTest::newRow("a bullet list tag") << "<ul>"
-                                       << "</ol>";
+                                       << "</ol>" << 3;
     QTest::newRow("entities and declarations") << "&amp; x;"
-                                               << "; -qt-list-number-prefix: 'y'";
-    QTest::newRow("Chinese") << QStringLiteral("第") << QStringLiteral("条");
+                                               << "; -qt-list-number-prefix: 'y'" << 3;
+    // Characters of the kind the reader marks a start with, in a list that counts from 1 beside one that does not.
+    QTest::newRow("private-use characters") << QStringLiteral(u"\uE000\uE001") << QStringLiteral(u"\uE0012\uE000") << 1;
+    QTest::newRow("Chinese") << QStringLiteral("第") << QStringLiteral("条") << 3;
 }
 
 void TestListHtml::copiesKeepMarkerTexts()
 {
     QFETCH(QString, prefix);
     QFETCH(QString, suffix);
+    QFETCH(int, start);
     QTextDocument document;
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("intro"));
-    QTextList* marked = listdescription::insertList(cursor, QTextListFormat::ListLowerRoman, 3, {"a", "b"});
+    QTextList* marked = listdescription::insertList(cursor, QTextListFormat::ListLowerRoman, start, {"a", "b"});
     QTextListFormat format = marked->format();
     format.setNumberPrefix(prefix);
     format.setNumberSuffix(suffix);
     marked->setFormat(format);
     listdescription::insertList(cursor, QTextListFormat::ListDecimal, 5, {"c"});
-    const QStringList expected{"- intro", "L0 1 i 3 a " + prefix + "|" + suffix, "L0 1 i 3 b " + prefix + "|" + suffix,
-                               "L1 1 decimal 5 c |."};
+    const auto item = [&](const QString& text) -> QString {
+        return QStringLiteral("L0 1 i %1 ").arg(start) + text + " " + prefix + "|" + suffix;
+    };
+    const QStringList expected{"- intro", item("a"), item("b"), "L1 1 decimal 5 c |."};
     QCOMPARE(describe(document), expected);
 
     const QString html = rtf::toHtmlWithListStarts(document);
-    QCOMPARE(startsOf(html), (QStringList{"ol 3", "ol 5"}));
+    QCOMPARE(startsOf(html), (QStringList{start == 1 ? QStringLiteral("ol") : "ol " + QString::number(start), "ol 5"}));
     QTextDocument back;
     rtf::setHtmlWithListStarts(back, html);
     QCOMPARE(describe(back), expected);

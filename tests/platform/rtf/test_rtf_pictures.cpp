@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         QFETCH(bool, kept);
-        QCOMPARE(8192LL * 6144, rtf::limits::MaxPicturePixels);
+        QCOMPARE(8192LL * 6144, pictures::limits::MaxPicturePixels);
         QImage plain(size, QImage::Format_Grayscale8);
         plain.fill(90);
         QTextDocument read;

@@ -161,6 +161,10 @@ void TestRtfReader::text_data()
         << "unicode_uc2.rtf" << QStringList{QString::fromUtf8("中文 end\U0001F600 x方 y本 z"), QString()};
     QTest::newRow("table flattened to tabs")
         << "table.rtf" << QStringList{"before", "a1\tb1\tc1", "a2\t\tc2", "after", QString()};
+    // Each nested row a line of its own, without the text written for readers that cannot nest tables.
+    QTest::newRow("nested table") << "nested_table.rtf" << QStringList{"before",         "Outer A\tDeep A\tDeep B",
+                                                                       "Deep C\tDeep D", "Outer B",
+                                                                       "after",          {}};
     QTest::newRow("object shows its result")
         << "object.rtf" << QStringList{QString::fromUtf8("obj:\uFFFCshown:end"), {}};
     QTest::newRow("ignorable destinations") << "ignorable.rtf" << QStringList{"visible text", "unicode", QString()};
@@ -604,8 +608,8 @@ void TestRtfReader::picturesShareABudget_data()
     // Each as large as one picture may be.
     QImage colour(8192, 6144, QImage::Format_ARGB32);
     colour.fill(Qt::blue);
-    QCOMPARE(qint64(colour.width()) * colour.height(), rtf::limits::MaxPicturePixels);
-    const int fitting = int(rtf::limits::MaxDocumentPictureBytes / colour.sizeInBytes());
+    QCOMPARE(qint64(colour.width()) * colour.height(), pictures::limits::MaxPicturePixels);
+    const int fitting = int(pictures::limits::MaxDocumentPictureBytes / colour.sizeInBytes());
     QTest::newRow("32-bit pictures") << colour << fitting + 1 << fitting;
     QImage mono(8000, 4000, QImage::Format_Mono); // 4 MB decoded
     mono.fill(0);

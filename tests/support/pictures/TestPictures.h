@@ -28,6 +28,21 @@ inline QImage photoLikePicture(int width, int height, quint32 seed = 1)
     return image;
 }
 
+// A picture of eight bits a pixel whose colour table starts with black and white, as a scan or a GIF's often
+// does, and goes on in colours.
+inline QImage blackWhiteAndColours(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    QList<QRgb> colours{qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    for (int i = 2; i < 256; ++i)
+        colours << qRgb(i, 255 - i, (i * 7) & 255);
+    image.setColorTable(colours);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, uint((x / 4 + y / 4) & 255));
+    return image;
+}
+
 // `image` in a file format ("png", "jpeg", "bmp").
 inline QByteArray encodedPicture(const QImage& image, const char* format)
 {

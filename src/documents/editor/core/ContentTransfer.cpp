@@ -1,9 +1,10 @@
 #include "documents/editor/core/ContentTransfer.h"
 
+#include "platform/pictures/PictureBytes.h"
+#include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureDecoder.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
-#include "platform/rtf/PictureBytes.h"
-#include "platform/rtf/PictureCheck.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TextCopy.h"
@@ -25,38 +26,38 @@ QString freshPictureName()
     return QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-// The bytes of a data address ("data:image/png;base64,...").
-QByteArray dataOf(const QUrl& address)
-{
-    const QByteArray text = address.toEncoded();
-    const qsizetype comma = text.indexOf(',');
-    if (comma < 0)
-        return {};
-    const QByteArray bytes = QByteArray::fromPercentEncoding(text.mid(comma + 1));
-    return text.left(comma).endsWith(";base64") ? QByteArray::fromBase64(bytes) : bytes;
-}
-
-// Whether a picture a page names, in the page itself or in a local file, fails the check.
-bool refused(const QUrl& address)
-{
-    if (address.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
-        return !rtf::PictureCheck::check(dataOf(address)).ok();
-    if (address.isLocalFile() || address.scheme().isEmpty())
-        return !rtf::PictureCheck::checkFile(address.isLocalFile() ? address.toLocalFile() : address.path()).ok();
-    return false;
-}
-
-// A page from elsewhere names its pictures by address; Qt reads those in the page and in local files, and
-// decodes them as it reads them. Each is checked first: one that fails shows as no picture.
+// A page from elsewhere names its pictures by address; Qt reads those in the page and in local files, and would
+// decode them as it reads them. Here the bytes are fetched as Qt's loader fetches them, whatever the spelling of
+// the address, then checked and decoded within the limits of one picture and the room the page's pictures
+// leave: exactly the bytes checked are decoded, and one that fails shows as no picture.
 class CheckedPage : public rtf::LongListDocument // a long pasted list is built in linear time
 {
 protected:
     QVariant loadResource(int type, const QUrl& address) override
     {
-        if (type == ImageResource && refused(address))
-            return QImage();
-        return LongListDocument::loadResource(type, address);
+        if (type != ImageResource)
+            return LongListDocument::loadResource(type, address);
+        // Asked for anything but a picture, Qt's loader hands back the bytes it found as they are.
+        const QVariant found = LongListDocument::loadResource(UserResource, address);
+        const QImage picture = pictureOf(found.toByteArray());
+        // Qt keeps the bytes under the address too; the picture added there is found before them.
+        addResource(ImageResource, address, picture);
+        return picture;
     }
+
+private:
+    QImage pictureOf(const QByteArray& bytes)
+    {
+        if (bytes.isEmpty() || !pictures::PictureCheck::check(bytes))
+            return {};
+        const pictures::Decoded decoded = pictures::PictureDecoder::decode(bytes, nullptr, m_room);
+        if (!decoded)
+            return {};
+        m_room -= decoded->sizeInBytes();
+        return decoded.value();
+    }
+
+    qint64 m_room = pictures::limits::MaxDocumentPictureBytes;
 };
 
 } // namespace
@@ -75,7 +76,7 @@ QTextImageFormat addPicture(QTextDocument& document, const QImage& image)
 QTextImageFormat addPicture(QTextDocument& document, const TakenPicture& picture)
 {
     QTextImageFormat format = addPicture(document, picture.image);
-    rtf::PictureBytes::keep(document, format.name(), picture.image, picture.encoded);
+    pictures::PictureBytes::keep(document, format.name(), picture.image, picture.encoded);
     return format;
 }
 
@@ -98,7 +99,7 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
     }
     for (Picture& picture : pictures) {
         const QString name = freshPictureName();
-        rtf::PictureBytes::copy(source, picture.format.name(), *target, name);
+        pictures::PictureBytes::copy(source, picture.format.name(), *target, name);
         picture.format.setName(name);
         QTextCursor one(&source);
         one.setPosition(picture.position);
@@ -108,15 +109,13 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
     rtf::copyText(source, 0, source.characterCount() - 1, at);
 }
 
-void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out)
+rtf::ReadReport readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out, qint64 pictureRoom)
 {
-    if (rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8)))) {
-        static_cast<void>(rtf::RtfReader::read(rtf, out));
-        return;
-    }
+    if (rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8))))
+        return rtf::RtfReader::read(rtf, out, pictureRoom).valueOr({});
     CheckedPage rich;
     rtf::setHtmlWithListStarts(rich, html);
-    static_cast<void>(rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out));
+    return rtf::RtfReader::read(rtf::RtfWriter::toRtf(rich), out, pictureRoom).valueOr({});
 }
 
 } // namespace documents

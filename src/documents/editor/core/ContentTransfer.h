@@ -1,6 +1,8 @@
 #pragma once
 
 #include "documents/editor/core/PictureIntake.h"
+#include "platform/pictures/PictureLimits.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QTextFormat>
 
@@ -24,6 +26,8 @@ void insertDocument(QTextCursor& at, QTextDocument& source);
 
 // Rich content from outside brought down to what a body can store: written as RTF and read back, so only what
 // the RTF engine keeps survives. `html` and `rtf` come from the clipboard or a drop; `rtf` wins when present.
-void readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out);
+// Pictures past `pictureRoom` bytes of pixels, or that cannot be shown, are left out, as the report says.
+rtf::ReadReport readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out,
+                             qint64 pictureRoom = pictures::limits::MaxDocumentPictureBytes);
 
 } // namespace documents

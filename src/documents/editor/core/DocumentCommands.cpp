@@ -57,6 +57,10 @@ bool DocumentCommands::open(const QString& codeId)
 
 bool DocumentCommands::startNew(const QString& className, const QString& smallClassName)
 {
+    if (m_document.isLibraryReadOnly()) {
+        inform(app::LS(Str::Msg_LibraryReadOnly));
+        return false;
+    }
     if (!mayDropChanges())
         return false;
     m_form.showNew(className, smallClassName);

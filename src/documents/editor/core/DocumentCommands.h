@@ -69,7 +69,8 @@ public:
     // Opening a list row; false (nothing changed) when there is no store or the document cannot be read. A
     // document that is gone says nothing; a body read only in part is said to be so.
     bool open(const QString& codeId);
-    // The new-document command, filed in the categories given. False when the user keeps the unsaved document.
+    // The new-document command, filed in the categories given. False when the user keeps the unsaved document,
+    // and in a library that may only be read, which says so.
     bool startNew(const QString& className, const QString& smallClassName);
     // "SaveCode": refused while the document is locked, else `update`.
     void save();

@@ -24,7 +24,7 @@ OpenDocument::OpenDocument(QTextDocument& body, QObject* parent)
 
 void OpenDocument::setModifiedMark(bool modified)
 {
-    if (m_modified == modified)
+    if (m_modified == modified || (modified && m_libraryReadOnly))
         return;
     m_modified = modified;
     Q_EMIT modifiedMarkChanged(modified);
@@ -67,6 +67,14 @@ void OpenDocument::setLocked(bool locked)
     if (m_locked == locked)
         return;
     m_locked = locked;
+    Q_EMIT stateChanged();
+}
+
+void OpenDocument::setLibraryReadOnly(bool readOnly)
+{
+    if (m_libraryReadOnly == readOnly)
+        return;
+    m_libraryReadOnly = readOnly;
     Q_EMIT stateChanged();
 }
 

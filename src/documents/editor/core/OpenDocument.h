@@ -50,6 +50,10 @@ public:
     void setOpen(bool open);
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked);
+    // The library the document comes from may only be read: nothing of it can change, so the document never
+    // holds unsaved changes.
+    bool isLibraryReadOnly() const { return m_libraryReadOnly; }
+    void setLibraryReadOnly(bool readOnly);
 
     // Opening a list row: the body is shown unmarked, the id becomes the open id and the stored mark.
     // A document that is gone (NotFound) or a failed read leaves everything as it was.
@@ -97,6 +101,7 @@ private:
     QString m_storedMark;
     bool m_open = false;
     bool m_locked = false;
+    bool m_libraryReadOnly = false;
     bool m_replacing = false;
     bool m_bodyEdited = false; // since it was loaded or saved
     rtf::ReadReport m_bodyRead;

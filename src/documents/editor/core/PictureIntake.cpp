@@ -1,11 +1,11 @@
 #include "documents/editor/core/PictureIntake.h"
 
-#include "platform/rtf/PictureCheck.h"
-#include "platform/rtf/RtfLimits.h"
-#include "platform/rtf/RtfPicture.h"
+#include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureLimits.h"
+#include "platform/pictures/RowShrinker.h"
+#include "platform/pictures/ShrunkReading.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,8 +19,8 @@ namespace documents {
 
 namespace {
 
-namespace limits = rtf::limits;
-using rtf::EncodedPicture;
+namespace limits = pictures::limits;
+using pictures::EncodedPicture;
 
 // The most a picture of eight bits a channel takes a pixel when read back, and so what every pixel is counted at.
 constexpr qint64 BytesPerPixel = 4;
@@ -73,12 +73,9 @@ std::optional<EncodedPicture::Kind> kindOf(const QByteArray& format)
 }
 
 // The pixels the reader makes of `encoded` when the body is read again.
-rtf::RtfPicture::Decoded readBack(const EncodedPicture& encoded, qint64 room)
+pictures::Decoded readBack(const EncodedPicture& encoded, qint64 room)
 {
-    rtf::PictureData data;
-    data.kind = encoded.kind == EncodedPicture::Jpeg ? rtf::PictureData::Jpeg : rtf::PictureData::Png;
-    data.bytes = encoded.bytes;
-    return rtf::RtfPicture::decode(data, room);
+    return pictures::PictureDecoder::decode(encoded.bytes, encoded.kind == EncodedPicture::Jpeg ? "jpeg" : "png", room);
 }
 
 // Whether the room left, rather than the limits of one picture, made `original` smaller: alone in a document
@@ -99,7 +96,30 @@ IntakeResult noRoom()
                               QStringLiteral("The document's pictures already take all the room a body has."));
 }
 
+// The formats whose bytes are offered, in the order they are taken: our own stored kinds first.
+QStringList offeredPictures(const QMimeData& source)
+{
+    QStringList formats;
+    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg")})
+        if (source.hasFormat(format))
+            formats << format;
+    for (const QString& format : source.formats())
+        if (format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive) && !formats.contains(format))
+            formats << format;
+    return formats;
+}
+
 } // namespace
+
+IntakeResult IntakeResult::tooLarge(QSize stated)
+{
+    IntakeResult result =
+        fail(IntakeError::TooLarge, QStringLiteral("The picture is %1 x %2 pixels, more than can be read.")
+                                        .arg(stated.width())
+                                        .arg(stated.height()));
+    result.m_stated = stated;
+    return result;
+}
 
 PictureIntake::PictureIntake(const QTextDocument& document)
     : m_room(limits::MaxDocumentPictureBytes - pictureMemory(document))
@@ -132,15 +152,18 @@ IntakeResult PictureIntake::fromImage(const QImage& image) const
 
 IntakeResult PictureIntake::take(QImage image, QSize original) const
 {
-    // Sixteen bits a channel would read back at twice the memory; a body's pictures keep eight.
-    if (image.depth() > 32)
-        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const QSize size = fitted(image.size(), m_room);
     if (size.isEmpty())
         return noRoom();
+    // Made smaller a band at a time, in eight bits a channel; sixteen would read back at twice the memory, and
+    // a body's pictures keep eight.
     if (size != image.size())
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EncodedPicture png = rtf::PictureBytes::encode(image, EncodedPicture::Png);
+        image = pictures::shrinkPicture(image, size);
+    else if (image.depth() > 32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return unreadable(QStringLiteral("The picture could not be made smaller."));
+    EncodedPicture png = pictures::PictureBytes::encode(image, EncodedPicture::Png);
     if (png.bytes.isEmpty())
         return unreadable(QStringLiteral("The picture could not be stored as PNG."));
     return TakenPicture{image, std::move(png), original, cutForRoom(original, m_room)};
@@ -148,41 +171,40 @@ IntakeResult PictureIntake::take(QImage image, QSize original) const
 
 IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 {
-    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::check(bytes); !checked)
+    if (const pictures::PictureCheck::Checked checked = pictures::PictureCheck::check(bytes); !checked)
         return unreadable(checked.errorText());
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    const std::optional<EncodedPicture::Kind> kind = kindOf(reader.format());
-    const QSize target = size.isValid() ? fitted(size, m_room) : size;
-    if (size.isValid() && target.isEmpty())
-        return noRoom();
+    const std::optional<pictures::ReadingCost> cost = pictures::ShrunkReading::costOf(bytes);
+    if (!cost)
+        return unreadable(QStringLiteral("The data is not a picture that can be read."));
+    const QSize size = cost->size;
+    // The decoder's own memory leaves the less for the pixels kept.
+    const qint64 room = std::min(m_room, limits::MaxReadingBytes - cost->decoderBytes);
+    const QSize target = fitted(size, room);
+    if (target.isEmpty())
+        return room < m_room ? IntakeResult::tooLarge(size) : noRoom();
+    const std::optional<EncodedPicture::Kind> kind = kindOf(cost->format);
     if (kind && target == size) {
         // The pixels shown are the ones the body will show when it is read again.
         EncodedPicture own{*kind, bytes};
-        const rtf::RtfPicture::Decoded decoded = readBack(own, m_room);
+        const pictures::Decoded decoded = readBack(own, m_room);
         if (decoded && decoded->depth() > 32)
             return take(decoded.value(), size);
         if (decoded)
             return TakenPicture{decoded.value(), std::move(own), size};
         // Sixteen bits a channel may not fit as they are; read on, and keep eight.
-        if (decoded.kind() != rtf::PictureError::OverBudget)
+        if (decoded.kind() != pictures::PictureError::OverBudget)
             return unreadable(decoded.errorText());
     }
-    if (size.isValid() && target != size)
-        reader.setScaledSize(target);
-    // A picture past our limits is read whole before it is made smaller, as far as Qt's allocation limit goes.
-    rtf::RtfPicture::allowLargePictures();
-    QImage image;
-    if (!reader.read(&image))
-        return unreadable(reader.errorString());
+    pictures::Decoded read = pictures::ShrunkReading::read(bytes, *cost, target);
+    if (!read)
+        return unreadable(read.errorText());
+    QImage image = std::move(read).value();
     if (kind != EncodedPicture::Jpeg)
-        return take(image, size.isValid() ? size : image.size());
+        return take(std::move(image), size);
     // A photo made smaller stays a photo, and shows what its JPEG reads back as.
-    EncodedPicture jpeg = rtf::PictureBytes::encode(image, EncodedPicture::Jpeg);
-    const rtf::RtfPicture::Decoded decoded = readBack(jpeg, m_room);
+    EncodedPicture jpeg = pictures::PictureBytes::encode(image, EncodedPicture::Jpeg);
+    image = QImage();
+    const pictures::Decoded decoded = readBack(jpeg, m_room);
     if (!decoded)
         return unreadable(decoded.errorText());
     return TakenPicture{decoded.value(), std::move(jpeg), size, cutForRoom(size, m_room)};
@@ -191,14 +213,12 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const
 {
     // Pixels are what the platform decodes from the bytes another program offers: bytes that fail the check go
-    // to no decoder.
-    if (const rtf::PictureCheck::Checked checked = rtf::PictureCheck::checkOffered(source); !checked)
+    // to no decoder, and bytes that pass are read here, made smaller as they are read.
+    if (const pictures::PictureCheck::Checked checked = pictures::PictureCheck::checkOffered(source); !checked)
         return unreadable(checked.errorText());
-    for (const QString& format : {QStringLiteral("image/png"), QStringLiteral("image/jpeg")}) {
-        if (!source.hasFormat(format))
-            continue;
+    for (const QString& format : offeredPictures(source)) {
         IntakeResult taken = fromBytes(source.data(format));
-        if (taken || taken.kind() == IntakeError::NoRoom)
+        if (taken || taken.kind() != IntakeError::Unreadable)
             return taken;
     }
     return fromImage(qvariant_cast<QImage>(source.imageData()));

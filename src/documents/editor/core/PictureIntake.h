@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/Result.h"
-#include "platform/rtf/PictureBytes.h"
+#include "platform/pictures/PictureBytes.h"
 
 #include <QImage>
 #include <QSize>
@@ -16,7 +16,7 @@ namespace documents {
 struct TakenPicture
 {
     QImage image;
-    rtf::EncodedPicture encoded;
+    pictures::EncodedPicture encoded;
     QSize original; // as it came: larger than the image when it had to be made smaller
     // Made smaller for the room the document's other pictures left, rather than for the limits of one picture.
     bool forRoom = false;
@@ -26,9 +26,24 @@ struct TakenPicture
 enum class IntakeError {
     Unreadable, // not a picture we can read, or a damaged one
     NoRoom,     // the document's pictures already take all the memory a body's pictures may take
+    TooLarge,   // reading it would take more memory than taking in a picture may, however small it is made
 };
 
-using IntakeResult = base::Result<TakenPicture, IntakeError>;
+class IntakeResult : public base::Result<TakenPicture, IntakeError>
+{
+public:
+    using Result::Result;
+    IntakeResult(Result result)
+        : Result(std::move(result))
+    {
+    }
+    static IntakeResult tooLarge(QSize stated);
+    // The size a picture refused as too large says it has.
+    QSize stated() const { return m_stated; }
+
+private:
+    QSize m_stated;
+};
 
 // Takes pictures into a document so that its body reads back whole: a picture larger than one picture of a body
 // may be, or than the room the document's other pictures leave, is made smaller to fit. A PNG or JPEG that fits
@@ -39,9 +54,11 @@ public:
     explicit PictureIntake(const QTextDocument& document);
 
     IntakeResult fromImage(const QImage& image) const;
-    // A file's bytes, or the bytes of a picture format the clipboard offers.
+    // A file's bytes, or the bytes of a picture format the clipboard offers. A picture made smaller is read
+    // at the smaller size, as far as its kind allows.
     IntakeResult fromBytes(const QByteArray& bytes) const;
-    // What is pasted or dropped: its own PNG or JPEG bytes where it offers them, else its pixels.
+    // What is pasted or dropped: the bytes of a picture format where it offers them, its own PNG or JPEG first,
+    // else its pixels.
     IntakeResult fromMimeData(const QMimeData& source) const;
 
     // The pixel memory the pictures of `document` take when its body is read again, as the reader counts it.

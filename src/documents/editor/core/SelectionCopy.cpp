@@ -1,57 +1,156 @@
 #include "documents/editor/core/SelectionCopy.h"
 
+#include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TextCopy.h"
 
-#include <QBuffer>
+#include <QHash>
+#include <QImage>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentWriter>
+#include <QUrl>
+
+#include <optional>
 
 namespace documents {
 
 namespace {
 
-// Builds its formats from its copy of the selection when first asked, as Qt's editor does.
+using pictures::EncodedPicture;
+
+const QString RtfFormat = QStringLiteral("text/rtf");
+const QString HtmlFormat = QStringLiteral("text/html");
+const QString TextFormat = QStringLiteral("text/plain");
+
+QString mimeTypeOf(EncodedPicture::Kind kind)
+{
+    return kind == EncodedPicture::Jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("image/png");
+}
+
+// The form the body stores the picture `name` of `document` in; PNG where none was kept.
+std::optional<EncodedPicture> storedForm(const QTextDocument& document, const QString& name)
+{
+    const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    if (image.isNull())
+        return std::nullopt;
+    if (std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, image))
+        return kept;
+    EncodedPicture png = pictures::PictureBytes::encode(image, EncodedPicture::Png);
+    return png.bytes.isEmpty() ? std::nullopt : std::optional(std::move(png));
+}
+
+// The name of the picture of a document that holds nothing else.
+QString onlyPicture(const QTextDocument& document)
+{
+    if (document.characterCount() != 2)
+        return {};
+    const QTextBlock::iterator it = document.begin().begin();
+    if (it.atEnd() || !it.fragment().charFormat().isImageFormat())
+        return {};
+    return it.fragment().charFormat().toImageFormat().name();
+}
+
+// Pictures of a page copied elsewhere travel in the page: the names the editor gives them mean nothing there.
+QString withPicturesInPage(const QString& html, const QTextDocument& document)
+{
+    QHash<QString, QString> addresses; // by the name as the page writes it
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            const QString written = name.toHtmlEscaped();
+            if (addresses.contains(written))
+                continue;
+            const std::optional<EncodedPicture> stored = storedForm(document, name);
+            addresses.insert(written,
+                             stored ? QStringLiteral("data:%1;base64,%2")
+                                          .arg(mimeTypeOf(stored->kind), QString::fromLatin1(stored->bytes.toBase64()))
+                                    : written);
+        }
+    }
+    if (addresses.isEmpty())
+        return html;
+    static const QRegularExpression source(QStringLiteral("<img\\b[^>]*?\\ssrc=\"([^\"]*)\""));
+    QString out;
+    out.reserve(html.size());
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = source.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const auto found = addresses.constFind(match.captured(1));
+        if (found == addresses.cend())
+            continue;
+        out.append(QStringView(html).mid(done, match.capturedStart(1) - done));
+        out.append(*found);
+        done = match.capturedEnd(1);
+    }
+    out.append(QStringView(html).mid(done));
+    return out;
+}
+
+// Holds its copy of the selection and makes each form from it when another program, or a paste, first asks.
 class SelectionMimeData final : public QMimeData
 {
 public:
-    explicit SelectionMimeData(std::unique_ptr<QTextDocument> copy)
+    SelectionMimeData(std::unique_ptr<QTextDocument> copy, AroundWork around)
         : m_copy(std::move(copy))
+        , m_around(std::move(around))
+        , m_picture(onlyPicture(*m_copy))
     {
+        m_formats = QStringList{RtfFormat, HtmlFormat, TextFormat};
+        if (!m_picture.isEmpty()) {
+            const QImage image = m_copy->resource(QTextDocument::ImageResource, QUrl(m_picture)).value<QImage>();
+            const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(*m_copy, m_picture, image);
+            m_pictureFormat = mimeTypeOf(kept ? kept->kind : EncodedPicture::Png);
+            m_formats.append(m_pictureFormat);
+        }
     }
 
-    QStringList formats() const override
-    {
-        if (!m_copy)
-            return QMimeData::formats();
-        return {QStringLiteral("text/plain"), QStringLiteral("text/html"),
-                QStringLiteral("application/vnd.oasis.opendocument.text")};
-    }
+    QStringList formats() const override { return m_formats; }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override
     {
-        if (m_copy)
-            const_cast<SelectionMimeData*>(this)->setUp();
+        if (m_formats.contains(mimeType) && !m_made.contains(mimeType))
+            const_cast<SelectionMimeData*>(this)->make(mimeType);
         return QMimeData::retrieveData(mimeType, type);
     }
 
 private:
-    void setUp()
+    void make(const QString& mimeType)
     {
-        const std::unique_ptr<QTextDocument> copy = std::move(m_copy);
-        setData(QStringLiteral("text/html"), rtf::toHtmlWithListStarts(*copy).toUtf8());
-        QBuffer odf;
-        QTextDocumentWriter writer(&odf, "ODF");
-        writer.write(copy.get());
-        setData(QStringLiteral("application/vnd.oasis.opendocument.text"), odf.data());
-        setText(copy->toPlainText());
+        m_made.insert(mimeType);
+        const auto work = [&] {
+            if (mimeType == RtfFormat) {
+                setData(RtfFormat, rtf::RtfWriter::toRtf(*m_copy));
+            } else if (mimeType == HtmlFormat) {
+                setData(HtmlFormat, withPicturesInPage(rtf::toHtmlWithListStarts(*m_copy), *m_copy).toUtf8());
+            } else if (mimeType == TextFormat) {
+                setText(m_copy->toPlainText());
+            } else if (mimeType == m_pictureFormat) {
+                const std::optional<EncodedPicture> stored = storedForm(*m_copy, m_picture);
+                setData(mimeType, stored ? stored->bytes : QByteArray());
+            }
+        };
+        if (m_around)
+            m_around(work);
+        else
+            work();
     }
 
     std::unique_ptr<QTextDocument> m_copy;
+    AroundWork m_around;
+    QString m_picture; // the name of the one picture the selection holds, if it holds nothing else
+    QString m_pictureFormat;
+    QStringList m_formats;
+    QSet<QString> m_made;
 };
 
 } // namespace
@@ -65,13 +164,13 @@ void copySelectionInto(const QTextCursor& selection, QTextDocument& target)
     rtf::copyText(*selection.document(), selection.selectionStart(), selection.selectionEnd(), at);
 }
 
-std::unique_ptr<QMimeData> copySelection(const QTextCursor& selection)
+std::unique_ptr<QMimeData> copySelection(const QTextCursor& selection, AroundWork around)
 {
     if (!selection.hasSelection())
         return std::make_unique<QMimeData>();
     auto copy = std::make_unique<rtf::LongListDocument>();
     copySelectionInto(selection, *copy);
-    return std::make_unique<SelectionMimeData>(std::move(copy));
+    return std::make_unique<SelectionMimeData>(std::move(copy), std::move(around));
 }
 
 } // namespace documents

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QMimeData;
@@ -8,11 +9,16 @@ class QTextDocument;
 
 namespace documents {
 
-// The selection as the clipboard, the selection clipboard and drags carry it, with the formats Qt's own editor
-// offers (plain text, HTML, OpenDocument text), made when asked for. Qt's own copy builds its lists block by
-// block, in time that grows with the square of their length: Ctrl+A on a long list would stall the window.
-// This copy is made in time that grows with the selection.
-std::unique_ptr<QMimeData> copySelection(const QTextCursor& selection);
+// Runs the work it is given; the editor shows its busy pointer meanwhile.
+using AroundWork = std::function<void(const std::function<void()>& work)>;
+
+// The selection as the clipboard, the selection clipboard and drags carry it: as rich text (RTF, with each picture
+// in the bytes the body keeps for it, so a photo stays the same JPEG), as HTML with its pictures in the page, and
+// as plain text; a selection of one picture also as that picture's own PNG or JPEG. Each form is made when first
+// asked for, inside `around`. Qt's own copy builds its lists block by block, in time that grows with the square of
+// their length: Ctrl+A on a long list would stall the window. This copy is made in time that grows with the
+// selection.
+std::unique_ptr<QMimeData> copySelection(const QTextCursor& selection, AroundWork around = {});
 
 // The selection's text, formats, lists and pictures, as Qt's own copy of a selection has them, into `target`
 // (empty). Quick for long lists where `target` is an rtf::LongListDocument.

@@ -28,6 +28,13 @@ QColor searchTitleColour()
     return colourFromSetting(8454143);
 }
 
+RowHighlight chosenRowColours()
+{
+    // The style's blue made deep enough for white text (5 : 1), yet 3 : 1 apart from the dark list background, so
+    // the band still shows there.
+    return {QColor(0x2B, 0x75, 0xA6), QColor(Qt::white)};
+}
+
 namespace {
 
 double linear(int channel)

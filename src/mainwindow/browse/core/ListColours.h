@@ -33,6 +33,15 @@ struct ListPalette
     bool operator==(const ListPalette&) const = default;
 };
 
+// The chosen row of the list, on any background or picture: its band and its text, which reads on the band at
+// ReadableContrast or better. The style's own highlight, white on #308cc6, reads at 3.7 : 1 only.
+struct RowHighlight
+{
+    QColor background;
+    QColor text;
+};
+RowHighlight chosenRowColours();
+
 // The list's palette for rows drawn in `rowColours`: the first of a dark, a white and a black background on
 // which every one of them and the palette's own text read at ReadableContrast or better. The row and title
 // colours of the defaults are pale, so they get the dark one; every colour reads on white or on black.

@@ -1,7 +1,7 @@
 #include "mainwindow/categories/core/IconFolder.h"
 
 #include "platform/base/FileNames.h"
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +49,7 @@ QList<IconPicture> IconFolder::loadPictures(QStringList* unreadable) const
     for (const QString& name : names) {
         // Icons come back from a library's rows: each is checked before it is decoded.
         const QString path = m_folder + name;
-        QImage image = rtf::PictureCheck::checkFile(path) ? QImageReader(path).read() : QImage();
+        QImage image = pictures::PictureCheck::checkFile(path) ? QImageReader(path).read() : QImage();
         if (image.isNull()) {
             if (unreadable)
                 unreadable->append(name);
@@ -62,7 +62,7 @@ QList<IconPicture> IconFolder::loadPictures(QStringList* unreadable) const
 
 bool IconFolder::isPicture(const QString& path)
 {
-    if (!rtf::PictureCheck::checkFile(path))
+    if (!pictures::PictureCheck::checkFile(path))
         return false;
     QImageReader reader(path);
     return reader.canRead() && !reader.read().isNull();

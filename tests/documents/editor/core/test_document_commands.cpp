@@ -358,6 +358,27 @@ private Q_SLOTS:
         QCOMPARE(m->repository.saves.size(), 1);
     }
 
+    // In a library that may only be read no new document is started, with or without one open: the library's
+    // own words say why, before anything is typed.
+    void aReadOnlyLibraryStartsNoNewDocument()
+    {
+        m->repository.add(QStringLiteral("A"), QStringLiteral("Title A"), Stored);
+        QVERIFY(m->commands.open(QStringLiteral("A")));
+        m->document.setLibraryReadOnly(true);
+        m->host.calls.clear();
+        m->host.states.clear();
+        QVERIFY(!m->commands.startNew(QStringLiteral("Letters"), QStringLiteral("Home")));
+        QCOMPARE(m->prompts.texts(), QStringList{app::LS(Str::Msg_LibraryReadOnly)});
+        QCOMPARE(m->prompts.shown.first().icon, PromptIcon::Information);
+        QCOMPARE(m->prompts.shown.first().title, QStringLiteral("Ravelo"));
+        QCOMPARE(m->document.editMode(), EditMode::Update);
+        QCOMPARE(m->document.codeId(), QStringLiteral("A"));
+        QVERIFY(m->body.toPlainText().startsWith(QStringLiteral("Stored")));
+        QVERIFY(m->form.newFiling.isEmpty());
+        QVERIFY(m->host.states.isEmpty());
+        QVERIFY(!m->document.modifiedMark());
+    }
+
     // A body read only in part is said to be so when it opens, and a save asks before it writes over it.
     void aBodyReadInPartIsToldAndKeptUntilAgreed()
     {

@@ -242,6 +242,23 @@ private Q_SLOTS:
         QCOMPARE(marked.count(), 1);
     }
 
+    // Of a library that may only be read nothing is kept, so nothing is ever unsaved: no change marks the
+    // document, nor does a copy (which marks it elsewhere).
+    void aReadOnlyLibrarysDocumentIsNeverMarked()
+    {
+        m_repository.add(QStringLiteral("1"), QStringLiteral("T"), RichBody);
+        QVERIFY(m_document->open(m_repository, QStringLiteral("1")).ok());
+        m_document->setLibraryReadOnly(true);
+        QSignalSpy marked(m_document.get(), &OpenDocument::modifiedMarkChanged);
+        QTextCursor(m_body.get()).insertText(QStringLiteral("x"));
+        m_document->setModifiedMark(true);
+        QVERIFY(!m_document->modifiedMark());
+        QCOMPARE(marked.count(), 0);
+        m_document->setLibraryReadOnly(false);
+        m_document->setModifiedMark(true);
+        QVERIFY(m_document->modifiedMark());
+    }
+
     void layoutAndFontsDoNotMark()
     {
         m_body->setPlainText(QStringLiteral("text"));

@@ -6,6 +6,7 @@
 #include "support/pictures/OfferedElsewhere.h"
 #include "support/pictures/TestPictures.h"
 
+#include "platform/pictures/PictureDecoder.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -19,7 +20,7 @@
 #include <memory>
 
 using namespace documents;
-using rtf::EncodedPicture;
+using pictures::EncodedPicture;
 
 namespace {
 
@@ -72,6 +73,21 @@ private Q_SLOTS:
         QTest::newRow("sixteen bits a channel keep eight")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(deepPng); }) << int(EncodedPicture::Png)
             << false;
+        // Heights the bands of the PNG writer do not divide evenly.
+        for (const QSize size : {QSize(1500, 1101), QSize(3000, 2001)}) {
+            const QImage uneven = photoLikePicture(size.width(), size.height());
+            QTest::newRow(qPrintable(QStringLiteral("pasted pixels of %1 x %2").arg(size.width()).arg(size.height())))
+                << Intake([=](const PictureIntake& in) { return in.fromImage(uneven); }) << int(EncodedPicture::Png)
+                << false;
+        }
+        const QImage mixed = blackWhiteAndColours(120, 90);
+        QTest::newRow("pasted 8-bit pixels of black, white and colours")
+            << Intake([=](const PictureIntake& in) { return in.fromImage(mixed); }) << int(EncodedPicture::Png)
+            << false;
+        const QByteArray mixedBitmap = encodedPicture(mixed, "bmp");
+        QTest::newRow("an 8-bit bitmap of black, white and colours")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(mixedBitmap); }) << int(EncodedPicture::Png)
+            << false;
         const auto offered = std::make_shared<QMimeData>();
         offered->setImageData(screenshot);
         offered->setData(QStringLiteral("image/jpeg"), jpeg);
@@ -97,6 +113,7 @@ private Q_SLOTS:
         QVERIFY(!taken->reduced());
         QCOMPARE(int(taken->encoded.kind), kind);
         QVERIFY(taken->image.depth() <= 32);
+        QCOMPARE(taken->image.isGrayscale(), false);
         if (!ownBytes)
             QVERIFY(samePixels(QImage::fromData(taken->encoded.bytes), taken->image));
 
@@ -139,8 +156,8 @@ private Q_SLOTS:
         QVERIFY(taken->reduced());
         QCOMPARE(taken->original, original);
         const QSize size = taken->image.size();
-        QVERIFY(size.width() <= rtf::limits::MaxPictureSide && size.height() <= rtf::limits::MaxPictureSide);
-        QVERIFY(qint64(size.width()) * size.height() <= rtf::limits::MaxPicturePixels);
+        QVERIFY(size.width() <= pictures::limits::MaxPictureSide && size.height() <= pictures::limits::MaxPictureSide);
+        QVERIFY(qint64(size.width()) * size.height() <= pictures::limits::MaxPicturePixels);
         // As large as the limits allow, in the same shape.
         QVERIFY(size.width() >= original.width() / 2);
         QVERIFY(qAbs(double(size.width()) / size.height() - double(original.width()) / original.height()) <
@@ -163,8 +180,8 @@ private Q_SLOTS:
         QTextCursor cursor(&document);
         cursor.insertImage(shown);
         cursor.insertImage(shown);
-        const qint64 room = rtf::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(document);
-        QCOMPARE(room, rtf::limits::MaxDocumentPictureBytes - 2 * 4 * 8192LL * 6144);
+        const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(document);
+        QCOMPARE(room, pictures::limits::MaxDocumentPictureBytes - 2 * 4 * 8192LL * 6144);
 
         const IntakeResult fitting = PictureIntake(document).fromImage(filled(4000, 3000));
         QVERIFY(fitting.ok() && !fitting->reduced());
@@ -255,6 +272,17 @@ private Q_SLOTS:
         const auto offered = std::make_shared<OfferedElsewhere>(QStringLiteral("image/png"), claiming);
         QTest::newRow("another program's PNG whose note claims 2 GB")
             << Intake([=](const PictureIntake& in) { return in.fromMimeData(*offered); });
+        // Its coefficients would take 600 MB, a grey one's a third of that.
+        const QByteArray coefficients = forged::manyScanJpeg(10000, 10000, 1, 3);
+        QTest::newRow("a progressive JPEG of 10000 x 10000 in three components")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(coefficients); });
+        // The platform decodes the first picture format it can read by its content, whatever its name.
+        const QByteArray scans = forged::manyScanJpeg(512, 384, 2000);
+        for (const QString& name : {QStringLiteral("image/jpg"), QStringLiteral("image/bmp")}) {
+            const auto misnamed = std::make_shared<OfferedElsewhere>(name, scans);
+            QTest::newRow(qPrintable(QStringLiteral("another program's JPEG of 2000 scans as %1").arg(name)))
+                << Intake([=](const PictureIntake& in) { return in.fromMimeData(*misnamed); });
+        }
     }
 
     void picturesClaimingMoreThanTheyHoldAreRefused()
@@ -267,6 +295,60 @@ private Q_SLOTS:
         QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
         QVERIFY(!taken.ok());
         QCOMPARE(taken.kind(), IntakeError::Unreadable);
+    }
+
+    // Small files that claim huge sizes are read at the size they are kept at, or refused with their size when
+    // even that would take more memory than taking in a picture may.
+    void claimedSizesCostTheSizeKept_data()
+    {
+        QTest::addColumn<Intake>("intake");
+        QTest::addColumn<QSize>("claimed");
+        QTest::addColumn<bool>("taken");
+        const auto fromBytes = [](const QByteArray& bytes) {
+            return Intake([=](const PictureIntake& in) { return in.fromBytes(bytes); });
+        };
+        QTest::newRow("a baseline JPEG claiming 26947 x 17232")
+            << fromBytes(forged::claimingJpeg(26947, 17232, 3)) << QSize(26947, 17232) << true;
+        QTest::newRow("a grey JPEG claiming 65000 x 65000")
+            << fromBytes(forged::claimingJpeg(65000, 65000, 1)) << QSize(65000, 65000) << true;
+        QTest::newRow("a zero-filled PNG, RGBA 16384 x 8192")
+            << fromBytes(forged::zeroFilledPng(16384, 8192, 6, 8)) << QSize(16384, 8192) << true;
+        QTest::newRow("a zero-filled PNG, 16-bit grey 16384 x 8192")
+            << fromBytes(forged::zeroFilledPng(16384, 8192, 0, 16)) << QSize(16384, 8192) << true;
+        QTest::newRow("an RLE8 bitmap claiming 16384 x 8192")
+            << fromBytes(forged::claimingRleBitmap(16384, 8192)) << QSize(16384, 8192) << true;
+        QTest::newRow("a GIF with an 8000 x 8000 screen")
+            << fromBytes(forged::gifWithScreen(8000, 8000)) << QSize(8000, 8000) << true;
+        const auto gif =
+            std::make_shared<OfferedElsewhere>(QStringLiteral("image/gif"), forged::gifWithScreen(11000, 11000));
+        QTest::newRow("a GIF of 11000 x 11000 pasted as image/gif")
+            << Intake([=](const PictureIntake& in) { return in.fromMimeData(*gif); }) << QSize(11000, 11000) << false;
+    }
+
+    void claimedSizesCostTheSizeKept()
+    {
+        QFETCH(Intake, intake);
+        QFETCH(QSize, claimed);
+        QFETCH(bool, taken);
+        QTextDocument document;
+        const PeakMemory peak;
+        QVERIFY(peak.started());
+        const IntakeResult result = intake(PictureIntake(document));
+#ifndef __SANITIZE_ADDRESS__ // which holds freed memory back
+        // The most a picture may cost is 600 MB; the pixels kept take 192 MB at most.
+        QVERIFY2(peak.growthMb() < 450, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+#endif
+        QCOMPARE(result.ok(), taken);
+        if (!taken) {
+            QCOMPARE(result.kind(), IntakeError::TooLarge);
+            QCOMPARE(result.stated(), claimed);
+            return;
+        }
+        QCOMPARE(result->original, claimed);
+        const QSize kept = result->image.size();
+        QVERIFY(pictures::PictureDecoder::sizeAllowed(kept.width(), kept.height()));
+        // As large as the limits of one picture allow, near enough.
+        QVERIFY(qint64(kept.width()) * kept.height() >= pictures::limits::MaxPicturePixels / 2);
     }
 
     void whatIsNoPictureIsRefused_data()

@@ -1,5 +1,6 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/SelectionCopy.h"
+#include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/TextCopy.h"
@@ -91,6 +92,17 @@ void fill(QTextDocument& document)
     at.insertText(" end");
 }
 
+// The bytes each picture of `document` is kept in, in the order of the text.
+QList<QByteArray> keptBytes(const QTextDocument& document)
+{
+    QList<QByteArray> out;
+    for (const QString& name : pictureNames(document)) {
+        const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        out << pictures::PictureBytes::of(document, name, image).value_or(pictures::EncodedPicture{}).bytes;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestTextCopy final : public QObject
@@ -102,7 +114,9 @@ private Q_SLOTS:
     void asQtCopiesIt();
     void asQtInsertsIt_data();
     void asQtInsertsIt();
-    void offersTheFormatsOfQtsEditor();
+    void offersRichTextPageAndText();
+    void copiedPicturesKeepTheirBytes_data();
+    void copiedPicturesKeepTheirBytes();
     void copyAndHtmlPasteKeepWhereAListStarts();
     void aWholeDocumentAsQtClonesIt_data();
     void aWholeDocumentAsQtClonesIt();
@@ -209,25 +223,68 @@ void TestTextCopy::asQtInsertsIt()
     QCOMPARE(mine.position(), theirs.position());
 }
 
-void TestTextCopy::offersTheFormatsOfQtsEditor()
+void TestTextCopy::offersRichTextPageAndText()
 {
     rtf::LongListDocument document;
     fill(document);
     QTextCursor all(&document);
     all.select(QTextCursor::Document);
     const std::unique_ptr<QMimeData> data = copySelection(all);
-    QCOMPARE(data->formats(), (QStringList{"text/plain", "text/html", "application/vnd.oasis.opendocument.text"}));
+    QCOMPARE(data->formats(), (QStringList{"text/rtf", "text/html", "text/plain"}));
     // Made now, it keeps the selection as it was.
     const QString before = document.toPlainText();
     QTextCursor(&document).insertText("later ");
     QCOMPARE(data->text(), before);
-    QTextDocument pasted;
-    pasted.setHtml(data->html());
-    QCOMPARE(pasted.toPlainText(), "intro bold\none\ntwo\ntwo a\ntwo b\nthree\n\xef\xbf\xbc end");
-    QVERIFY(pasted.begin().next().textList());
-    QCOMPARE(pasted.begin().next().textList()->count(), 3);
-    QVERIFY(!data->data("application/vnd.oasis.opendocument.text").isEmpty());
+    for (const QString& page : {QString::fromLatin1(data->data("text/rtf")), data->html()}) {
+        QTextDocument pasted;
+        readStorable(page.startsWith("{") ? QString() : page, page.toLatin1(), pasted);
+        QCOMPARE(pasted.toPlainText(), "intro bold\none\ntwo\ntwo a\ntwo b\nthree\n\xef\xbf\xbc end");
+        QVERIFY(pasted.begin().next().textList());
+        QCOMPARE(pasted.begin().next().textList()->count(), 3);
+        QCOMPARE(picturesOf(pasted).value(0).size(), QSize(8, 6));
+    }
     QVERIFY(copySelection(QTextCursor(&document))->formats().isEmpty());
+}
+
+// Pictures travel in the bytes the body keeps for them, in the rich text and in the page; a selection that is one
+// picture is offered as that picture too.
+void TestTextCopy::copiedPicturesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("alone");
+    QTest::newRow("a PNG among text") << QByteArray("png") << false;
+    QTest::newRow("a photo among text") << QByteArray("jpeg") << false;
+    QTest::newRow("a PNG alone") << QByteArray("png") << true;
+    QTest::newRow("a photo alone") << QByteArray("jpeg") << true;
+}
+
+void TestTextCopy::copiedPicturesKeepTheirBytes()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, alone);
+    const QByteArray bytes = encodedPicture(photoLikePicture(40, 30), format.constData());
+    rtf::LongListDocument document;
+    QTextCursor at(&document);
+    if (!alone)
+        at.insertText("text ");
+    const IntakeResult taken = PictureIntake(document).fromBytes(bytes);
+    QVERIFY(taken);
+    at.insertImage(addPicture(document, *taken));
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    const std::unique_ptr<QMimeData> data = copySelection(all);
+    const QString mimeType = QStringLiteral("image/") + QString::fromLatin1(format);
+    QCOMPARE(data->hasFormat(mimeType), alone);
+    if (alone)
+        QCOMPARE(data->data(mimeType), bytes);
+
+    QTextDocument pasted;
+    readStorable({}, data->data("text/rtf"), pasted);
+    QCOMPARE(keptBytes(pasted), QList<QByteArray>{bytes});
+    QVERIFY(data->html().contains(QStringLiteral("src=\"data:%1;base64,%2\"").arg(mimeType, bytes.toBase64())));
+    QTextDocument fromPage;
+    readStorable(data->html(), {}, fromPage);
+    QCOMPARE(picturesOf(fromPage).value(0).size(), QSize(40, 30));
 }
 
 // Another program reads where a copied numbered list starts from its HTML, and so does a paste: of the
@@ -347,6 +404,15 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck_data()
     QTest::newRow("a PNG in the page whose note claims 2 GB") << inPage(claiming) << 0;
     QTest::newRow("a PNG file") << inFile(QStringLiteral("sound.png"), sound) << 1;
     QTest::newRow("a PNG file whose note claims 2 GB") << inFile(QStringLiteral("claiming.png"), claiming) << 0;
+    // The address decoded as Qt decodes it, whatever its spelling: a JPEG of 2000 scans is refused however written.
+    const QByteArray scans = forged::manyScanJpeg(512, 384, 2000);
+    for (const char* spelling : {";BASE64,", ";base64 ,", ";base64%2C"}) {
+        const QString written = QStringLiteral("data:image/jpeg") + QLatin1String(spelling);
+        QTest::newRow(qPrintable(QStringLiteral("a JPEG of 2000 scans written %1").arg(written)))
+            << written + QString::fromLatin1(scans.toBase64()) << 0;
+        QTest::newRow(qPrintable(QStringLiteral("a PNG written %1").arg(written)))
+            << QStringLiteral("data:image/png") + QLatin1String(spelling) + QString::fromLatin1(sound.toBase64()) << 1;
+    }
 }
 
 void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck()

@@ -7,7 +7,7 @@ class QImage;
 class QString;
 class QTextDocument;
 
-namespace rtf {
+namespace pictures {
 
 // A picture in the form a body stores it.
 struct EncodedPicture
@@ -34,4 +34,4 @@ public:
                      const QString& targetName);
 };
 
-} // namespace rtf
+} // namespace pictures

@@ -1,4 +1,4 @@
-#include "platform/rtf/PngWriter.h"
+#include "platform/pictures/PngWriter.h"
 
 #include "platform/base/LargeBuffers.h"
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace rtf {
+namespace pictures {
 
 namespace {
 
@@ -269,4 +269,4 @@ QByteArray writePng(const QImage& image)
     return png;
 }
 
-} // namespace rtf
+} // namespace pictures

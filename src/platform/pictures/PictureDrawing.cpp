@@ -1,4 +1,4 @@
-#include "platform/rtf/PictureDrawing.h"
+#include "platform/pictures/PictureDrawing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -12,7 +12,7 @@
 #include <private/qfont_p.h>
 #include <private/qtextimagehandler_p.h>
 
-namespace rtf {
+namespace pictures {
 
 namespace {
 
@@ -71,4 +71,4 @@ void drawPicturesAsTheyAre(QTextDocument& document)
     layout->registerHandler(QTextFormat::ImageObject, new PictureHandler(layout));
 }
 
-} // namespace rtf
+} // namespace pictures

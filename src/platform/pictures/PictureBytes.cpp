@@ -1,6 +1,6 @@
-#include "platform/rtf/PictureBytes.h"
+#include "platform/pictures/PictureBytes.h"
 
-#include "platform/rtf/PngWriter.h"
+#include "platform/pictures/PngWriter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QVariant>
 
-namespace rtf {
+namespace pictures {
 
 namespace {
 
@@ -71,4 +71,4 @@ void PictureBytes::copy(const QTextDocument& source, const QString& name, QTextD
         target.addResource(QTextDocument::UserResource, keptName(targetName), kept);
 }
 
-} // namespace rtf
+} // namespace pictures

@@ -1,4 +1,4 @@
-#include "platform/rtf/PngWriter.h"
+#include "platform/pictures/PngWriter.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QColorSpace>
@@ -98,10 +98,14 @@ private Q_SLOTS:
         QTest::newRow("one row") << photoLikePicture(700, 1) << 3;
         // Several bands on several threads, and several chunks of data.
         QTest::newRow("a photo") << photoLikePicture(1500, 1100) << 3;
+        // Heights the bands do not divide evenly, for two bands and for eight.
+        QTest::newRow("a photo of 1500 x 1101") << photoLikePicture(1500, 1101) << 3;
+        QTest::newRow("a photo of 3000 x 2001") << photoLikePicture(3000, 2001) << 3;
         QTest::newRow("an odd width") << photoLikePicture(1237, 1003, 7) << 3;
         QTest::newRow("three bytes a pixel") << converted(photoLikePicture(300, 200), QImage::Format_RGB888) << 3;
         QTest::newRow("sixteen bits a pixel") << converted(photoLikePicture(300, 200), QImage::Format_RGB16) << 3;
         QTest::newRow("colours from a table") << indexed(300, 200, false) << 3;
+        QTest::newRow("black, white and colours from a table") << blackWhiteAndColours(300, 200) << 3;
         QTest::newRow("transparency") << withTransparency(1400, 900, QImage::Format_ARGB32) << 4;
         QTest::newRow("transparency, premultiplied")
             << withTransparency(1400, 900, QImage::Format_ARGB32_Premultiplied) << 4;
@@ -118,7 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QImage, image);
         QFETCH(int, channels);
-        const QByteArray png = rtf::writePng(image);
+        const QByteArray png = pictures::writePng(image);
 
         const QList<Chunk> chunks = chunksOf(png);
         QVERIFY(chunks.size() >= 3);
@@ -143,12 +147,12 @@ private Q_SLOTS:
     {
         QImage image = photoLikePicture(64, 48);
         image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-        const QImage read = QImage::fromData(rtf::writePng(image), "png");
+        const QImage read = QImage::fromData(pictures::writePng(image), "png");
         QVERIFY(read.colorSpace().isValid());
         QCOMPARE(read.colorSpace(), image.colorSpace());
     }
 
-    void noPictureGivesNoBytes() { QVERIFY(rtf::writePng(QImage()).isEmpty()); }
+    void noPictureGivesNoBytes() { QVERIFY(pictures::writePng(QImage()).isEmpty()); }
 };
 
 QTEST_MAIN(TestPngWriter)

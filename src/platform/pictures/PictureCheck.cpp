@@ -1,6 +1,6 @@
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 
-#include "platform/rtf/RtfLimits.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <zlib.h>
 
-namespace rtf {
+namespace pictures {
 
 namespace {
 
@@ -313,14 +313,14 @@ PictureCheck::Checked PictureCheck::checkFile(const QString& path)
 
 PictureCheck::Checked PictureCheck::checkOffered(const QMimeData& offered)
 {
-    for (const char* format : {"image/png", "image/jpeg", "image/x-icon", "image/vnd.microsoft.icon"}) {
-        const QString name = QString::fromLatin1(format);
-        if (!offered.hasFormat(name))
+    // The platform decodes whichever picture format it takes first by its content, whatever it is named.
+    for (const QString& format : offered.formats()) {
+        if (!format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive))
             continue;
-        if (Checked checked = check(offered.data(name)); !checked)
+        if (Checked checked = check(offered.data(format)); !checked)
             return checked;
     }
     return {};
 }
 
-} // namespace rtf
+} // namespace pictures

@@ -1,4 +1,4 @@
-#include "platform/rtf/PictureDrawing.h"
+#include "platform/pictures/PictureDrawing.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -29,7 +29,7 @@ QImage drawn(const QVariant& resource, const QSizeF& shown, bool ours, const QSi
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&screen);
     if (ours)
-        rtf::drawPicturesAsTheyAre(document);
+        pictures::drawPicturesAsTheyAre(document);
     if (resource.isValid())
         document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:1")), resource);
     QTextImageFormat picture;

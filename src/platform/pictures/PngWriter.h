@@ -4,7 +4,7 @@
 
 class QImage;
 
-namespace rtf {
+namespace pictures {
 
 // PNG of a picture, made in time that grows with its pixels and shared among the processor's cores: a photo of
 // 24 megapixels takes a second or less where Qt's own writer, which tries every row filter at its default
@@ -14,4 +14,4 @@ namespace rtf {
 // eight bits a channel. No bytes when the picture is empty or cannot be encoded.
 QByteArray writePng(const QImage& image);
 
-} // namespace rtf
+} // namespace pictures

@@ -1,4 +1,4 @@
-#include "platform/rtf/PictureCheck.h"
+#include "platform/pictures/PictureCheck.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/TestPictures.h"
 
@@ -11,8 +11,8 @@
 
 #include <optional>
 
-using rtf::PictureCheck;
-using rtf::PictureError;
+using pictures::PictureCheck;
+using pictures::PictureError;
 
 namespace {
 
@@ -101,6 +101,11 @@ private Q_SLOTS:
         // Decoded at any size, its coefficients alone would take gigabytes.
         QTest::newRow("a progressive JPEG of 65000 x 65000")
             << forged::manyScanJpeg(65000, 65000, 1) << Verdict(PictureError::TooLarge) << false;
+        // Coefficients of 200 MB for one component, of 600 MB for three.
+        QTest::newRow("a grey progressive JPEG of 10000 x 10000")
+            << forged::manyScanJpeg(10000, 10000, 1) << Verdict() << false;
+        QTest::newRow("a progressive JPEG of 10000 x 10000 in three components")
+            << forged::manyScanJpeg(10000, 10000, 1, 3) << Verdict(PictureError::TooLarge) << false;
 
         const QByteArray icon = written(photo.scaled(32, 32), "ico");
         QTest::newRow("an icon") << icon << Verdict() << true;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/base/Result.h"
-#include "platform/rtf/RtfPicture.h"
+#include "platform/pictures/PictureDecoder.h"
 
 #include <QByteArray>
 #include <QString>
 
 class QMimeData;
 
-namespace rtf {
+namespace pictures {
 
 // Looks at the structure of encoded picture bytes before a decoder does. The decoders believe what a picture
 // says of itself: a PNG chunk that claims two gigabytes is allocated whole, notes that unpack to gigabytes are
@@ -34,8 +34,9 @@ public:
     // The same for a picture file; one that cannot be opened is left to the decoder to refuse.
     static Checked checkFile(const QString& path);
     // What another program offers through the clipboard or a drop: the platform decodes its pixels from the
-    // bytes of the picture formats it offers, each of which is checked.
+    // bytes of a picture format it offers, by their content, whatever the format's name: the bytes of every
+    // picture format offered are checked.
     static Checked checkOffered(const QMimeData& offered);
 };
 
-} // namespace rtf
+} // namespace pictures

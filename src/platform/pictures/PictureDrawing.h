@@ -2,7 +2,7 @@
 
 class QTextDocument;
 
-namespace rtf {
+namespace pictures {
 
 // This Qt makes a pixmap of the whole of a document's picture at every layout and every paint when its pixels are
 // not in the screen's own form (grey, an alpha channel without a transparent pixel, three bytes a pixel, ...):
@@ -11,4 +11,4 @@ namespace rtf {
 // on screen alone; pictures that are not pixels kept in the document are left to Qt's own handler.
 void drawPicturesAsTheyAre(QTextDocument& document);
 
-} // namespace rtf
+} // namespace pictures

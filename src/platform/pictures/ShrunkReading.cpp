@@ -1,0 +1,93 @@
+#include "platform/pictures/ShrunkReading.h"
+
+#include "platform/pictures/JpegRows.h"
+#include "platform/pictures/PngRows.h"
+#include "platform/pictures/RowShrinker.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <cstdlib>
+
+namespace pictures {
+
+QSize gifScreen(const QByteArray& bytes)
+{
+    if (bytes.size() < 10)
+        return {};
+    const auto* at = reinterpret_cast<const uchar*>(bytes.constData()) + 6;
+    return QSize(qFromLittleEndian<quint16>(at), qFromLittleEndian<quint16>(at + 2));
+}
+
+namespace {
+
+// Whether the picture is read whole by Qt and made smaller afterwards.
+bool readWhole(const ReadingCost& cost)
+{
+    return cost.format != "jpeg" && !(cost.format == "png" && cost.decoderBytes == 0);
+}
+
+} // namespace
+
+std::optional<ReadingCost> ShrunkReading::costOf(const QByteArray& bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        return std::nullopt;
+    ReadingCost cost{{}, format, 0};
+    if (format == "jpeg") {
+        const std::optional<JpegFacts> facts = jpegFacts(bytes);
+        if (!facts)
+            return std::nullopt;
+        cost.size = facts->size;
+        cost.decoderBytes = facts->coefficientBytes;
+        return cost;
+    }
+    const QImage::Format stated = reader.imageFormat();
+    const qint64 bits = stated == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(stated).bitsPerPixel();
+    const QSize size = reader.size();
+    cost.size = format == "gif" ? gifScreen(bytes) : QSize(size.width(), std::abs(size.height()));
+    if (cost.size.isEmpty())
+        return std::nullopt;
+    const std::optional<PngFacts> png = format == "png" ? pngFacts(bytes) : std::nullopt;
+    if (png && !png->interlaced)
+        return cost;
+    // A GIF's frames are drawn in 32 bits a pixel.
+    const qint64 wholeBits = format == "gif" ? 32 : bits;
+    cost.decoderBytes = (qint64(cost.size.width()) * wholeBits + 7) / 8 * cost.size.height();
+    return cost;
+}
+
+Decoded ShrunkReading::read(const QByteArray& bytes, const ReadingCost& cost, QSize size)
+{
+    if (size.isEmpty() || size.width() > cost.size.width() || size.height() > cost.size.height())
+        return PictureDecoder::failed(PictureError::TooLarge);
+    if (cost.format == "jpeg")
+        return readJpegShrunk(bytes, size);
+    if (!readWhole(cost))
+        return readPngShrunk(bytes, size);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, cost.format);
+    reader.setDecideFormatFromContent(false);
+    PictureDecoder::allowLargePictures();
+    QImage image;
+    if (!reader.read(&image))
+        return PictureDecoder::failed(PictureError::Damaged);
+    if (image.size() == size)
+        return image;
+    if (image.width() < size.width() || image.height() < size.height())
+        return PictureDecoder::failed(PictureError::Damaged);
+    QImage shrunk = shrinkPicture(image, size);
+    if (shrunk.isNull())
+        return PictureDecoder::failed(PictureError::TooLarge);
+    return shrunk;
+}
+
+} // namespace pictures
