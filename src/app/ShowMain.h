@@ -20,13 +20,11 @@ public:
     virtual void ShowCodeInfoToList() = 0;
 };
 
-// Brings up the main window at start: loaded, kept out of sight while the font lists and the first list
-// page are filled, then shown maximised over a restored size of 8000 x 7000 twips.
+// Brings up the main window at start: maximised over a restored size of 8000 x 7000 twips, then loaded, which
+// shows it once; the font lists and the first list page are filled in the shown window.
 void Show_Main(StartupMainWindow& window);
 
-// Gives the shown main window the keyboard, once nothing of the start stands over it. Hidden and shown again
-// while it had the system's focus, as Show_Main does, the window is the focus window to the window system but
-// not the active window to the widgets, which then pass it no window-wide keys (Alt with a letter, shortcuts).
+// Gives the shown main window the keyboard, once nothing of the start stands over it.
 void activateMainWindow(QWidget* main);
 
 } // namespace app

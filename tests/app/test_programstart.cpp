@@ -126,7 +126,7 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(f.home.filePath(file)), file);
         QVERIFY(QFileInfo(f.home.filePath("data/img")).isDir());
         QCOMPARE(f.mainWindows, 1);
-        QCOMPARE(f.calls, QStringList({"Form_Load", "LoadFonts 68 hidden 1", "ShowCodeInfoToList hidden 1",
+        QCOMPARE(f.calls, QStringList({"Form_Load", "LoadFonts 68 hidden 0", "ShowCodeInfoToList hidden 0",
                                        "shown, rebuild 0"}));
         QWidget* main = f.mainWindow();
         QVERIFY(main->isVisible());

@@ -416,8 +416,12 @@ private Q_SLOTS:
                 items << popup->child(i)->text(QAccessible::Name);
         }
         QVERIFY2(items.contains(app::LS(Str::Cap_Frm_Main_mnuFileAdd)), qPrintable(items.join(QLatin1Char('|'))));
-        // Dropped from the button, not from wherever the pointer was.
-        QVERIFY(menu->geometry().top() >= add->mapToGlobal(QPoint(0, 0)).y());
+        // Dropped from the button, not from wherever the pointer was; at the foot of a maximised window the
+        // screen's edge pushes it up over the button, and no further.
+        const QRect addArea(add->mapToGlobal(QPoint(0, 0)), add->size());
+        const QRect dropped = menu->geometry();
+        QVERIFY(dropped.top() >= addArea.top() ||
+                (dropped.bottom() == add->screen()->availableGeometry().bottom() && dropped.top() <= addArea.bottom()));
         const QStringList faults = faultsOf(menu);
         menu->close();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

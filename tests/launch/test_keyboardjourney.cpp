@@ -125,6 +125,28 @@ QString activeWindowName()
     return active ? active->objectName() : QStringLiteral("<none>");
 }
 
+// Whether the window manager has given the window the screen's room, as a maximized window has it, less its frame.
+bool fillsTheScreen(const QWidget& window)
+{
+    const QRect room = window.screen()->availableGeometry();
+    const QRect placed = window.geometry();
+    return placed.left() - room.left() <= 20 && placed.width() >= room.width() - 40 &&
+           placed.height() >= room.height() - 80;
+}
+
+QString geometryText(const QWidget& window)
+{
+    const QRect placed = window.geometry();
+    const QRect room = window.screen()->availableGeometry();
+    return QStringLiteral("the window at %1,%2 %3x%4 on a screen with %5x%6 free")
+        .arg(placed.left())
+        .arg(placed.top())
+        .arg(placed.width())
+        .arg(placed.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
 // The program as main() starts it over a small library in one language and look, on the screen of the walk
 // under Xvfb, where every tool row shows all its buttons (a narrower one folds some into the row's last button:
 // the editor's own test goes that way too), with its main window active.
@@ -152,17 +174,10 @@ struct StartedProgram
         launch = std::make_unique<ProgramLaunch>();
         QVERIFY(!launch->start());
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            // The window manager maximizes the window in its own time, and the test starts once it has, so that
-            // nothing moves under the keys; asked again once the window is active, as a request that came before
-            // the window manager took the window in is passed over. On a busy machine the window manager and
-            // Qt may still end the start's quick turns of showing, hiding and maximizing apart: Qt holding the
-            // window maximized while the window manager leaves it as first shown, where no request moves it.
-            // The walk then goes on at that size, as its tool rows allow.
+            // The program maps its window maximized; the walk starts once the window manager has placed it so and
+            // handed it the keyboard, and nothing moves under the keys.
             QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window(), WindowManagerMs);
-            window().showNormal();
-            window().showMaximized();
-            QTest::qWaitFor([this] { return window().width() >= window().screen()->availableGeometry().width() - 20; },
-                            WindowManagerMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(fillsTheScreen(window()), qPrintable(geometryText(window())), WindowManagerMs);
         } else {
             window().showNormal();
             window().setGeometry(0, 0, 1280, 1000);

@@ -66,6 +66,34 @@ void clickApply(Frm_Config& dialog)
     QTest::mouseClick(dialog.findChild<controls::OskaButton*>("Cmd_Apply"), Qt::LeftButton);
 }
 
+// The show and hide events of the main window, in their order, from its making on, each with whether the window
+// was maximised then.
+class MainWindowShowings final : public QObject
+{
+public:
+    MainWindowShowings() { qApp->installEventFilter(this); }
+    ~MainWindowShowings() override { qApp->removeEventFilter(this); }
+    QStringList events;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<mainwindow::Frm_Main*>(watched);
+        if (window && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            events << QStringLiteral("%1%2").arg(event->type() == QEvent::Show ? "show" : "hide",
+                                                 window->isMaximized() ? " maximized" : "");
+        return false;
+    }
+};
+
+// Runs the event loop until it has nothing left to do.
+void untilIdle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 // The start over the real main window and library: what main() runs.
@@ -113,6 +141,26 @@ private Q_SLOTS:
         QVERIFY(!launch.programStart().login());
         QVERIFY(prompter.messages().isEmpty());
         QVERIFY(store::MainConnection::isOpen());
+    }
+
+    // A window hidden and shown again at once may be withdrawn by a window manager that is still taking it in:
+    // the main window is shown once, already maximised over its restored size, and stays up.
+    void theMainWindowIsShownOnceAtStart()
+    {
+        TempHome home;
+        ScriptedPrompter prompter;
+        MainWindowShowings showings;
+        ProgramLaunch launch;
+
+        QVERIFY(!launch.start());
+        untilIdle();
+
+        QCOMPARE(showings.events, QStringList{QStringLiteral("show maximized")});
+        mainwindow::Frm_Main* window = shownMainWindow(launch);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowState() & Qt::WindowMaximized);
+        QCOMPARE(window->normalGeometry().size(), QSize(533, 467));
+        QCOMPARE(QApplication::activeWindow(), window);
     }
 
     void settingsFromTheMainWindowChangeIt()

@@ -1,14 +1,21 @@
 #include "support/ui/KeyPresses.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace keys {
 
@@ -69,43 +76,152 @@ QString systemKeyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
     return name;
 }
 
-// Counts the keys let go of in the program's windows: each key the system delivers comes to a window once.
-class ReleaseCounter final : public QObject
+// Whether a key is one of Shift, Control, Alt and the like, which come before the key they go with.
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// Whether the program has had the press of a key that is not a modifier: a window gets it, or, where it is a
+// shortcut, the question whether a widget takes it first.
+class KeyArrival final : public QObject
 {
 public:
-    ReleaseCounter() { qApp->installEventFilter(this); }
-    ~ReleaseCounter() override { qApp->removeEventFilter(this); }
-    int count = 0;
+    KeyArrival() { qApp->installEventFilter(this); }
+    ~KeyArrival() override { qApp->removeEventFilter(this); }
+    bool pressed = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease && watched->isWindowType() &&
-            !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            ++count;
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            watched->isWindowType() && !isModifierKey(static_cast<QKeyEvent*>(event)->key()))
+            pressed = true;
         return false;
     }
 };
+
+xcb_connection_t* xConnection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The X server's word that every event it made so far has come to the program: a message sent round through
+// the server to the root window, which the program watches, comes after them.
+class ServerMark final : public QAbstractNativeEventFilter
+{
+public:
+    ServerMark() { qApp->installNativeEventFilter(this); }
+    ~ServerMark() override { qApp->removeNativeEventFilter(this); }
+
+    bool back = false;
+
+    void send()
+    {
+        xcb_connection_t* connection = xConnection();
+        static const xcb_atom_t type = [connection] {
+            const QByteArray name("_RAVELO_TEST_MARK");
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, false, quint16(name.size()), name.constData()), nullptr);
+            const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return atom;
+        }();
+        static quint32 serial = 0;
+        m_type = type;
+        m_serial = ++serial;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = rootWindow(connection);
+        message.type = m_type;
+        message.data.data32[0] = m_serial;
+        xcb_send_event(connection, false, message.window, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+    }
+
+protected:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* mark = static_cast<const xcb_client_message_event_t*>(message);
+        if (mark->type == m_type && mark->data.data32[0] == m_serial)
+            back = true;
+        return false;
+    }
+
+private:
+    xcb_atom_t m_type = XCB_ATOM_NONE;
+    quint32 m_serial = 0;
+};
+
+// The X window that has the keyboard.
+xcb_window_t systemFocus()
+{
+    xcb_connection_t* connection = xConnection();
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(0);
+    std::free(reply);
+    return focus;
+}
+
+// Whether the X window that has the keyboard is one of the program's.
+bool programHasSystemFocus()
+{
+    const xcb_window_t focus = systemFocus();
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [focus](const QWindow* window) { return window->handle() && window->winId() == focus; });
+}
 
 // Under a window manager the keys are the window system's own (XTest events through xdotool), as a person's
 // are: they go where the system's focus is, and they carry the times by which a window manager weighs the
 // program's requests for the keyboard. Keys made up inside the program carry none, and a request that cites
 // an old time may be passed over.
+// The key has come once the program has had its press; its release may go elsewhere, as when the press closed
+// the window that had the keyboard. A window manager that moves the keyboard between windows parks it on a window
+// of its own for a moment, and a key pressed then reaches no program: it is pressed again once a window of the
+// program has the keyboard.
 bool pressedBySystem(Qt::Key key, Qt::KeyboardModifiers modifiers, bool& pressed)
 {
-    static const QString xdotool = QGuiApplication::platformName() == QLatin1String("xcb")
+    static const QString xdotool = QGuiApplication::platformName() == QLatin1String("xcb") && xConnection()
                                        ? QStandardPaths::findExecutable(QStringLiteral("xdotool"))
                                        : QString();
     const QString name = systemKeyName(key, modifiers);
     if (xdotool.isEmpty() || name.isEmpty())
         return false;
-    const int keysLetGo = int(name.count(QLatin1Char('+'))) + 1;
-    ReleaseCounter releases;
-    pressed = QProcess::execute(xdotool, {QStringLiteral("key"), name}) == 0;
-    // The key has come once the program has had every key of it let go of.
-    pressed = pressed && QTest::qWaitFor([&releases, keysLetGo] { return releases.count >= keysLetGo; }, 30000);
+    QDeadlineTimer deadline(30000);
+    pressed = false;
+    while (!pressed && QTest::qWaitFor(programHasSystemFocus, int(deadline.remainingTime()))) {
+        KeyArrival arrival;
+        if (QProcess::execute(xdotool, {QStringLiteral("key"), name}) != 0)
+            break;
+        // xdotool has ended, so the server has handled the key; what it sent the program is in before the mark.
+        ServerMark mark;
+        mark.send();
+        if (!QTest::qWaitFor([&mark] { return mark.back; }, int(deadline.remainingTime())))
+            break;
+        pressed = arrival.pressed;
+    }
     if (!pressed)
-        QTest::qFail(qPrintable(QStringLiteral("the key %1 did not reach the program").arg(name)), __FILE__, __LINE__);
+        QTest::qFail(
+            qPrintable(QStringLiteral("the key %1 did not reach the program (the keyboard is on X window 0x%2)")
+                           .arg(name)
+                           .arg(systemFocus(), 0, 16)),
+            __FILE__, __LINE__);
     return true;
 }
 
