@@ -60,6 +60,17 @@ bool reportMs(const QString& what, double ms, double goalMs)
     return met;
 }
 
+bool reportMb(const QString& what, double mb, double goalMb)
+{
+    const bool met = mb <= goalMb;
+    reportLine(QStringLiteral("%1: %2 MB (goal <= %3 MB) %4")
+                   .arg(what, -48)
+                   .arg(mb, 0, 'f', 0)
+                   .arg(goalMb, 0, 'f', 0)
+                   .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+    return met;
+}
+
 namespace {
 
 // A figure of /proc/self/status ("VmHWM", "VmRSS"), in megabytes.

@@ -38,6 +38,7 @@ double medianMs(int repeats, const std::function<void()>& step, const std::funct
 double medianOf(std::vector<double> figures);
 // Prints one figure with its goal ("≤ goal ms") and returns whether it was met.
 bool reportMs(const QString& what, double ms, double goalMs);
+bool reportMb(const QString& what, double mb, double goalMb);
 void reportLine(const QString& line);
 // Peak resident memory of this process so far, in megabytes.
 double peakMemoryMb();

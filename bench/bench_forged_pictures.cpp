@@ -62,12 +62,8 @@ int open(const QString& what, const QByteArray& body, int repeats, bool whole, d
     if (!asExpected)
         reportLine(QStringLiteral("%1: %2 MISSED").arg(what, whole ? "not read whole" : "not left out"));
     missed += !reportMs(QStringLiteral("%1 (%2 KB)").arg(what).arg(body.size() / 1024), ms, goalMs);
-    const bool small = peakMb <= goalMb;
-    reportLine(QStringLiteral("  peak memory above the body: %1 MB (goal <= %2 MB)%3")
-                   .arg(peakMb, 0, 'f', 0)
-                   .arg(goalMb, 0, 'f', 0)
-                   .arg(small ? "" : " MISSED"));
-    return missed + (small ? 0 : 1);
+    missed += !reportMb(QStringLiteral("  peak memory above the body"), peakMb, goalMb);
+    return missed;
 }
 
 // Takes a picture in as Insert Picture or a paste does, and reports its time and the memory above what was
@@ -90,12 +86,8 @@ int takeIn(const QString& what, const std::function<documents::IntakeResult(cons
     const double peakMb = peakMemorySinceResetMb() - before;
     int missed = asExpected ? 0 : 1;
     missed += !reportMs(QStringLiteral("%1 (%2)%3").arg(what, outcome, asExpected ? "" : " MISSED"), ms, goalMs);
-    const bool small = peakMb <= goalMb;
-    reportLine(QStringLiteral("  peak memory above the idle program: %1 MB (goal <= %2 MB)%3")
-                   .arg(peakMb, 0, 'f', 0)
-                   .arg(goalMb, 0, 'f', 0)
-                   .arg(small ? "" : " MISSED"));
-    return missed + (small ? 0 : 1);
+    missed += !reportMb(QStringLiteral("  peak memory above the idle program"), peakMb, goalMb);
+    return missed;
 }
 
 // The bytes of `picture` offered by another program under the name `format`.

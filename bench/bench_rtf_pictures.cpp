@@ -157,17 +157,6 @@ private:
     bool m_ok = false;
 };
 
-int reportPeak(const QString& what, double peakMb, double goalMb)
-{
-    const bool met = peakMb <= goalMb;
-    reportLine(QStringLiteral("%1: %2 MB (goal <= %3 MB) %4")
-                   .arg(what, -48)
-                   .arg(peakMb, 0, 'f', 0)
-                   .arg(goalMb, 0, 'f', 0)
-                   .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
-    return met ? 0 : 1;
-}
-
 // A picture pasted as pixels or as another program's PNG, stored as PNG once: taken in, saved as a new document,
 // opened, edited and saved again. Returns the goals missed.
 int pastedThroughTheLibrary(const QString& what, const std::function<QImage()>& make, int repeats, bool asPng = false)
@@ -230,7 +219,7 @@ int pastedThroughTheLibrary(const QString& what, const std::function<QImage()>& 
     missed += !reportMs(QStringLiteral("  save as a new document"), saveMs, 1000);
     missed += !reportMs(QStringLiteral("  save after an edit"), editedSaveMs, 1000);
     missed += !reportMs(QStringLiteral("  open"), openMs, 2000);
-    missed += reportPeak(QStringLiteral("  peak memory above the idle program"), peakMb, 4 * pixelMb);
+    missed += !reportMb(QStringLiteral("  peak memory above the idle program"), peakMb, 4 * pixelMb);
     return missed;
 }
 
