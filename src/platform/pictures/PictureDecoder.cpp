@@ -1,6 +1,7 @@
 #include "platform/pictures/PictureDecoder.h"
 
 #include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/RowShrinker.h"
 #include "platform/pictures/ShrunkReading.h"
 
 #include <QBuffer>
@@ -61,6 +62,8 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     // The notes a picture carries are never shown; beside its pixels they would take memory no budget counts.
     for (const QString& key : image.textKeys())
         image.setText(key, QString());
+    if (image.depth() <= 8)
+        image.setColorTable(wholeColourTable(image));
     return image;
 }
 

@@ -80,6 +80,8 @@ Decoded ShrunkReading::read(const QByteArray& bytes, const ReadingCost& cost, QS
     QImage image;
     if (!reader.read(&image))
         return PictureDecoder::failed(PictureError::Damaged);
+    if (image.depth() <= 8)
+        image.setColorTable(wholeColourTable(image));
     if (image.size() == size)
         return image;
     if (image.width() < size.width() || image.height() < size.height())

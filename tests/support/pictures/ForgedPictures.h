@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QImage>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -215,6 +216,41 @@ inline QByteArray claimingRleBitmap(int width, int height)
     bmp += le32(offset + quint32(runs.size())) + le32(0) + le32(offset);
     bmp += le32(40) + le32(quint32(width)) + le32(quint32(height)) + QByteArray("\x01\x00\x08\x00", 4);
     bmp += le32(1) + le32(quint32(runs.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
+    return bmp + palette + runs;
+}
+
+// `indexed` (Indexed8) as a bitmap compressed in runs (RLE8), with its colour table as it is, however short.
+inline QByteArray rleBitmap(const QImage& indexed)
+{
+    const auto le32 = [](quint32 value) {
+        QByteArray out(4, '\0');
+        qToLittleEndian<quint32>(value, out.data());
+        return out;
+    };
+    QByteArray runs;
+    for (int y = indexed.height() - 1; y >= 0; --y) {
+        const uchar* row = indexed.constScanLine(y);
+        for (int x = 0; x < indexed.width();) {
+            int run = 1;
+            while (x + run < indexed.width() && run < 255 && row[x + run] == row[x])
+                ++run;
+            runs += char(run);
+            runs += char(row[x]);
+            x += run;
+        }
+        runs += QByteArray("\x00\x00", 2);
+    }
+    runs += QByteArray("\x00\x01", 2);
+    QByteArray palette;
+    for (const QRgb colour : indexed.colorTable())
+        palette += le32(colour & 0xFFFFFFu);
+    const quint32 colours = quint32(indexed.colorCount());
+    const quint32 offset = 14 + 40 + quint32(palette.size());
+    QByteArray bmp("BM", 2);
+    bmp += le32(offset + quint32(runs.size())) + le32(0) + le32(offset);
+    bmp +=
+        le32(40) + le32(quint32(indexed.width())) + le32(quint32(indexed.height())) + QByteArray("\x01\x00\x08\x00", 4);
+    bmp += le32(1) + le32(quint32(runs.size())) + le32(2835) + le32(2835) + le32(colours) + le32(0);
     return bmp + palette + runs;
 }
 
