@@ -40,9 +40,15 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(format == nullptr);
+    const QByteArray kind = reader.format();
+    // An icon's PNG is read whole, whatever size its directory says: it is the PNG that is decoded.
+    if (kind == "ico") {
+        if (const QByteArray png = iconPng(bytes); !png.isNull())
+            return decode(png, "png", budgetBytes);
+    }
     // Check the stated size before any pixel memory is taken; Qt's own allocation limit stays as a second guard.
     // A top-down bitmap states its height as negative; a GIF states its first frame's, and is drawn on its screen.
-    const QSize size = reader.format() == "gif" ? gifScreen(bytes) : reader.size();
+    const QSize size = kind == "gif" ? gifScreen(bytes) : reader.size();
     const qint64 width = size.width();
     const qint64 height = std::abs(qint64(size.height()));
     if (width <= 0 || height <= 0)

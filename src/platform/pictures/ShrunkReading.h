@@ -35,4 +35,8 @@ public:
 // The logical screen of a GIF, which Qt draws every frame of it on; empty for what is too short to be one.
 QSize gifScreen(const QByteArray& bytes);
 
+// The PNG an icon or cursor holds as its first picture, the one Qt reads of it, whole, whatever size the icon's
+// directory gives it; null when that picture is a bitmap or is not there. It shares the data of `bytes`.
+QByteArray iconPng(const QByteArray& bytes);
+
 } // namespace pictures

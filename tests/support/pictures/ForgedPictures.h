@@ -275,6 +275,29 @@ inline QByteArray gifWithScreen(int width, int height)
     return gif + ';';
 }
 
+// `data` as a gzip stream, as a compressed drawing (SVGZ) is written.
+inline QByteArray gzipped(const QByteArray& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(out.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// A drawing (SVG) of 16 x 16 whose comment, unpacked, takes `padding` bytes.
+inline QByteArray drawing(qint64 padding = 0)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><!--" + QByteArray(padding, ' ') +
+           "--><rect width='8' height='8' fill='red'/></svg>";
+}
+
 // An icon file of the pictures `pngs`, one entry each.
 inline QByteArray iconHolding(const QByteArrayList& pngs)
 {

@@ -276,6 +276,33 @@ private Q_SLOTS:
         const QByteArray coefficients = forged::manyScanJpeg(10000, 10000, 1, 3);
         QTest::newRow("a progressive JPEG of 10000 x 10000 in three components")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(coefficients); });
+        // Qt's drawing reader unpacks a compressed drawing whole before any limit, whatever it is offered as.
+        const QByteArray packed = forged::gzipped(forged::drawing(64 << 20));
+        QTest::newRow("a compressed drawing that unpacks to 64 MB")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(packed); });
+        const auto packedDrawing = std::make_shared<QMimeData>();
+        packedDrawing->setData(QStringLiteral("image/svg+xml"), packed);
+        QTest::newRow("the same offered as image/svg+xml")
+            << Intake([=](const PictureIntake& in) { return in.fromMimeData(*packedDrawing); });
+        const auto packedPng = std::make_shared<OfferedElsewhere>(QStringLiteral("image/png"), packed);
+        QTest::newRow("the same offered as image/png")
+            << Intake([=](const PictureIntake& in) { return in.fromMimeData(*packedPng); });
+        // Headers that claim huge sizes over a few bytes: Qt's readers stop where the bytes do.
+        const QByteArray pixmap(
+            "/* XPM */\nstatic char* p[] = {\n\"16000 16000 1 1\",\n\"a c #ff0000\",\n\"aaaa\"};\n");
+        QTest::newRow("a pixmap of text claiming 16000 x 16000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(pixmap); });
+        const QByteArray bits = QByteArray("P4\n30000 30000\n") + QByteArray(100, 'x');
+        QTest::newRow("a bitmap of black and white claiming 30000 x 30000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(bits); });
+        const QByteArray grey = QByteArray("P5\n40000 40000\n255\n") + QByteArray(100, 'x');
+        QTest::newRow("a grey map claiming 40000 x 40000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(grey); });
+        // Qt draws a GIF without a screen in the size of its picture.
+        QByteArray unscreened = forged::gifWithScreen(0, 0);
+        unscreened.replace(6 + 7 + 6 + 1 + 4, 4, QByteArray("\xF8\x2A\xF8\x2A", 4));
+        QTest::newRow("a GIF without a screen whose picture claims 11000 x 11000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(unscreened); });
         // The platform decodes the first picture format it can read by its content, whatever its name.
         const QByteArray scans = forged::manyScanJpeg(512, 384, 2000);
         for (const QString& name : {QStringLiteral("image/jpg"), QStringLiteral("image/bmp")}) {
@@ -319,6 +346,11 @@ private Q_SLOTS:
             << fromBytes(forged::claimingRleBitmap(16384, 8192)) << QSize(16384, 8192) << true;
         QTest::newRow("a GIF with an 8000 x 8000 screen")
             << fromBytes(forged::gifWithScreen(8000, 8000)) << QSize(8000, 8000) << true;
+        QTest::newRow("an icon of 16 x 16 holding an RGBA PNG of 11000 x 11000")
+            << fromBytes(forged::iconHolding({forged::zeroFilledPng(11000, 11000, 6, 8)})) << QSize(11000, 11000)
+            << true;
+        QTest::newRow("a grey map claiming 30000 x 30000")
+            << fromBytes(QByteArray("P5\n30000 30000\n255\n") + QByteArray(100, 'x')) << QSize(30000, 30000) << false;
         const auto gif =
             std::make_shared<OfferedElsewhere>(QStringLiteral("image/gif"), forged::gifWithScreen(11000, 11000));
         QTest::newRow("a GIF of 11000 x 11000 pasted as image/gif")
