@@ -1,5 +1,6 @@
 #include "platform/pictures/PictureDecoder.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/RowShrinker.h"
 #include "platform/pictures/ShrunkReading.h"
@@ -40,6 +41,8 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(format == nullptr);
+    // A JPEG is turned below, by the reading of its tag that every path shares.
+    reader.setAutoTransform(false);
     const QByteArray kind = reader.format();
     // An icon's PNG is read whole, whatever size its directory says: it is the PNG that is decoded.
     if (kind == "ico") {
@@ -70,6 +73,8 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
         image.setText(key, QString());
     if (image.depth() <= 8)
         image.setColorTable(wholeColourTable(image));
+    if (kind == "jpeg" || kind == "jpg")
+        image = PhotoOrientation::turned(std::move(image), PhotoOrientation::of(bytes));
     return image;
 }
 

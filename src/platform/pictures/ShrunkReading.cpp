@@ -1,6 +1,7 @@
 #include "platform/pictures/ShrunkReading.h"
 
 #include "platform/pictures/JpegRows.h"
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PngRows.h"
 #include "platform/pictures/RowShrinker.h"
 
@@ -67,7 +68,7 @@ std::optional<ReadingCost> ShrunkReading::costOf(const QByteArray& bytes)
         const std::optional<JpegFacts> facts = jpegFacts(bytes);
         if (!facts)
             return std::nullopt;
-        cost.size = facts->size;
+        cost.size = PhotoOrientation::upright(facts->size, facts->orientation);
         cost.decoderBytes = facts->coefficientBytes;
         return cost;
     }

@@ -4,8 +4,10 @@
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/OfferedElsewhere.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfWriter.h"
@@ -168,6 +170,47 @@ private Q_SLOTS:
         const QList<QImage> read = picturesReadBack(rtf::RtfWriter::write(document));
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().size(), size);
+    }
+
+    // A phone's photo stands upright, its own bytes kept; made smaller, it is stored as a JPEG of its upright
+    // pixels, which no tag turns again.
+    void phonePhotosStandUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("upright");
+        QTest::addColumn<bool>("reduced");
+        for (const int orientation : {1, 2, 3, 5, 6, 7, 8}) {
+            QTest::newRow(qPrintable(QStringLiteral("tagged %1").arg(orientation)))
+                << orientation << QSize(64, 96) << false;
+            QTest::newRow(qPrintable(QStringLiteral("tagged %1, taller than a picture may be").arg(orientation)))
+                << orientation << QSize(32, 17000) << true;
+        }
+    }
+
+    void phonePhotosStandUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, upright);
+        QFETCH(bool, reduced);
+        const QImage pixels = phone::quarters(upright);
+        const QByteArray jpeg = phone::photo(pixels, orientation);
+        QTextDocument document;
+        const IntakeResult taken = PictureIntake(document).fromBytes(jpeg);
+        QVERIFY2(taken.ok(), qPrintable(taken.errorText()));
+        QCOMPARE(taken->original, upright);
+        QCOMPARE(taken->reduced(), reduced);
+        QVERIFY(phone::sameQuarters(taken->image, pixels.scaled(taken->image.size())));
+        QCOMPARE(int(taken->encoded.kind), int(EncodedPicture::Jpeg));
+        if (reduced) {
+            QCOMPARE(pictures::PhotoOrientation::of(taken->encoded.bytes), 1);
+            QVERIFY(phone::sameQuarters(QImage::fromData(taken->encoded.bytes), taken->image));
+        } else {
+            QCOMPARE(taken->encoded.bytes, jpeg);
+        }
+        QTextCursor(&document).insertImage(addPicture(document, *taken));
+        const QList<QImage> read = picturesReadBack(rtf::RtfWriter::write(document));
+        QCOMPARE(read.size(), 1);
+        QVERIFY(phone::sameQuarters(read.first(), taken->image));
     }
 
     // The pictures of one body share a budget of memory: a picture gets what the others leave of it.
