@@ -134,17 +134,33 @@ private Q_SLOTS:
         QTest::addColumn<Intake>("intake");
         QTest::addColumn<QSize>("original");
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QColor>("colour"); // what the picture is filled with
+        const QColor blue = filled(1, 1).pixelColor(0, 0);
+        const QColor grey = filled(1, 1, QImage::Format_Grayscale8).pixelColor(0, 0);
         const QSize wide(20000, 30);
         QTest::newRow("wider than a picture may be")
             << Intake([=](const PictureIntake& in) { return in.fromImage(filled(wide.width(), wide.height())); })
-            << wide << int(EncodedPicture::Png);
+            << wide << int(EncodedPicture::Png) << blue;
         const QSize many(8200, 6200);
         QTest::newRow("more pixels than a picture may have") << Intake([=](const PictureIntake& in) {
             return in.fromImage(filled(many.width(), many.height(), QImage::Format_Grayscale8));
-        }) << many << int(EncodedPicture::Png);
+        }) << many << int(EncodedPicture::Png) << grey;
         const QByteArray jpeg = encodedPicture(filled(many.width(), many.height(), QImage::Format_Grayscale8), "jpeg");
         QTest::newRow("a JPEG made smaller stays JPEG")
-            << Intake([=](const PictureIntake& in) { return in.fromBytes(jpeg); }) << many << int(EncodedPicture::Jpeg);
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(jpeg); }) << many << int(EncodedPicture::Jpeg)
+            << grey;
+        // Read smaller row by row: each decoder's rows come in an order of channels of their own.
+        const QByteArray colourJpeg = encodedPicture(filled(wide.width(), 40), "jpeg");
+        QTest::newRow("a coloured JPEG made smaller")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(colourJpeg); }) << QSize(wide.width(), 40)
+            << int(EncodedPicture::Jpeg) << blue;
+        const QColor halfClear(200, 100, 50, 128);
+        QImage clear(wide, QImage::Format_ARGB32);
+        clear.fill(halfClear);
+        const QByteArray clearPng = encodedPicture(clear, "png");
+        QTest::newRow("a half-transparent PNG made smaller")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(clearPng); }) << wide
+            << int(EncodedPicture::Png) << halfClear;
     }
 
     void largerPicturesAreMadeSmaller()
@@ -152,6 +168,7 @@ private Q_SLOTS:
         QFETCH(Intake, intake);
         QFETCH(QSize, original);
         QFETCH(int, kind);
+        QFETCH(QColor, colour);
         QTextDocument document;
         const IntakeResult taken = intake(PictureIntake(document));
         QVERIFY2(taken.ok(), qPrintable(taken.errorText()));
@@ -165,6 +182,13 @@ private Q_SLOTS:
         QVERIFY(qAbs(double(size.width()) / size.height() - double(original.width()) / original.height()) <
                 double(original.width()) / original.height() * 0.05);
         QCOMPARE(int(taken->encoded.kind), kind);
+        // A JPEG's colours come back within a few steps.
+        const QColor shown = taken->image.pixelColor(size.width() / 2, size.height() / 2);
+        const auto near = [](int a, int b) { return qAbs(a - b) <= 6; };
+        QVERIFY2(
+            near(shown.red(), colour.red()) && near(shown.green(), colour.green()) &&
+                near(shown.blue(), colour.blue()) && near(shown.alpha(), colour.alpha()),
+            qPrintable(QStringLiteral("%1 for %2").arg(shown.name(QColor::HexArgb), colour.name(QColor::HexArgb))));
 
         QTextCursor(&document).insertImage(addPicture(document, *taken));
         const QList<QImage> read = picturesReadBack(rtf::RtfWriter::write(document));
