@@ -1,10 +1,15 @@
 #include "platform/pictures/PhotoOrientation.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include <QByteArray>
+#include <QColorSpace>
 #include <QTransform>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace pictures {
 
@@ -47,9 +52,51 @@ int exifOrientation(const uchar* data, qint64 size)
     return 0;
 }
 
+// Copies `from` into `to` turned a quarter, a square of pixels at a time so that both stay in the cache.
+template <typename Pixel> void copyTurned(const QImage& from, QImage& to, bool right)
+{
+    constexpr int Side = 64;
+    const int w = from.width();
+    const int h = from.height();
+    std::vector<Pixel*> rows(size_t(to.height()));
+    for (int y = 0; y < to.height(); ++y)
+        rows[size_t(y)] = reinterpret_cast<Pixel*>(to.scanLine(y));
+    for (int top = 0; top < h; top += Side) {
+        for (int left = 0; left < w; left += Side) {
+            for (int y = top; y < std::min(top + Side, h); ++y) {
+                const auto* row = reinterpret_cast<const Pixel*>(from.constScanLine(y));
+                // A quarter to the right takes row y to column h-1-y, top down; to the left, to column y, bottom up.
+                for (int x = left; x < std::min(left + Side, w); ++x) {
+                    if (right)
+                        rows[size_t(x)][h - 1 - y] = row[x];
+                    else
+                        rows[size_t(w - 1 - x)][y] = row[x];
+                }
+            }
+        }
+    }
+}
+
+// Qt's own turn takes three times as long for a photo, most of it the first writes to the new pixels' pages.
 QImage turnedQuarter(const QImage& image, bool right)
 {
-    return image.transformed(QTransform().rotate(right ? 90 : 270));
+    const int bytes = image.depth() / 8;
+    if (image.depth() % 8 != 0 || (bytes != 1 && bytes != 4))
+        return image.transformed(QTransform().rotate(right ? 90 : 270));
+    QImage out(image.height(), image.width(), image.format());
+    if (out.isNull())
+        return out;
+    base::preferLargePages(out.bits(), out.sizeInBytes());
+    if (bytes == 1)
+        copyTurned<quint8>(image, out, right);
+    else
+        copyTurned<quint32>(image, out, right);
+    out.setColorTable(image.colorTable());
+    out.setColorSpace(image.colorSpace());
+    out.setDotsPerMeterX(image.dotsPerMeterY());
+    out.setDotsPerMeterY(image.dotsPerMeterX());
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
 }
 
 } // namespace

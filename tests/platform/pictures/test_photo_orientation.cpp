@@ -87,6 +87,25 @@ private Q_SLOTS:
         QVERIFY(phone::sameQuarters(read, upright.scaled(size)));
     }
 
+    // A grey photo is turned in its own form, a byte a pixel.
+    void greyPhotosAreTurnedToo_data()
+    {
+        QTest::addColumn<int>("orientation");
+        for (const int orientation : {5, 6, 7, 8})
+            QTest::newRow(qPrintable(QStringLiteral("tagged %1").arg(orientation))) << orientation;
+    }
+
+    void greyPhotosAreTurnedToo()
+    {
+        QFETCH(int, orientation);
+        const QImage upright = phone::quarters(Upright).convertToFormat(QImage::Format_Grayscale8);
+        const QByteArray jpeg = phone::photo(upright, orientation);
+        const QImage read = decoded(jpeg);
+        QCOMPARE(read.format(), QImage::Format_Grayscale8);
+        QVERIFY(phone::sameQuarters(read, upright, 8));
+        QVERIFY(phone::sameQuarters(readSmaller(jpeg), upright.scaled(Upright / 2), 8));
+    }
+
     // The tag as browsers find it: in the first EXIF segment that has it, before the first scan, in either byte
     // order; a value EXIF does not define, or a tag in another type, leaves the photo as it is stored.
     void theTagIsFoundAsBrowsersFindIt_data()
