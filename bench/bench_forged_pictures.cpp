@@ -8,11 +8,13 @@
 #include "platform/rtf/RtfReader.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/OfferedElsewhere.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QMimeData>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -133,6 +135,25 @@ int steppedAround()
     return missed;
 }
 
+// Pastes a page of one picture at `address`, which the check refuses; returns the goals missed.
+int pastePage(const QString& what, const QString& address)
+{
+    const QString html = QStringLiteral("<p>seen</p><p><img src=\"%1\"></p>").arg(address);
+    qsizetype shown = 0;
+    const double before = residentMemoryMb();
+    resetPeakMemory();
+    const double ms = medianMs(1, [&] {
+        QTextDocument pasted;
+        documents::readStorable(html, {}, pasted);
+        shown = picturesOf(pasted).size();
+    });
+    const double peakMb = peakMemorySinceResetMb() - before;
+    int missed = shown == 0 ? 0 : 1;
+    missed += !reportMs(QStringLiteral("%1%2").arg(what, shown == 0 ? "" : " (shown MISSED)"), ms, 100);
+    missed += !reportMb(QStringLiteral("  peak memory above the idle program"), peakMb, 600);
+    return missed;
+}
+
 // Small files that claim huge sizes. Returns the goals missed.
 int claimingHugeSizes()
 {
@@ -151,6 +172,41 @@ int claimingHugeSizes()
                      3000, 600);
     missed += takeIn(QStringLiteral("a GIF of 11000 x 11000 pasted as image/gif"),
                      offered(QStringLiteral("image/gif"), forged::gifWithScreen(11000, 11000)), false, 3000, 600);
+    missed += takeIn(QStringLiteral("an icon of 16 x 16 holding an RGBA PNG of 11000 x 11000"),
+                     file(forged::iconHolding({forged::zeroFilledPng(11000, 11000, 6, 8)})), true, 3000, 600);
+    const QByteArray packed = forged::gzipped(forged::drawing(64 << 20));
+    missed += takeIn(QStringLiteral("a compressed drawing of %1 KB that unpacks to 64 MB").arg(packed.size() / 1024),
+                     file(packed), false, 3000, 600);
+    missed += takeIn(QStringLiteral("the same pasted as image/png"), offered(QStringLiteral("image/png"), packed),
+                     false, 3000, 600);
+    missed += takeIn(
+        QStringLiteral("the same pasted as image/svg+xml"),
+        [=](const documents::PictureIntake& in) {
+            QMimeData drawing;
+            drawing.setData(QStringLiteral("image/svg+xml"), packed);
+            return in.fromMimeData(drawing);
+        },
+        false, 3000, 600);
+    missed += pastePage(QStringLiteral("the same in a page's data: address"),
+                        QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(packed.toBase64()));
+    return missed;
+}
+
+// A phone's photos, whose tag says to turn them a quarter: the pixels are turned once decoded, and a copy of them
+// is made as they are. Returns the goals missed.
+int phonePhotos(int repeats)
+{
+    int missed = 0;
+    const QByteArray turned = phone::withSegments(jpegOf(largestPhoto().scaled(6000, 4000), false),
+                                                  phone::exifSegment({phone::orientationEntry(6)}));
+    missed += takeIn(QStringLiteral("a 24-megapixel phone photo tagged to turn a quarter (%1 MB), from its file")
+                         .arg(turned.size() >> 20),
+                     file(turned), true, 1000, 366);
+    missed += open(QStringLiteral("a body holding it"), bodyOf("jpegblip", turned, 1), repeats, true, 1000, 366);
+    const QByteArray progressive =
+        phone::withSegments(jpegOf(largestPhoto(), true), phone::exifSegment({phone::orientationEntry(6)}));
+    missed += open(QStringLiteral("a body holding a progressive 50-megapixel photo tagged the same"),
+                   bodyOf("jpegblip", progressive, 1), repeats, true, 3000, 600);
     return missed;
 }
 
@@ -182,6 +238,7 @@ int runForgedPictures(const BenchOptions& options)
                         checkMs, 30);
     missed += steppedAround();
     missed += claimingHugeSizes();
+    missed += phonePhotos(repeats);
     return missed;
 }
 

@@ -254,7 +254,9 @@ private:
         helpc::HelpProject project;
         project.title = m_target.baseName();
         project.stem = helpStem(m_target.baseName());
-        const HtmlPage page = HtmlWriter::write(*compose(), project.stem + QStringLiteral("_files"));
+        // Help viewers show a photo's stored pixels as they lie, whatever its tag says.
+        const HtmlPage page = HtmlWriter::write(*compose(), project.stem + QStringLiteral("_files"),
+                                                HtmlWriter::PictureLinks::Folder, PictureFiles::PhotoTags::Ignored);
 
         // The topic is a web page: the compiler takes no web archive.
         project.files << project.stem + QStringLiteral(".htm");

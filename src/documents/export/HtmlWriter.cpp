@@ -44,7 +44,8 @@ QString linked(const QString& html, const QHash<QString, QString>& hrefOfSource)
 
 } // namespace
 
-HtmlPage HtmlWriter::write(const QTextDocument& document, const QString& picturesFolder, PictureLinks links)
+HtmlPage HtmlWriter::write(const QTextDocument& document, const QString& picturesFolder, PictureLinks links,
+                           PictureFiles::PhotoTags tags)
 {
     HtmlPage page;
     // The links go into the page's text rather than into the pictures' formats in a copy, where Qt laid the whole
@@ -61,7 +62,7 @@ HtmlPage HtmlWriter::write(const QTextDocument& document, const QString& picture
             if (hrefOfSource.contains(source))
                 continue;
             QString href;
-            if (const std::optional<PictureFile> picture = PictureFiles::of(document, name)) {
+            if (const std::optional<PictureFile> picture = PictureFiles::of(document, name, tags)) {
                 const QString file = QStringLiteral("image%1.%2").arg(page.pictures.size() + 1).arg(picture->extension);
                 href = links == PictureLinks::ContentId
                            ? QStringLiteral("cid:%1@export").arg(file)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/export/PictureFiles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,9 +37,11 @@ public:
     enum class PictureLinks { Folder, ContentId };
 
     // picturesFolder: the folder's name relative to the page, like "report_files". A picture that the
-    // document cannot provide is left out rather than linked to a file that is not there.
+    // document cannot provide is left out rather than linked to a file that is not there. `tags`: whether the
+    // page's reader turns a photo as its tag says.
     static HtmlPage write(const QTextDocument& document, const QString& picturesFolder,
-                          PictureLinks links = PictureLinks::Folder);
+                          PictureLinks links = PictureLinks::Folder,
+                          PictureFiles::PhotoTags tags = PictureFiles::PhotoTags::Followed);
 };
 
 } // namespace docexport

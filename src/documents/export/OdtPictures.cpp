@@ -75,7 +75,8 @@ OdtPictures::OdtPictures(QTextDocument& document)
             if (!picture.hasProperty(QTextFormat::ImageWidth) || !picture.hasProperty(QTextFormat::ImageHeight))
                 unsized.insert(picture.name());
             else if (!m_stored.contains(picture.name()))
-                if (const std::optional<PictureFile> stored = PictureFiles::stored(document, picture.name()))
+                if (const std::optional<PictureFile> stored =
+                        PictureFiles::stored(document, picture.name(), PictureFiles::PhotoTags::Ignored))
                     m_stored.insert(picture.name(), *stored);
         }
     }

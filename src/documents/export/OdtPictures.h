@@ -13,7 +13,8 @@ namespace docexport {
 
 // Qt's ODF writer encodes every picture anew as PNG: a photo's JPEG came out five times its size, after a minute of
 // encoding. The pictures a body keeps bytes for go to the writer as stand-ins of one pixel, and their bytes then
-// take the stand-ins' place in the package.
+// take the stand-ins' place in the package. The word processor that turns the package into a .doc does not turn
+// a photo by its tag: such a photo goes as a JPEG of its upright pixels.
 class OdtPictures
 {
 public:

@@ -1,5 +1,6 @@
 #include "documents/export/PictureFiles.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureBytes.h"
 
 #include <QImage>
@@ -13,8 +14,11 @@ namespace {
 
 using pictures::EncodedPicture;
 
-std::optional<PictureFile> fileOf(const EncodedPicture& encoded)
+std::optional<PictureFile> fileOf(EncodedPicture encoded, const QImage& pixels, PictureFiles::PhotoTags tags)
 {
+    if (tags == PictureFiles::PhotoTags::Ignored && encoded.kind == EncodedPicture::Jpeg &&
+        pictures::PhotoOrientation::of(encoded.bytes) != 1)
+        encoded = pictures::PictureBytes::encode(pixels, EncodedPicture::Jpeg);
     if (encoded.bytes.isEmpty())
         return std::nullopt;
     if (encoded.kind == EncodedPicture::Jpeg)
@@ -24,23 +28,24 @@ std::optional<PictureFile> fileOf(const EncodedPicture& encoded)
 
 } // namespace
 
-std::optional<PictureFile> PictureFiles::of(const QTextDocument& document, const QString& name)
+std::optional<PictureFile> PictureFiles::of(const QTextDocument& document, const QString& name, PhotoTags tags)
 {
     const QImage pixels = pictures::PictureBytes::pixels(document, name);
     if (pixels.isNull())
         return std::nullopt;
-    if (const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, pixels))
-        return fileOf(*kept);
-    return fileOf(pictures::PictureBytes::encode(pixels, EncodedPicture::Png));
+    if (std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, pixels))
+        return fileOf(std::move(*kept), pixels, tags);
+    return fileOf(pictures::PictureBytes::encode(pixels, EncodedPicture::Png), pixels, tags);
 }
 
-std::optional<PictureFile> PictureFiles::stored(const QTextDocument& document, const QString& name)
+std::optional<PictureFile> PictureFiles::stored(const QTextDocument& document, const QString& name, PhotoTags tags)
 {
     const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
     if (resource.metaType().id() != QMetaType::QImage)
         return std::nullopt;
-    const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, resource.value<QImage>());
-    return kept ? fileOf(*kept) : std::nullopt;
+    const QImage pixels = resource.value<QImage>();
+    std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, pixels);
+    return kept ? fileOf(std::move(*kept), pixels, tags) : std::nullopt;
 }
 
 } // namespace docexport

@@ -1,5 +1,6 @@
 #include "platform/pictures/JpegRows.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/RowShrinker.h"
 
 #include <QByteArray>
@@ -91,6 +92,7 @@ std::optional<JpegFacts> jpegFacts(const QByteArray& bytes)
     const jpeg_decompress_struct& info = decompressor.info();
     JpegFacts facts;
     facts.size = QSize(int(info.image_width), int(info.image_height));
+    facts.orientation = PhotoOrientation::of(bytes);
     if (jpeg_has_multiple_scans(&decompressor.info())) {
         for (int i = 0; i < info.num_components; ++i) {
             const jpeg_component_info& c = info.comp_info[i];
@@ -102,7 +104,10 @@ std::optional<JpegFacts> jpegFacts(const QByteArray& bytes)
     return facts;
 }
 
-Decoded readJpegShrunk(const QByteArray& bytes, QSize size)
+namespace {
+
+// The JPEG as stored, made `size` large.
+Decoded readStoredShrunk(const QByteArray& bytes, QSize size)
 {
     Decompressor decompressor(bytes);
     if (!decompressor.ok())
@@ -145,6 +150,18 @@ Decoded readJpegShrunk(const QByteArray& bytes, QSize size)
     if (!read)
         return PictureDecoder::failed(PictureError::Damaged);
     return shrinker.result();
+}
+
+} // namespace
+
+Decoded readJpegShrunk(const QByteArray& bytes, QSize size)
+{
+    const int orientation = PhotoOrientation::of(bytes);
+    // Turned once the decoder has let go of its memory.
+    Decoded stored = readStoredShrunk(bytes, PhotoOrientation::upright(size, orientation));
+    if (!stored || orientation == 1)
+        return stored;
+    return PhotoOrientation::turned(std::move(stored).value(), orientation);
 }
 
 } // namespace pictures

@@ -2,7 +2,9 @@
 
 #include "platform/pictures/PictureLimits.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QMimeData>
 #include <QSet>
 #include <QtEndian>
@@ -279,6 +281,21 @@ Checked checkIcon(const uchar* data, qint64 size)
     return {};
 }
 
+// Whether Qt reads the bytes as a drawing (SVG), by their content as it decides it. Its reader unpacks compressed
+// data whole before any limit, and how long a drawing takes to draw follows what it draws, which neither its
+// size nor its bytes bound: two thousand turned and outlined squares in 180 KB take 6 s, one path of a million
+// points 23 s. Nothing compressed is a picture the program takes in either.
+bool readAsDrawing(const uchar* data, qint64 size)
+{
+    if (size >= 2 && data[0] == 0x1F && data[1] == 0x8B)
+        return true;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader(&buffer).format();
+    return format == "svg" || format == "svgz";
+}
+
 Checked checkBytes(const uchar* data, qint64 size)
 {
     if (size >= 8 && memcmp(data, PngSignature, 8) == 0)
@@ -288,7 +305,23 @@ Checked checkBytes(const uchar* data, qint64 size)
     const bool icon = size >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0;
     if (icon)
         return checkIcon(data, size);
+    if (readAsDrawing(data, size))
+        return Checked::fail(PictureError::Unsupported,
+                             QStringLiteral("The picture is a drawing (SVG) or compressed, which is not taken in."));
     return {};
+}
+
+// The names of the formats whose bytes the platform decodes by their content when asked for the pixels of an
+// offer: "image/" and a format Qt reads, the first of them offered.
+bool platformDecodes(const QString& format)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        for (const QByteArray& read : QImageReader::supportedImageFormats())
+            out.insert(QLatin1String("image/") + QString::fromLatin1(read).toLower());
+        return out;
+    }();
+    return names.contains(format.toLower());
 }
 
 } // namespace
@@ -313,11 +346,14 @@ PictureCheck::Checked PictureCheck::checkFile(const QString& path)
 
 PictureCheck::Checked PictureCheck::checkOffered(const QMimeData& offered)
 {
-    // The platform decodes whichever picture format it takes first by its content, whatever it is named.
+    // The platform decodes whichever picture format it takes first by its content, whatever it is named. A drawing
+    // offered beside a picture (image/svg+xml) is never taken: it bars the offer only where the platform would
+    // decode it.
     for (const QString& format : offered.formats()) {
         if (!format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive))
             continue;
-        if (Checked checked = check(offered.data(format)); !checked)
+        Checked checked = check(offered.data(format));
+        if (!checked && (checked.kind() != PictureError::Unsupported || platformDecodes(format)))
             return checked;
     }
     return {};

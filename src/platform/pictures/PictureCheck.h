@@ -14,7 +14,8 @@ namespace pictures {
 // says of itself: a PNG chunk that claims two gigabytes is allocated whole, notes that unpack to gigabytes are
 // unpacked, a JPEG of thousands of scans is decoded scan by scan. Such a picture is refused here, in time that
 // grows with its bytes and in little memory. PNG, JPEG and icons (with the PNGs they may carry) are told by their
-// content, whatever they are named; other kinds pass.
+// content, whatever they are named. Drawings (SVG) and compressed data, which Qt's drawing reader unpacks whole,
+// are refused as Unsupported; other kinds pass, their cost known from their headers (ShrunkReading).
 class PictureCheck
 {
 public:
@@ -29,7 +30,7 @@ public:
     static constexpr int MaxScanPasses = 16;
 
     // Damaged when a part claims more bytes than the picture holds; TooLarge when decoding it would take more
-    // memory or work than a picture may.
+    // memory or work than a picture may; Unsupported for a drawing.
     static Checked check(const QByteArray& bytes);
     // The same for a picture file; one that cannot be opened is left to the decoder to refuse.
     static Checked checkFile(const QString& path);

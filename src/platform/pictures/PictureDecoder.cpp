@@ -1,6 +1,8 @@
 #include "platform/pictures/PictureDecoder.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/RowShrinker.h"
 #include "platform/pictures/ShrunkReading.h"
 
 #include <QBuffer>
@@ -39,9 +41,17 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(format == nullptr);
+    // A JPEG is turned below, by the reading of its tag that every path shares.
+    reader.setAutoTransform(false);
+    const QByteArray kind = reader.format();
+    // An icon's PNG is read whole, whatever size its directory says: it is the PNG that is decoded.
+    if (kind == "ico") {
+        if (const QByteArray png = iconPng(bytes); !png.isNull())
+            return decode(png, "png", budgetBytes);
+    }
     // Check the stated size before any pixel memory is taken; Qt's own allocation limit stays as a second guard.
     // A top-down bitmap states its height as negative; a GIF states its first frame's, and is drawn on its screen.
-    const QSize size = reader.format() == "gif" ? gifScreen(bytes) : reader.size();
+    const QSize size = kind == "gif" ? gifScreen(bytes) : reader.size();
     const qint64 width = size.width();
     const qint64 height = std::abs(qint64(size.height()));
     if (width <= 0 || height <= 0)
@@ -61,6 +71,10 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     // The notes a picture carries are never shown; beside its pixels they would take memory no budget counts.
     for (const QString& key : image.textKeys())
         image.setText(key, QString());
+    if (image.depth() <= 8)
+        image.setColorTable(wholeColourTable(image));
+    if (kind == "jpeg" || kind == "jpg")
+        image = PhotoOrientation::turned(std::move(image), PhotoOrientation::of(bytes));
     return image;
 }
 

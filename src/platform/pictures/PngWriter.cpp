@@ -1,6 +1,7 @@
 #include "platform/pictures/PngWriter.h"
 
 #include "platform/base/LargeBuffers.h"
+#include "platform/pictures/RowShrinker.h"
 
 #include <QColorSpace>
 #include <QImage>
@@ -32,32 +33,35 @@ struct Layout
     QImage::Format read;
     quint8 colourType; // PNG's: 0 grey, 2 RGB, 6 RGBA
     int channels;
+    QList<QRgb> colours; // the picture's whole colour table, when it has one
 };
 
 // A scan in black and white or shades of grey is a third of the size as grey.
-bool greyTable(const QImage& image)
+bool greyTable(const QList<QRgb>& table)
 {
-    const QList<QRgb> table = image.colorTable();
-    return image.depth() <= 8 && !table.isEmpty() && std::all_of(table.begin(), table.end(), qIsGray);
+    return !table.isEmpty() && std::all_of(table.begin(), table.end(), qIsGray);
 }
 
 Layout layoutOf(const QImage& image)
 {
+    QList<QRgb> colours = image.depth() <= 8 ? wholeColourTable(image) : QList<QRgb>();
     if (image.hasAlphaChannel())
-        return {QImage::Format_ARGB32, 6, 4};
-    if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16 || greyTable(image))
-        return {QImage::Format_Grayscale8, 0, 1};
-    return {QImage::Format_RGB32, 2, 3};
+        return {QImage::Format_ARGB32, 6, 4, std::move(colours)};
+    if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16 ||
+        greyTable(colours))
+        return {QImage::Format_Grayscale8, 0, 1, std::move(colours)};
+    return {QImage::Format_RGB32, 2, 3, std::move(colours)};
 }
 
-// `count` rows of `image` from `first` on, in the form `format`: the rows themselves when they are in it.
-QImage rowsIn(const QImage& image, int first, int count, QImage::Format format)
+// `count` rows of `image` from `first` on, in the form of `layout`: the rows themselves when they are in it.
+QImage rowsIn(const QImage& image, int first, int count, const Layout& layout)
 {
     QImage rows(image.constScanLine(first), image.width(), count, image.bytesPerLine(), image.format());
-    if (image.format() == format)
+    if (image.format() == layout.read)
         return rows;
-    rows.setColorTable(image.colorTable());
-    return rows.convertToFormat(format);
+    if (!layout.colours.isEmpty())
+        rows.setColorTable(layout.colours);
+    return rows.convertToFormat(layout.read);
 }
 
 // One row as PNG's channel bytes.
@@ -97,7 +101,7 @@ void deflateBand(const QImage& image, const Layout& layout, Band& band)
     std::vector<uchar> previous(size_t(rowBytes), 0);
     std::vector<uchar> current(static_cast<size_t>(rowBytes));
     if (band.first > 0)
-        packRow(rowsIn(image, band.first - 1, 1, layout.read).constScanLine(0), image.width(), layout, previous.data());
+        packRow(rowsIn(image, band.first - 1, 1, layout).constScanLine(0), image.width(), layout, previous.data());
     const int rowsAtATime = int(std::clamp<qsizetype>(PassBytes / (rowBytes + 1), 1, band.count));
     std::vector<uchar> filtered(size_t(rowsAtATime * (rowBytes + 1)));
     std::vector<uchar> buffer(static_cast<size_t>(PassBytes));
@@ -110,7 +114,7 @@ void deflateBand(const QImage& image, const Layout& layout, Band& band)
     bool ok = true;
     for (int done = 0; ok && done < band.count;) {
         const int rows = std::min(rowsAtATime, band.count - done);
-        const QImage read = rowsIn(image, band.first + done, rows, layout.read);
+        const QImage read = rowsIn(image, band.first + done, rows, layout);
         uchar* out = filtered.data();
         for (int r = 0; r < rows; ++r) {
             packRow(read.constScanLine(r), image.width(), layout, current.data());

@@ -174,9 +174,21 @@ QImage::Format shrunkForm(QImage::Format form, const QList<QRgb>& colours)
     return pixel.alphaUsage() == QPixelFormat::UsesAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
+QList<QRgb> wholeColourTable(const QImage& image)
+{
+    QList<QRgb> colours = image.colorTable();
+    const int depth = image.depth();
+    if (depth > 8 || colours.isEmpty() || colours.size() >= (1 << depth))
+        return colours;
+    const bool transparent = std::any_of(colours.begin(), colours.end(), [](QRgb c) { return qAlpha(c) != 255; });
+    colours.resize(1 << depth, transparent ? 0 : qRgb(0, 0, 0));
+    return colours;
+}
+
 QImage shrinkPicture(const QImage& image, QSize to)
 {
-    const QImage::Format form = shrunkForm(image.format(), image.colorTable());
+    const QList<QRgb> colours = wholeColourTable(image);
+    const QImage::Format form = shrunkForm(image.format(), colours);
     RowShrinker shrinker(image.size(), to, form);
     if (!shrinker.ok())
         return {};
@@ -185,7 +197,7 @@ QImage shrinkPicture(const QImage& image, QSize to)
     for (int first = 0; first < image.height(); first += band) {
         const int count = std::min(band, image.height() - first);
         QImage rows(image.constScanLine(first), image.width(), count, image.bytesPerLine(), image.format());
-        rows.setColorTable(image.colorTable());
+        rows.setColorTable(colours);
         if (rows.format() != form)
             rows = rows.convertToFormat(form);
         for (int y = 0; y < count; ++y)

@@ -57,4 +57,9 @@ QImage shrinkPicture(const QImage& image, QSize to);
 // The form RowShrinker makes of a picture in `form`, with `colours` when it has a table.
 QImage::Format shrunkForm(QImage::Format form, const QList<QRgb>& colours = {});
 
+// The colour table of `image` with an entry for every index its pixels may hold. A bitmap's table may be shorter
+// than the indices its pixels use: Qt draws those pixels black (transparent where the table has transparency),
+// while its conversion to grey reads on past the table's end.
+QList<QRgb> wholeColourTable(const QImage& image);
+
 } // namespace pictures

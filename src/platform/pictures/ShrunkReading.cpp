@@ -1,6 +1,7 @@
 #include "platform/pictures/ShrunkReading.h"
 
 #include "platform/pictures/JpegRows.h"
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PngRows.h"
 #include "platform/pictures/RowShrinker.h"
 
@@ -8,6 +9,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pictures {
@@ -18,6 +20,19 @@ QSize gifScreen(const QByteArray& bytes)
         return {};
     const auto* at = reinterpret_cast<const uchar*>(bytes.constData()) + 6;
     return QSize(qFromLittleEndian<quint16>(at), qFromLittleEndian<quint16>(at + 2));
+}
+
+QByteArray iconPng(const QByteArray& bytes)
+{
+    if (bytes.size() < 6 + 16)
+        return {};
+    // The first entry: its size in the file and where it starts.
+    const auto* entry = reinterpret_cast<const uchar*>(bytes.constData()) + 6;
+    const qint64 length = qFromLittleEndian<quint32>(entry + 8);
+    const qint64 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (offset > bytes.size() - 8 || !bytes.sliced(offset, 8).startsWith("\x89PNG\r\n\x1a\n"))
+        return {};
+    return QByteArray::fromRawData(bytes.constData() + offset, qsizetype(std::min(length, bytes.size() - offset)));
 }
 
 namespace {
@@ -39,12 +54,21 @@ std::optional<ReadingCost> ShrunkReading::costOf(const QByteArray& bytes)
     const QByteArray format = reader.format();
     if (format.isEmpty())
         return std::nullopt;
+    if (format == "ico") {
+        if (const QByteArray png = iconPng(bytes); !png.isNull()) {
+            std::optional<ReadingCost> inner = costOf(png);
+            if (!inner || inner->format != "png")
+                return std::nullopt;
+            inner->format = format;
+            return inner;
+        }
+    }
     ReadingCost cost{{}, format, 0};
     if (format == "jpeg") {
         const std::optional<JpegFacts> facts = jpegFacts(bytes);
         if (!facts)
             return std::nullopt;
-        cost.size = facts->size;
+        cost.size = PhotoOrientation::upright(facts->size, facts->orientation);
         cost.decoderBytes = facts->coefficientBytes;
         return cost;
     }
@@ -69,6 +93,13 @@ Decoded ShrunkReading::read(const QByteArray& bytes, const ReadingCost& cost, QS
         return PictureDecoder::failed(PictureError::TooLarge);
     if (cost.format == "jpeg")
         return readJpegShrunk(bytes, size);
+    if (cost.format == "ico") {
+        if (const QByteArray png = iconPng(bytes); !png.isNull()) {
+            ReadingCost inner = cost;
+            inner.format = "png";
+            return read(png, inner, size);
+        }
+    }
     if (!readWhole(cost))
         return readPngShrunk(bytes, size);
     QByteArray data = bytes;
@@ -80,6 +111,8 @@ Decoded ShrunkReading::read(const QByteArray& bytes, const ReadingCost& cost, QS
     QImage image;
     if (!reader.read(&image))
         return PictureDecoder::failed(PictureError::Damaged);
+    if (image.depth() <= 8)
+        image.setColorTable(wholeColourTable(image));
     if (image.size() == size)
         return image;
     if (image.width() < size.width() || image.height() < size.height())

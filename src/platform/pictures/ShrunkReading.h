@@ -12,7 +12,9 @@ namespace pictures {
 // What reading a picture takes before a pixel of it is kept.
 struct ReadingCost
 {
-    QSize size;        // as the picture states it: a GIF's is its screen, which every frame is drawn on
+    // As the picture states it: a GIF's is its screen, which every frame is drawn on; an icon's that of the PNG it
+    // holds; a JPEG's once turned upright.
+    QSize size;
     QByteArray format; // "png", "jpeg", "gif", ...
     // Memory its decoder holds beside the pixels kept: the coefficients of a JPEG of several scans, the whole
     // picture for a kind that is only read whole.
@@ -34,5 +36,9 @@ public:
 
 // The logical screen of a GIF, which Qt draws every frame of it on; empty for what is too short to be one.
 QSize gifScreen(const QByteArray& bytes);
+
+// The PNG an icon or cursor holds as its first picture, the one Qt reads of it, whole, whatever size the icon's
+// directory gives it; null when that picture is a bitmap or is not there. It shares the data of `bytes`.
+QByteArray iconPng(const QByteArray& bytes);
 
 } // namespace pictures

@@ -1,8 +1,11 @@
 #include "platform/rtf/RtfPicture.h"
 
+#include "platform/pictures/PhotoOrientation.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace rtf {
 
@@ -34,6 +37,13 @@ void putLe16(QByteArray& b, quint16 v)
 
 using pictures::PictureDecoder;
 using pictures::PictureError;
+
+// Whether a box of w x h has the shape of `size`, to within the rounding of twips and a pixel.
+bool shapedLike(qreal w, qreal h, const QSize& size)
+{
+    return size.width() > 0 && size.height() > 0 &&
+           std::abs(w * size.height() - h * size.width()) <= 0.01 * w * size.height();
+}
 
 } // namespace
 
@@ -200,16 +210,26 @@ QSizeF RtfPicture::displaySize(const PictureData& picture, const QSize& natural)
 {
     qreal w = natural.width();
     qreal h = natural.height();
+    int scalex = picture.scalex;
+    int scaley = picture.scaley;
     if (picture.goalw > 0 && picture.goalh > 0) {
         w = picture.goalw / 15.0;
         h = picture.goalh / 15.0;
+        // A photo that its tag turns upright was shown on its side by programs that do not turn it, and by this
+        // one before it did: a box in the shape of the stored pixels is turned with them.
+        if (picture.kind == PictureData::Jpeg &&
+            pictures::PhotoOrientation::swapsSides(pictures::PhotoOrientation::of(picture.bytes)) &&
+            shapedLike(w, h, natural.transposed()) && !shapedLike(w, h, natural)) {
+            std::swap(w, h);
+            std::swap(scalex, scaley);
+        }
     } else if (picture.kind == PictureData::Wmf && picture.picw > 0 && picture.pich > 0) {
         // metafile extents are in hundredths of a millimetre
         w = picture.picw * 96.0 / 2540.0;
         h = picture.pich * 96.0 / 2540.0;
     }
-    const int sx = std::clamp(picture.scalex, 1, 1000);
-    const int sy = std::clamp(picture.scaley, 1, 1000);
+    const int sx = std::clamp(scalex, 1, 1000);
+    const int sy = std::clamp(scaley, 1, 1000);
     w = std::clamp(w * sx / 100.0, 1.0, 100000.0);
     h = std::clamp(h * sy / 100.0, 1.0, 100000.0);
     return {w, h};

@@ -16,7 +16,8 @@ public:
 
     // The pixels, which take at most budgetBytes of memory.
     static Decoded decode(const PictureData& picture, qint64 budgetBytes = pictures::limits::MaxDocumentPictureBytes);
-    // Size to show, in pixels at 15 twips per pixel, from the goal size and scaling.
+    // Size to show, in pixels at 15 twips per pixel, from the goal size and scaling; `natural` is the size of the
+    // pixels decoded, upright.
     static QSizeF displaySize(const PictureData& picture, const QSize& natural);
     // A packed DIB (info header, colours, bits) with a BMP file header in front.
     static QByteArray bmpFromDib(const QByteArray& dib);

@@ -1,6 +1,8 @@
 #include "documents/export/HtmlWriter.h"
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/RtfReader.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void pictureWithoutDataIsLeftOut();
     void storedPicturesKeepTheirBytes_data();
     void storedPicturesKeepTheirBytes();
+    void phonePhotosStandUprightInThePage_data();
+    void phonePhotosStandUprightInThePage();
     void twentyThousandPicturesInOneParagraph();
 
 private:
@@ -219,6 +223,51 @@ void TestHtmlWriter::storedPicturesKeepTheirBytes()
         }
         QVERIFY(QString::fromUtf8(page.html).contains("<img src=\"" + page.pictures.at(0).href +
                                                       "\" width=\"64\" height=\"48\""));
+    }
+}
+
+// A phone's photo has its upright size in the page. Browsers turn it by its tag, and are given its own bytes;
+// a reader that does not is given a JPEG of its upright pixels.
+void TestHtmlWriter::phonePhotosStandUprightInThePage_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QByteArray>("box"); // as the body gives it
+    QTest::addColumn<int>("tags");
+    using Tags = docexport::PictureFiles::PhotoTags;
+    for (const int orientation : {3, 6, 8}) {
+        for (const Tags tags : {Tags::Followed, Tags::Ignored}) {
+            const char* reader = tags == Tags::Followed ? "for browsers" : "for readers that do not turn it";
+            QTest::newRow(qPrintable(QStringLiteral("tagged %1, %2").arg(orientation).arg(reader)))
+                << orientation << QByteArray() << int(tags);
+        }
+    }
+    // As a body written before photos were turned keeps it.
+    QTest::newRow("tagged 6, a box of the stored shape")
+        << 6 << QByteArray("\\picwgoal1440\\pichgoal960") << int(Tags::Followed);
+}
+
+void TestHtmlWriter::phonePhotosStandUprightInThePage()
+{
+    QFETCH(int, orientation);
+    QFETCH(QByteArray, box);
+    QFETCH(int, tags);
+    const QImage upright = phone::quarters(QSize(64, 96));
+    const QByteArray jpeg = phone::photo(upright, orientation);
+    QTextDocument document;
+    QVERIFY(rtf::RtfReader::read("{\\rtf1 photo{\\pict\\jpegblip" + box + " " + jpeg.toHex() + "}}", document).ok());
+
+    const HtmlPage page = HtmlWriter::write(document, "p_files", HtmlWriter::PictureLinks::Folder,
+                                            docexport::PictureFiles::PhotoTags(tags));
+    QCOMPARE(page.pictures.size(), 1);
+    QVERIFY2(QString::fromUtf8(page.html).contains("<img src=\"p_files/image1.jpg\" width=\"64\" height=\"96\""),
+             page.html.constData());
+    const QByteArray file = page.pictures.first().bytes;
+    QCOMPARE(page.pictures.first().type, QByteArray("image/jpeg"));
+    if (docexport::PictureFiles::PhotoTags(tags) == docexport::PictureFiles::PhotoTags::Followed) {
+        QCOMPARE(file, jpeg);
+    } else {
+        QCOMPARE(pictures::PhotoOrientation::of(file), 1);
+        QVERIFY(phone::sameQuarters(QImage::fromData(file), upright));
     }
 }
 

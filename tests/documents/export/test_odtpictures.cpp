@@ -1,5 +1,7 @@
 #include "documents/export/OdtPictures.h"
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/rtf/RtfReader.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
@@ -94,6 +96,29 @@ private Q_SLOTS:
                  qPrintable(odt.manifest));
         QVERIFY(odt.manifest.contains("manifest:media-type=\"image/png\" manifest:full-path=\"Pictures/Picture3\""));
         QVERIFY(odt.manifest.contains("manifest:media-type=\"image/jpeg\" manifest:full-path=\"Pictures/Picture4\""));
+    }
+
+    // The word processor that makes the .doc shows a photo's stored pixels as they lie, whatever its tag says: a
+    // photo that its tag turns goes in as a JPEG of its upright pixels, in its upright frame.
+    void aPhotoTurnedByItsTagGoesInUpright()
+    {
+        const QImage upright = phone::quarters(QSize(64, 96));
+        const QByteArray turned = phone::photo(upright, 6);
+        const QByteArray plain = phone::photo(upright, 1);
+        QTextDocument document;
+        QVERIFY(rtf::RtfReader::read("{\\rtf1 {\\pict\\jpegblip " + turned.toHex() + "} {\\pict\\jpegblip " +
+                                         plain.toHex() + "}}",
+                                     document)
+                    .ok());
+        const Unpacked odt = unpacked(package(document));
+        const QString content = QString::fromUtf8(odt.files.value("content.xml"));
+        QCOMPARE(content.count("svg:width=\"48pt\" svg:height=\"72pt\""), 2);
+        const QByteArray first = odt.files.value("Pictures/Picture1");
+        QVERIFY(first.startsWith("\xFF\xD8"));
+        QCOMPARE(pictures::PhotoOrientation::of(first), 1);
+        QVERIFY(phone::sameQuarters(QImage::fromData(first), upright));
+        QCOMPARE(odt.files.value("Pictures/Picture2"), plain);
+        QCOMPARE(odt.manifest.count("manifest:media-type=\"image/jpeg\""), 2);
     }
 
     // A picture without a size of its own is sized by its pixels, so it keeps them.

@@ -6,6 +6,7 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +121,23 @@ private Q_SLOTS:
         QTest::newRow("an icon of two thousand pictures")
             << forged::iconHolding(QByteArrayList(2000, written(photo.scaled(16, 16), "png"))) << Verdict() << true;
         QTest::newRow("a bitmap") << written(photo, "bmp") << Verdict() << true;
+
+        // Drawn, a drawing takes the time its content asks; compressed, Qt unpacks it whole first.
+        QTest::newRow("a drawing") << forged::drawing() << Verdict(PictureError::Unsupported) << false;
+        QTest::newRow("a drawing opening with a declaration")
+            << "<?xml version='1.0'?>\n" + forged::drawing() << Verdict(PictureError::Unsupported) << false;
+        QTest::newRow("a drawing after blanks")
+            << "\n  " + forged::drawing() << Verdict(PictureError::Unsupported) << false;
+        QTest::newRow("a compressed drawing")
+            << forged::gzipped(forged::drawing()) << Verdict(PictureError::Unsupported) << false;
+        QTest::newRow("compressed data of any kind")
+            << forged::gzipped(QByteArray(1000, 'x')) << Verdict(PictureError::Unsupported) << false;
+        QTest::newRow("a portable grey map")
+            << QByteArray("P5\n2 2\n255\n") + QByteArray("\x10\x20\x30\x40", 4) << Verdict() << true;
+        QTest::newRow("a pixmap of text")
+            << QByteArray("/* XPM */\nstatic char* p[] = {\n\"2 1 1 1\",\n\"a c #ff0000\",\n"
+                          "\"aa\"};\n")
+            << Verdict() << true;
     }
 
     void picturesAreCheckedByTheirStructure()
@@ -136,6 +154,45 @@ private Q_SLOTS:
         }
         if (decodes)
             QVERIFY(!QImage::fromData(bytes).isNull());
+    }
+
+    // What another program offers is refused where the platform would decode refused bytes; a drawing offered
+    // beside a picture, under a name the platform does not decode, is only not taken.
+    void offersAreCheckedWhereThePlatformDecodes_data()
+    {
+        QTest::addColumn<QStringList>("formats");
+        QTest::addColumn<QByteArrayList>("bytes");
+        QTest::addColumn<Verdict>("verdict");
+        const QByteArray png = written(photoLikePicture(32, 24), "png");
+        const QByteArray packed = forged::gzipped(forged::drawing(1 << 20));
+        QTest::newRow("a PNG") << QStringList{"image/png"} << QByteArrayList{png} << Verdict();
+        QTest::newRow("a drawing beside a PNG")
+            << QStringList{"image/svg+xml", "image/png"} << QByteArrayList{forged::drawing(), png} << Verdict();
+        QTest::newRow("a compressed drawing alone")
+            << QStringList{"image/svg+xml"} << QByteArrayList{packed} << Verdict();
+        QTest::newRow("a compressed drawing named a PNG")
+            << QStringList{"image/png"} << QByteArrayList{packed} << Verdict(PictureError::Unsupported);
+        QTest::newRow("a drawing named a GIF beside a PNG")
+            << QStringList{"image/png", "image/GIF"} << QByteArrayList{png, forged::drawing()}
+            << Verdict(PictureError::Unsupported);
+        QTest::newRow("a damaged PNG under any name")
+            << QStringList{"image/x-whatever"}
+            << QByteArrayList{forged::greyPixelPng({forged::textClaimingTwoGigabytes()})}
+            << Verdict(PictureError::Damaged);
+    }
+
+    void offersAreCheckedWhereThePlatformDecodes()
+    {
+        QFETCH(QStringList, formats);
+        QFETCH(QByteArrayList, bytes);
+        QFETCH(Verdict, verdict);
+        QMimeData offered;
+        for (qsizetype i = 0; i < formats.size(); ++i)
+            offered.setData(formats.at(i), bytes.at(i));
+        const PictureCheck::Checked checked = PictureCheck::checkOffered(offered);
+        QCOMPARE(checked.ok(), !verdict.has_value());
+        if (verdict)
+            QCOMPARE(checked.kind(), *verdict);
     }
 
     // A file is looked at as its bytes are, without reading it into memory; one that cannot be opened is left to

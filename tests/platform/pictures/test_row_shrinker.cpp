@@ -1,9 +1,14 @@
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PngWriter.h"
 #include "platform/pictures/RowShrinker.h"
+#include "platform/pictures/ShrunkReading.h"
+#include "support/pictures/ForgedPictures.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -55,7 +60,33 @@ QImage noise(QSize size, QImage::Format form, quint32 seed)
     return picture;
 }
 
+// A scan of black and white whose right half uses the indices past its two colours, each of them: white on the
+// left, and on the right what Qt draws for an index past the table, black.
+QImage pastItsColourTable(QSize size)
+{
+    QImage image(size, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    // Written as bytes: setPixel() refuses an index past the table.
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.scanLine(y)[x] = x < size.width() / 2 ? 1 : uchar(2 + (x * size.height() + y) % 254);
+    return image;
+}
+
+QImage whiteThenBlack(QSize size)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(0);
+    for (int y = 0; y < size.height(); ++y)
+        std::fill_n(image.scanLine(y), size.width() / 2, uchar(255));
+    return image;
+}
+
+using PicturePath = std::function<QImage(const QImage& picture, const QByteArray& bitmap)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(PicturePath)
 
 class TestRowShrinker : public QObject
 {
@@ -86,6 +117,47 @@ private Q_SLOTS:
         for (int y = 0; y < from.height(); ++y)
             shrinker.addRow(picture.constScanLine(y));
         QCOMPARE(shrinker.result(), averaged(picture, to));
+    }
+
+    // Every way a picture's pixels go, they are the pixels Qt draws.
+    void pixelsPastAShortColourTableAreBlack_data()
+    {
+        QTest::addColumn<PicturePath>("path");
+        QTest::addColumn<QSize>("size");
+        const QSize half(64, 16);
+        QTest::newRow("made smaller") << PicturePath([=](const QImage& picture, const QByteArray&) {
+            return pictures::shrinkPicture(picture, half);
+        }) << half;
+        QTest::newRow("stored as PNG") << PicturePath([](const QImage& picture, const QByteArray&) {
+            return QImage::fromData(pictures::writePng(picture), "png");
+        }) << QSize(128, 32);
+        QTest::newRow("its bitmap read smaller") << PicturePath([=](const QImage&, const QByteArray& bitmap) {
+            const std::optional<pictures::ReadingCost> cost = pictures::ShrunkReading::costOf(bitmap);
+            return cost ? pictures::ShrunkReading::read(bitmap, *cost, half).valueOr(QImage()) : QImage();
+        }) << half;
+        QTest::newRow("its bitmap read, then converted to grey")
+            << PicturePath([](const QImage&, const QByteArray& bitmap) {
+                   return pictures::PictureDecoder::decode(bitmap, "bmp")
+                       .valueOr(QImage())
+                       .convertToFormat(QImage::Format_Grayscale8);
+               })
+            << QSize(128, 32);
+        QTest::newRow("its bitmap read, then stored as PNG")
+            << PicturePath([](const QImage&, const QByteArray& bitmap) {
+                   return QImage::fromData(
+                       pictures::writePng(pictures::PictureDecoder::decode(bitmap, "bmp").valueOr(QImage())), "png");
+               })
+            << QSize(128, 32);
+    }
+
+    void pixelsPastAShortColourTableAreBlack()
+    {
+        QFETCH(PicturePath, path);
+        QFETCH(QSize, size);
+        const QImage picture = pastItsColourTable(QSize(128, 32));
+        const QImage out = path(picture, forged::rleBitmap(picture));
+        QCOMPARE(out.size(), size);
+        QCOMPARE(out.convertToFormat(QImage::Format_Grayscale8), whiteThenBlack(size));
     }
 
     void aWhitePictureStaysWhite()

@@ -3,6 +3,7 @@
 #include "platform/rtf/RtfWriter.h"
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
@@ -259,6 +260,53 @@ private Q_SLOTS:
         QCOMPARE(picturesOf(read).size(), shown ? 1 : 0);
         if (!shown)
             QCOMPARE(result->problem, QStringLiteral("A picture could not be shown and was left out."));
+    }
+
+    // A phone's photo stands upright in a box of its upright shape; a box that a body written by a program that
+    // did not turn it keeps in the shape of the stored pixels is turned with them. Its bytes are written again as
+    // they came, with the upright box.
+    void phonePhotosStandUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QSizeF>("shown");
+        for (const int orientation : {1, 3, 6, 8})
+            QTest::newRow(qPrintable(QStringLiteral("tagged %1").arg(orientation)))
+                << orientation << QByteArray() << QSizeF(64, 96);
+        QTest::newRow("tagged 6, a box of the upright shape")
+            << 6 << QByteArray("\\picwgoal1920\\pichgoal2880") << QSizeF(128, 192);
+        QTest::newRow("tagged 6, a box of the stored shape")
+            << 6 << QByteArray("\\picwgoal2880\\pichgoal1920") << QSizeF(128, 192);
+        QTest::newRow("tagged 8, a box of the stored shape, scaled across")
+            << 8 << QByteArray("\\picwgoal1440\\pichgoal960\\picscalex50") << QSizeF(64, 48);
+        QTest::newRow("tagged 3, a box of the stored shape")
+            << 3 << QByteArray("\\picwgoal960\\pichgoal1440") << QSizeF(64, 96);
+        QTest::newRow("tagged 6, a square box") << 6 << QByteArray("\\picwgoal1500\\pichgoal1500") << QSizeF(100, 100);
+    }
+
+    void phonePhotosStandUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QByteArray, box);
+        QFETCH(QSizeF, shown);
+        const QImage upright = phone::quarters(QSize(64, 96));
+        const QByteArray jpeg = phone::photo(upright, orientation);
+        QTextDocument read;
+        const rtf::ReadResult result =
+            RtfReader::read("{\\rtf1 {\\pict\\jpegblip" + box + " " + jpeg.toHex() + "}}", read);
+        QVERIFY(result.ok() && result->complete);
+        const QList<QImage> pictures = picturesOf(read);
+        QCOMPARE(pictures.size(), 1);
+        QVERIFY(phone::sameQuarters(pictures.first(), upright));
+
+        const QByteArray written = RtfWriter::toRtf(read);
+        QVERIFY(written.contains(jpeg.toHex().left(128)));
+        for (QTextDocument* document : {&read, new QTextDocument(this)}) {
+            if (document != &read)
+                QVERIFY(RtfReader::read(written, *document).ok());
+            const QTextImageFormat format = document->begin().begin().fragment().charFormat().toImageFormat();
+            QCOMPARE(QSizeF(format.width(), format.height()), shown);
+        }
     }
 
 private:

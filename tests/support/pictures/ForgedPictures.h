@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QImage>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -218,6 +219,41 @@ inline QByteArray claimingRleBitmap(int width, int height)
     return bmp + palette + runs;
 }
 
+// `indexed` (Indexed8) as a bitmap compressed in runs (RLE8), with its colour table as it is, however short.
+inline QByteArray rleBitmap(const QImage& indexed)
+{
+    const auto le32 = [](quint32 value) {
+        QByteArray out(4, '\0');
+        qToLittleEndian<quint32>(value, out.data());
+        return out;
+    };
+    QByteArray runs;
+    for (int y = indexed.height() - 1; y >= 0; --y) {
+        const uchar* row = indexed.constScanLine(y);
+        for (int x = 0; x < indexed.width();) {
+            int run = 1;
+            while (x + run < indexed.width() && run < 255 && row[x + run] == row[x])
+                ++run;
+            runs += char(run);
+            runs += char(row[x]);
+            x += run;
+        }
+        runs += QByteArray("\x00\x00", 2);
+    }
+    runs += QByteArray("\x00\x01", 2);
+    QByteArray palette;
+    for (const QRgb colour : indexed.colorTable())
+        palette += le32(colour & 0xFFFFFFu);
+    const quint32 colours = quint32(indexed.colorCount());
+    const quint32 offset = 14 + 40 + quint32(palette.size());
+    QByteArray bmp("BM", 2);
+    bmp += le32(offset + quint32(runs.size())) + le32(0) + le32(offset);
+    bmp +=
+        le32(40) + le32(quint32(indexed.width())) + le32(quint32(indexed.height())) + QByteArray("\x01\x00\x08\x00", 4);
+    bmp += le32(1) + le32(quint32(runs.size())) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+    return bmp + palette + runs;
+}
+
 // A GIF of one black pixel on a screen of `width` x `height`, which the decoder draws the pixel on.
 inline QByteArray gifWithScreen(int width, int height)
 {
@@ -237,6 +273,29 @@ inline QByteArray gifWithScreen(int width, int height)
     // No table of its own; codes of three bits: clear, colour 0, end.
     gif += QByteArray("\x00\x02\x02\x44\x01\x00", 6);
     return gif + ';';
+}
+
+// `data` as a gzip stream, as a compressed drawing (SVGZ) is written.
+inline QByteArray gzipped(const QByteArray& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(out.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// A drawing (SVG) of 16 x 16 whose comment, unpacked, takes `padding` bytes.
+inline QByteArray drawing(qint64 padding = 0)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><!--" + QByteArray(padding, ' ') +
+           "--><rect width='8' height='8' fill='red'/></svg>";
 }
 
 // An icon file of the pictures `pngs`, one entry each.

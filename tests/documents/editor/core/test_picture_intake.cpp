@@ -4,8 +4,10 @@
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/OfferedElsewhere.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/rtf/RtfLimits.h"
 #include "platform/rtf/RtfWriter.h"
@@ -132,17 +134,33 @@ private Q_SLOTS:
         QTest::addColumn<Intake>("intake");
         QTest::addColumn<QSize>("original");
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QColor>("colour"); // what the picture is filled with
+        const QColor blue = filled(1, 1).pixelColor(0, 0);
+        const QColor grey = filled(1, 1, QImage::Format_Grayscale8).pixelColor(0, 0);
         const QSize wide(20000, 30);
         QTest::newRow("wider than a picture may be")
             << Intake([=](const PictureIntake& in) { return in.fromImage(filled(wide.width(), wide.height())); })
-            << wide << int(EncodedPicture::Png);
+            << wide << int(EncodedPicture::Png) << blue;
         const QSize many(8200, 6200);
         QTest::newRow("more pixels than a picture may have") << Intake([=](const PictureIntake& in) {
             return in.fromImage(filled(many.width(), many.height(), QImage::Format_Grayscale8));
-        }) << many << int(EncodedPicture::Png);
+        }) << many << int(EncodedPicture::Png) << grey;
         const QByteArray jpeg = encodedPicture(filled(many.width(), many.height(), QImage::Format_Grayscale8), "jpeg");
         QTest::newRow("a JPEG made smaller stays JPEG")
-            << Intake([=](const PictureIntake& in) { return in.fromBytes(jpeg); }) << many << int(EncodedPicture::Jpeg);
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(jpeg); }) << many << int(EncodedPicture::Jpeg)
+            << grey;
+        // Read smaller row by row: each decoder's rows come in an order of channels of their own.
+        const QByteArray colourJpeg = encodedPicture(filled(wide.width(), 40), "jpeg");
+        QTest::newRow("a coloured JPEG made smaller")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(colourJpeg); }) << QSize(wide.width(), 40)
+            << int(EncodedPicture::Jpeg) << blue;
+        const QColor halfClear(200, 100, 50, 128);
+        QImage clear(wide, QImage::Format_ARGB32);
+        clear.fill(halfClear);
+        const QByteArray clearPng = encodedPicture(clear, "png");
+        QTest::newRow("a half-transparent PNG made smaller")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(clearPng); }) << wide
+            << int(EncodedPicture::Png) << halfClear;
     }
 
     void largerPicturesAreMadeSmaller()
@@ -150,6 +168,7 @@ private Q_SLOTS:
         QFETCH(Intake, intake);
         QFETCH(QSize, original);
         QFETCH(int, kind);
+        QFETCH(QColor, colour);
         QTextDocument document;
         const IntakeResult taken = intake(PictureIntake(document));
         QVERIFY2(taken.ok(), qPrintable(taken.errorText()));
@@ -163,11 +182,59 @@ private Q_SLOTS:
         QVERIFY(qAbs(double(size.width()) / size.height() - double(original.width()) / original.height()) <
                 double(original.width()) / original.height() * 0.05);
         QCOMPARE(int(taken->encoded.kind), kind);
+        // A JPEG's colours come back within a few steps.
+        const QColor shown = taken->image.pixelColor(size.width() / 2, size.height() / 2);
+        const auto near = [](int a, int b) { return qAbs(a - b) <= 6; };
+        QVERIFY2(
+            near(shown.red(), colour.red()) && near(shown.green(), colour.green()) &&
+                near(shown.blue(), colour.blue()) && near(shown.alpha(), colour.alpha()),
+            qPrintable(QStringLiteral("%1 for %2").arg(shown.name(QColor::HexArgb), colour.name(QColor::HexArgb))));
 
         QTextCursor(&document).insertImage(addPicture(document, *taken));
         const QList<QImage> read = picturesReadBack(rtf::RtfWriter::write(document));
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().size(), size);
+    }
+
+    // A phone's photo stands upright, its own bytes kept; made smaller, it is stored as a JPEG of its upright
+    // pixels, which no tag turns again.
+    void phonePhotosStandUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("upright");
+        QTest::addColumn<bool>("reduced");
+        for (const int orientation : {1, 2, 3, 5, 6, 7, 8}) {
+            QTest::newRow(qPrintable(QStringLiteral("tagged %1").arg(orientation)))
+                << orientation << QSize(64, 96) << false;
+            QTest::newRow(qPrintable(QStringLiteral("tagged %1, taller than a picture may be").arg(orientation)))
+                << orientation << QSize(32, 17000) << true;
+        }
+    }
+
+    void phonePhotosStandUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, upright);
+        QFETCH(bool, reduced);
+        const QImage pixels = phone::quarters(upright);
+        const QByteArray jpeg = phone::photo(pixels, orientation);
+        QTextDocument document;
+        const IntakeResult taken = PictureIntake(document).fromBytes(jpeg);
+        QVERIFY2(taken.ok(), qPrintable(taken.errorText()));
+        QCOMPARE(taken->original, upright);
+        QCOMPARE(taken->reduced(), reduced);
+        QVERIFY(phone::sameQuarters(taken->image, pixels.scaled(taken->image.size())));
+        QCOMPARE(int(taken->encoded.kind), int(EncodedPicture::Jpeg));
+        if (reduced) {
+            QCOMPARE(pictures::PhotoOrientation::of(taken->encoded.bytes), 1);
+            QVERIFY(phone::sameQuarters(QImage::fromData(taken->encoded.bytes), taken->image));
+        } else {
+            QCOMPARE(taken->encoded.bytes, jpeg);
+        }
+        QTextCursor(&document).insertImage(addPicture(document, *taken));
+        const QList<QImage> read = picturesReadBack(rtf::RtfWriter::write(document));
+        QCOMPARE(read.size(), 1);
+        QVERIFY(phone::sameQuarters(read.first(), taken->image));
     }
 
     // The pictures of one body share a budget of memory: a picture gets what the others leave of it.
@@ -276,6 +343,33 @@ private Q_SLOTS:
         const QByteArray coefficients = forged::manyScanJpeg(10000, 10000, 1, 3);
         QTest::newRow("a progressive JPEG of 10000 x 10000 in three components")
             << Intake([=](const PictureIntake& in) { return in.fromBytes(coefficients); });
+        // Qt's drawing reader unpacks a compressed drawing whole before any limit, whatever it is offered as.
+        const QByteArray packed = forged::gzipped(forged::drawing(64 << 20));
+        QTest::newRow("a compressed drawing that unpacks to 64 MB")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(packed); });
+        const auto packedDrawing = std::make_shared<QMimeData>();
+        packedDrawing->setData(QStringLiteral("image/svg+xml"), packed);
+        QTest::newRow("the same offered as image/svg+xml")
+            << Intake([=](const PictureIntake& in) { return in.fromMimeData(*packedDrawing); });
+        const auto packedPng = std::make_shared<OfferedElsewhere>(QStringLiteral("image/png"), packed);
+        QTest::newRow("the same offered as image/png")
+            << Intake([=](const PictureIntake& in) { return in.fromMimeData(*packedPng); });
+        // Headers that claim huge sizes over a few bytes: Qt's readers stop where the bytes do.
+        const QByteArray pixmap(
+            "/* XPM */\nstatic char* p[] = {\n\"16000 16000 1 1\",\n\"a c #ff0000\",\n\"aaaa\"};\n");
+        QTest::newRow("a pixmap of text claiming 16000 x 16000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(pixmap); });
+        const QByteArray bits = QByteArray("P4\n30000 30000\n") + QByteArray(100, 'x');
+        QTest::newRow("a bitmap of black and white claiming 30000 x 30000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(bits); });
+        const QByteArray grey = QByteArray("P5\n40000 40000\n255\n") + QByteArray(100, 'x');
+        QTest::newRow("a grey map claiming 40000 x 40000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(grey); });
+        // Qt draws a GIF without a screen in the size of its picture.
+        QByteArray unscreened = forged::gifWithScreen(0, 0);
+        unscreened.replace(6 + 7 + 6 + 1 + 4, 4, QByteArray("\xF8\x2A\xF8\x2A", 4));
+        QTest::newRow("a GIF without a screen whose picture claims 11000 x 11000")
+            << Intake([=](const PictureIntake& in) { return in.fromBytes(unscreened); });
         // The platform decodes the first picture format it can read by its content, whatever its name.
         const QByteArray scans = forged::manyScanJpeg(512, 384, 2000);
         for (const QString& name : {QStringLiteral("image/jpg"), QStringLiteral("image/bmp")}) {
@@ -319,6 +413,11 @@ private Q_SLOTS:
             << fromBytes(forged::claimingRleBitmap(16384, 8192)) << QSize(16384, 8192) << true;
         QTest::newRow("a GIF with an 8000 x 8000 screen")
             << fromBytes(forged::gifWithScreen(8000, 8000)) << QSize(8000, 8000) << true;
+        QTest::newRow("an icon of 16 x 16 holding an RGBA PNG of 11000 x 11000")
+            << fromBytes(forged::iconHolding({forged::zeroFilledPng(11000, 11000, 6, 8)})) << QSize(11000, 11000)
+            << true;
+        QTest::newRow("a grey map claiming 30000 x 30000")
+            << fromBytes(QByteArray("P5\n30000 30000\n255\n") + QByteArray(100, 'x')) << QSize(30000, 30000) << false;
         const auto gif =
             std::make_shared<OfferedElsewhere>(QStringLiteral("image/gif"), forged::gifWithScreen(11000, 11000));
         QTest::newRow("a GIF of 11000 x 11000 pasted as image/gif")

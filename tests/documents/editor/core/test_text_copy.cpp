@@ -404,6 +404,16 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck_data()
     QTest::newRow("a PNG in the page whose note claims 2 GB") << inPage(claiming) << 0;
     QTest::newRow("a PNG file") << inFile(QStringLiteral("sound.png"), sound) << 1;
     QTest::newRow("a PNG file whose note claims 2 GB") << inFile(QStringLiteral("claiming.png"), claiming) << 0;
+    // Qt unpacks a compressed drawing whole, by its content, whatever the address names it.
+    const QString packed = QString::fromLatin1(forged::gzipped(forged::drawing(64 << 20)).toBase64());
+    QTest::newRow("a compressed drawing of 64 MB in the page")
+        << QStringLiteral("data:image/svg+xml;base64,") + packed << 0;
+    QTest::newRow("the same named a PNG") << QStringLiteral("data:image/png;base64,") + packed << 0;
+    // An icon's PNG is decoded whole, whatever size the icon's directory gives it.
+    QTest::newRow("an icon of 16 x 16 holding a PNG of 11000 x 11000")
+        << QStringLiteral("data:image/x-icon;base64,") +
+               QString::fromLatin1(forged::iconHolding({forged::zeroFilledPng(11000, 11000, 6, 8)}).toBase64())
+        << 0;
     // The address decoded as Qt decodes it, whatever its spelling: a JPEG of 2000 scans is refused however written.
     const QByteArray scans = forged::manyScanJpeg(512, 384, 2000);
     for (const char* spelling : {";BASE64,", ";base64 ,", ";base64%2C"}) {
