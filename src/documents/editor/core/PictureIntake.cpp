@@ -126,6 +126,16 @@ PictureIntake::PictureIntake(const QTextDocument& document)
 {
 }
 
+PictureIntake::PictureIntake(qint64 room)
+    : m_room(room)
+{
+}
+
+PictureIntake PictureIntake::withRoom(qint64 room)
+{
+    return PictureIntake(room);
+}
+
 qint64 PictureIntake::pictureMemory(const QTextDocument& document)
 {
     qint64 total = 0;
