@@ -315,7 +315,10 @@ PicturesLeftOut PastedPage::readInto(QTextDocument& out, const StandIn& standIn)
             countOf(leftOut, page.missing(address)) -= unhad.begin().value();
         }
     }
-    addSkipped(leftOut, rtf::RtfReader::read(rtf::RtfWriter::toRtf(page), out, m_pictureRoom).valueOr({}));
+    const QByteArray rtf = rtf::RtfWriter::toRtf(page);
+    // The reader makes pixels of its own: a photo's are not held twice.
+    page.clear();
+    addSkipped(leftOut, rtf::RtfReader::read(rtf, out, m_pictureRoom).valueOr({}));
     return leftOut;
 }
 

@@ -53,7 +53,7 @@ public:
 
     // Whether the page shows one picture and nothing else, as a browser's copy of a picture is.
     bool isOnePicture() const;
-    // The page into `out`, as readStorable reads it. Where the pictures of one address cannot be had and
+    // The page into `out`, as readStorable reads it, once. Where the pictures of one address cannot be had and
     // `standIn` is given, the picture it gives takes their place.
     PicturesLeftOut readInto(QTextDocument& out, const StandIn& standIn = {});
     // What the stand-in gave, where it was asked for a picture.
