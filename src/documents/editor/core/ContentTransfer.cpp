@@ -175,7 +175,7 @@ private:
         const bool local = address.isLocalFile() || address.scheme().isEmpty();
         const bool here = address.host().isEmpty() || address.host() == QLatin1String("localhost");
         // A relative address is relative to a page whose place is not known.
-        const QString path = address.isLocalFile() ? address.toLocalFile() : address.path();
+        const QString path = address.path(QUrl::FullyDecoded);
         if (!local || !here || !QDir::isAbsolutePath(path))
             return notHad(Missing::NotFetched);
         return pictureFile(path);

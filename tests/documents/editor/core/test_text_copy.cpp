@@ -466,6 +466,16 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck_data()
                                          << photo;
     QTest::newRow("a photo file") << inFile(QStringLiteral("photo.jpg"), photo) << 1 << photo;
     QTest::newRow("a photo file named by its path") << m_folder.filePath(QStringLiteral("photo.jpg")) << 1 << photo;
+    QTest::newRow("a photo file on this computer by name")
+        << QStringLiteral("file://localhost") +
+               QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("photo.jpg"))).path()
+        << 1 << photo;
+    QTest::newRow("a photo file whose name needs escapes")
+        << inFile(QStringLiteral("a photo #1 100%.jpg"), photo) << 1 << photo;
+    QTest::newRow("a photo file on another computer")
+        << QStringLiteral("file://elsewhere") +
+               QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("photo.jpg"))).path()
+        << 0 << QByteArray();
     const QByteArray bitmap = encodedPicture(photoLikePicture(40, 30), "bmp");
     QTest::newRow("a bitmap in the page, stored as PNG")
         << QString(QStringLiteral("data:image/bmp;base64,") + bitmap.toBase64()) << 1 << QByteArray();
