@@ -1,6 +1,7 @@
 #include "documents/editor/ContentEdit.h"
 
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/ListLayout.h"
