@@ -63,6 +63,44 @@ int runPictureCopy(const BenchOptions& options)
         reportLine(QStringLiteral("  the pasted photo is not the same JPEG MISSED"));
         ++missed;
     }
+
+    // As a browser's copy and our own copy's page carry it: in the page itself.
+    const QString page = QStringLiteral("<p>A day at the coast <img src=\"data:image/jpeg;base64,%1\"></p>")
+                             .arg(QString::fromLatin1(jpeg.toBase64()));
+    bool pageSame = true;
+    double pagePeakMb = 0;
+    const double pagePasteMs = medianMs(repeats, [&] {
+        resetPeakMemory();
+        const double before = residentMemoryMb();
+        QTextDocument storable;
+        static_cast<void>(documents::readStorable(page, {}, storable));
+        rtf::LongListDocument target;
+        QTextCursor caret(&target);
+        documents::insertDocument(caret, storable);
+        pageSame = pageSame && keptBytes(target) == jpeg;
+        pagePeakMb = std::max(pagePeakMb, peakMemorySinceResetMb() - before);
+    });
+    missed += !reportMs(QStringLiteral("  paste of a page holding the photo in a data: address"), pagePasteMs, 1000);
+    // The photo's pixels are 92 MB.
+    missed += !reportMb(QStringLiteral("  peak memory above what was resident, that paste"), pagePeakMb, 366);
+    if (!pageSame) {
+        reportLine(QStringLiteral("  the photo pasted in a page is not the same JPEG MISSED"));
+        ++missed;
+    }
+
+    // A picture the body keeps no bytes for (pasted pixels of old, a bitmap of a stored body) is offered as PNG
+    // when the copy is a selection of it alone, made when a clipboard manager or a paste asks for it.
+    rtf::LongListDocument pixelsOnly;
+    QTextCursor(&pixelsOnly).insertImage(documents::addPicture(pixelsOnly, photoLikePicture(6000, 4000)));
+    QTextCursor picture(&pixelsOnly);
+    picture.select(QTextCursor::Document);
+    qsizetype pngBytes = 0;
+    const double pngMs = medianMs(
+        repeats, [&] { pngBytes = documents::copySelection(picture)->data(QStringLiteral("image/png")).size(); });
+    missed +=
+        !reportMs(QStringLiteral("  image/png of a selection of one 24-megapixel picture kept as pixels only (%1 MB)")
+                      .arg(pngBytes / 1e6, 0, 'f', 1),
+                  pngMs, 1000);
     return missed;
 }
 

@@ -580,9 +580,13 @@ enum Id : int {
     Msg_PictureTooLarge = 570,
     Msg_SettingsNotWritable = 571,
     Str_ReadOnly = 572,
+    Msg_PicturesNotInserted = 573,
+    Str_NotInsertedNotFetched = 574,
+    Str_NotInsertedUnreadable = 575,
+    Str_NotInsertedNoRoom = 576,
 };
 
-inline constexpr int Count = 572;
+inline constexpr int Count = 576;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1158,6 +1162,10 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_PictureTooLarge",
     "Msg_SettingsNotWritable",
     "Str_ReadOnly",
+    "Msg_PicturesNotInserted",
+    "Str_NotInsertedNotFetched",
+    "Str_NotInsertedUnreadable",
+    "Str_NotInsertedNoRoom",
 };
 
 } // namespace Str

@@ -1,6 +1,7 @@
 #include "documents/editor/ContentEdit.h"
 
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/ListLayout.h"
@@ -18,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <optional>
 
 namespace documents {
@@ -44,6 +46,17 @@ std::optional<bool> leavingForwards(const QKeyEvent* key)
     if (key->key() == Qt::Key_Tab)
         return true;
     return std::nullopt;
+}
+
+// Whether `source` offers a picture: its pixels, or the bytes of any picture format, known to Qt or not.
+bool offersPicture(const QMimeData& source)
+{
+    if (source.hasImage())
+        return true;
+    const QStringList formats = source.formats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QString& format) {
+        return format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
+    });
 }
 
 QByteArray rtfOf(const QMimeData* source)
@@ -93,7 +106,7 @@ QMimeData* ContentEdit::createMimeDataFromSelection() const
 
 bool ContentEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+    return offersPicture(*source) || QTextEdit::canInsertFromMimeData(source);
 }
 
 void ContentEdit::insertFromMimeData(const QMimeData* source)
@@ -109,23 +122,41 @@ void ContentEdit::insertContent(const QMimeData* source)
     // Rich text first, our own copy's form, which carries pictures as the body stores them; then a page.
     const QByteArray rtf = rtfOf(source);
     const bool isRtf = rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8)));
+    const bool picture = offersPicture(*source);
     if (isRtf || source->hasHtml()) {
         const controls::BusyPointer busy;
         QTextDocument storable;
         storable.setDefaultFont(document()->defaultFont());
         const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(*document());
-        const rtf::ReadReport read = readStorable(isRtf ? QString() : source->html(), rtf, storable, room);
+        PicturesLeftOut leftOut;
+        std::optional<IntakeResult> standIn;
+        if (isRtf) {
+            leftOut = readStorable(QString(), rtf, storable, room);
+        } else {
+            PastedPage page(source->html(), room);
+            // A browser copies a picture as the picture and a page of it alone, whose address it may be that
+            // only the browser can reach: the picture is what was copied.
+            if (picture && page.isOnePicture()) {
+                insertPicture(pictureIntake().fromMimeData(*source));
+                return;
+            }
+            const StandIn offered = [source](const PictureIntake& intake) { return intake.fromMimeData(*source); };
+            leftOut = page.readInto(storable, picture ? offered : StandIn());
+            standIn = page.standIn();
+        }
         cursor.beginEditBlock();
         cursor.removeSelectedText();
         insertDocument(cursor, storable);
         cursor.endEditBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
-        if (read.picturesSkipped > 0)
-            Q_EMIT pictureRefused(read.picturesOverBudget ? IntakeError::NoRoom : IntakeError::Unreadable);
+        if (standIn && *standIn && (*standIn)->reduced())
+            Q_EMIT pictureReduced((*standIn)->original, (*standIn)->image.size(), (*standIn)->forRoom);
+        if (leftOut.total() > 0)
+            Q_EMIT picturesLeftOut(leftOut);
         return;
     }
-    if (source->hasImage()) {
+    if (picture) {
         // A large picture takes a while to be made smaller and stored as PNG.
         const controls::BusyPointer busy;
         insertPicture(pictureIntake().fromMimeData(*source));
@@ -171,6 +202,12 @@ bool ContentEdit::event(QEvent* event)
 void ContentEdit::keyPressEvent(QKeyEvent* event)
 {
     m_keysDown.insert(event->key());
+    // The box pastes nothing then; whoever holds it says why, as it does for the menu's paste.
+    if (isReadOnly() && event->matches(QKeySequence::Paste)) {
+        event->accept();
+        Q_EMIT pasteRefused();
+        return;
+    }
     if (const std::optional<bool> forwards = leavingForwards(event)) {
         // The box's own step refuses to leave an editable box; the window's does.
         QWidget::focusNextPrevChild(*forwards);

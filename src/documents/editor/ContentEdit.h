@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/editor/core/PictureIntake.h"
+#include "documents/editor/core/PicturesLeftOut.h"
 
 #include <QSet>
 #include <QTextEdit>
@@ -38,6 +39,10 @@ Q_SIGNALS:
     void pictureReduced(QSize from, QSize to, bool forRoom);
     // `stated` is the size a picture refused as too large says it has.
     void pictureRefused(documents::IntakeError why, QSize stated = {});
+    // Pictures of pasted or dropped rich content that did not come in.
+    void picturesLeftOut(documents::PicturesLeftOut leftOut);
+    // The paste key was pressed while the box is read-only.
+    void pasteRefused();
 
 protected:
     bool event(QEvent* event) override;

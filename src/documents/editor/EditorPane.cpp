@@ -288,6 +288,12 @@ void EditorPane::connectEditor()
         }
         informUser(this, app::LS(why == IntakeError::NoRoom ? Str::Msg_PictureNoRoom : Str::Msg_PictureUnreadable));
     });
+    connect(m_editor, &ContentEdit::picturesLeftOut, this,
+            [this](PicturesLeftOut leftOut) { informUser(this, picturesLeftOutText(leftOut)); });
+    connect(m_editor, &ContentEdit::pasteRefused, this, [this] {
+        if (!refuseIfLibraryReadOnly())
+            refuseIfLocked();
+    });
     connect(m_editor, &QTextEdit::selectionChanged, this, &EditorPane::Show_Editor_Status);
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
         show_x_y();
@@ -1113,17 +1119,9 @@ void EditorPane::insertPicture(const QString& filter, const QString& location)
         BusyPointer busy;
         return m_editor->pictureIntake().fromBytes(file.readAll());
     }();
-    if (taken) {
-        // The picture goes by the clipboard too, which keeps it afterwards with its own bytes.
-        auto* copy = new QMimeData;
-        copy->setImageData(taken->image);
-        copy->setData(taken->encoded.kind == pictures::EncodedPicture::Jpeg ? QStringLiteral("image/jpeg")
-                                                                            : QStringLiteral("image/png"),
-                      taken->encoded.bytes);
-        QGuiApplication::clipboard()->setMimeData(copy);
-    } else {
+    // Inserted as it is, leaving the clipboard to what the person copied.
+    if (!taken)
         app::WriteErrorLog(location, taken.errorText(), 481);
-    }
     m_editor->setFocus();
     m_editor->insertPicture(taken);
 }

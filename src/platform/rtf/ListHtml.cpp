@@ -153,16 +153,24 @@ QString markedTag(QStringView html, const HtmlTag& tag, int depth, bool fromQt, 
 
 // The text of a style element as Qt's reader is to see it. That reader finds tags in it, as it does in a
 // script, where they may take the element's end tag with them and hide the rest of the page; in CSS, the
-// escape \00003c is the '<' it stands for. A comment is left to Qt, which drops it as it always has.
+// escape \00003c is the '<' it stands for. A comment is left to Qt, which drops it as it always has; one left
+// open would run to the end of the page there, and is left out, as CSS itself passes over its opening.
 QString styleForQt(QStringView css)
 {
     QString out;
     out.reserve(css.size() + 64);
     for (qsizetype i = 0; i < css.size(); ++i) {
-        if (css[i] == u'<' && !css.sliced(i).startsWith(u"<!--"))
-            out += QLatin1String("\\00003c");
-        else
+        const QStringView rest = css.sliced(i);
+        if (css[i] != u'<') {
             out += css[i];
+        } else if (!rest.startsWith(u"<!--")) {
+            out += QLatin1String("\\00003c");
+        } else if (const qsizetype end = rest.indexOf(u"-->", 4); end >= 0) {
+            out += rest.first(end + 3);
+            i += end + 2;
+        } else {
+            i += 3;
+        }
     }
     return out;
 }

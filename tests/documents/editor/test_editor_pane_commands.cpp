@@ -350,7 +350,9 @@ private Q_SLOTS:
         m->pane->mnuPaste();
         m->pane->mnuCut();
         m->pane->mnuIni_Click();
-        QCOMPARE(m->messageTexts(), QStringList(3, app::LS(Str::Msg_DocumentReadOnly)));
+        m->editor()->setFocus();
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m->messageTexts(), QStringList(4, app::LS(Str::Msg_DocumentReadOnly)));
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
         // Copy and select all still work.
         m->pane->mnuCopy();
@@ -685,7 +687,8 @@ private Q_SLOTS:
         m->pane->mnu_InsertPicture();
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("a") + QChar::ObjectReplacementCharacter + u'b');
         QVERIFY(formatAt(m->editor(), 2).isImageFormat());
-        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(6, 4));
+        // The clipboard is left to what the person copied.
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
         // The picture is a change of the body like any other.
         QVERIFY(m->marked());
         QVERIFY(m->dialogs.fileRequests.last().filter.startsWith(QLatin1String("Bitmaps")));

@@ -3,7 +3,10 @@
 #include "platform/pictures/PictureBytes.h"
 #include "platform/pictures/PictureLimits.h"
 #include "platform/rtf/RtfWriter.h"
+#include "support/pictures/ForgedPictures.h"
 #include "support/pictures/TestPictures.h"
+
+#include "documents/editor/core/DocumentTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +19,30 @@ using namespace documents;
 using controls::MsgAnswer;
 
 namespace {
+
+// What another program puts on the clipboard; made anew for each paste, as the clipboard takes it.
+using Offer = std::function<QMimeData*()>;
+// The messages the person is to see, in the language loaded when they are asked for.
+using Said = std::function<QStringList()>;
+
+QMimeData* offer(const QList<std::pair<QString, QByteArray>>& formats)
+{
+    auto* data = new QMimeData;
+    for (const auto& [format, bytes] : formats)
+        data->setData(format, bytes);
+    return data;
+}
+
+QStringList leftOut(int notFetched, int unreadable, int noRoom)
+{
+    return {picturesLeftOutText(PicturesLeftOut{notFetched, unreadable, noRoom})};
+}
+
+// A grey picture of a netpbm kind that claims `width` x `height` and holds a few of its pixels.
+QByteArray claimingGreyMap(int width, int height)
+{
+    return QStringLiteral("P5\n%1 %2\n255\n").arg(width).arg(height).toLatin1() + QByteArray(64, '\x80');
+}
 
 // "before", a numbered list of "one" and "two", the picture of `bytes` in its own paragraph, as a body stores it.
 QString bodyWithListAndPicture(const QByteArray& bytes)
@@ -48,6 +75,9 @@ QList<QByteArray> storedPictureBytes(const QTextDocument& document)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Offer)
+Q_DECLARE_METATYPE(Said)
 
 // Pictures as a person brings them into a document, and bodies the reader could not read whole.
 class TestEditorPanePictures final : public QObject
@@ -233,9 +263,130 @@ private Q_SLOTS:
         QVERIFY(!m->messageTexts().first().contains(QStringLiteral("more than a document can keep")));
     }
 
+    // What other programs offer: a browser's copy of a picture is the picture it offers beside its page of it; a
+    // page's picture that cannot be had gives way to a picture offered beside it; whatever is left out is said,
+    // how many and why, in the interface's language.
+    void pastesFromOtherProgramsSayWhatIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Offer>("offered");
+        QTest::addColumn<QString>("text");    // the body after the paste, without its pictures
+        QTest::addColumn<int>("pictures");    // in the body after it
+        QTest::addColumn<QByteArray>("kept"); // the bytes its picture is kept in, where it keeps the offered ones
+        QTest::addColumn<Said>("said");
+        const QByteArray red = encodedPicture(photoLikePicture(40, 30), "png");
+        const QByteArray claiming = forged::greyPixelPng({forged::textClaimingTwoGigabytes()});
+        const QString web = QStringLiteral("http://127.0.0.1:9/red.png");
+        const QByteArray onePicture = "<meta charset='utf-8'><img src=\"" + web.toUtf8() + "\" alt=\"red\"/>";
+        const QByteArray textAndPicture = "<p>caption</p><p><img src=\"" + web.toUtf8() + "\"></p>";
+        const Said nothing = [] { return QStringList(); };
+        for (const QString language : {QStringLiteral("ENGLISH"), QStringLiteral("GB2312")}) {
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), language)));
+            };
+            *row("a browser's copy of a picture") << language << Offer([=] {
+                return offer({{"text/html", onePicture}, {"image/png", red}, {"text/x-moz-url", web.toUtf8()}});
+            }) << QString() << 1 << red << nothing;
+            *row("a page of text and a picture at a web address") << language << Offer([=] {
+                return offer({{"text/html", textAndPicture}});
+            }) << "caption\n" << 0 << QByteArray() << Said([] { return leftOut(1, 0, 0); });
+            *row("the same with the picture offered beside it") << language << Offer([=] {
+                return offer({{"text/html", textAndPicture}, {"image/png", red}});
+            }) << "caption\n" << 1 << red << nothing;
+            *row("a page whose pictures are refused or at web addresses") << language << Offer([=] {
+                const QByteArray refused = "data:image/png;base64," + claiming.toBase64();
+                return offer({{"text/html", "<p>two<img src=\"" + refused + "\"><img src=\"" + web.toUtf8() +
+                                                "\"><img src=\"relative.png\"></p>"}});
+            }) << "two" << 0 << QByteArray() << Said([] { return leftOut(2, 1, 0); });
+            *row("a picture of a kind no reader knows") << language << Offer([] {
+                return offer({{"image/x-whatever", "neither here nor there"}});
+            }) << QString() << 0 << QByteArray() << Said([] {
+                return QStringList{app::LS(Str::Msg_PictureUnreadable)};
+            });
+            *row("a grey map claiming 40000 x 40000") << language << Offer([] {
+                return offer({{"image/x-portable-graymap", claimingGreyMap(40000, 40000)}});
+            }) << QString() << 0 << QByteArray() << Said([] {
+                return QStringList{app::LS(Str::Msg_PictureUnreadable)};
+            });
+            *row("a browser's copy of a grey map claiming 40000 x 40000") << language << Offer([=] {
+                return offer({{"text/html", onePicture}, {"image/x-portable-graymap", claimingGreyMap(40000, 40000)}});
+            }) << QString() << 0 << QByteArray() << Said([] {
+                return QStringList{app::LS(Str::Msg_PictureUnreadable)};
+            });
+        }
+    }
+
+    void pastesFromOtherProgramsSayWhatIsLeftOut()
+    {
+        QFETCH(QString, language);
+        QFETCH(Offer, offered);
+        QFETCH(QString, text);
+        QFETCH(int, pictures);
+        QFETCH(QByteArray, kept);
+        QFETCH(Said, said);
+        QVERIFY(app::LoadLanguage(language));
+        m->newDocument(QString());
+        QGuiApplication::clipboard()->setMimeData(offered());
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m->editor()->toPlainText().remove(QChar::ObjectReplacementCharacter), text);
+        QCOMPARE(picturesOf(*m->editor()->document()).size(), pictures);
+        if (!kept.isEmpty())
+            QCOMPARE(storedPictureBytes(*m->editor()->document()), QList<QByteArray>{kept});
+        QCOMPARE(m->messageTexts(), said());
+        // The menu's paste does the same.
+        m->pane->mnuPaste();
+        QCOMPARE(picturesOf(*m->editor()->document()).size(), 2 * pictures);
+        QCOMPARE(m->messageTexts(), said() + said());
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+    }
+
+    // A paste takes no more room than the document's other pictures leave: what it brings of pictures is what a save
+    // keeps and the next open shows, and any picture left out for that is said.
+    void aPasteKeepsToTheRoomLeft_data()
+    {
+        QTest::addColumn<Offer>("offered");
+        QImage large(6000, 4000, QImage::Format_RGB32);
+        large.fill(Qt::darkBlue);
+        const QByteArray png = encodedPicture(large, "png");
+        QTextDocument one;
+        QTextCursor(&one).insertText(QStringLiteral("more "));
+        QTextCursor end(&one);
+        end.movePosition(QTextCursor::End);
+        end.insertImage(addPicture(one, large));
+        const QByteArray rtf = rtf::RtfWriter::toRtf(one);
+        QTest::newRow("rich text") << Offer([=] { return offer({{"text/rtf", rtf}}); });
+        QTest::newRow("a page") << Offer([=] {
+            return offer({{"text/html", "<p>more <img src=\"data:image/png;base64," + png.toBase64() + "\"></p>"}});
+        });
+    }
+
+    void aPasteKeepsToTheRoomLeft()
+    {
+        QFETCH(Offer, offered);
+        m->newDocument(QStringLiteral("album "));
+        QTextDocument& body = *m->editor()->document();
+        // Five of them leave a sixteenth of a body's room.
+        QImage earlier(6000, 4000, QImage::Format_RGB32);
+        earlier.fill(Qt::darkGreen);
+        const QTextImageFormat shown = addPicture(body, earlier);
+        QTextCursor cursor(&body);
+        cursor.movePosition(QTextCursor::End);
+        for (int i = 0; i < 5; ++i)
+            cursor.insertImage(shown);
+        m->editor()->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setMimeData(offered());
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(body.toPlainText().count(QChar::ObjectReplacementCharacter), 5);
+        QVERIFY(m->editor()->toPlainText().endsWith(QStringLiteral("more ")));
+        // As the next open counts them: all of them are read again.
+        QVERIFY(PictureIntake::pictureMemory(body) <= pictures::limits::MaxDocumentPictureBytes);
+        QCOMPARE(m->messageTexts(), leftOut(0, 0, 1));
+    }
+
     // A photo inserted from its file is stored in the file's own bytes.
     void anInsertedPhotoStaysJpeg()
     {
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
         m->newDocument(QStringLiteral("portrait "));
         m->editor()->moveCursor(QTextCursor::End);
         const QString path = m->home.filePath(QStringLiteral("photo.jpg"));
@@ -249,7 +400,9 @@ private Q_SLOTS:
         const QString stored = m->repository.documents.value(m->pane->document().codeId()).body;
         QVERIFY(stored.contains(QStringLiteral("{\\pict\\jpegblip")));
         QVERIFY(stored.contains(QString::fromLatin1(bytes.toHex().left(128))));
-        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/jpeg")), bytes);
+        // What the person had copied is still there, and nothing else.
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
         QVERIFY(m->messageTexts().isEmpty());
     }
 

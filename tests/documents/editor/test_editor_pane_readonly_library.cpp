@@ -95,7 +95,8 @@ private Q_SLOTS:
         QVERIFY(lock->isVisible());
         QCOMPARE(lock->toolTip(), app::LS(Str::Msg_LibraryReadOnly));
 
-        // Typed into, pasted into by key, the body and the fields stay as they were, and nothing is unsaved.
+        // Typed into, pasted into by key, the body and the fields stay as they were, and nothing is unsaved. The
+        // paste key says why, as the menu's paste does.
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
         m->editor()->setFocus();
         QTest::keyClicks(m->editor(), QStringLiteral("typed"));
@@ -105,7 +106,8 @@ private Q_SLOTS:
         QCOMPARE(m->editor()->toPlainText(), Body);
         QCOMPARE(m->title()->text(), QStringLiteral("Title A"));
         QVERIFY(!m->marked());
-        QVERIFY(m->prompter.messages().isEmpty());
+        const QStringList said{app::LS(Str::Msg_LibraryReadOnly)};
+        QCOMPARE(m->messageTexts(), said);
 
         // Reading goes on: select all and copy work, and still nothing is unsaved.
         m->pane->mnuSelectAll();
@@ -118,7 +120,7 @@ private Q_SLOTS:
         m->pane->setLocked(false);
         QVERIFY(m->editor()->isReadOnly());
         QVERIFY(lock->isVisible());
-        QVERIFY(m->prompter.messages().isEmpty());
+        QCOMPARE(m->messageTexts(), said);
     }
 
     // Every way to change the open document says the library may only be read, and changes nothing: not the
@@ -135,6 +137,14 @@ private Q_SLOTS:
         QTest::newRow("new document") << Act(
             [](PaneFixture& f) { QVERIFY(!f.pane->Add_Code(QStringLiteral("Letters"), QStringLiteral("Home"))); });
         QTest::newRow("paste command") << Act([](PaneFixture& f) { f.pane->mnuPaste(); });
+        QTest::newRow("paste key") << Act([](PaneFixture& f) {
+            f.editor()->setFocus();
+            QTest::keyClick(f.editor(), Qt::Key_V, Qt::ControlModifier);
+        });
+        QTest::newRow("the other paste key") << Act([](PaneFixture& f) {
+            f.editor()->setFocus();
+            QTest::keyClick(f.editor(), Qt::Key_Insert, Qt::ShiftModifier);
+        });
         QTest::newRow("clear command") << Act([](PaneFixture& f) { f.pane->mnuIni_Click(); });
         QTest::newRow("insert picture") << Act([](PaneFixture& f) { f.pane->mnu_InsertPicture(); });
         QTest::newRow("font name") << Act([](PaneFixture& f) { chooseIn(f, "cboFontName", QStringLiteral("Serif")); });

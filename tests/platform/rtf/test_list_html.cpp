@@ -85,6 +85,13 @@ void TestListHtml::readsWhereNumberedListsStart_data()
     QTest::newRow("in a style") << "<style>li::before { content: '<ol start=\"9\"><ul>'; } /* a <b */</style>"
                                    "<ul><li>a</li></ul><ol start=\"3\"><li>b</li></ol>"
                                 << QStringList{"L0 1 disc 1 a", "L1 1 decimal 3 b |."};
+    // Browsers show the page; a comment left open there hid all of it from Qt's reader.
+    QTest::newRow("after a style with a comment left open")
+        << "<p>intro</p><style><!-- li { color: red }</style><ul><li>a</li></ul><ol start=\"3\"><li>b</li></ol>"
+        << QStringList{"- intro", "L0 1 disc 1 a", "L1 1 decimal 3 b |."};
+    QTest::newRow("after a style with a comment closed, then one left open")
+        << "<style><!-- p { } --> li { } <!-- ol { }</style><ul><li>a</li></ul><ol><li>b</li></ol>"
+        << QStringList{"L0 1 disc 1 a", "L1 1 decimal 1 b |."};
     QTest::newRow("in a script") << "<script>if (n <b) s = '<ol start=\"9\"><ul>';</script>"
                                     "<ul><li>a</li></ul><ol start=\"3\"><li>b</li></ol>"
                                  << QStringList{"L0 1 disc 1 a", "L1 1 decimal 3 b |."};

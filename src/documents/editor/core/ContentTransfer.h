@@ -1,8 +1,8 @@
 #pragma once
 
 #include "documents/editor/core/PictureIntake.h"
+#include "documents/editor/core/PicturesLeftOut.h"
 #include "platform/pictures/PictureLimits.h"
-#include "platform/rtf/RtfReader.h"
 
 #include <QTextFormat>
 
@@ -26,8 +26,8 @@ void insertDocument(QTextCursor& at, QTextDocument& source);
 
 // Rich content from outside brought down to what a body can store: written as RTF and read back, so only what
 // the RTF engine keeps survives. `html` and `rtf` come from the clipboard or a drop; `rtf` wins when present.
-// Pictures past `pictureRoom` bytes of pixels, or that cannot be shown, are left out, as the report says.
-rtf::ReadReport readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out,
+// Pictures past `pictureRoom` bytes of pixels, or that cannot be had or shown, are left out, as the result says.
+PicturesLeftOut readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out,
                              qint64 pictureRoom = pictures::limits::MaxDocumentPictureBytes);
 
 } // namespace documents

@@ -3,6 +3,8 @@
 #include "app/core/ErrorLog.h"
 #include "app/core/LanguageStrings.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace documents {
@@ -25,6 +27,18 @@ QString bodyReadInPartText(const rtf::ReadReport& read)
     case rtf::ReadShortfall::None: why = app::LS(Str::Str_ShortfallCutShort); break;
     }
     return app::LS(Str::Msg_BodyReadInPart).arg(why);
+}
+
+QString picturesLeftOutText(const PicturesLeftOut& leftOut)
+{
+    QStringList why;
+    if (leftOut.notFetched > 0)
+        why << app::LS(Str::Str_NotInsertedNotFetched).arg(leftOut.notFetched);
+    if (leftOut.unreadable > 0)
+        why << app::LS(Str::Str_NotInsertedUnreadable).arg(leftOut.unreadable);
+    if (leftOut.noRoom > 0)
+        why << app::LS(Str::Str_NotInsertedNoRoom).arg(leftOut.noRoom);
+    return app::LS(Str::Msg_PicturesNotInserted).arg(leftOut.total()).arg(why.join(u'\n'));
 }
 
 QString logFailure(const QString& location, const QString& description, int number)

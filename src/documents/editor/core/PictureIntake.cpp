@@ -85,6 +85,18 @@ bool cutForRoom(const QSize& original, qint64 room)
     return fitted(original, room) != fitted(original, limits::MaxDocumentPictureBytes);
 }
 
+// The fewest pixels a picture made smaller for the room the others leave is kept with: those of a small screen,
+// 320 x 240, where a photo still shows what it shows. A body nearly full would make its photos smudges of
+// 72 x 48, 10 x 6 or a single pixel, which no one wants in place of being told there is no room.
+constexpr qint64 MinPixelsForRoom = 320 * 240;
+
+// Whether the room left would make `original` smaller than a picture is worth keeping at.
+bool leftTooSmall(const QSize& original, qint64 room)
+{
+    const QSize size = fitted(original, room);
+    return cutForRoom(original, room) && qint64(size.width()) * size.height() < MinPixelsForRoom;
+}
+
 IntakeResult unreadable(const QString& why)
 {
     return IntakeResult::fail(IntakeError::Unreadable, why);
@@ -126,6 +138,16 @@ PictureIntake::PictureIntake(const QTextDocument& document)
 {
 }
 
+PictureIntake::PictureIntake(qint64 room)
+    : m_room(room)
+{
+}
+
+PictureIntake PictureIntake::withRoom(qint64 room)
+{
+    return PictureIntake(room);
+}
+
 qint64 PictureIntake::pictureMemory(const QTextDocument& document)
 {
     qint64 total = 0;
@@ -153,7 +175,7 @@ IntakeResult PictureIntake::fromImage(const QImage& image) const
 IntakeResult PictureIntake::take(QImage image, QSize original) const
 {
     const QSize size = fitted(image.size(), m_room);
-    if (size.isEmpty())
+    if (size.isEmpty() || leftTooSmall(original, m_room))
         return noRoom();
     // Made smaller a band at a time, in eight bits a channel; sixteen would read back at twice the memory, and
     // a body's pictures keep eight.
@@ -182,6 +204,8 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
     const QSize target = fitted(size, room);
     if (target.isEmpty())
         return room < m_room ? IntakeResult::tooLarge(size) : noRoom();
+    if (leftTooSmall(size, m_room))
+        return noRoom();
     const std::optional<EncodedPicture::Kind> kind = kindOf(cost->format);
     if (kind && target == size) {
         // The pixels shown are the ones the body will show when it is read again.

@@ -52,6 +52,8 @@ class PictureIntake
 {
 public:
     explicit PictureIntake(const QTextDocument& document);
+    // For a document whose pictures leave `room` bytes of a body's picture memory.
+    static PictureIntake withRoom(qint64 room);
 
     IntakeResult fromImage(const QImage& image) const;
     // A file's bytes, or the bytes of a picture format the clipboard offers. A picture made smaller is read
@@ -65,6 +67,7 @@ public:
     static qint64 pictureMemory(const QTextDocument& document);
 
 private:
+    explicit PictureIntake(qint64 room);
     IntakeResult take(QImage image, QSize original) const;
 
     qint64 m_room; // what the document's pictures leave of a body's picture memory

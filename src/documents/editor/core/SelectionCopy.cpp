@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QImage>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -78,20 +77,30 @@ QString withPicturesInPage(const QString& html, const QTextDocument& document)
     }
     if (addresses.isEmpty())
         return html;
-    static const QRegularExpression source(QStringLiteral("<img\\b[^>]*?\\ssrc=\"([^\"]*)\""));
+    // Qt writes each as `<img src="name"`, escaped: found by plain search, as a pattern search finds nothing at all
+    // in a text that holds half of a pair of UTF-16 units.
+    const QStringView page(html);
+    const QStringView source = u" src=\"";
     QString out;
     out.reserve(html.size());
     qsizetype done = 0;
-    for (QRegularExpressionMatchIterator it = source.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const auto found = addresses.constFind(match.captured(1));
+    for (qsizetype at = page.indexOf(u"<img "); at >= 0; at = page.indexOf(u"<img ", at + 1)) {
+        const qsizetype end = page.indexOf(u'>', at);
+        const qsizetype from = page.indexOf(source, at);
+        if (end < 0 || from < 0 || from > end)
+            continue;
+        const qsizetype nameFrom = from + source.size();
+        const qsizetype nameTo = page.indexOf(u'"', nameFrom);
+        if (nameTo < 0 || nameTo > end)
+            continue;
+        const auto found = addresses.constFind(page.sliced(nameFrom, nameTo - nameFrom).toString());
         if (found == addresses.cend())
             continue;
-        out.append(QStringView(html).mid(done, match.capturedStart(1) - done));
+        out.append(page.sliced(done, nameFrom - done));
         out.append(*found);
-        done = match.capturedEnd(1);
+        done = nameTo;
     }
-    out.append(QStringView(html).mid(done));
+    out.append(page.sliced(done));
     return out;
 }
 

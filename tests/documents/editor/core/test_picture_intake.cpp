@@ -296,6 +296,58 @@ private Q_SLOTS:
         QCOMPARE(taken->forRoom, forRoom);
     }
 
+    // A picture the room left would make a smudge of is refused for want of room, as when none is left: a nearly full
+    // body made photos of 72 x 48, 10 x 6 and a single pixel. One that fits as it is comes in.
+    void aPictureLeftTooLittleRoomIsRefused_data()
+    {
+        QTest::addColumn<Intake>("intake");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("taken");
+        const auto fromImage = [](QSize size) {
+            return Intake([=](const PictureIntake& in) {
+                return in.fromImage(filled(size.width(), size.height(), QImage::Format_Mono));
+            });
+        };
+        const QByteArray photo = forged::claimingJpeg(6000, 4000, 3);
+        const Intake fromJpeg = [=](const PictureIntake& in) { return in.fromBytes(photo); };
+        const QByteArray png = encodedPicture(filled(6000, 4000, QImage::Format_Mono), "png");
+        const Intake fromPng = [=](const PictureIntake& in) { return in.fromBytes(png); };
+        // Room for 8,192 pixels: a photo of 110 x 73.
+        const qint64 little = 4 * 8192;
+        // Room for 81,920 pixels: a photo of 350 x 233.
+        const qint64 more = 4 * 81920;
+        QTest::newRow("pixels of a photo, little room") << fromImage(QSize(6000, 4000)) << little << false;
+        QTest::newRow("a JPEG photo, little room") << fromJpeg << little << false;
+        QTest::newRow("a PNG, little room") << fromPng << little << false;
+        QTest::newRow("a small picture that would be halved") << fromImage(QSize(200, 150)) << little << false;
+        QTest::newRow("pixels of a photo, more room") << fromImage(QSize(6000, 4000)) << more << true;
+        QTest::newRow("a JPEG photo, more room") << fromJpeg << more << true;
+        QTest::newRow("an icon that fits as it is") << fromImage(QSize(32, 32)) << little << true;
+    }
+
+    void aPictureLeftTooLittleRoomIsRefused()
+    {
+        QFETCH(Intake, intake);
+        QFETCH(qint64, room);
+        QFETCH(bool, taken);
+        // Two pictures of one bit a pixel, counted at four as every picture is, take all but `room`.
+        QTextDocument document;
+        const int lines = int((pictures::limits::MaxDocumentPictureBytes / 2 - room) / (4 * 8192));
+        QTextCursor cursor(&document);
+        cursor.insertImage(addPicture(document, filled(8192, 8192, QImage::Format_Mono)));
+        cursor.insertImage(addPicture(document, filled(8192, lines, QImage::Format_Mono)));
+        QCOMPARE(pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(document), room);
+
+        const IntakeResult result = intake(PictureIntake(document));
+        QCOMPARE(result.ok(), taken);
+        if (!taken) {
+            QCOMPARE(result.kind(), IntakeError::NoRoom);
+            return;
+        }
+        QVERIFY(4LL * result->image.width() * result->image.height() <= room);
+        QVERIFY(result->image.width() * result->image.height() >= 320 * 240 || !result->reduced());
+    }
+
     // A picture copied into another document, as a paste or an import does, keeps the bytes it is stored in.
     void copiesKeepTheStoredForm()
     {

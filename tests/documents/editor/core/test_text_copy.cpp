@@ -22,7 +22,15 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <sys/stat.h>
+
 using namespace documents;
+
+Q_DECLARE_METATYPE(documents::PicturesLeftOut)
 
 namespace {
 
@@ -103,6 +111,44 @@ QList<QByteArray> keptBytes(const QTextDocument& document)
     return out;
 }
 
+// Resident memory of this process, in megabytes.
+qint64 residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+// Ends the test program when the step it watches outlasts its time or grows memory past its share: a read that
+// never ends, or never stops taking memory, fails the test instead of hanging it or starving the machine.
+class Watchdog
+{
+public:
+    Watchdog(std::chrono::seconds time, qint64 megabytes)
+        : m_thread([this, time, limit = residentMb() + megabytes] {
+            const auto end = std::chrono::steady_clock::now() + time;
+            while (!m_done) {
+                if (std::chrono::steady_clock::now() > end)
+                    qFatal("The step did not end in time");
+                if (residentMb() > limit)
+                    qFatal("The step took more memory than it may");
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestTextCopy final : public QObject
@@ -123,6 +169,10 @@ private Q_SLOTS:
     void aDocumentOfOneEmptyListItem();
     void pastedPagesBringPicturesThatPassTheCheck_data();
     void pastedPagesBringPicturesThatPassTheCheck();
+    void pastedPagesSayWhatIsLeftOut_data();
+    void pastedPagesSayWhatIsLeftOut();
+    void pastedPagesReadOnlyPictureFiles_data();
+    void pastedPagesReadOnlyPictureFiles();
 
 private:
     QTemporaryDir m_folder;
@@ -251,22 +301,26 @@ void TestTextCopy::offersRichTextPageAndText()
 void TestTextCopy::copiedPicturesKeepTheirBytes_data()
 {
     QTest::addColumn<QByteArray>("format");
-    QTest::addColumn<bool>("alone");
-    QTest::newRow("a PNG among text") << QByteArray("png") << false;
-    QTest::newRow("a photo among text") << QByteArray("jpeg") << false;
-    QTest::newRow("a PNG alone") << QByteArray("png") << true;
-    QTest::newRow("a photo alone") << QByteArray("jpeg") << true;
+    QTest::addColumn<QString>("text"); // before the picture
+    QTest::newRow("a PNG among text") << QByteArray("png") << "text ";
+    QTest::newRow("a photo among text") << QByteArray("jpeg") << "text ";
+    QTest::newRow("a PNG alone") << QByteArray("png") << QString();
+    QTest::newRow("a photo alone") << QByteArray("jpeg") << QString();
+    // Half of a pair of UTF-16 units, as a paste from elsewhere may leave in a body.
+    const QString lone = QStringLiteral("half ") + QChar(0xD83D) + QStringLiteral(" a pair ");
+    QTest::newRow("a PNG after a lone surrogate") << QByteArray("png") << lone;
+    QTest::newRow("a photo after a lone surrogate") << QByteArray("jpeg") << lone;
 }
 
 void TestTextCopy::copiedPicturesKeepTheirBytes()
 {
     QFETCH(QByteArray, format);
-    QFETCH(bool, alone);
+    QFETCH(QString, text);
+    const bool alone = text.isEmpty();
     const QByteArray bytes = encodedPicture(photoLikePicture(40, 30), format.constData());
     rtf::LongListDocument document;
     QTextCursor at(&document);
-    if (!alone)
-        at.insertText("text ");
+    at.insertText(text);
     const IntakeResult taken = PictureIntake(document).fromBytes(bytes);
     QVERIFY(taken);
     at.insertImage(addPicture(document, *taken));
@@ -285,6 +339,7 @@ void TestTextCopy::copiedPicturesKeepTheirBytes()
     QTextDocument fromPage;
     readStorable(data->html(), {}, fromPage);
     QCOMPARE(picturesOf(fromPage).value(0).size(), QSize(40, 30));
+    QCOMPARE(keptBytes(fromPage), QList<QByteArray>{bytes});
 }
 
 // Another program reads where a copied numbered list starts from its HTML, and so does a paste: of the
@@ -389,7 +444,9 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("pictures");
+    QTest::addColumn<QByteArray>("kept"); // the bytes the picture is kept in, where it keeps its own
     const QByteArray sound = encodedPicture(photoLikePicture(40, 30), "png");
+    const QByteArray photo = encodedPicture(photoLikePicture(40, 30), "jpeg");
     const QByteArray claiming = forged::greyPixelPng({forged::textClaimingTwoGigabytes()});
     const auto inPage = [](const QByteArray& png) -> QString {
         return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
@@ -400,28 +457,47 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck_data()
             return QString();
         return QUrl::fromLocalFile(file.fileName()).toString();
     };
-    QTest::newRow("a PNG in the page") << inPage(sound) << 1;
-    QTest::newRow("a PNG in the page whose note claims 2 GB") << inPage(claiming) << 0;
-    QTest::newRow("a PNG file") << inFile(QStringLiteral("sound.png"), sound) << 1;
-    QTest::newRow("a PNG file whose note claims 2 GB") << inFile(QStringLiteral("claiming.png"), claiming) << 0;
+    QTest::newRow("a PNG in the page") << inPage(sound) << 1 << sound;
+    QTest::newRow("a PNG in the page whose note claims 2 GB") << inPage(claiming) << 0 << QByteArray();
+    QTest::newRow("a PNG file") << inFile(QStringLiteral("sound.png"), sound) << 1 << sound;
+    QTest::newRow("a PNG file whose note claims 2 GB")
+        << inFile(QStringLiteral("claiming.png"), claiming) << 0 << QByteArray();
+    QTest::newRow("a photo in the page") << QString(QStringLiteral("data:image/jpeg;base64,") + photo.toBase64()) << 1
+                                         << photo;
+    QTest::newRow("a photo file") << inFile(QStringLiteral("photo.jpg"), photo) << 1 << photo;
+    QTest::newRow("a photo file named by its path") << m_folder.filePath(QStringLiteral("photo.jpg")) << 1 << photo;
+    QTest::newRow("a photo file on this computer by name")
+        << QStringLiteral("file://localhost") +
+               QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("photo.jpg"))).path()
+        << 1 << photo;
+    QTest::newRow("a photo file whose name needs escapes")
+        << inFile(QStringLiteral("a photo #1 100%.jpg"), photo) << 1 << photo;
+    QTest::newRow("a photo file on another computer")
+        << QStringLiteral("file://elsewhere") +
+               QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("photo.jpg"))).path()
+        << 0 << QByteArray();
+    const QByteArray bitmap = encodedPicture(photoLikePicture(40, 30), "bmp");
+    QTest::newRow("a bitmap in the page, stored as PNG")
+        << QString(QStringLiteral("data:image/bmp;base64,") + bitmap.toBase64()) << 1 << QByteArray();
     // Qt unpacks a compressed drawing whole, by its content, whatever the address names it.
     const QString packed = QString::fromLatin1(forged::gzipped(forged::drawing(64 << 20)).toBase64());
     QTest::newRow("a compressed drawing of 64 MB in the page")
-        << QStringLiteral("data:image/svg+xml;base64,") + packed << 0;
-    QTest::newRow("the same named a PNG") << QStringLiteral("data:image/png;base64,") + packed << 0;
+        << QStringLiteral("data:image/svg+xml;base64,") + packed << 0 << QByteArray();
+    QTest::newRow("the same named a PNG") << QStringLiteral("data:image/png;base64,") + packed << 0 << QByteArray();
     // An icon's PNG is decoded whole, whatever size the icon's directory gives it.
     QTest::newRow("an icon of 16 x 16 holding a PNG of 11000 x 11000")
         << QStringLiteral("data:image/x-icon;base64,") +
                QString::fromLatin1(forged::iconHolding({forged::zeroFilledPng(11000, 11000, 6, 8)}).toBase64())
-        << 0;
+        << 0 << QByteArray();
     // The address decoded as Qt decodes it, whatever its spelling: a JPEG of 2000 scans is refused however written.
     const QByteArray scans = forged::manyScanJpeg(512, 384, 2000);
     for (const char* spelling : {";BASE64,", ";base64 ,", ";base64%2C"}) {
         const QString written = QStringLiteral("data:image/jpeg") + QLatin1String(spelling);
         QTest::newRow(qPrintable(QStringLiteral("a JPEG of 2000 scans written %1").arg(written)))
-            << written + QString::fromLatin1(scans.toBase64()) << 0;
+            << written + QString::fromLatin1(scans.toBase64()) << 0 << QByteArray();
         QTest::newRow(qPrintable(QStringLiteral("a PNG written %1").arg(written)))
-            << QStringLiteral("data:image/png") + QLatin1String(spelling) + QString::fromLatin1(sound.toBase64()) << 1;
+            << QStringLiteral("data:image/png") + QLatin1String(spelling) + QString::fromLatin1(sound.toBase64()) << 1
+            << sound;
     }
 }
 
@@ -429,6 +505,7 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck()
 {
     QFETCH(QString, address);
     QFETCH(int, pictures);
+    QFETCH(QByteArray, kept);
     QVERIFY(!address.isEmpty());
     QTextDocument pasted;
     const PeakMemory peak;
@@ -437,6 +514,125 @@ void TestTextCopy::pastedPagesBringPicturesThatPassTheCheck()
     QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
     QCOMPARE(picturesOf(pasted).size(), pictures);
     QVERIFY(pasted.toPlainText().startsWith(QStringLiteral("seen")));
+    if (!kept.isEmpty())
+        QCOMPARE(keptBytes(pasted).value(0), kept);
+}
+
+// A page's pictures that do not come in are counted, each where it stands, by why: those named by a web address
+// (nothing is fetched on a paste), those that cannot be read or that the check refuses, and those past the room.
+void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<PicturesLeftOut>("leftOut");
+    const qint64 all = pictures::limits::MaxDocumentPictureBytes;
+    const auto img = [](const QString& address) { return QStringLiteral("<img src=\"%1\">").arg(address); };
+    const auto inPage = [](const QByteArray& bytes) -> QString {
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+    };
+    const QString sound = inPage(encodedPicture(photoLikePicture(40, 30), "png"));
+    const QString claiming = inPage(forged::greyPixelPng({forged::textClaimingTwoGigabytes()}));
+    QTest::newRow("a picture at a web address")
+        << "<p>text</p>" + img("http://127.0.0.1:9/red.png") << all << 0 << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("secure and relative addresses, one twice")
+        << "<p>text " + img("https://example.invalid/a.png") + img("red.png") + img("red.png") + "</p>" << all << 0
+        << PicturesLeftOut{3, 0, 0};
+    QTest::newRow("a picture the check refuses")
+        << "<p>text</p>" + img(claiming) << all << 0 << PicturesLeftOut{0, 1, 0};
+    QTest::newRow("bytes that are no picture")
+        << "<p>text</p>" + img("data:image/png;base64,AAAA") << all << 0 << PicturesLeftOut{0, 1, 0};
+    QTest::newRow("a folder") << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.path()).toString()) << all << 0
+                              << PicturesLeftOut{0, 1, 0};
+    QTest::newRow("a file that is not there")
+        << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.filePath("missing.png")).toString()) << all << 0
+        << PicturesLeftOut{0, 1, 0};
+    // 40 x 30 pixels take 4,800 bytes.
+    QTest::newRow("past the room") << "<p>text</p>" + img(sound) + img(sound) + img(sound) << qint64(10000) << 2
+                                   << PicturesLeftOut{0, 0, 1};
+    QTest::newRow("one of each, and one that comes in")
+        << "<p>text</p>" + img("http://127.0.0.1:9/red.png") + img(sound) + img(claiming) + img(sound) << qint64(6000)
+        << 1 << PicturesLeftOut{1, 1, 1};
+    QTest::newRow("all of them come in") << "<p>text</p>" + img(sound) + img(sound) << all << 2 << PicturesLeftOut{};
+}
+
+void TestTextCopy::pastedPagesSayWhatIsLeftOut()
+{
+    QFETCH(QString, html);
+    QFETCH(qint64, room);
+    QFETCH(int, pictures);
+    QFETCH(PicturesLeftOut, leftOut);
+    QTextDocument pasted;
+    const PicturesLeftOut said = readStorable(html, {}, pasted, room);
+    QCOMPARE(picturesOf(pasted).size(), pictures);
+    QVERIFY(pasted.toPlainText().startsWith(QStringLiteral("text")));
+    QCOMPARE(said.notFetched, leftOut.notFetched);
+    QCOMPARE(said.unreadable, leftOut.unreadable);
+    QCOMPARE(said.noRoom, leftOut.noRoom);
+}
+
+// A page names files by their paths as well: only a regular file is read for a picture, and no more of it than one
+// picture may have. Style sheets and whatever else a page names are not read at all. A device would give bytes
+// without end, a pipe none and wait for them.
+void TestTextCopy::pastedPagesReadOnlyPictureFiles_data()
+{
+    QTest::addColumn<QString>("html");
+    const QString fifo = m_folder.filePath(QStringLiteral("pipe"));
+    QVERIFY(QFile::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QString sparse = m_folder.filePath(QStringLiteral("huge.png"));
+    {
+        // A picture's bytes and one more, taking no room on the disk.
+        QFile file(sparse);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(encodedPicture(photoLikePicture(40, 30), "png")) > 0);
+        QVERIFY(file.resize(qint64(pictures::limits::MaxPictureBytes) + 1));
+    }
+    const QString sheet = m_folder.filePath(QStringLiteral("red.css"));
+    {
+        QFile file(sheet);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("p { color: #ff0000 }") > 0);
+    }
+    const auto img = [](const QString& address) {
+        return QStringLiteral("<p>seen</p><p><img src=\"%1\"></p>").arg(address);
+    };
+    const auto sheetAt = [](const QString& address) {
+        return QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" "
+                              "href=\"%1\"></head><body><p>seen</p></body></html>")
+            .arg(address);
+    };
+    const auto imported = [](const QString& address) {
+        return QStringLiteral("<style>@import url(\"%1\");</style><p>seen</p>").arg(address);
+    };
+    QTest::newRow("a device as a picture file") << img(QStringLiteral("file:///dev/zero"));
+    QTest::newRow("a device by its path") << img(QStringLiteral("/dev/zero"));
+    QTest::newRow("a pipe as a picture file") << img(QUrl::fromLocalFile(fifo).toString());
+    QTest::newRow("standard input") << img(QStringLiteral("file:///dev/stdin"));
+    QTest::newRow("a file larger than a picture may be") << img(QUrl::fromLocalFile(sparse).toString());
+    QTest::newRow("a device as a style sheet") << sheetAt(QStringLiteral("file:///dev/zero"));
+    QTest::newRow("a pipe as a style sheet") << sheetAt(QUrl::fromLocalFile(fifo).toString());
+    QTest::newRow("a device as an imported style sheet") << imported(QStringLiteral("file:///dev/zero"));
+    QTest::newRow("a pipe as an imported style sheet") << imported(fifo);
+    QTest::newRow("a style sheet file") << sheetAt(QUrl::fromLocalFile(sheet).toString());
+    QTest::newRow("an imported style sheet file") << imported(QUrl::fromLocalFile(sheet).toString());
+}
+
+void TestTextCopy::pastedPagesReadOnlyPictureFiles()
+{
+    QFETCH(QString, html);
+    QTextDocument pasted;
+    const PeakMemory peak;
+    QVERIFY(peak.started());
+    {
+        const Watchdog watchdog(std::chrono::seconds(20), 512);
+        readStorable(html, {}, pasted);
+    }
+    QVERIFY2(peak.growthMb() < 64, qPrintable(QStringLiteral("%1 MB").arg(peak.growthMb())));
+    QVERIFY(picturesOf(pasted).isEmpty());
+    QCOMPARE(pasted.toPlainText().trimmed(), QStringLiteral("seen"));
+    QTextCursor text(&pasted);
+    text.movePosition(QTextCursor::NextCharacter);
+    QVERIFY(text.charFormat().foreground().color() != QColor(Qt::red));
 }
 
 QTEST_MAIN(TestTextCopy)
