@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <cmath>
 #include <memory>
 
 namespace documents {
@@ -76,6 +77,9 @@ bool printPages(QTextDocument& document, QPagedPaintDevice& device, base::Progre
     frame.setBottomMargin(marginY);
     document.rootFrame()->setFrameFormat(frame);
     const QRectF page(0, 0, device.width(), device.height());
+    // The room between the margins as the layout scales them (by the vertical resolution, as it scales pictures).
+    printPicturesAsThePageShowsThem(document, QSizeF(page.width() - 2 * std::ceil(marginX * scaleY),
+                                                     page.height() - 2 * std::ceil(marginY * scaleY)));
     const QPointF pageNumberAt(page.width() - marginX * scaleX,
                                page.height() - marginY * scaleY +
                                    QFontMetrics(document.defaultFont(), painter.device()).ascent() +
@@ -120,7 +124,6 @@ bool printBody(const QTextDocument& body, const QTextCursor& selection, QPagedPa
     // Qt's own printing would draw every list from 1.
     rtf::drawListStartsOnce(*copy);
     pictures::drawPicturesAsTheyAre(*copy);
-    printPicturesAsThePageShowsThem(*copy);
     return printPages(*copy, device, progress);
 }
 
