@@ -315,6 +315,38 @@ private Q_SLOTS:
         QCOMPARE(QSize(qRound(kept.width()), qRound(kept.height())), pixels);
     }
 
+    // A long body is copied and laid out in steps, before its pages are counted, so that the window can answer and
+    // the user can stop it; a stop there prints nothing.
+    void aLongBodyIsPreparedInSteps()
+    {
+        QTextDocument body;
+        body.setPlainText(QStringLiteral("A line of the body to print\n").repeated(20000));
+        StopAfter all(100000);
+        {
+            QPdfWriter writer(m_dir.filePath(QStringLiteral("all.pdf")));
+            QVERIFY(documents::printBody(body, QTextCursor(&body), writer, all));
+        }
+        qsizetype preparing = 0;
+        while (preparing < all.told.size() && all.told.at(preparing).second == 0)
+            ++preparing;
+        QVERIFY2(preparing >= 10, qPrintable(QString::number(preparing)));
+        QVERIFY(preparing < all.told.size());
+        QCOMPARE(all.told.at(preparing).first, 0);
+
+        // Stopped while the body is laid out, and while it is copied.
+        for (const int steps : {int(preparing) - 2, 2}) {
+            StopAfter stop(steps);
+            const QString path = m_dir.filePath(QStringLiteral("stopped.pdf"));
+            {
+                QPdfWriter writer(path);
+                QVERIFY(!documents::printBody(body, QTextCursor(&body), writer, stop));
+            }
+            QCOMPARE(stop.told.size(), steps + 1);
+            QCOMPARE(stop.told.last(), qMakePair(qint64(0), qint64(0)));
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+
     // Each page is a step; a stop leaves the pages after it unprinted.
     void stopsBetweenPages()
     {
