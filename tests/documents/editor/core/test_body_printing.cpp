@@ -44,9 +44,11 @@ private:
     {
         QTextDocument& body = *at.document();
         QImage image(pixels, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(x * 255 / image.width(), y * 255 / image.height(), 90));
+                row[x] = qRgb(x * 255 / image.width(), y * 255 / image.height(), 90);
+        }
         body.addResource(QTextDocument::ImageResource, QUrl(name), image);
         QTextImageFormat format;
         format.setName(name);
@@ -64,23 +66,28 @@ private:
         return {};
     }
 
-    // Stops when asked for the step after `steps`, and notes what it was told.
+    // Stops when asked for the step after `steps` (or, if asked, once told how many pages there are), and notes what
+    // it was told.
     class StopAfter final : public base::Progress
     {
     public:
-        explicit StopAfter(int steps)
+        enum Also { Never, AtThePageCount };
+
+        explicit StopAfter(int steps, Also also = Never)
             : m_steps(steps)
+            , m_also(also)
         {
         }
         bool step(qint64 done, qint64 total) override
         {
             told.append({done, total});
-            return told.size() <= m_steps;
+            return told.size() <= m_steps && !(m_also == AtThePageCount && total > 0);
         }
         QList<QPair<qint64, qint64>> told;
 
     private:
         int m_steps;
+        Also m_also;
     };
 
 private Q_SLOTS:
@@ -269,15 +276,15 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("most");
         QTest::newRow("a 6000 x 4000 photo") << "" << QSize(6000, 4000) << QSize(1918, 1278) << QSize(1927, 1285);
         QTest::newRow("after text on its line")
-            << "text" << QSize(6000, 4000) << QSize(1918, 1278) << QSize(1927, 1285);
+            << "text" << QSize(3000, 2000) << QSize(1918, 1278) << QSize(1927, 1285);
         // Qt indents a paragraph by its margins as they are (96 dots here), and a list's level by 40 pixels scaled to
         // the device (125 dots).
         QTest::newRow("in an indented paragraph")
-            << "indented" << QSize(6000, 4000) << QSize(1826, 1217) << QSize(1831, 1221);
-        QTest::newRow("in a list item") << "list" << QSize(6000, 4000) << QSize(1797, 1198) << QSize(1802, 1202);
+            << "indented" << QSize(3000, 2000) << QSize(1826, 1217) << QSize(1831, 1221);
+        QTest::newRow("in a list item") << "list" << QSize(3000, 2000) << QSize(1797, 1198) << QSize(1802, 1202);
         // A table sizes its columns from what they hold: the picture is kept to the page's width.
-        QTest::newRow("in a table's cell") << "table" << QSize(6000, 4000) << QSize(1880, 1253) << QSize(1927, 1285);
-        QTest::newRow("wider and taller") << "" << QSize(6000, 12000) << QSize(1460, 2920) << QSize(1477, 2954);
+        QTest::newRow("in a table's cell") << "table" << QSize(3000, 2000) << QSize(1880, 1253) << QSize(1927, 1285);
+        QTest::newRow("wider and taller") << "" << QSize(3000, 6000) << QSize(1460, 2920) << QSize(1477, 2954);
     }
 
     void aPictureLargerThanItsRoomIsPrintedWhole()
@@ -321,17 +328,17 @@ private Q_SLOTS:
     {
         QTextDocument body;
         body.setPlainText(QStringLiteral("A line of the body to print\n").repeated(20000));
-        StopAfter all(100000);
+        StopAfter counted(100000, StopAfter::AtThePageCount);
         {
-            QPdfWriter writer(m_dir.filePath(QStringLiteral("all.pdf")));
-            QVERIFY(documents::printBody(body, QTextCursor(&body), writer, all));
+            QPdfWriter writer(m_dir.filePath(QStringLiteral("counted.pdf")));
+            QVERIFY(!documents::printBody(body, QTextCursor(&body), writer, counted));
         }
-        qsizetype preparing = 0;
-        while (preparing < all.told.size() && all.told.at(preparing).second == 0)
-            ++preparing;
+        const qsizetype preparing = counted.told.size() - 1;
         QVERIFY2(preparing >= 10, qPrintable(QString::number(preparing)));
-        QVERIFY(preparing < all.told.size());
-        QCOMPARE(all.told.at(preparing).first, 0);
+        for (qsizetype i = 0; i < preparing; ++i)
+            QCOMPARE(counted.told.at(i), qMakePair(qint64(0), qint64(0)));
+        QCOMPARE(counted.told.last().first, 0);
+        QVERIFY(counted.told.last().second > 1);
 
         // Stopped while the body is laid out, and while it is copied.
         for (const int steps : {int(preparing) - 2, 2}) {
