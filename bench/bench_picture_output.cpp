@@ -1,6 +1,6 @@
 // Bodies with large or many pictures printed to PDF and exported: print hands each picture over at the size the
 // page shows it, and every export writes a picture in the bytes the body keeps it in, in time that grows with the
-// number of pictures.
+// number of pictures. And a long body printed as the window prints it, letting the window answer at each step.
 #include "Bench.h"
 
 #include "documents/editor/core/BodyPrinting.h"
@@ -14,7 +14,9 @@
 #include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -64,8 +66,8 @@ bool exportTo(const QTextDocument& body, ExportFormat format, const QString& fol
 
 int printPhotos(const QString& work, int repeats)
 {
-    // Each photo as the editor takes one in, at its own size; ten of them are more than a body may hold, so they
-    // go straight into the document.
+    // Each photo as the editor takes one in, at its own size, which the page makes smaller to its width; ten of them
+    // are more than a body may hold, so they go straight into the document.
     QTextDocument body;
     QTextCursor at(&body);
     for (quint32 i = 0; i < 10; ++i) {
@@ -76,8 +78,10 @@ int printPhotos(const QString& work, int repeats)
     qint64 size = 0;
     const double ms = medianMs(repeats, [&] { size = printToPdf(body, QDir(work).filePath("photos.pdf")); });
     int missed = !reportMs(
-        QStringLiteral("print to PDF: ten 24-megapixel photos as taken in (a PDF of %1 MB)").arg(megabytes(size)), ms,
-        10000);
+        QStringLiteral(
+            "print to PDF: ten 24-megapixel photos as taken in, each made smaller to the page (a PDF of %1 MB)")
+            .arg(megabytes(size)),
+        ms, 10000);
 
     // The same photos shown at the page's width: the page shows them whole at 1,200 dots to the inch.
     QTextDocument fitted;
@@ -95,6 +99,55 @@ int printPhotos(const QString& work, int repeats)
     missed += !reportMs(QStringLiteral("  the same shown at the page's width, whole at 1,200 dpi (a PDF of %1 MB)")
                             .arg(megabytes(size)),
                         fittedMs, 10000);
+    return missed;
+}
+
+// Lets events run at each step, as the window's progress box does, and stops after the first page: how long the
+// window waited at most before the pages were counted, and when they were.
+class FirstPageWatch final : public base::Progress
+{
+public:
+    FirstPageWatch() { m_clock.start(); }
+
+    bool step(qint64 done, qint64 total) override
+    {
+        QCoreApplication::processEvents();
+        const qint64 now = m_clock.nsecsElapsed();
+        if (!m_counted) {
+            m_longest = std::max(m_longest, now - m_last);
+            if (total > 0)
+                m_counted = now;
+        }
+        m_last = now;
+        return done < 1;
+    }
+
+    double longestMs() const { return m_longest / 1e6; }
+    double countedMs() const { return m_counted / 1e6; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    qint64 m_counted = 0;
+};
+
+int longPrint(const QString& work)
+{
+    rtf::LongListDocument body;
+    body.setPlainText(QStringLiteral("A line of the body to print\n").repeated(150000));
+    FirstPageWatch watch;
+    {
+        QPdfWriter writer(QDir(work).filePath(QStringLiteral("long.pdf")));
+        writer.setResolution(1200);
+        documents::printBody(body, QTextCursor(&body), writer, watch);
+    }
+    int missed = !reportMs(QStringLiteral("print a 150,000-line body (%1 million characters): the longest wait "
+                                          "between two steps, the window answering at each, until its pages are "
+                                          "counted")
+                               .arg(body.characterCount() / 1e6, 0, 'f', 1),
+                           watch.longestMs(), 100);
+    reportLine(QStringLiteral("  its pages counted after %1 ms").arg(watch.countedMs(), 0, 'f', 0));
     return missed;
 }
 
@@ -193,6 +246,7 @@ int runPictureOutput(const BenchOptions& options)
     }
     int missed = 0;
     missed += printPhotos(scratch.path(), repeats);
+    missed += longPrint(scratch.path());
     missed += tenClaims(scratch.path(), repeats);
     missed += manyPictures(scratch.path(), repeats);
     missed += onePhoto(scratch.path(), repeats);

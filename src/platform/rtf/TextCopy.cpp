@@ -22,11 +22,14 @@ namespace {
 class Copier
 {
 public:
-    Copier(const QTextDocument& source, QTextCursor& at)
+    Copier(const QTextDocument& source, QTextCursor& at, base::Progress& progress = base::NoProgress::instance())
         : m_source(source)
         , m_at(at)
+        , m_progress(progress)
     {
     }
+
+    bool stopped() const { return m_stopped; }
 
     // `intoNew`: `at` is the only block of a new document, which takes the first block's format whatever the
     // range leaves out of that block.
@@ -34,7 +37,7 @@ public:
     {
         const bool atTheStart = m_at.position() == 0;
         // A range that ends where a paragraph starts holds the mark before it, and so an empty paragraph.
-        for (QTextBlock block = m_source.findBlock(start); block.isValid() && block.position() <= end;
+        for (QTextBlock block = m_source.findBlock(start); block.isValid() && block.position() <= end && !m_stopped;
              block = block.next()) {
             if (block.position() > start)
                 newBlock(block); // the paragraph mark before it is in the range
@@ -49,6 +52,7 @@ public:
                 if (from < to)
                     insertText(fragment.text().mid(from - fragment.position(), to - from), fragment.charFormat());
             }
+            copied(block);
         }
     }
 
@@ -57,7 +61,7 @@ public:
     void copyItems(QTextFrame::iterator it)
     {
         bool fill = true; // so does the block Qt puts after a table or frame
-        for (; !it.atEnd(); ++it) {
+        for (; !it.atEnd() && !m_stopped; ++it) {
             if (const QTextFrame* child = it.currentFrame()) {
                 if (const auto* table = qobject_cast<const QTextTable*>(child)) {
                     copyTable(*table);
@@ -77,10 +81,21 @@ public:
             fill = false;
             for (QTextBlock::iterator piece = block.begin(); !piece.atEnd(); ++piece)
                 insertText(piece.fragment().text(), piece.fragment().charFormat());
+            copied(block);
         }
     }
 
 private:
+    void copied(const QTextBlock& block)
+    {
+        constexpr int StepCharacters = 32 * 1024;
+        m_sinceStep += block.length();
+        if (m_sinceStep < StepCharacters)
+            return;
+        m_sinceStep = 0;
+        m_stopped = !m_progress.step(0, 0);
+    }
+
     void copyTable(const QTextTable& table)
     {
         QTextTable* copy = m_at.insertTable(table.rows(), table.columns(), table.format());
@@ -148,6 +163,9 @@ private:
     QTextCursor& m_at;
     QHash<const QTextList*, QTextList*> m_lists;
     QSet<QString> m_pictures;
+    base::Progress& m_progress;
+    int m_sinceStep = 0;
+    bool m_stopped = false;
 };
 
 // What QTextDocument::clone carries besides the text.
@@ -180,6 +198,11 @@ void copyText(const QTextDocument& source, int start, int end, QTextCursor& at)
 
 std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start, int end)
 {
+    return copyDocument(source, start, end, base::NoProgress::instance());
+}
+
+std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start, int end, base::Progress& progress)
+{
     const int last = source.characterCount() - 1;
     start = std::clamp(start, 0, last);
     end = end < 0 ? last : std::clamp(end, start, last);
@@ -188,11 +211,14 @@ std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int sta
     copySettings(source, *copy);
     QTextCursor at(copy.get());
     at.beginEditBlock();
+    Copier copier(source, at, progress);
     if (start == 0 && end == last)
-        Copier(source, at).copyItems(source.rootFrame()->begin());
+        copier.copyItems(source.rootFrame()->begin());
     else
-        Copier(source, at).copy(start, end, true);
+        copier.copy(start, end, true);
     at.endEditBlock();
+    if (copier.stopped())
+        return nullptr;
     return copy;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Progress.h"
+
 #include <memory>
 
 class QTextCursor;
@@ -19,5 +21,9 @@ void copyText(const QTextDocument& source, int start, int end, QTextCursor& at);
 // time that grows with the square of their length; this copy costs what reading the body costs. A part of a
 // document is copied as a selection is (copyText): its tables become paragraphs.
 std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start = 0, int end = -1);
+
+// The same, a step of `progress` (of a total not known) every few thousand characters, so that a window can answer
+// while a long body is copied. Null when the user stopped it.
+std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start, int end, base::Progress& progress);
 
 } // namespace rtf

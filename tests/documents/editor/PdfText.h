@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSize>
@@ -61,6 +62,16 @@ inline QList<QSize> pictureSizes(const QByteArray& pdf)
         sizes.append(QSize(match.captured(1).toInt(), match.captured(2).toInt()));
     }
     return sizes;
+}
+
+// The pictures the file holds as JPEG streams (as Qt's PDF writer keeps every picture that is not one bit deep).
+inline QList<QImage> jpegPictures(const QByteArray& pdf)
+{
+    QList<QImage> pictures;
+    for (const QByteArray& stream : streams(pdf))
+        if (stream.startsWith("\xFF\xD8"))
+            pictures.append(QImage::fromData(stream, "JPEG"));
+    return pictures;
 }
 
 inline QString fromHex(const QByteArray& hex)

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPageRanges>
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <cmath>
 #include <memory>
 
 namespace documents {
@@ -52,20 +54,43 @@ void printPage(int index, QPainter& painter, const QTextDocument& document, cons
     painter.restore();
 }
 
+// Keeps the timers of a layout from firing: Qt's layout goes on by itself on a timer, in parts that grow to 200,000
+// characters, which held the window up to a fifth of a second each time it was let answer.
+class HeldTimers final : public QObject
+{
+public:
+    explicit HeldTimers(QObject& target) { target.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+};
+
+// Qt lays a document out whole when its pages are first counted: a long body kept the window from answering for
+// seconds. Laid out a part at a time, it answers between the parts, and the user may stop. False when stopped.
+bool layOutInSteps(QTextDocument& document, base::Progress& progress)
+{
+    constexpr int StepCharacters = 32 * 1024;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const HeldTimers held(*layout);
+    const int length = document.characterCount();
+    for (int at = StepCharacters; at < length; at += StepCharacters) {
+        layout->blockBoundingRect(document.findBlock(at));
+        if (!progress.step(0, 0))
+            return false;
+    }
+    return true;
+}
+
 // Prints as QTextDocument::print prints a document that is not cut into pages (2 cm margins, pages of the
 // device's size, each page's number under it), but in the document's own layout, where Qt's would print a copy
-// in a layout of Qt's. False when the user stopped it.
+// in a layout of Qt's. False when the user stopped it; stopped before the first page, nothing is begun on the device.
 bool printPages(QTextDocument& document, QPagedPaintDevice& device, base::Progress& progress)
 {
     if (device.pageLayout().margins(QPageLayout::Millimeter).isNull())
         device.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
-    QPainter painter(&device);
-    if (!painter.isActive())
-        return true;
     const QPointF sourceDpi = layoutDpi();
     const qreal scaleX = device.logicalDpiX() / sourceDpi.x();
     const qreal scaleY = device.logicalDpiY() / sourceDpi.y();
-    document.documentLayout()->setPaintDevice(painter.device());
+    document.documentLayout()->setPaintDevice(&device);
     // In the layout's own resolution: the layout scales them to the device.
     const int marginX = int((2 / 2.54) * sourceDpi.x());
     const int marginY = int((2 / 2.54) * sourceDpi.y());
@@ -76,11 +101,20 @@ bool printPages(QTextDocument& document, QPagedPaintDevice& device, base::Progre
     frame.setBottomMargin(marginY);
     document.rootFrame()->setFrameFormat(frame);
     const QRectF page(0, 0, device.width(), device.height());
+    // The room between the margins as the layout scales them (by the vertical resolution, as it scales pictures).
+    printPicturesAsThePageShowsThem(document, QSizeF(page.width() - 2 * std::ceil(marginX * scaleY),
+                                                     page.height() - 2 * std::ceil(marginY * scaleY)));
+    document.setPageSize(page.size());
+    if (!layOutInSteps(document, progress))
+        return false;
+
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return true;
     const QPointF pageNumberAt(page.width() - marginX * scaleX,
                                page.height() - marginY * scaleY +
-                                   QFontMetrics(document.defaultFont(), painter.device()).ascent() +
+                                   QFontMetrics(document.defaultFont(), &device).ascent() +
                                    5 * device.logicalDpiY() / 72.0);
-    document.setPageSize(page.size());
 
     const QPageRanges ranges = device.pageRanges();
     int from = ranges.firstPage();
@@ -116,11 +150,13 @@ bool printBody(const QTextDocument& body, const QTextCursor& selection, QPagedPa
     // A copy keeps the pictures and leaves the editor's own document and layout alone.
     const bool part = selection.hasSelection() && selection.document() == &body;
     const std::unique_ptr<QTextDocument> copy =
-        part ? rtf::copyDocument(body, selection.selectionStart(), selection.selectionEnd()) : rtf::copyDocument(body);
+        part ? rtf::copyDocument(body, selection.selectionStart(), selection.selectionEnd(), progress)
+             : rtf::copyDocument(body, 0, -1, progress);
+    if (!copy)
+        return false;
     // Qt's own printing would draw every list from 1.
     rtf::drawListStartsOnce(*copy);
     pictures::drawPicturesAsTheyAre(*copy);
-    printPicturesAsThePageShowsThem(*copy);
     return printPages(*copy, device, progress);
 }
 
