@@ -33,6 +33,7 @@
 #include "controls/epCmDlg.h"
 #include "platform/base/AccessKeys.h"
 #include "platform/base/Twips.h"
+#include "platform/pictures/PictureFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1110,14 +1111,14 @@ void EditorPane::insertPicture(const QString& filter, const QString& location)
         app::WriteErrorLog(location, QStringLiteral("Cancel was selected."), controls::epCmDlg::CancelErrorNumber);
         return;
     }
-    QFile file(chosen->first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        app::WriteErrorLog(location, file.errorString(), 481);
-        return;
-    }
-    const IntakeResult taken = [&] {
+    const IntakeResult taken = [&]() -> IntakeResult {
         BusyPointer busy;
-        return m_editor->pictureIntake().fromBytes(file.readAll());
+        // A device or a pipe typed into the dialog is no picture, and would never end.
+        const std::optional<QByteArray> bytes = pictures::PictureFile::read(chosen->first());
+        if (!bytes)
+            return IntakeResult::fail(IntakeError::Unreadable,
+                                      QStringLiteral("%1 is no picture file that can be read.").arg(chosen->first()));
+        return m_editor->pictureIntake().fromBytes(*bytes);
     }();
     // Inserted as it is, leaving the clipboard to what the person copied.
     if (!taken)

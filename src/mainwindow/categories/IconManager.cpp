@@ -3,7 +3,8 @@
 #include "app/DefaultIcons.h"
 #include "app/core/ErrorLog.h"
 #include "mainwindow/browse/CategoryTreeView.h"
-#include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureLimits.h"
 #include "store/Icons.h"
 #include "store/Library.h"
 
@@ -72,11 +73,11 @@ void IconManager::Show_Icon(QListWidget& list)
 QIcon IconManager::icon(const QString& name) const
 {
     const QString path = m_folder.filePath(name);
-    // Checked before it is decoded, as the folder's icons are.
-    if (path.isEmpty() || !QFile::exists(path) || !pictures::PictureCheck::checkFile(path))
+    // Read within the limits of an icon, as the folder's icons are.
+    if (path.isEmpty())
         return {};
-    const QPixmap pixmap(path);
-    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+    const pictures::Decoded image = pictures::PictureFile::decode(path, pictures::limits::MaxIconBytes);
+    return image && !image->isNull() ? QIcon(QPixmap::fromImage(*image)) : QIcon();
 }
 
 bool IconManager::icon_use(const QString& name)

@@ -36,7 +36,8 @@
 #include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
-#include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureLimits.h"
 #include "ribbon/ImageList.h"
 #include "store/Connection.h"
 #include "store/Library.h"
@@ -528,14 +529,14 @@ void Frm_Main::setListPic(QString& pic)
     auto* list = m_client->findChild<DocumentListView*>(QStringLiteral("Lsv_Code_Info"));
     if (!list)
         return;
-    // A file from anywhere the user chose: checked before it is decoded.
-    const QPixmap picture = pictures::PictureCheck::checkFile(path) ? QPixmap(path) : QPixmap();
-    if (picture.isNull()) {
+    // A file from anywhere the user chose: read within the limits of a picture.
+    const pictures::Decoded picture = pictures::PictureFile::decode(path, pictures::limits::MaxDocumentPictureBytes);
+    if (!picture || picture->isNull()) {
         app::WriteErrorLog(QStringLiteral("Frm_Main\\setListPic"), QStringLiteral("Invalid picture: ") + pic,
                            app::Err_InvalidArgument);
         return;
     }
-    list->setBackgroundPicture(picture.scaled(list->viewport()->size()));
+    list->setBackgroundPicture(QPixmap::fromImage(picture->scaled(list->viewport()->size())));
 }
 
 void Frm_Main::SetLanguage(int index)

@@ -14,5 +14,8 @@ constexpr long long MaxDocumentPictureBytes = 512LL << 20;
 // Memory that taking in one picture may hold at once: its decoder's own and the pixels kept. What is left
 // of the most a picture may cost the program goes to its bytes and their stored form.
 constexpr long long MaxReadingBytes = 448LL << 20;
+// Pixel memory of one category icon: a large icon of 2048 x 2048 at 32 bits a pixel. An icon is drawn at 16 x 16,
+// and the icons of a library come back from its rows, made by anyone.
+constexpr long long MaxIconBytes = 16LL << 20;
 
 } // namespace pictures::limits

@@ -4,6 +4,7 @@
 #include "mainwindow/categories/DialogGeometry.h"
 #include "mainwindow/categories/Frm_icon.h"
 #include "mainwindow/categories/core/IconFolder.h"
+#include "platform/pictures/PictureDecoder.h"
 #include "store/Icons.h"
 #include "store/Library.h"
 #include "support/PeakMemory.h"
@@ -52,7 +53,12 @@ class TestIconManager final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
+    void initTestCase()
+    {
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+        // As in the program once it has read a body's picture: Qt's own allocation limit is no guard then.
+        pictures::PictureDecoder::allowLargePictures();
+    }
 
     void listsSkipWhatIsNoPicture()
     {
@@ -74,15 +80,27 @@ private Q_SLOTS:
         QVERIFY(testlib::errorLog(home.path()).contains(QStringLiteral("Frm_Main\\Class_Icon")));
     }
 
-    // An icon whose picture claims more than the file holds is no picture: one the user adds is refused, one
-    // already in the folder (brought back from a library) is left out of the lists; neither is decoded.
+    void iconsClaimingMoreThanTheyHoldAreNoPictures_data()
+    {
+        QTest::addColumn<QByteArray>("icon");
+        QTest::newRow("its PNG's notes claim 2 GB")
+            << forged::iconHolding({forged::greyPixelPng({forged::textClaimingTwoGigabytes()})});
+        // The directory says 16 x 16; the PNG is what is decoded.
+        QTest::newRow("a PNG of 11000 x 11000 in an entry of 16 x 16")
+            << forged::iconHolding({forged::zeroFilledPng(11000, 11000, 6, 8)});
+    }
+
+    // An icon whose picture claims more than the file holds, or more than an icon may be, is no picture: one the
+    // user adds is refused, one already in the folder (brought back from a library) is left out of the lists;
+    // neither is decoded.
     void iconsClaimingMoreThanTheyHoldAreNoPictures()
     {
+        QFETCH(QByteArray, icon);
         QTemporaryDir source;
         const QString claiming = source.filePath(QStringLiteral("claiming.ico"));
         QFile file(claiming);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(forged::iconHolding({forged::greyPixelPng({forged::textClaimingTwoGigabytes()})}));
+        file.write(icon);
         file.close();
         TestHome home;
         const IconFolder folder(home.iconFolder());

@@ -1,4 +1,6 @@
 #include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureLimits.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/TestPictures.h"
 
@@ -12,8 +14,12 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using pictures::PictureCheck;
 using pictures::PictureError;
+using pictures::PictureFile;
+namespace limits = pictures::limits;
 
 namespace {
 
@@ -208,6 +214,33 @@ private Q_SLOTS:
         file.close();
         QCOMPARE(PictureCheck::checkFile(path).kind(), PictureError::Damaged);
         QVERIFY(PictureCheck::checkFile(folder.filePath(QStringLiteral("missing.png"))).ok());
+    }
+
+    // Only a regular file of no more bytes than one picture may have is read: a device would give bytes without
+    // end, and a pipe nobody writes would hold the program for good.
+    void onlyRegularFilesOfAPicturesSizeAreRead()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray picture = forged::greyPixelPng({});
+        const QString regular = folder.filePath(QStringLiteral("picture.png"));
+        QFile file(regular);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(picture) == picture.size());
+        file.close();
+        QCOMPARE(PictureFile::read(regular).value_or(QByteArray()), picture);
+        QVERIFY(PictureFile::decode(regular, limits::MaxIconBytes).ok());
+
+        const QString huge = folder.filePath(QStringLiteral("huge.png"));
+        QFile sparse(huge);
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(limits::MaxPictureBytes) + 1));
+        sparse.close();
+        const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString& path :
+             {QStringLiteral("/dev/zero"), pipe, folder.path(), huge, folder.filePath(QStringLiteral("missing.png"))}) {
+            QVERIFY2(!PictureFile::read(path), qPrintable(path));
+            QCOMPARE(PictureFile::decode(path, limits::MaxIconBytes).kind(), PictureError::Damaged);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/pictures/PictureBytes.h"
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureFile.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
@@ -13,17 +14,11 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace documents {
 
@@ -43,44 +38,6 @@ using Fetched = base::Result<QByteArray, Missing>;
 Fetched notHad(Missing why)
 {
     return Fetched::fail(why, QString());
-}
-
-// The bytes of the regular file at `path`, when it holds no more than one picture may have. A device gives bytes
-// without end and a pipe may never give any: neither is opened, nor anything else but a regular file.
-Fetched pictureFile(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status = {};
-    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return notHad(Missing::Unreadable);
-    // Not held up should it have become a pipe since.
-    const int file = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file < 0)
-        return notHad(Missing::Unreadable);
-    const auto closing = qScopeGuard([file] { ::close(file); });
-    constexpr qsizetype most = pictures::limits::MaxPictureBytes;
-    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > most)
-        return notHad(Missing::Unreadable);
-    // It may grow while it is read.
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > most)
-                return notHad(Missing::Unreadable);
-            bytes.resize(std::min(done + (qsizetype(1) << 16), most + 1));
-        }
-        const ssize_t read = ::read(file, bytes.data() + done, size_t(bytes.size() - done));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return notHad(Missing::Unreadable);
-        if (read == 0)
-            break;
-        done += read;
-    }
-    bytes.truncate(done);
-    return bytes;
 }
 
 // The kind a body stores `bytes` in as they are, told by their content.
@@ -170,7 +127,9 @@ private:
         const QString path = address.path(QUrl::FullyDecoded);
         if (!local || !here || !QDir::isAbsolutePath(path))
             return notHad(Missing::NotFetched);
-        return pictureFile(path);
+        if (std::optional<QByteArray> bytes = pictures::PictureFile::read(path))
+            return std::move(*bytes);
+        return notHad(Missing::Unreadable);
     }
 
     QImage load(const QUrl& address)

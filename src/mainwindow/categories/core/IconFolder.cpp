@@ -1,12 +1,12 @@
 #include "mainwindow/categories/core/IconFolder.h"
 
 #include "platform/base/FileNames.h"
-#include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSaveFile>
 
 namespace mainwindow {
@@ -47,25 +47,22 @@ QList<IconPicture> IconFolder::loadPictures(QStringList* unreadable) const
     QList<IconPicture> pictures;
     const QStringList names = fileNames();
     for (const QString& name : names) {
-        // Icons come back from a library's rows: each is checked before it is decoded.
-        const QString path = m_folder + name;
-        QImage image = pictures::PictureCheck::checkFile(path) ? QImageReader(path).read() : QImage();
-        if (image.isNull()) {
+        // Icons come back from a library's rows: each is read within the limits of an icon.
+        pictures::Decoded image = pictures::PictureFile::decode(m_folder + name, pictures::limits::MaxIconBytes);
+        if (!image || image->isNull()) {
             if (unreadable)
                 unreadable->append(name);
             continue;
         }
-        pictures.append({name, std::move(image)});
+        pictures.append({name, std::move(image).value()});
     }
     return pictures;
 }
 
 bool IconFolder::isPicture(const QString& path)
 {
-    if (!pictures::PictureCheck::checkFile(path))
-        return false;
-    QImageReader reader(path);
-    return reader.canRead() && !reader.read().isNull();
+    const pictures::Decoded image = pictures::PictureFile::decode(path, pictures::limits::MaxIconBytes);
+    return image && !image->isNull();
 }
 
 IconFolder::AddOutcome IconFolder::add(const QString& source, QString* name) const
@@ -75,17 +72,15 @@ IconFolder::AddOutcome IconFolder::add(const QString& source, QString* name) con
         *name = fileName;
     if (fileName.isEmpty())
         return AddOutcome::BadName;
-    if (!isPicture(source))
+    // Read once: the bytes checked are the bytes copied.
+    const std::optional<QByteArray> bytes = pictures::PictureFile::read(source);
+    if (!bytes || !pictures::PictureDecoder::decode(*bytes, nullptr, pictures::limits::MaxIconBytes))
         return AddOutcome::NotAPicture;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return AddOutcome::CopyFailed;
-    const QByteArray bytes = in.readAll();
     if (!QDir().mkpath(m_folder))
         return AddOutcome::CopyFailed;
     // Written whole or not at all: a half-copied icon would be one the lists cannot show.
     QSaveFile out(m_folder + fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
         return AddOutcome::CopyFailed;
     return AddOutcome::Added;
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/pictures/PictureDecoder.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+class QString;
+
+namespace pictures {
+
+// A picture named by a path, from a page, a library's icon rows or a file dialog. A device gives bytes without
+// end and a pipe may never give any: only a regular file is read, and no more of it than one picture may have.
+class PictureFile
+{
+public:
+    // Nothing when `path` is no regular file, cannot be read, or holds more than MaxPictureBytes.
+    static std::optional<QByteArray> read(const QString& path);
+    // Its pixels, as PictureDecoder decodes them within `budgetBytes`.
+    static Decoded decode(const QString& path, qint64 budgetBytes);
+};
+
+} // namespace pictures
