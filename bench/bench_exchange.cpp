@@ -1,5 +1,9 @@
 #include "Bench.h"
 
+#include "app/core/LanguageStrings.h"
+#include "controls/OskaButton.h"
+#include "exchange/dialogs/Frm_DataBaseAddIn.h"
+#include "exchange/dialogs/Frm_DataExport.h"
 #include "exchange/engine/Export.h"
 #include "exchange/engine/Merge.h"
 #include "store/Connection.h"
@@ -8,14 +12,18 @@
 #include "store/Library.h"
 #include "store/sqlite/ScopedConnection.h"
 #include "support/library/SampleLibrary.h"
+#include "support/ui/ScriptedPrompter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 
 namespace {
@@ -125,6 +133,183 @@ Watched runWatched(const QString& path, store::LongJob job)
     return figures;
 }
 
+// A library of `documents` small documents with an attachment each, as a person's library of notes and files.
+SampleLibraryOptions dialogLibraryOptions(qint64 documents, quint32 seed)
+{
+    SampleLibraryOptions options;
+    options.documents = documents;
+    options.bigClasses = 5;
+    options.smallClassesPerBig = 4;
+    options.attachments = documents;
+    options.bodyMinBytes = 500;
+    options.bodyMaxBytes = 2000;
+    options.attachmentMinBytes = 512;
+    options.attachmentMaxBytes = 4096;
+    options.seed = seed;
+    return options;
+}
+
+struct DialogRun
+{
+    double seconds = 0;
+    double longestStallMs = 0;
+    int lines = 0;
+    bool ended = false;      // the end box came
+    bool lastInView = false; // the log's last line is in view at the end
+};
+
+// Turns `dialog`'s event loop until `done` holds (or ten minutes pass), with a 10 ms timer measuring the longest time
+// the window was frozen, as a person waiting for the end box sees it.
+DialogRun watchDialog(QWidget& dialog, const std::function<void()>& start, const std::function<bool()>& done)
+{
+    DialogRun figures;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QElapsedTimer sinceTick;
+    const auto measure = [&] {
+        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    };
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        measure();
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    QElapsedTimer whole;
+    whole.start();
+    sinceTick.start();
+    tick.start();
+    start();
+    loop.exec();
+    measure();
+    figures.seconds = whole.elapsed() / 1000.0;
+    auto* log = dialog.findChild<QListWidget*>(QStringLiteral("Lst_State"));
+    figures.lines = log->count();
+    if (log->count() > 0) {
+        const QRect last = log->visualItemRect(log->item(log->count() - 1));
+        figures.lastInView = log->viewport()->rect().contains(last.center());
+    }
+    return figures;
+}
+
+// Tools › Export Data as a person runs it: the dialog shown, its root ticked, Export clicked, until the end box.
+DialogRun exportThroughDialog(const QString& library, const QString& target)
+{
+    exchange::ExchangeContext context;
+    context.dataBaseName = library;
+    context.exportName = target;
+    context.userName = QStringLiteral("Owner");
+    ScriptedPrompter prompter;
+    exchange::Frm_DataExport dialog(context);
+    dialog.show();
+    dialog.findChild<QTreeWidget*>(QStringLiteral("Trv_Export"))->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    auto* exportButton = dialog.findChild<controls::OskaButton*>(QStringLiteral("Cmd_Export"));
+    DialogRun figures = watchDialog(
+        dialog, [exportButton] { exportButton->click(); },
+        [&] { return !dialog.isExporting() && !prompter.messages().isEmpty(); });
+    figures.ended =
+        prompter.messages().size() == 1 && prompter.messages().first().text.startsWith(app::LS(Str::Msg_ExportAllDone));
+    return figures;
+}
+
+// Tools › Import Data as a person runs it: the source named, Import clicked, until the end box.
+DialogRun importThroughDialog(const QString& library, const QString& source)
+{
+    exchange::ExchangeContext context;
+    context.dataBaseName = library;
+    exchange::ImportDialogState state;
+    ScriptedPrompter prompter;
+    exchange::Frm_DataBaseAddIn dialog(context, state);
+    dialog.show();
+    dialog.findChild<QLineEdit*>(QStringLiteral("Txt_AimDataBase"))->setText(source);
+    // As after a passed test of the file.
+    auto* importButton = dialog.findChild<controls::OskaButton*>(QStringLiteral("Cmd_AddIn"));
+    importButton->setEnabled(true);
+    DialogRun figures = watchDialog(
+        dialog, [importButton] { importButton->click(); },
+        [&] { return !dialog.isImporting() && !prompter.messages().isEmpty(); });
+    figures.ended = prompter.messages().size() == 1 &&
+                    prompter.messages().first().text.startsWith(app::LS(Str::Msg_ImportRecordsDone));
+    return figures;
+}
+
+// Export Data and Import Data through their dialogs at two sizes: the time must grow in step with the documents,
+// and the window must keep answering while the log fills.
+int runDialogRows(const BenchOptions& bench)
+{
+    int missed = 0;
+    app::LoadLanguage(QStringLiteral("ENGLISH"));
+    const QList<qint64> sizes{1000, 10000};
+    QHash<qint64, double> exportSeconds;
+    QHash<qint64, double> importSeconds;
+    for (const qint64 documents : sizes) {
+        const QString library = QDir(bench.workDir).filePath(QStringLiteral("dialog-library-%1.db").arg(documents));
+        // The source of an import: the same documents ten years on, each title holding a tab, which the import
+        // replaces by a blank and says so in a line of its own: a line of the log for every document.
+        const QString source = QDir(bench.workDir).filePath(QStringLiteral("dialog-source-%1.db").arg(documents));
+        const QStringList laterIds{
+            QStringLiteral("UPDATE tab_file SET code_id = '2030' || substr(code_id, 5) WHERE code_id <> ''"),
+            QStringLiteral("UPDATE Code_Info SET Code_ID = '2030' || substr(Code_ID, 5), "
+                           "Code_Title = 'tab' || char(9) || Code_Title")};
+        if (!prepare(library, dialogLibraryOptions(documents, 20240701), {}) ||
+            !prepare(source, dialogLibraryOptions(documents, 20240702), laterIds))
+            return missed + 1;
+
+        const QString target = QDir(bench.workDir).filePath(QStringLiteral("dialog-export.db"));
+        QFile::remove(target);
+        const DialogRun exported = exportThroughDialog(library, target);
+        QFile::remove(target);
+        exportSeconds.insert(documents, exported.seconds);
+        // Three lines a document, and those of the other phases.
+        const bool exportWhole = exported.ended && exported.lines == 3 * documents + 19 && exported.lastInView;
+        reportLine(QStringLiteral("%1: %2 ms, %3 log lines, the last in view: %4%5")
+                       .arg(QStringLiteral("Export Data dialog, %1 documents").arg(documents), -48)
+                       .arg(exported.seconds * 1000, 0, 'f', 0)
+                       .arg(exported.lines)
+                       .arg(exported.lastInView ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(exportWhole ? QString() : QStringLiteral(", FAILED")));
+        missed += !exportWhole;
+        missed += !reportMs(QStringLiteral("longest stall, Export Data dialog, %1").arg(documents),
+                            exported.longestStallMs, 1000);
+
+        const QString current = QDir(bench.workDir).filePath(QStringLiteral("dialog-import.db"));
+        QFile::remove(current);
+        if (!QFile::copy(library, current)) {
+            reportLine(QStringLiteral("cannot copy the library"));
+            return missed + 1;
+        }
+        const DialogRun imported = importThroughDialog(current, source);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(current + suffix);
+        importSeconds.insert(documents, imported.seconds);
+        const bool importWhole = imported.ended && imported.lines >= documents && imported.lastInView;
+        reportLine(QStringLiteral("%1: %2 ms, %3 log lines, the last in view: %4%5")
+                       .arg(QStringLiteral("Import Data dialog, %1 documents").arg(documents), -48)
+                       .arg(imported.seconds * 1000, 0, 'f', 0)
+                       .arg(imported.lines)
+                       .arg(imported.lastInView ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(importWhole ? QString() : QStringLiteral(", FAILED")));
+        missed += !importWhole;
+        missed += !reportMs(QStringLiteral("longest stall, Import Data dialog, %1").arg(documents),
+                            imported.longestStallMs, 1000);
+    }
+    const auto reportGrowth = [&](const QString& what, const QHash<qint64, double>& seconds) {
+        const double times = seconds.value(sizes.last()) / std::max(1e-3, seconds.value(sizes.first()));
+        const bool met = times <= 10;
+        reportLine(QStringLiteral("%1: %2 times (goal <= 10) %3")
+                       .arg(what, -48)
+                       .arg(times, 0, 'f', 1)
+                       .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+        return met;
+    };
+    missed += !reportGrowth(QStringLiteral("Export Data dialog, 10,000 against 1,000"), exportSeconds);
+    missed += !reportGrowth(QStringLiteral("Import Data dialog, 10,000 against 1,000"), importSeconds);
+    return missed;
+}
+
 int runExchangeSuite(const BenchOptions& bench)
 {
     const SampleLibraryOptions current = currentOptions(bench.size);
@@ -206,6 +391,7 @@ int runExchangeSuite(const BenchOptions& bench)
     store::MainConnection::close();
     QFile::remove(exportOptions.targetPath);
     QFile::remove(currentPath);
+    missed += runDialogRows(bench);
     return missed;
 }
 
