@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <sys/resource.h>
 
 namespace {
 
@@ -149,9 +150,28 @@ SampleLibraryOptions dialogLibraryOptions(qint64 documents, quint32 seed)
     return options;
 }
 
+// Processor time of the whole process, every thread: what a run cost, however busy the other cores were.
+double processorSeconds()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of the calling thread alone: the window's own share.
+double threadProcessorSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct DialogRun
 {
     double seconds = 0;
+    double processorSeconds = 0;
+    double windowSeconds = 0;
     double longestStallMs = 0;
     int lines = 0;
     bool ended = false;      // the end box came
@@ -180,12 +200,16 @@ DialogRun watchDialog(QWidget& dialog, const std::function<void()>& start, const
     QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     QElapsedTimer whole;
     whole.start();
+    const double processorBefore = processorSeconds();
+    const double windowBefore = threadProcessorSeconds();
     sinceTick.start();
     tick.start();
     start();
     loop.exec();
     measure();
     figures.seconds = whole.elapsed() / 1000.0;
+    figures.processorSeconds = processorSeconds() - processorBefore;
+    figures.windowSeconds = threadProcessorSeconds() - windowBefore;
     auto* log = dialog.findChild<QListWidget*>(QStringLiteral("Lst_State"));
     figures.lines = log->count();
     if (log->count() > 0) {
@@ -236,16 +260,65 @@ DialogRun importThroughDialog(const QString& library, const QString& source)
     return figures;
 }
 
-// Export Data and Import Data through their dialogs at two sizes: the time must grow in step with the documents,
-// and the window must keep answering while the log fills.
+// The figures of a few runs of one dialog: the median time, the longest stall of any run, and whether every run
+// showed its whole log with the last line in view.
+struct DialogFigures
+{
+    double medianSeconds = 0;
+    double medianProcessorSeconds = 0;
+    double medianWindowSeconds = 0;
+    double longestStallMs = 0;
+    int lines = 0;
+    bool whole = true;
+};
+
+DialogFigures repeatDialog(int runs, const std::function<DialogRun()>& run, const std::function<bool(int)>& allLines)
+{
+    DialogFigures figures;
+    std::vector<double> seconds;
+    std::vector<double> processor;
+    std::vector<double> window;
+    for (int i = 0; i < runs; ++i) {
+        const DialogRun one = run();
+        seconds.push_back(one.seconds);
+        processor.push_back(one.processorSeconds);
+        window.push_back(one.windowSeconds);
+        figures.longestStallMs = std::max(figures.longestStallMs, one.longestStallMs);
+        figures.lines = one.lines;
+        figures.whole = figures.whole && one.ended && allLines(one.lines) && one.lastInView;
+    }
+    figures.medianSeconds = medianOf(seconds);
+    figures.medianProcessorSeconds = medianOf(processor);
+    figures.medianWindowSeconds = medianOf(window);
+    return figures;
+}
+
+// Export Data and Import Data through their dialogs at two sizes: the cost must grow in step with the documents, and
+// the window must keep answering while the log fills. The median of several runs; the cost compared is the processor
+// time of every thread of the process, and of the window's thread alone, which a shared machine's other work moves less
+// than the time on the clock (shown beside them).
 int runDialogRows(const BenchOptions& bench)
 {
     int missed = 0;
     app::LoadLanguage(QStringLiteral("ENGLISH"));
     const QList<qint64> sizes{1000, 10000};
-    QHash<qint64, double> exportSeconds;
-    QHash<qint64, double> importSeconds;
+    QHash<qint64, DialogFigures> exports;
+    QHash<qint64, DialogFigures> imports;
+    const auto report = [&missed](const QString& what, const DialogFigures& figures) {
+        reportLine(QStringLiteral("%1: %2 ms (processor %3 ms, the window's %4 ms), %5 log lines, the last in view%6")
+                       .arg(what, -48)
+                       .arg(figures.medianSeconds * 1000, 0, 'f', 0)
+                       .arg(figures.medianProcessorSeconds * 1000, 0, 'f', 0)
+                       .arg(figures.medianWindowSeconds * 1000, 0, 'f', 0)
+                       .arg(figures.lines)
+                       .arg(figures.whole ? QString() : QStringLiteral(": FAILED")));
+        missed += !figures.whole;
+        missed += !reportMs(QStringLiteral("longest stall, ") + what, figures.longestStallMs, 1000);
+    };
     for (const qint64 documents : sizes) {
+        // Nine runs but of the long export, which gets three.
+        const int exportRuns = documents < 5000 ? 9 : 3;
+        const int importRuns = 9;
         const QString library = QDir(bench.workDir).filePath(QStringLiteral("dialog-library-%1.db").arg(documents));
         // The source of an import: the same documents ten years on, each title holding a tab, which the import
         // replaces by a blank and says so in a line of its own: a line of the log for every document.
@@ -259,54 +332,53 @@ int runDialogRows(const BenchOptions& bench)
             return missed + 1;
 
         const QString target = QDir(bench.workDir).filePath(QStringLiteral("dialog-export.db"));
-        QFile::remove(target);
-        const DialogRun exported = exportThroughDialog(library, target);
-        QFile::remove(target);
-        exportSeconds.insert(documents, exported.seconds);
-        // Three lines a document, and those of the other phases.
-        const bool exportWhole = exported.ended && exported.lines == 3 * documents + 19 && exported.lastInView;
-        reportLine(QStringLiteral("%1: %2 ms, %3 log lines, the last in view: %4%5")
-                       .arg(QStringLiteral("Export Data dialog, %1 documents").arg(documents), -48)
-                       .arg(exported.seconds * 1000, 0, 'f', 0)
-                       .arg(exported.lines)
-                       .arg(exported.lastInView ? QStringLiteral("yes") : QStringLiteral("no"))
-                       .arg(exportWhole ? QString() : QStringLiteral(", FAILED")));
-        missed += !exportWhole;
-        missed += !reportMs(QStringLiteral("longest stall, Export Data dialog, %1").arg(documents),
-                            exported.longestStallMs, 1000);
+        const DialogFigures exported = repeatDialog(
+            exportRuns,
+            [&] {
+                QFile::remove(target);
+                const DialogRun run = exportThroughDialog(library, target);
+                QFile::remove(target);
+                return run;
+            },
+            // Three lines a document, and those of the other phases.
+            [documents](int lines) { return lines == 3 * documents + 19; });
+        exports.insert(documents, exported);
+        report(QStringLiteral("Export Data dialog, %1 documents").arg(documents), exported);
 
         const QString current = QDir(bench.workDir).filePath(QStringLiteral("dialog-import.db"));
-        QFile::remove(current);
-        if (!QFile::copy(library, current)) {
-            reportLine(QStringLiteral("cannot copy the library"));
-            return missed + 1;
-        }
-        const DialogRun imported = importThroughDialog(current, source);
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(current + suffix);
-        importSeconds.insert(documents, imported.seconds);
-        const bool importWhole = imported.ended && imported.lines >= documents && imported.lastInView;
-        reportLine(QStringLiteral("%1: %2 ms, %3 log lines, the last in view: %4%5")
-                       .arg(QStringLiteral("Import Data dialog, %1 documents").arg(documents), -48)
-                       .arg(imported.seconds * 1000, 0, 'f', 0)
-                       .arg(imported.lines)
-                       .arg(imported.lastInView ? QStringLiteral("yes") : QStringLiteral("no"))
-                       .arg(importWhole ? QString() : QStringLiteral(", FAILED")));
-        missed += !importWhole;
-        missed += !reportMs(QStringLiteral("longest stall, Import Data dialog, %1").arg(documents),
-                            imported.longestStallMs, 1000);
+        const DialogFigures imported = repeatDialog(
+            importRuns,
+            [&] {
+                QFile::remove(current);
+                if (!QFile::copy(library, current))
+                    return DialogRun();
+                const DialogRun run = importThroughDialog(current, source);
+                for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QFile::remove(current + suffix);
+                return run;
+            },
+            [documents](int lines) { return lines >= documents; });
+        imports.insert(documents, imported);
+        report(QStringLiteral("Import Data dialog, %1 documents").arg(documents), imported);
     }
-    const auto reportGrowth = [&](const QString& what, const QHash<qint64, double>& seconds) {
-        const double times = seconds.value(sizes.last()) / std::max(1e-3, seconds.value(sizes.first()));
-        const bool met = times <= 10;
-        reportLine(QStringLiteral("%1: %2 times (goal <= 10) %3")
+    // The whole run and the window's thread alone: the job's engine works beside the window, which froze.
+    const auto reportGrowth = [&](const QString& what, const QHash<qint64, DialogFigures>& figures) {
+        const DialogFigures& small = figures.value(sizes.first());
+        const DialogFigures& large = figures.value(sizes.last());
+        const auto times = [](double large, double small) { return large / std::max(1e-3, small); };
+        const double whole = times(large.medianProcessorSeconds, small.medianProcessorSeconds);
+        const double window = times(large.medianWindowSeconds, small.medianWindowSeconds);
+        reportLine(QStringLiteral("%1: %2 / %3 times the processor time of the run / of the window (goal <= 10), "
+                                  "%4 times the time %5")
                        .arg(what, -48)
-                       .arg(times, 0, 'f', 1)
-                       .arg(met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
-        return met;
+                       .arg(whole, 0, 'f', 1)
+                       .arg(window, 0, 'f', 1)
+                       .arg(times(large.medianSeconds, small.medianSeconds), 0, 'f', 1)
+                       .arg(whole <= 10 && window <= 10 ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+        return whole <= 10 && window <= 10;
     };
-    missed += !reportGrowth(QStringLiteral("Export Data dialog, 10,000 against 1,000"), exportSeconds);
-    missed += !reportGrowth(QStringLiteral("Import Data dialog, 10,000 against 1,000"), importSeconds);
+    missed += !reportGrowth(QStringLiteral("Export Data dialog, 10,000 against 1,000"), exports);
+    missed += !reportGrowth(QStringLiteral("Import Data dialog, 10,000 against 1,000"), imports);
     return missed;
 }
 
