@@ -9,8 +9,9 @@ namespace exchange {
 
 // The rows of a dialog's log list, which a long job fills with tens of thousands of lines: each row is measured once,
 // when it is first laid out, and every row takes the size of the largest so far. The list then lays its rows out as
-// rows of one size, at a cost that does not grow with its length; measured again at each batch of lines, it took
-// longer the more it held. The widest line still sets how far the list scrolls sideways.
+// rows of one size without measuring them again, so that what a batch of lines costs hardly grows with the log before
+// it; measuring every row at each batch froze the window for minutes. The widest line still sets how far the list
+// scrolls sideways, and the tallest (a Chinese line) how high a row is.
 class LogRowDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
