@@ -1,5 +1,6 @@
 #include "controls/LongJobDialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,6 +64,15 @@ void LongJobDialog::requestCancel()
 {
     if (!m_cancelRequested)
         Q_EMIT canceled();
+}
+
+void LongJobDialog::cancelAll()
+{
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (auto* dialog = qobject_cast<LongJobDialog*>(window))
+            dialog->requestCancel();
+    }
 }
 
 void LongJobDialog::reject()

@@ -19,6 +19,10 @@ public:
 
     bool cancelRequested() const { return m_cancelRequested; }
 
+    // The session ends: every long job the program shows is asked to stop, as its Cancel asks, whether its box is up
+    // yet or not. A job on the window's thread stops at its next step.
+    static void cancelAll();
+
 public Q_SLOTS:
     // Escape: the same as Cancel, never a box hidden over a job that goes on.
     void reject() override;

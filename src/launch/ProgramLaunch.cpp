@@ -5,10 +5,12 @@
 #include "app/ProgramStart.h"
 #include "app/SearchTextRebuild.h"
 #include "app/ShowMain.h"
+#include "controls/LongJobDialog.h"
 #include "launch/EndSignals.h"
 #include "launch/MainWindowHost.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
+#include "store/JobRunner.h"
 
 #include <QCoreApplication>
 
@@ -50,6 +52,10 @@ void ProgramLaunch::endSession()
 {
     // First: a box that would come up on the way out returns at once, unanswered.
     QCoreApplication::exit(0);
+    // Then the long jobs stop, each leaving the library as it was: what the window writes on its way out would wait
+    // for a job that writes, and that job, left running, would commit.
+    controls::LongJobDialog::cancelAll();
+    store::JobRunner::stopAll();
     if (m_mainWindow)
         m_mainWindow->window().endSession();
 }

@@ -30,8 +30,9 @@ public:
     std::optional<int> start();
 
     // The session ends (a terminating signal): the main window closes as Quit closes it but asks nothing, since
-    // nobody may be there to answer, and every event loop is left, a dialog's too. The library is closed and the
-    // private temporary folder removed as the program ends.
+    // nobody may be there to answer, and every event loop is left, a dialog's too. A long job that runs is stopped and
+    // waited for first, leaving the library as it was. The library is closed and the private temporary folder removed
+    // as the program ends.
     void endSession();
 
     ProgramStart& programStart() { return *m_start; }

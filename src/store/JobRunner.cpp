@@ -5,9 +5,29 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace store {
+
+namespace {
+
+// Every runner of the program, for the end of the session.
+struct Runners
+{
+    std::mutex mutex;
+    std::vector<JobRunner*> all;
+};
+
+Runners& runners()
+{
+    static Runners* live = new Runners;
+    return *live;
+}
+
+} // namespace
 
 // The job's progress, read in the worker thread: Cancel is a flag; positions go to the runner's thread a
 // few times a second at most, so that a fast job does not flood its event loop.
@@ -43,10 +63,18 @@ private:
 JobRunner::JobRunner(QObject* parent)
     : QObject(parent)
 {
+    Runners& live = runners();
+    const std::lock_guard lock(live.mutex);
+    live.all.push_back(this);
 }
 
 JobRunner::~JobRunner()
 {
+    {
+        Runners& live = runners();
+        const std::lock_guard lock(live.mutex);
+        live.all.erase(std::find(live.all.begin(), live.all.end(), this));
+    }
     if (!m_thread)
         return;
     cancel();
@@ -82,6 +110,23 @@ bool JobRunner::start(const QString& path, LongJob job)
 void JobRunner::cancel()
 {
     m_cancel = true;
+}
+
+void JobRunner::stopAll()
+{
+    std::vector<JobRunner*> all;
+    {
+        Runners& live = runners();
+        const std::lock_guard lock(live.mutex);
+        all = live.all;
+    }
+    // All are asked before any is waited for: they stop side by side.
+    for (JobRunner* runner : all)
+        runner->cancel();
+    for (JobRunner* runner : all) {
+        if (runner->m_thread)
+            runner->m_thread->wait();
+    }
 }
 
 void JobRunner::onRunFinished()

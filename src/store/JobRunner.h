@@ -48,6 +48,11 @@ public:
     // The outcome of the last job, once finished() was emitted.
     const StoreStatus& result() const { return m_result; }
 
+    // The session ends: every job of the program is asked to stop and waited for, so that none is left to commit
+    // behind what the program does on its way out. Their finished() signals come with the next turn of the event
+    // loop, if there is one. On the thread the runners live on.
+    static void stopAll();
+
 Q_SIGNALS:
     void progressed(qint64 done, qint64 total);
     void finished();

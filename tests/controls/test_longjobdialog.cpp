@@ -57,6 +57,8 @@ void TestLongJobDialog::cancelAsksOnceAndWaitsForTheJob_data()
     QTest::newRow("the box closed") << QStringList{"close"};
     QTest::newRow("Escape, then Cancel") << QStringList{"Escape", "click"};
     QTest::newRow("Cancel, then Escape and close") << QStringList{"click", "Escape", "close"};
+    QTest::newRow("the session ends") << QStringList{"end"};
+    QTest::newRow("Cancel, then the session ends") << QStringList{"click", "end"};
 }
 
 void TestLongJobDialog::cancelAsksOnceAndWaitsForTheJob()
@@ -76,6 +78,8 @@ void TestLongJobDialog::cancelAsksOnceAndWaitsForTheJob()
             QTest::mouseClick(cancel, Qt::LeftButton);
         else if (way == QLatin1String("Escape"))
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (way == QLatin1String("end"))
+            LongJobDialog::cancelAll();
         else
             dialog.close();
     }

@@ -7,6 +7,8 @@
 #include "controls/Pickers.h"
 #include "controls/Prompter.h"
 #include "exchange/dialogs/FormPlaces.h"
+#include "exchange/dialogs/LogRowDelegate.h"
+#include "exchange/engine/ReportFeed.h"
 #include "store/CopyRows.h"
 #include "store/DataBaseTest.h"
 #include "store/JobRunner.h"
@@ -14,7 +16,6 @@
 #include "store/OwnerCheck.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -84,6 +85,7 @@ Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialo
     , m_context(context)
     , m_state(state)
     , m_runner(new store::JobRunner(this))
+    , m_feed(new ReportFeed(this))
 {
     setObjectName(QStringLiteral("Frm_DataBaseAddIn"));
     setFixedSize(twipsRect(0, 0, 5955, 4710).size());
@@ -107,6 +109,7 @@ Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialo
     list.setColor(QPalette::Base, bgrColor(0x00E0E0E0));
     list.setColor(QPalette::Text, bgrColor(0x00800000));
     m_lstState->setPalette(list);
+    new LogRowDelegate(m_lstState);
     m_cmdCompare = new controls::OskaButton(m_fraAim);
     m_cmdCompare->setObjectName(QStringLiteral("Cmd_Compare"));
     m_cmdCompare->setGeometry(twipsRect(1440, 3750, 795, 375));
@@ -174,6 +177,9 @@ Frm_DataBaseAddIn::Frm_DataBaseAddIn(const ExchangeContext& context, ImportDialo
     // A passed test holds for the file it tested only.
     connect(m_txtAimDataBase, &QLineEdit::textChanged, this, [this] { m_cmdAddIn->setEnabled(false); });
     connect(m_runner, &store::JobRunner::finished, this, &Frm_DataBaseAddIn::importFinished);
+    connect(m_feed, &ReportFeed::linesAdded, this, &Frm_DataBaseAddIn::addLines);
+    connect(m_feed, &ReportFeed::countChanged, this,
+            [this](qint64 copied) { m_lblSucceedRecord->setText(QString::number(copied)); });
     connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this,
             &Frm_DataBaseAddIn::Load_Lang);
     Load_Lang();
@@ -243,7 +249,12 @@ void Frm_DataBaseAddIn::reject()
 
 void Frm_DataBaseAddIn::addLine(const QString& line)
 {
-    m_lstState->addItem(line);
+    addLines({line});
+}
+
+void Frm_DataBaseAddIn::addLines(const QStringList& lines)
+{
+    m_lstState->addItems(lines);
     m_lstState->scrollToBottom();
 }
 
@@ -450,19 +461,12 @@ void Frm_DataBaseAddIn::Cmd_AddIn_Click()
 
     m_outcome = std::make_shared<MergeOutcome>();
     m_countBefore = m_lblSucceedRecord->text();
-    // The job reports from its own thread; its lines and counts reach the window through its event loop. The
-    // window outlives the job: it cannot close while the job runs, and its destructor waits for it.
+    // The job reports from its own thread; its lines and counts reach the window in batches. The feed outlives the
+    // job: the window cannot close while the job runs, and its destructor waits for it.
     MergeEvents events;
-    Frm_DataBaseAddIn* window = this;
-    events.line = [window](const QString& line) {
-        QMetaObject::invokeMethod(
-            window, [window, line] { window->addLine(line); }, Qt::QueuedConnection);
-    };
-    events.documentsCopied = [window](qint64 copied) {
-        QMetaObject::invokeMethod(
-            window, [window, copied] { window->m_lblSucceedRecord->setText(QString::number(copied)); },
-            Qt::QueuedConnection);
-    };
+    ReportFeed* feed = m_feed;
+    events.line = [feed](const QString& line) { feed->addLine(line); };
+    events.documentsCopied = [feed](qint64 copied) { feed->setCount(copied); };
     if (!m_runner->start(m_context.dataBaseName, mergeJob(mergeOptions(), events, m_outcome)))
         return;
     for (QWidget* control : std::initializer_list<QWidget*>{m_txtAimDataBase, m_cmdBrowse, m_cmdCompare, m_cmdTest,
@@ -483,8 +487,8 @@ void Frm_DataBaseAddIn::importFinished()
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_txtAimDataBase, m_cmdBrowse, m_cmdCompare, m_cmdTest, m_cmdCancel})
         control->setEnabled(true);
-    // The lines the job posted before it ended come first.
-    QCoreApplication::sendPostedEvents(this);
+    // The lines the job reported before it ended come first.
+    m_feed->flush();
 
     const std::optional<ExchangeResult<MergeSummary>> result = m_outcome ? m_outcome->result : std::nullopt;
     m_outcome.reset();

@@ -24,6 +24,8 @@ class JobRunner;
 
 namespace exchange {
 
+class ReportFeed;
+
 // What the import dialog keeps between its windows for the rest of the run: `OwnSchema`, 0 until a compare
 // finds a source of this program's schema or an import starts.
 struct ImportDialogState
@@ -67,6 +69,7 @@ private:
     void Lbl_Close_Click();
     bool ownerCheck();
     void addLine(const QString& line);
+    void addLines(const QStringList& lines);
     void importFinished();
     MergeOptions mergeOptions() const;
 
@@ -89,6 +92,7 @@ private:
     QLabel* m_lblClose;
 
     store::JobRunner* m_runner;
+    ReportFeed* m_feed;
     controls::LongJobDialog* m_progress = nullptr;
     std::shared_ptr<MergeOutcome> m_outcome;
     QString m_countBefore;

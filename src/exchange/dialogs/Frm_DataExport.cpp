@@ -7,6 +7,8 @@
 #include "controls/Prompter.h"
 #include "controls/TreeWidgetAccessible.h"
 #include "exchange/dialogs/FormPlaces.h"
+#include "exchange/dialogs/LogRowDelegate.h"
+#include "exchange/engine/ReportFeed.h"
 #include "platform/base/FileNames.h"
 #include "platform/pictures/PictureCheck.h"
 #include "store/CategoryTree.h"
@@ -14,7 +16,6 @@
 #include "store/Library.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
@@ -71,6 +72,7 @@ Frm_DataExport::Frm_DataExport(const ExchangeContext& context, QWidget* parent)
                           Qt::CustomizeWindowHint)
     , m_context(context)
     , m_runner(new store::JobRunner(this))
+    , m_feed(new ReportFeed(this))
 {
     setObjectName(QStringLiteral("Frm_DataExport"));
     // The class tree's rows tell their ticks.
@@ -89,6 +91,7 @@ Frm_DataExport::Frm_DataExport(const ExchangeContext& context, QWidget* parent)
     list.setColor(QPalette::Base, bgrColor(0x00E0E0E0));
     list.setColor(QPalette::Text, bgrColor(0x00EEA86F));
     m_lstState->setPalette(list);
+    new LogRowDelegate(m_lstState);
 
     m_fraExport = new QGroupBox(this);
     m_fraExport->setObjectName(QStringLiteral("Fra_Export"));
@@ -135,6 +138,9 @@ Frm_DataExport::Frm_DataExport(const ExchangeContext& context, QWidget* parent)
     connect(m_cmdExport, &controls::OskaButton::Click, this, &Frm_DataExport::Cmd_Export_Click);
     connect(m_cmdCancel, &controls::OskaButton::Click, this, &Frm_DataExport::close);
     connect(m_runner, &store::JobRunner::finished, this, &Frm_DataExport::exportFinished);
+    connect(m_feed, &ReportFeed::linesAdded, this, &Frm_DataExport::addLines);
+    connect(m_feed, &ReportFeed::countChanged, this,
+            [this](qint64 count) { m_lblExportNum->setText(QString::number(count)); });
     connect(&app::LanguageStrings::instance(), &app::LanguageStrings::languageChanged, this,
             &Frm_DataExport::Load_Lang);
 
@@ -288,9 +294,9 @@ void Frm_DataExport::reject()
         QDialog::reject();
 }
 
-void Frm_DataExport::addLine(const QString& line)
+void Frm_DataExport::addLines(const QStringList& lines)
 {
-    m_lstState->addItem(line);
+    m_lstState->addItems(lines);
     m_lstState->scrollToBottom();
 }
 
@@ -317,18 +323,12 @@ void Frm_DataExport::Cmd_Export_Click()
     options.targetPath = m_txtExportPath->text();
     options.selection = selection.value();
     options.texts = exportTexts();
-    // The job reports from its own thread; its lines and counts reach the window through its event loop. The
-    // window outlives the job: it cannot close while the job runs, and its destructor waits for it.
-    Frm_DataExport* window = this;
+    // The job reports from its own thread; its lines and counts reach the window in batches. The feed outlives the
+    // job: the window cannot close while the job runs, and its destructor waits for it.
+    ReportFeed* feed = m_feed;
     ExportEvents events;
-    events.line = [window](const QString& line) {
-        QMetaObject::invokeMethod(
-            window, [window, line] { window->addLine(line); }, Qt::QueuedConnection);
-    };
-    events.count = [window](qint64 count) {
-        QMetaObject::invokeMethod(
-            window, [window, count] { window->m_lblExportNum->setText(QString::number(count)); }, Qt::QueuedConnection);
-    };
+    events.line = [feed](const QString& line) { feed->addLine(line); };
+    events.count = [feed](qint64 count) { feed->setCount(count); };
     m_outcome = std::make_shared<ExportOutcome>();
     m_countBefore = m_lblExportNum->text();
     if (!m_runner->start(m_context.dataBaseName, exportJob(options, events, m_outcome)))
@@ -351,8 +351,8 @@ void Frm_DataExport::exportFinished()
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_trvExport, m_txtExportPath, m_cmdBrowse, m_cmdExport, m_cmdCancel})
         control->setEnabled(true);
-    // The lines the job posted before it ended come first.
-    QCoreApplication::sendPostedEvents(this);
+    // The lines the job reported before it ended come first.
+    m_feed->flush();
 
     const std::optional<ExchangeResult<QString>> result = m_outcome ? m_outcome->result : std::nullopt;
     m_outcome.reset();

@@ -26,6 +26,8 @@ class JobRunner;
 
 namespace exchange {
 
+class ReportFeed;
+
 // `Frm_DataExport`: the user ticks categories of the open database and writes them, with their documents and
 // attachment rows, into a new database file. The export runs off the window's thread with a progress dialog
 // that can cancel; while it runs the dialog can neither start another nor be closed.
@@ -51,7 +53,7 @@ private:
     void Cmd_Browse_Click();
     void Cmd_Export_Click();
     void exportFinished();
-    void addLine(const QString& line);
+    void addLines(const QStringList& lines);
     void tickChildren(QTreeWidgetItem* node);
     static void tickByChildren(QTreeWidgetItem* parent);
 
@@ -71,6 +73,7 @@ private:
     bool m_ticking = false;
 
     store::JobRunner* m_runner;
+    ReportFeed* m_feed;
     controls::LongJobDialog* m_progress = nullptr;
     std::shared_ptr<ExportOutcome> m_outcome;
     QString m_countBefore;

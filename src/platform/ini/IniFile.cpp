@@ -7,7 +7,9 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ini {
@@ -286,9 +288,17 @@ IniResult IniFile::save(const QString& path) const
 {
     if (const std::optional<QString> readOnly = readOnlyReason(path))
         return IniResult::fail(IniError::ReadOnly, *readOnly);
+    struct stat before = {};
+    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return IniResult::fail(IniError::WriteFailed, file.errorString());
+    // QSaveFile gives the new file the modes the writer may use, and root may write anything: a file read-only for
+    // everyone came back writable by its owner. It keeps the mode it had.
+    if (existed && ::fchmod(file.handle(), before.st_mode & 07777) != 0) {
+        file.cancelWriting();
+        return IniResult::fail(IniError::WriteFailed, QString::fromLocal8Bit(std::strerror(errno)));
+    }
     const QByteArray bytes = toBytes();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -1,3 +1,4 @@
+#include "LogListWatch.h"
 #include "app/core/LanguageStrings.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
@@ -121,6 +122,8 @@ private Q_SLOTS:
     void importSaysWhatItSkipped();
     void oddRowsComeInAndAreNamed_data();
     void oddRowsComeInAndAreNamed();
+    void aLongLogShowsEveryLine_data();
+    void aLongLogShowsEveryLine();
     void failedImportSaysWhatFailed_data();
     void failedImportSaysWhatFailed();
     void cancelledImportChangesNothing();
@@ -425,6 +428,53 @@ void TestFrmDataBaseAddIn::oddRowsComeInAndAreNamed()
                                  LS(Str::Msg_ImportKeysReplaced).arg("oddkeys", "Keys")})
         QVERIFY2(all.contains(named), qPrintable(all.join(QLatin1Char('\n'))));
     QCOMPARE(readValue(scene.current, "SELECT count(*) FROM Code_Info").toInt(), 5);
+}
+
+void TestFrmDataBaseAddIn::aLongLogShowsEveryLine_data()
+{
+    captionsInBothLanguages_data();
+}
+
+// A line for each document, whose title held a tab: the log shows every one in order with the last in view, and
+// each of its rows is measured once, however many it holds.
+void TestFrmDataBaseAddIn::aLongLogShowsEveryLine()
+{
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    constexpr int documents = 300;
+    QStringList source{"Work/Notes"};
+    QStringList named;
+    for (int i = 0; i < documents; ++i) {
+        const QString id = QStringLiteral("s%1").arg(i, 3, 10, QLatin1Char('0'));
+        source << QStringLiteral("doc %1 Work/Notes").arg(id);
+        named << LS(Str::Msg_ImportTitleReplaced).arg(id, QStringLiteral("Note ") + id);
+    }
+    Scene scene;
+    QVERIFY(scene.build(source));
+    QVERIFY(execOn(scene.source, {"UPDATE Code_Info SET Code_Title = 'Note' || char(9) || Code_ID"}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    dialog.show();
+    ScriptedPrompter prompter;
+    FakeDialogProvider files;
+    auto* log = child<QListWidget>(dialog, "Lst_State");
+    const RowMeasures* measures = new RowMeasures(log);
+    choose(dialog, files, scene.source);
+    click(button(dialog, "Cmd_Test"));
+    click(button(dialog, "Cmd_AddIn"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 120000);
+
+    QCOMPARE(prompter.messages().last().text,
+             LS(Str::Msg_ImportRecordsDone) + QLatin1Char('\n') + LS(Str::Msg_ImportFittedCount).arg(documents));
+    QCOMPARE(child<QLabel>(dialog, "Lbl_SucceedRecord")->text(), QString::number(documents));
+    const QStringList all = lines(dialog);
+    const qsizetype first = all.indexOf(named.first());
+    QVERIFY(first > 0);
+    QCOMPARE(all.mid(first, documents), named);
+    QCOMPARE(all.last(), LS(Str::Msg_ImportAllDone));
+    QVERIFY(lastLineInView(log));
+    QVERIFY(showsWhole(log, named.last()));
+    QVERIFY2(measures->count() <= 2 * log->count(),
+             qPrintable(QStringLiteral("%1 measures of %2 rows").arg(measures->count()).arg(log->count())));
 }
 
 void TestFrmDataBaseAddIn::failedImportSaysWhatFailed_data()

@@ -1,3 +1,4 @@
+#include "LogListWatch.h"
 #include "app/core/LanguageStrings.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void refusedSelections_data();
     void refusedSelections();
     void exportRunsAsOneJob();
+    void aLongLogShowsEveryLine_data();
+    void aLongLogShowsEveryLine();
     void rowsTellTheirTicks_data();
     void rowsTellTheirTicks();
     void iconsClaimingMoreThanTheyHoldAreNotDecoded();
@@ -256,6 +259,53 @@ void TestFrmDataExport::exportRunsAsOneJob()
     // After a run the count shows the last phase's: the one user row (the library stores no icons).
     QCOMPARE(child<QLabel>(dialog, "Lbl_ExportNum")->text(), QStringLiteral("1"));
     QVERIFY(dialog.close());
+}
+
+void TestFrmDataExport::aLongLogShowsEveryLine_data()
+{
+    captionsAndTree_data();
+}
+
+// Three lines for each document: the log shows every one in order with the last in view, and each of its rows is
+// measured once, however many it holds.
+void TestFrmDataExport::aLongLogShowsEveryLine()
+{
+    QFETCH(QString, language);
+    QVERIFY(app::LoadLanguage(language));
+    constexpr int documents = 150;
+    QStringList library{"A/a"};
+    for (int i = 0; i < documents; ++i) {
+        const QString id = QStringLiteral("d%1").arg(i, 3, 10, QLatin1Char('0'));
+        library << QStringLiteral("doc %1 A/a").arg(id) << QStringLiteral("file %1 %1.txt").arg(id);
+    }
+    Scene scene(library);
+    // Wider than the list: it scrolls sideways to show it whole.
+    scene.context.exportName =
+        scene.dir.filePath(QStringLiteral("the-notes-and-files-of-the-library-for-the-laptop.db"));
+    Frm_DataExport dialog(scene.context);
+    dialog.show();
+    ScriptedPrompter prompter;
+    auto* log = child<QListWidget>(dialog, "Lst_State");
+    const RowMeasures* measures = new RowMeasures(log);
+    setTick(dialog, QStringLiteral("Ann"), true);
+    click(child<controls::OskaButton>(dialog, "Cmd_Export"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isExporting(), 120000);
+    QCOMPARE(prompter.messages().size(), 1);
+
+    QStringList expected{LS(Str::Msg_CreatingDataBase), LS(Str::Msg_DataBaseCreatedAt), scene.context.exportName,
+                         LS(Str::Msg_ExportBegin)};
+    for (int i = 0; i < documents; ++i)
+        expected << LS(Str::Msg_ExportFilesBegin) << LS(Str::Msg_ExportFilesDone) << QString();
+    expected << LS(Str::Msg_ExportDocumentsDone) << QString() << LS(Str::Msg_ExportClassesBegin)
+             << LS(Str::Msg_ExportClassesBegin) << LS(Str::Msg_ExportClassesDone) << QString()
+             << LS(Str::Msg_ExportSmallClassesBegin) << LS(Str::Msg_ExportSmallClassesWait)
+             << LS(Str::Msg_ExportSmallClassesDone) << LS(Str::Msg_ExportUsersBegin) << LS(Str::Msg_ExportUsersDone)
+             << QString() << LS(Str::Msg_ExportFilesBegin) << LS(Str::Msg_ExportFilesDone) << QString();
+    QCOMPARE(lines(dialog), expected);
+    QVERIFY(lastLineInView(log));
+    QVERIFY(showsWhole(log, scene.context.exportName));
+    QVERIFY2(measures->count() <= 2 * log->count(),
+             qPrintable(QStringLiteral("%1 measures of %2 rows").arg(measures->count()).arg(log->count())));
 }
 
 void TestFrmDataExport::rowsTellTheirTicks_data()

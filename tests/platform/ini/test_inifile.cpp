@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using ini::IniError;
 using ini::IniFile;
@@ -220,6 +221,33 @@ private Q_SLOTS:
         QCOMPARE(written.kind(), IniError::ReadOnly);
         QCOMPARE(readBytes(path), QByteArray("[Page]\nTheme=1\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Config.ini"});
+    }
+
+    // A rewrite keeps the mode the file had, also where only root may write it: the temporary file that takes its
+    // place is given that mode, not one made from what the writer may do.
+    void rewriteKeepsTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only for all") << 0444;
+        QTest::newRow("read-only for its owner alone") << 0400;
+        QTest::newRow("private") << 0600;
+        QTest::newRow("written by its group") << 0664;
+    }
+
+    void rewriteKeepsTheMode()
+    {
+        QFETCH(int, mode);
+        if ((mode & S_IWUSR) == 0 && ::geteuid() != 0)
+            QSKIP("only root rewrites a read-only file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, "[Page]\nTheme=1\n");
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+        QVERIFY(ini::writeIniValue(path, "Page", "Theme", "2").ok());
+        QCOMPARE(readBytes(path), QByteArray("[Page]\nTheme=2\n"));
+        struct stat written = {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &written) == 0);
+        QCOMPARE(int(written.st_mode & 07777), mode);
     }
 
     void refusals_data()
