@@ -10,7 +10,8 @@
 #include "exchange/dialogs/LogRowDelegate.h"
 #include "exchange/engine/ReportFeed.h"
 #include "platform/base/FileNames.h"
-#include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureLimits.h"
 #include "store/CategoryTree.h"
 #include "store/JobRunner.h"
 #include "store/Library.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QTreeWidget>
 
 namespace exchange {
@@ -208,9 +210,10 @@ void Frm_DataExport::fillTree()
         if (!node.icon.isEmpty() && base::isBareFileName(node.icon)) {
             auto icon = icons.constFind(node.icon);
             if (icon == icons.cend()) {
-                // Icons come back from a library's rows: each is checked before it is decoded.
-                const QString path = QDir(m_context.iconFolder).filePath(node.icon);
-                icon = icons.insert(node.icon, pictures::PictureCheck::checkFile(path) ? QIcon(path) : QIcon());
+                // Icons come back from a library's rows: each is read within the limits of an icon.
+                const pictures::Decoded picture = pictures::PictureFile::decode(
+                    QDir(m_context.iconFolder).filePath(node.icon), pictures::limits::MaxIconBytes);
+                icon = icons.insert(node.icon, picture ? QIcon(QPixmap::fromImage(*picture)) : QIcon());
             }
             item->setIcon(0, *icon);
         }

@@ -3,7 +3,6 @@
 #include "platform/pictures/PictureLimits.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 #include <QSet>
@@ -329,19 +328,6 @@ bool platformDecodes(const QString& format)
 PictureCheck::Checked PictureCheck::check(const QByteArray& bytes)
 {
     return checkBytes(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
-}
-
-PictureCheck::Checked PictureCheck::checkFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() == 0)
-        return {};
-    // Mapped, a large file costs no memory of its own to look at.
-    if (const uchar* mapped = file.map(0, file.size()))
-        return checkBytes(mapped, file.size());
-    return check(file.readAll());
 }
 
 PictureCheck::Checked PictureCheck::checkOffered(const QMimeData& offered)

@@ -32,8 +32,6 @@ public:
     // Damaged when a part claims more bytes than the picture holds; TooLarge when decoding it would take more
     // memory or work than a picture may; Unsupported for a drawing.
     static Checked check(const QByteArray& bytes);
-    // The same for a picture file; one that cannot be opened is left to the decoder to refuse.
-    static Checked checkFile(const QString& path);
     // What another program offers through the clipboard or a drop: the platform decodes its pixels from the
     // bytes of a picture format it offers, by their content, whatever the format's name: the bytes of every
     // picture format offered are checked.

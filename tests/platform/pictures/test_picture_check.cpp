@@ -201,8 +201,7 @@ private Q_SLOTS:
             QCOMPARE(checked.kind(), *verdict);
     }
 
-    // A file is looked at as its bytes are, without reading it into memory; one that cannot be opened is left to
-    // the decoder.
+    // A file is checked as its bytes are, before any decoder sees them.
     void filesAreCheckedAsTheirBytes()
     {
         QTemporaryDir folder;
@@ -212,8 +211,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(forged::greyPixelPng({forged::textClaimingTwoGigabytes()}));
         file.close();
-        QCOMPARE(PictureCheck::checkFile(path).kind(), PictureError::Damaged);
-        QVERIFY(PictureCheck::checkFile(folder.filePath(QStringLiteral("missing.png"))).ok());
+        QCOMPARE(PictureFile::decode(path, limits::MaxDocumentPictureBytes).kind(), PictureError::Damaged);
     }
 
     // Only a regular file of no more bytes than one picture may have is read: a device would give bytes without
