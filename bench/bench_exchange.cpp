@@ -95,6 +95,46 @@ bool prepare(const QString& path, const SampleLibraryOptions& options, const QSt
     return true;
 }
 
+// The longest time the window's event loop went without turning, measured by a 10 ms timer; `onTick` runs at each
+// turn it sees.
+class StallWatch
+{
+public:
+    explicit StallWatch(std::function<void()> onTick = {})
+        : m_onTick(std::move(onTick))
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(10);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            measure();
+            if (m_onTick)
+                m_onTick();
+        });
+    }
+    void start()
+    {
+        m_sinceTick.start();
+        m_tick.start();
+    }
+    double longestMs()
+    {
+        measure();
+        return m_longestMs;
+    }
+
+private:
+    void measure()
+    {
+        m_longestMs = std::max(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
+        m_sinceTick.restart();
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_sinceTick;
+    double m_longestMs = 0;
+    std::function<void()> m_onTick;
+};
+
 struct Watched
 {
     double seconds = 0;
@@ -109,26 +149,17 @@ Watched runWatched(const QString& path, store::LongJob job)
     Watched figures;
     store::JobRunner runner;
     QEventLoop loop;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(10);
-    QElapsedTimer sinceTick;
-    const auto measure = [&] {
-        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
-        sinceTick.restart();
-    };
-    QObject::connect(&tick, &QTimer::timeout, measure);
+    StallWatch stalls;
     QObject::connect(&runner, &store::JobRunner::finished, &loop, &QEventLoop::quit);
     QElapsedTimer whole;
     whole.start();
-    sinceTick.start();
-    tick.start();
+    stalls.start();
     if (!runner.start(path, std::move(job))) {
         figures.result = store::storeError(store::StoreErrorKind::InvalidArgument, QStringLiteral("not started"));
         return figures;
     }
     loop.exec();
-    measure();
+    figures.longestStallMs = stalls.longestMs();
     figures.seconds = whole.elapsed() / 1000.0;
     figures.result = runner.result();
     return figures;
@@ -184,16 +215,7 @@ DialogRun watchDialog(QWidget& dialog, const std::function<void()>& start, const
 {
     DialogRun figures;
     QEventLoop loop;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(10);
-    QElapsedTimer sinceTick;
-    const auto measure = [&] {
-        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
-        sinceTick.restart();
-    };
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        measure();
+    StallWatch stalls([&] {
         if (done())
             loop.quit();
     });
@@ -202,11 +224,10 @@ DialogRun watchDialog(QWidget& dialog, const std::function<void()>& start, const
     whole.start();
     const double processorBefore = processorSeconds();
     const double windowBefore = threadProcessorSeconds();
-    sinceTick.start();
-    tick.start();
+    stalls.start();
     start();
     loop.exec();
-    measure();
+    figures.longestStallMs = stalls.longestMs();
     figures.seconds = whole.elapsed() / 1000.0;
     figures.processorSeconds = processorSeconds() - processorBefore;
     figures.windowSeconds = threadProcessorSeconds() - windowBefore;

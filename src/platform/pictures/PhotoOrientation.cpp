@@ -1,6 +1,7 @@
 #include "platform/pictures/PhotoOrientation.h"
 
 #include "platform/base/LargeBuffers.h"
+#include "platform/pictures/JpegMarkers.h"
 
 #include <QByteArray>
 #include <QColorSpace>
@@ -110,13 +111,10 @@ int PhotoOrientation::of(const QByteArray& jpeg)
     // The segments before the first scan, found as the decoders find them: bytes between them are skipped. The
     // first EXIF segment that says how to turn the picture holds, as browsers take it.
     for (qint64 at = 2; at < size;) {
-        while (at < size && data[at] != 0xFF)
-            ++at;
-        while (at < size && data[at] == 0xFF)
-            ++at;
-        if (at >= size)
+        const std::optional<uchar> found = nextJpegMarker(data, size, at);
+        if (!found)
             break;
-        const uchar marker = data[at++];
+        const uchar marker = *found;
         if (marker == 0xDA || marker == 0xD9)
             break;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))

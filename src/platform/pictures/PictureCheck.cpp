@@ -1,5 +1,6 @@
 #include "platform/pictures/PictureCheck.h"
 
+#include "platform/pictures/JpegMarkers.h"
 #include "platform/pictures/PictureLimits.h"
 
 #include <QBuffer>
@@ -215,13 +216,10 @@ Checked checkJpeg(const uchar* data, qint64 size)
     qint64 passedBlocks = 0;
     qint64 at = 2;
     while (at < size) {
-        while (at < size && data[at] != 0xFF)
-            ++at;
-        while (at < size && data[at] == 0xFF)
-            ++at;
-        if (at >= size)
+        const std::optional<uchar> found = nextJpegMarker(data, size, at);
+        if (!found)
             break;
-        const uchar marker = data[at++];
+        const uchar marker = *found;
         if (marker == 0xD9)
             break;
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8))
