@@ -196,11 +196,6 @@ void copyText(const QTextDocument& source, int start, int end, QTextCursor& at)
     at.endEditBlock();
 }
 
-std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start, int end)
-{
-    return copyDocument(source, start, end, base::NoProgress::instance());
-}
-
 std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start, int end, base::Progress& progress)
 {
     const int last = source.characterCount() - 1;

@@ -19,11 +19,10 @@ void copyText(const QTextDocument& source, int start, int end, QTextCursor& at);
 // lists, pictures, tables and frames, and the settings it is laid out with, for printing or export to change as they
 // need. QTextDocument::clone crashes on a document whose only paragraph is an empty list item, and copies lists in
 // time that grows with the square of their length; this copy costs what reading the body costs. A part of a
-// document is copied as a selection is (copyText): its tables become paragraphs.
-std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start = 0, int end = -1);
-
-// The same, a step of `progress` (of a total not known) every few thousand characters, so that a window can answer
-// while a long body is copied. Null when the user stopped it.
-std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start, int end, base::Progress& progress);
+// document is copied as a selection is (copyText): its tables become paragraphs. A step of `progress` (of a total
+// not known) comes every few thousand characters, so that a window can answer while a long body is copied; null when
+// the user stopped it.
+std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start = 0, int end = -1,
+                                            base::Progress& progress = base::NoProgress::instance());
 
 } // namespace rtf
