@@ -494,9 +494,12 @@ void Frm_Config::Cmd_Apply_Click()
         refuse(written.kind(), written.errorText(), written.error().code);
         return;
     }
-    // A Config.ini that cannot be written still lets the settings hold for this run; the person is told once.
+    // A Config.ini that cannot be written still lets the settings hold for this run.
     if (!written)
-        WriteErrorLog(QStringLiteral("Frm_Config\\WriteInfoToIni"), written.errorText(), Err_FileAccess);
+        WriteErrorLog(
+            QStringLiteral("Frm_Config\\WriteInfoToIni"),
+            QStringLiteral("%1 could not be written: %2").arg(m_services.settings.iniPath(), written.errorText()),
+            Err_FileAccess);
 
     if (applyConfigToHost(m_services.settings, m_services.host) == HotKeyOutcome::Refused) {
         const QString combination = m_combShift->currentText() + QLatin1Char('+') + m_combKey->currentText();
@@ -522,9 +525,12 @@ void Frm_Config::Cmd_Apply_Click()
         m_txtLogSN->clear();
     }
 
-    if (!tellUnwritableSettings(this, m_services.settings))
+    if (!written) {
+        tellSettingsNotSaved(this, m_services.settings);
+    } else if (!tellUnwritableSettings(this, m_services.settings)) {
         controls::msgBox(this, LS(Str::Msg_SettingsSaved), controls::MsgButtons::Ok, controls::MsgIcon::Information,
                          AppTitle);
+    }
     accept();
 }
 

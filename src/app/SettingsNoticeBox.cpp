@@ -7,13 +7,30 @@
 
 namespace app {
 
+namespace {
+
+void showNotice(QWidget* parent, const ConfigInfo& settings, const ini::IniFailure& failure)
+{
+    controls::msgBox(parent, unwritableSettingsText(settings.iniPath(), failure), controls::MsgButtons::Ok,
+                     controls::MsgIcon::Warning, AppTitle);
+}
+
+} // namespace
+
 bool tellUnwritableSettings(QWidget* parent, ConfigInfo& settings)
 {
     if (!settings.takeWriteFailureNotice())
         return false;
-    controls::msgBox(parent, unwritableSettingsText(settings.iniPath(), *settings.writeFailure()),
-                     controls::MsgButtons::Ok, controls::MsgIcon::Warning, AppTitle);
+    showNotice(parent, settings, *settings.writeFailure());
     return true;
+}
+
+void tellSettingsNotSaved(QWidget* parent, ConfigInfo& settings)
+{
+    if (!settings.lastWriteFailure())
+        return;
+    static_cast<void>(settings.takeWriteFailureNotice());
+    showNotice(parent, settings, *settings.lastWriteFailure());
 }
 
 } // namespace app

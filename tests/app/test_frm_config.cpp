@@ -3,11 +3,13 @@
 #include "app/core/LanguageStrings.h"
 #include "app/core/PasswordHash.h"
 #include "app/core/Settings.h"
+#include "app/core/SettingsNotice.h"
 #include "controls/OskaButton.h"
 #include "controls/U_TextBox.h"
 #include "platform/download/BuildInfo.h"
 #include "platform/ini/IniFile.h"
 #include "support/AsUnprivilegedUser.h"
+#include "support/FullDisk.h"
 #include "support/TempHome.h"
 #include "support/app/FakeDatabaseSteps.h"
 #include "support/app/FakeStartupStore.h"
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace app;
@@ -429,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(!f.store.owner->tempAdd);
     }
 
-    // A Config.ini the user may not write (mode 0444): Apply says so once, in the interface's language, and the
+    // A Config.ini the user may not write (mode 0444): Apply says so, in the interface's language, and the
     // settings hold for this run; the file stays as it was, and nothing asks to put the defaults back.
     void unwritableSettingsHoldForThisRun_data()
     {
@@ -472,7 +476,7 @@ private Q_SLOTS:
         QVERIFY(f.host.calls.contains(QStringLiteral("page ") + pageSizeCaption(30)));
         QCOMPARE(readBytes(f.config.iniPath()), before);
 
-        // Told once a run: the next Apply only confirms.
+        // Apply is a save the person asked for: it never says the settings were saved when they were not.
         Frm_Config again({f.config, f.host, f.tester, &f.store});
         again.show();
         {
@@ -481,10 +485,55 @@ private Q_SLOTS:
             QTest::mouseClick(again.findChild<controls::OskaButton*>("Cmd_Apply"), Qt::LeftButton);
         }
         QCOMPARE(f.prompter.messages().size(), 2);
-        QCOMPARE(f.prompter.messages().at(1).text, LS(Str::Msg_SettingsSaved));
+        QCOMPARE(f.prompter.messages().at(1).text, told);
         QCOMPARE(f.config.get(config::MaxRecord), 31);
         QCOMPARE(readBytes(f.config.iniPath()), before);
         QVERIFY(::chmod(QFile::encodeName(f.home.path()).constData(), 0700) == 0);
+    }
+
+    // A disk with no room left: each Apply says that Config.ini could not be written and why, in the interface's
+    // language, and never that the settings were saved; they hold for the run, the file stays whole as it was, and
+    // the error log has the failure.
+    void applyOnAFullDiskSaysItFailed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("full");
+        QTest::newRow("English") << "ENGLISH"
+                                 << "the disk is full";
+        QTest::newRow("Chinese") << "GB2312" << QStringLiteral("磁盘已满");
+    }
+
+    void applyOnAFullDiskSaysItFailed()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, full);
+        LoadLanguage(language);
+        Fixture f;
+        const QString path = f.config.iniPath();
+        const QString log = f.home.filePath("data/ErrorLog.log");
+        const QByteArray before = readBytes(path);
+        FullDisk disk(f.home.path(), 3);
+        // The settings and a log of earlier entries on the disk that fills up, the log with room in its last block.
+        writeBytes(path, before);
+        writeBytes(log, "earlier entries\r\n");
+        QVERIFY(disk.fill());
+        const QString why = disk.isFileSystem() ? full : QString::fromLocal8Bit(std::strerror(EFBIG));
+
+        for (const char* perPage : {"30", "31"}) {
+            Frm_Config apply({f.config, f.host, f.tester, &f.store});
+            apply.show();
+            apply.findChild<controls::U_TextBox*>("Txt_Max_Record")->setText(perPage);
+            QTest::mouseClick(apply.findChild<controls::OskaButton*>("Cmd_Apply"), Qt::LeftButton);
+            const QString told = f.prompter.messages().constLast().text;
+            QCOMPARE(told, unwritableSettingsText(
+                               path, {disk.isFileSystem() ? ini::IniError::NoSpace : ini::IniError::WriteFailed, why}));
+            QVERIFY2(told.contains(why) && told.contains(path), qPrintable(told));
+            QCOMPARE(f.config.get(config::MaxRecord), QString::fromLatin1(perPage).toInt());
+        }
+        QCOMPARE(f.prompter.messages().size(), 2);
+        QCOMPARE(readBytes(path), before);
+        if (disk.isFileSystem())
+            QCOMPARE(QString::fromUtf8(readBytes(log)).count(path + " could not be written"), 2);
     }
 
     void refusedHotKeyIsReported()

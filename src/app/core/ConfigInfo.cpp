@@ -118,6 +118,7 @@ void ConfigInfo::noteWriteFailure(const ini::IniFailure& failure)
 {
     if (!m_writeFailure)
         m_writeFailure = failure;
+    m_lastWriteFailure = failure;
 }
 
 bool ConfigInfo::takeWriteFailureNotice()

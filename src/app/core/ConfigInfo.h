@@ -50,6 +50,8 @@ public:
     // The first write of the run that Config.ini did not take (a refused value aside); its values are held for the
     // run only. The start notes the failures of its own saves here too.
     const std::optional<ini::IniFailure>& writeFailure() const { return m_writeFailure; }
+    // The latest such write: what a window says of the save the person asked for.
+    const std::optional<ini::IniFailure>& lastWriteFailure() const { return m_lastWriteFailure; }
     void noteWriteFailure(const ini::IniFailure& failure);
     // True once a run, at the first call after a write failed: the person is told once, by whichever window
     // comes first, however many writes fail.
@@ -69,6 +71,7 @@ private:
     std::array<QString, ConfigKeyCount> m_values;
     bool m_dataBaseOk = false;
     std::optional<ini::IniFailure> m_writeFailure;
+    std::optional<ini::IniFailure> m_lastWriteFailure;
     bool m_writeFailureTold = false;
 };
 

@@ -37,7 +37,8 @@ bool WriteErrorLog(const QString& location, const QString& description, qint32 n
                           QStringLiteral("       Time = ") + time + crlf + QStringLiteral(" ") + crlf +
                           QString(28, QLatin1Char('-')) + crlf;
     const QByteArray bytes = entry.toUtf8();
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append) && log.write(bytes) == bytes.size())
+    // Flushed here: a full disk shows only as the bytes reach it, and the entry must then go to the terminal.
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append) && log.write(bytes) == bytes.size() && log.flush())
         return true;
     // A data folder that may not be written (a library on a read-only mount) keeps no log: the terminal has it.
     qWarning().noquote()

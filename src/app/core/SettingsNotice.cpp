@@ -8,7 +8,11 @@ namespace app {
 
 QString unwritableSettingsText(const QString& iniPath, const ini::IniFailure& failure)
 {
-    const QString why = failure.kind == ini::IniError::ReadOnly ? LS(Str::Str_ReadOnly) : failure.text;
+    QString why = failure.text;
+    if (failure.kind == ini::IniError::ReadOnly)
+        why = LS(Str::Str_ReadOnly);
+    else if (failure.kind == ini::IniError::NoSpace)
+        why = LS(Str::Str_NoSpaceOnDisk);
     return LS(Str::Msg_SettingsNotWritable).arg(QDir::toNativeSeparators(iniPath), why);
 }
 

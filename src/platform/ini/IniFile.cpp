@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -58,6 +58,65 @@ std::optional<QString> readOnlyReason(const QString& path)
     if (refusedToUs(folder, W_OK | X_OK))
         return QStringLiteral("the folder %1 is read-only").arg(folder);
     return std::nullopt;
+}
+
+// The system's words for a failed write. A full disk is told apart: the person can do something about it.
+IniResult writeFailed(int error)
+{
+    const IniError kind = error == ENOSPC || error == EDQUOT ? IniError::NoSpace : IniError::WriteFailed;
+    return IniResult::fail(kind, QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+// Writes `bytes` into a new file beside `path`, and only once all of it is on the disk does it take the place of
+// `path`: until then the old file stays whole, and a failure on the way leaves it exactly as it was.
+IniResult replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat before = {};
+    const bool existed = ::stat(target.constData(), &before) == 0;
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = target + ".new-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        // A new file gets the modes the user's umask leaves, as any new file of theirs does.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return writeFailed(errno);
+    }
+    if (fd < 0)
+        return writeFailed(EEXIST);
+    const auto abandon = [&](int error, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        return writeFailed(error);
+    };
+    // A rewritten file keeps the mode it had, also where root rewrites one that is read-only for everyone.
+    if (existed && ::fchmod(fd, before.st_mode & 07777) != 0)
+        return abandon(errno, true);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return abandon(written < 0 ? errno : EIO, true);
+        done += written;
+    }
+    // Some file systems say that the disk is full, or failing, only when the bytes are put on it.
+    if (::fsync(fd) != 0)
+        return abandon(errno, true);
+    if (::close(fd) != 0 && errno != EINTR)
+        return abandon(errno, false);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return abandon(errno, false);
+    // The new name is kept once the folder that holds it is on the disk; the text itself already is.
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return IniResult::success();
 }
 
 } // namespace
@@ -286,27 +345,14 @@ QByteArray IniFile::toBytes() const
 
 IniResult IniFile::save(const QString& path) const
 {
-    if (const std::optional<QString> readOnly = readOnlyReason(path))
+    // A link is followed: the file it names takes the new text, and the link stays.
+    QFileInfo target(path);
+    for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    const QString file = target.isSymLink() ? path : target.filePath();
+    if (const std::optional<QString> readOnly = readOnlyReason(file))
         return IniResult::fail(IniError::ReadOnly, *readOnly);
-    struct stat before = {};
-    const bool existed = ::stat(QFile::encodeName(path).constData(), &before) == 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return IniResult::fail(IniError::WriteFailed, file.errorString());
-    // QSaveFile gives the new file the modes the writer may use, and root may write anything: a file read-only for
-    // everyone came back writable by its owner. It keeps the mode it had.
-    if (existed && ::fchmod(file.handle(), before.st_mode & 07777) != 0) {
-        file.cancelWriting();
-        return IniResult::fail(IniError::WriteFailed, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return IniResult::fail(IniError::WriteFailed, file.errorString());
-    }
-    if (!file.commit())
-        return IniResult::fail(IniError::WriteFailed, file.errorString());
-    return IniResult::success();
+    return replaceFile(file, toBytes());
 }
 
 void IniFile::replaceLine(int index, const QString& text)

@@ -33,7 +33,8 @@ public:
     // Lines nobody changed keep their bytes and line ends exactly; changed and new lines are UTF-8 (or the
     // file's UTF-16/32 encoding, which the whole file keeps).
     QByteArray toBytes() const;
-    // Atomic: the file is replaced only when the whole text was written.
+    // Atomic: the file is replaced only once the whole text is on the disk, keeping its mode; until then, and after
+    // any failure, the old file stays as it was. A link is followed to the file it names.
     IniResult save(const QString& path) const;
 
     // Whether any line was read as GB18030.

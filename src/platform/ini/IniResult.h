@@ -12,6 +12,7 @@ enum class IniError {
     ReadFailed,
     UnknownEncoding, // zero bytes that are neither UTF-16 nor UTF-32: left alone rather than rewritten
     WriteFailed,
+    NoSpace,  // the disk, or the user's share of it, is full
     ReadOnly, // the file, or the folder a save writes its new text in, may not be written by this user
 };
 

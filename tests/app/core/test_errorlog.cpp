@@ -1,10 +1,13 @@
 #include "app/core/ErrorLog.h"
+#include "support/FullDisk.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <optional>
 
 using namespace app;
 
@@ -69,11 +72,26 @@ private Q_SLOTS:
         QCOMPARE(lines.at(7), QString());
     }
 
-    // A data folder that may not be written keeps no log; the entry is not lost on the way.
+    // A log that cannot be written, or a disk that takes no more of it: the entry is not lost on the way.
+    void entryGoesToTheTerminalWhenTheLogCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("a folder in the log's place") << false;
+        QTest::newRow("a full disk") << true;
+    }
+
     void entryGoesToTheTerminalWhenTheLogCannotBeWritten()
     {
+        QFETCH(bool, fullDisk);
         TempHome home;
-        QVERIFY(QDir().mkpath(home.filePath("data/ErrorLog.log/")));
+        std::optional<FullDisk> disk;
+        if (fullDisk) {
+            disk.emplace(home.path());
+            QVERIFY(QDir().mkpath(home.filePath("data")));
+            QVERIFY(disk->fill());
+        } else {
+            QVERIFY(QDir().mkpath(home.filePath("data/ErrorLog.log/")));
+        }
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("ErrorLog\\.log cannot be written.*Description = no room.*Number = 75"
                                                 ".*Source = Main",

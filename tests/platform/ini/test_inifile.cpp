@@ -1,8 +1,10 @@
 #include "platform/ini/IniFile.h"
 #include "support/AsUnprivilegedUser.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +250,55 @@ private Q_SLOTS:
         struct stat written = {};
         QVERIFY(::stat(QFile::encodeName(path).constData(), &written) == 0);
         QCOMPARE(int(written.st_mode & 07777), mode);
+    }
+
+    // With no room on the disk the write fails and says why, and the file is exactly as it was, with nothing
+    // half-written beside it: the old text stays until the new one is whole on the disk.
+    void aFullDiskLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("value changed") << QByteArray("[Page]\nTheme=1\nMAX_RECORD=46\n") << "MAX_RECORD";
+        QTest::newRow("key added") << QByteArray("[Page]\nTheme=1\n") << "MAX_RECORD";
+        QTest::newRow("no file yet") << QByteArray() << "MAX_RECORD";
+    }
+
+    void aFullDiskLeavesTheFileAsItWas()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        FullDisk disk(dir.path());
+        const QString path = dir.filePath("Config.ini");
+        if (!before.isEmpty())
+            writeBytes(path, before);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        QVERIFY(disk.fill());
+
+        const ini::IniResult written = ini::writeIniValue(path, "Page", key, "20");
+
+        QVERIFY(!written);
+        QCOMPARE(written.kind(), disk.isFileSystem() ? IniError::NoSpace : IniError::WriteFailed);
+        QVERIFY(!written.errorText().isEmpty());
+        QCOMPARE(QFileInfo::exists(path), !before.isEmpty());
+        QCOMPARE(readBytes(path), before);
+        QStringList after = QDir(dir.path()).entryList(QDir::Files);
+        after.removeOne(FullDisk::fillerName());
+        QCOMPARE(after, files);
+    }
+
+    // Config.ini kept elsewhere behind a link: the file it names takes the new text, and the link stays a link.
+    void aLinkIsFollowed()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath("kept.ini");
+        const QString link = dir.filePath("Config.ini");
+        writeBytes(real, "[Page]\nTheme=1\n");
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(ini::writeIniValue(link, "Page", "Theme", "2").ok());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readBytes(real), QByteArray("[Page]\nTheme=2\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
     }
 
     void refusals_data()
