@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -140,6 +141,26 @@ private Q_SLOTS:
         QVERIFY(!launch.programStart().splash() || !launch.programStart().splash()->isVisible());
         QVERIFY(!launch.programStart().login());
         QVERIFY(prompter.messages().isEmpty());
+        QVERIFY(store::MainConnection::isOpen());
+    }
+
+    // RAVELO_HOME naming a folder that is not there yet, as in the README: the start makes it and writes the settings
+    // of a first start into it, says nothing, logs nothing, and shows the ribbon a first start shows.
+    void firstStartInAHomeNotMadeYet()
+    {
+        TempHome home(QStringLiteral("media/disk/ravelo"));
+        QVERIFY(!QFileInfo::exists(home.path()));
+        ScriptedPrompter prompter;
+        ProgramLaunch launch;
+
+        QCOMPARE(launch.start(), std::nullopt);
+
+        QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.messages().value(0).text));
+        QVERIFY(!QFileInfo::exists(home.filePath("data/ErrorLog.log")));
+        QVERIFY(readText(home.filePath("Config.ini")).contains("ViewMode=2"));
+        mainwindow::Frm_Main* window = shownMainWindow(launch);
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->ribbonMode());
         QVERIFY(store::MainConnection::isOpen());
     }
 

@@ -6,10 +6,16 @@
 #include <QtTest>
 
 TempHome::TempHome()
-    : m_previous(qgetenv("RAVELO_HOME"))
+    : TempHome(QString())
+{
+}
+
+TempHome::TempHome(const QString& relative)
+    : m_home(QDir::cleanPath(m_dir.path() + QLatin1Char('/') + relative) + QLatin1Char('/'))
+    , m_previous(qgetenv("RAVELO_HOME"))
     , m_hadPrevious(qEnvironmentVariableIsSet("RAVELO_HOME"))
 {
-    qputenv("RAVELO_HOME", QFile::encodeName(path()));
+    qputenv("RAVELO_HOME", QFile::encodeName(m_home));
 }
 
 TempHome::~TempHome()
@@ -22,12 +28,12 @@ TempHome::~TempHome()
 
 QString TempHome::path() const
 {
-    return m_dir.path() + QLatin1Char('/');
+    return m_home;
 }
 
 QString TempHome::filePath(const QString& relative) const
 {
-    return QDir(m_dir.path()).filePath(relative);
+    return QDir(m_home).filePath(relative);
 }
 
 void writeText(const QString& path, const QByteArray& text)

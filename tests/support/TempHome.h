@@ -9,6 +9,8 @@ class TempHome
 {
 public:
     TempHome();
+    // RAVELO_HOME names `relative` inside the fresh folder, which is not made: a home the program has to make.
+    explicit TempHome(const QString& relative);
     ~TempHome();
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
@@ -20,6 +22,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_home; // with a trailing '/'
     QByteArray m_previous;
     bool m_hadPrevious = false;
 };

@@ -55,12 +55,11 @@ QString scratchRoot()
 QString GetAppPath()
 {
     const QString home = qEnvironmentVariable("RAVELO_HOME");
-    if (!home.isEmpty())
-        return withSlash(QDir(home).absolutePath());
     // Never the program's own folder: a build folder is deleted by a clean-up, with whatever it holds.
-    const QString perUser = perUserDataFolder();
-    QDir().mkpath(perUser);
-    return withSlash(perUser);
+    const QString folder = home.isEmpty() ? perUserDataFolder() : QDir(home).absolutePath();
+    // Made when missing, RAVELO_HOME's too: the first start writes its settings into it.
+    QDir().mkpath(folder);
+    return withSlash(folder);
 }
 
 QString GetWorkingFolder(const QString& relative)

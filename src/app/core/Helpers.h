@@ -9,7 +9,7 @@
 namespace app {
 
 // The data root with one trailing '/': $RAVELO_HOME when set, else the per-user data folder
-// (perUserDataFolder(), created when missing). Every relative path starts here.
+// (perUserDataFolder()); created when missing. Every relative path starts here.
 QString GetAppPath();
 // GetAppPath + `relative` + "/" when that folder may be written, or made where it is missing. Where it may not (a
 // library on a read-only mount), the same path under a private folder in the system's temporary folder, made now
