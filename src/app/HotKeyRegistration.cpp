@@ -19,4 +19,14 @@ HotKeyOutcome registerSettingsHotKey(hotkey::GlobalHotKey& hotKey, int shiftInde
     return HotKeyOutcome::Invalid;
 }
 
+QString hotKeyText(int shiftIndex, int key)
+{
+    if (key == 0)
+        return QStringLiteral("None");
+    static const char* const modifiers[] = {"", "Alt+", "Ctrl+", "Ctrl+Alt+"};
+    const QString modifier =
+        shiftIndex >= 0 && shiftIndex <= 3 ? QString::fromLatin1(modifiers[shiftIndex]) : QString();
+    return modifier + QChar(key);
+}
+
 } // namespace app

@@ -4,6 +4,7 @@
 #include "app/FatalError.h"
 #include "app/Frm_About.h"
 #include "app/Frm_Config.h"
+#include "app/HotKeyRegistration.h"
 #include "app/SettingsNoticeBox.h"
 #include "app/core/ErrorLog.h"
 #include "app/core/Helpers.h"
@@ -119,10 +120,23 @@ void ProgramStart::showMainWindow()
 {
     m_mainWindow = m_services.makeMainWindow(m_plan);
     Show_Main(*m_mainWindow);
+    registerHotKey();
     closeSplash();
     activateMainWindow(m_mainWindow->widget());
     if (m_services.mainWindowShown)
         m_services.mainWindowShown(*m_mainWindow, m_plan);
+}
+
+// The hot key the settings name brings the window back from the start on, not only once Apply has registered it. A
+// combination another program holds goes to the error log; a box at every start would stand in the way.
+void ProgramStart::registerHotKey()
+{
+    const int shiftIndex = m_services.settings.get(config::HotKeyShift);
+    const int key = m_services.settings.get(config::HotKeyKey);
+    if (m_mainWindow->registerHotKey(shiftIndex, key) == HotKeyOutcome::Refused)
+        WriteErrorLog(QStringLiteral("Main\\Show_Main"),
+                      QStringLiteral("The hot key is held by another program: ") + hotKeyText(shiftIndex, key),
+                      Err_FileAccess);
 }
 
 void ProgramStart::showLogin()

@@ -54,6 +54,7 @@ private:
     RuntimeFilesStatus writeRuntimeFiles() override;
     void closeSplash();
     void showMainWindow();
+    void registerHotKey();
     void showLogin();
     void showSettingsDialog();
     // The window the start has shown, for its messages.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/ConfigHost.h"
 #include "app/core/Helpers.h"
 
 class QWidget;
@@ -18,6 +19,8 @@ public:
     virtual void LoadFonts(const FontLists& fonts) = 0;
     // The first page of the document list for the selected node.
     virtual void ShowCodeInfoToList() = 0;
+    // The program's global hot key, as the settings dialog registers it (ConfigHost::registerHotKey).
+    virtual HotKeyOutcome registerHotKey(int shiftIndex, int key) = 0;
 };
 
 // Brings up the main window at start: maximised over a restored size of 8000 x 7000 twips, then loaded, which

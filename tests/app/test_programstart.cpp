@@ -50,6 +50,13 @@ public:
         m_calls << QStringLiteral("LoadFonts %1 hidden %2").arg(fonts.sizes.size()).arg(isHidden());
     }
     void ShowCodeInfoToList() override { m_calls << QStringLiteral("ShowCodeInfoToList hidden %1").arg(isHidden()); }
+    HotKeyOutcome registerHotKey(int shiftIndex, int key) override
+    {
+        m_calls << QStringLiteral("hot key %1 %2").arg(shiftIndex).arg(key);
+        return hotKey;
+    }
+
+    HotKeyOutcome hotKey = HotKeyOutcome::Registered;
 
 private:
     QStringList& m_calls;
@@ -83,7 +90,8 @@ private:
         FakeDatabaseSteps steps;
         FakeStartupStore store;
         ScriptedPrompter prompter;
-        QStringList calls; // of the main window
+        QStringList calls;                                // of the main window
+        HotKeyOutcome hotKey = HotKeyOutcome::Registered; // what registering the hot key comes to
         int mainWindows = 0;
         std::unique_ptr<ProgramStart> start;
 
@@ -96,7 +104,9 @@ private:
                 ProgramStart::Services{config, steps, store,
                                        [this](const StartupPlan&) {
                                            ++mainWindows;
-                                           return std::make_unique<RecordingMainWindow>(calls);
+                                           auto window = std::make_unique<RecordingMainWindow>(calls);
+                                           window->hotKey = hotKey;
+                                           return window;
                                        },
                                        [this](StartupMainWindow&, const StartupPlan& plan) {
                                            calls << QStringLiteral("shown, rebuild %1").arg(plan.rebuildSearchTexts);
@@ -126,8 +136,9 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(f.home.filePath(file)), file);
         QVERIFY(QFileInfo(f.home.filePath("data/img")).isDir());
         QCOMPARE(f.mainWindows, 1);
+        // The hot key of the settings (Alt+I at a first start) works from the start on.
         QCOMPARE(f.calls, QStringList({"Form_Load", "LoadFonts 68 hidden 0", "ShowCodeInfoToList hidden 0",
-                                       "shown, rebuild 0"}));
+                                       "hot key 1 73", "shown, rebuild 0"}));
         QWidget* main = f.mainWindow();
         QVERIFY(main->isVisible());
         QVERIFY(main->windowState() & Qt::WindowMaximized);
@@ -138,6 +149,17 @@ private Q_SLOTS:
         QVERIFY(f.start->splash() == nullptr ||
                 !f.start->splash()->findChild<QTimer*>(QStringLiteral("Tmr_State"))->isActive());
         QVERIFY(f.prompter.messages().isEmpty());
+    }
+
+    // A hot key another program holds does not stand in the way of the start: the error log says which it is.
+    void aHotKeyHeldElsewhereIsLogged()
+    {
+        Fixture f;
+        f.hotKey = HotKeyOutcome::Refused;
+        QCOMPARE(f.start->run(), std::nullopt);
+        QVERIFY(f.mainWindow()->isVisible());
+        QVERIFY(f.prompter.messages().isEmpty());
+        QVERIFY(readBytes(f.home.filePath("data/ErrorLog.log")).contains("held by another program: Alt+I"));
     }
 
     // Qt's own texts (here a message box's standard buttons) start in the stored language.
