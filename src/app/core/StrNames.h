@@ -585,9 +585,10 @@ enum Id : int {
     Str_NotInsertedUnreadable = 575,
     Str_NotInsertedNoRoom = 576,
     Str_NoSpaceOnDisk = 577,
+    Msg_ExportExeUnavailable = 578,
 };
 
-inline constexpr int Count = 577;
+inline constexpr int Count = 578;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1168,6 +1169,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_NotInsertedUnreadable",
     "Str_NotInsertedNoRoom",
     "Str_NoSpaceOnDisk",
+    "Msg_ExportExeUnavailable",
 };
 
 } // namespace Str

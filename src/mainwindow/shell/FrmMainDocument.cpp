@@ -111,8 +111,11 @@ void Frm_Main::bindDocumentCommands()
     t.bind(C::ExportMht, exportAs(docexport::ExportFormat::Mht));
     t.bind(C::ExportDoc, exportAs(docexport::ExportFormat::Doc));
     t.bind(C::ExportChm, exportAs(docexport::ExportFormat::Chm));
-    // Listed with the other exports, but this program writes no executables: the item does nothing.
-    t.bind(C::ExportExe, [] {});
+    // Listed with the other exports, but this program writes no executables: choosing it says so.
+    t.bind(C::ExportExe, [this] {
+        controls::msgBox(this, app::LS(Str::Msg_ExportExeUnavailable), controls::MsgButtons::Ok,
+                         controls::MsgIcon::Information, appTitle());
+    });
 
     t.bind(C::ImportData, [this] { showImportDialog(); });
     t.bind(C::ExportData, [this] { showExportDialog(); });

@@ -27,8 +27,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -412,8 +412,18 @@ private Q_SLOTS:
     }
 
     // The program-file export is offered with a document, on the menu and the ribbon, and changes nothing.
-    void programFileExportDoesNothing()
+    // This program writes no executables: the export listed with the others says so, from the menu and the ribbon
+    // alike, and changes nothing.
+    void programFileExportSaysItIsNotAvailable_data()
     {
+        QTest::addColumn<bool>("ribbon");
+        QTest::newRow("menu") << false;
+        QTest::newRow("ribbon") << true;
+    }
+
+    void programFileExportSaysItIsNotAvailable()
+    {
+        QFETCH(bool, ribbon);
         DocumentWindow w;
         QVERIFY(w.open());
         FakeDialogProvider dialogs;
@@ -422,8 +432,11 @@ private Q_SLOTS:
         QVERIFY(w.enabled("Mnu_Export_Exe"));
         QVERIFY(w.ribbon->button(QStringLiteral("Mnu_Export_Exe")));
         const QString before = storedBody(codeId);
-        w.run("Mnu_Export_Exe");
-        QVERIFY(w.asked().isEmpty());
+        if (ribbon)
+            Q_EMIT w.ribbon->ButtonClick(QStringLiteral("Mnu_Export_Exe"), QString());
+        else
+            w.run("Mnu_Export_Exe");
+        QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_ExportExeUnavailable)});
         QVERIFY(dialogs.fileRequests.isEmpty());
         QVERIFY(w.frame()->isVisible());
         QVERIFY(!w.window->openDocument().modifiedMark());
