@@ -586,9 +586,11 @@ enum Id : int {
     Str_NotInsertedNoRoom = 576,
     Str_NoSpaceOnDisk = 577,
     Msg_ExportExeUnavailable = 578,
+    Dlg_FilterImport = 579,
+    Dlg_FilterPictures = 580,
 };
 
-inline constexpr int Count = 578;
+inline constexpr int Count = 580;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1170,6 +1172,8 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_NotInsertedNoRoom",
     "Str_NoSpaceOnDisk",
     "Msg_ExportExeUnavailable",
+    "Dlg_FilterImport",
+    "Dlg_FilterPictures",
 };
 
 } // namespace Str

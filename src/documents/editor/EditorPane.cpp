@@ -8,6 +8,7 @@
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/BodyPrinting.h"
+#include "documents/editor/core/PictureFileFilter.h"
 #include "documents/editor/core/SelectionStatus.h"
 #include "documents/editor/core/TextFormatting.h"
 #include "documents/editor/core/ViewMode.h"
@@ -67,11 +68,6 @@ constexpr int RulerTop = 1245;
 constexpr int HideStripWidth = 225;
 constexpr int RowHeight = 22; // pixels, the title row
 constexpr int ToolRowHeight = 26;
-
-const QString PictureFilterMenu = QStringLiteral(
-    "Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|JPEG Images (*.jpg)|*.jpg|ICON (*.ico)|*.ico|");
-const QString PictureFilterToolbar = QStringLiteral(
-    "JPEG Images (*.jpg)|*.jpg|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|GIF Images (*.gif)|*.gif|ICON (*.ico)|*.ico|");
 
 using controls::BusyPointer;
 
@@ -1087,7 +1083,7 @@ void EditorPane::mnuImport()
     request.mode = controls::FileDialogMode::OpenExisting;
     request.title = app::LS(Str::Dlg_SelectFile);
     request.folder = app::GetAppPath();
-    request.filter = fileFilter();
+    request.filter = controls::toQtFileFilter(app::LS(Str::Dlg_FilterImport));
     const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(this, request);
     if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
         return;
@@ -1131,12 +1127,12 @@ void EditorPane::mnu_InsertPicture()
 {
     if (refuseUnlessOpen())
         return;
-    insertPicture(PictureFilterMenu, QStringLiteral("frm_main\\mnu_InsertPicture_Click"));
+    insertPicture(pictureFileFilter(), QStringLiteral("frm_main\\mnu_InsertPicture_Click"));
 }
 
 void EditorPane::Select_Img()
 {
-    insertPicture(PictureFilterToolbar, QStringLiteral("Frm_Main\\Select_img"));
+    insertPicture(pictureFileFilter(), QStringLiteral("Frm_Main\\Select_img"));
 }
 
 void EditorPane::mnuCopy()

@@ -490,6 +490,9 @@ private Q_SLOTS:
         m->dialogs.answerFiles(QStringList{path});
         m->action("Open")->trigger();
         QCOMPARE(m->dialogs.fileRequests.last().title, app::LS(Str::Dlg_SelectFile));
+        // Both kinds it reads are offered at once.
+        QCOMPARE(m->dialogs.fileRequests.last().filter,
+                 QStringLiteral("Text and RTF Files (*.txt *.rtf);;Text File (*.txt);;RTF File (*.rtf)"));
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
         QCOMPARE(formatAt(m->editor(), 3).fontWeight() == QFont::Bold, rich);
         QVERIFY(m->marked());
@@ -691,7 +694,7 @@ private Q_SLOTS:
         QVERIFY(QGuiApplication::clipboard()->image().isNull());
         // The picture is a change of the body like any other.
         QVERIFY(m->marked());
-        QVERIFY(m->dialogs.fileRequests.last().filter.startsWith(QLatin1String("Bitmaps")));
+        QVERIFY(m->dialogs.fileRequests.last().filter.startsWith(app::LS(Str::Dlg_FilterPictures)));
 
         // A cancelled dialog changes nothing and leaves a line in the error log.
         m->pane->mnu_InsertPicture();

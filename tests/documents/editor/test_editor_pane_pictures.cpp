@@ -9,6 +9,7 @@
 #include "documents/editor/core/DocumentTexts.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
@@ -381,6 +382,55 @@ private Q_SLOTS:
         // As the next open counts them: all of them are read again.
         QVERIFY(PictureIntake::pictureMemory(body) <= pictures::limits::MaxDocumentPictureBytes);
         QCOMPARE(m->messageTexts(), leftOut(0, 0, 1));
+    }
+
+    // Insert Picture offers first the files of every kind it takes, and takes each kind it offers; drawings, which it
+    // refuses, are not offered. From the menu and the toolbar alike.
+    void insertPictureOffersEveryKindItTakes_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("bytes");
+        const auto encoded = [](const char* format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImage dot(6, 4, QImage::Format_RGB32);
+            dot.fill(Qt::blue);
+            dot.save(&buffer, format);
+            return bytes;
+        };
+        for (const char* format : {"png", "jpg", "jpeg", "bmp", "ico", "ppm", "xpm"})
+            QTest::newRow(format) << QString::fromLatin1(format) << encoded(format);
+        QTest::newRow("gif") << "gif" << forged::gifWithScreen(6, 4);
+    }
+
+    void insertPictureOffersEveryKindItTakes()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isEmpty());
+        const QString path = m->home.filePath(QStringLiteral("dot.") + suffix);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        m->newDocument(QStringLiteral("ab"));
+        m->select(1, 1);
+
+        for (const bool toolbar : {false, true}) {
+            m->dialogs.answerFiles(QStringList{path});
+            if (toolbar)
+                m->pane->Select_Img();
+            else
+                m->pane->mnu_InsertPicture();
+            const QString offered = m->dialogs.fileRequests.last().filter.section(QStringLiteral(";;"), 0, 0);
+            QVERIFY2(offered.startsWith(app::LS(Str::Dlg_FilterPictures) + QStringLiteral(" (")), qPrintable(offered));
+            const QStringList patterns = offered.section(u'(', 1).chopped(1).split(u' ');
+            QVERIFY2(patterns.contains(QStringLiteral("*.") + suffix), qPrintable(offered));
+            QVERIFY2(!patterns.contains(QStringLiteral("*.svg")), qPrintable(offered));
+        }
+        QCOMPARE(m->editor()->toPlainText().count(QChar::ObjectReplacementCharacter), 2);
+        QVERIFY(m->messageTexts().isEmpty());
     }
 
     // A photo inserted from its file is stored in the file's own bytes.
