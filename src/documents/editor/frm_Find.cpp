@@ -37,15 +37,26 @@ int buttonWidth(QPushButton* button, int baseTwips)
     return std::max(twipsToPixels(baseTwips), text);
 }
 
+// A search box that takes typing, its text field made with it so that the field follows it in the order Tab goes
+// through the dialog. Made later, the field sits at the end of that order, and placing the boxes in the order then
+// cuts the buttons and check boxes out of it: Tab never leaves the search box.
+QComboBox* textBox(QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
 } // namespace
 
 frm_Find::frm_Find(QTextEdit* editor, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_editor(editor)
     , m_lblFind(new QLabel(this))
-    , m_cboFind(new QComboBox(this))
+    , m_cboFind(textBox(this))
     , m_lblReplace(new QLabel(this))
-    , m_cboReplace(new QComboBox(this))
+    , m_cboReplace(textBox(this))
     , m_cmdFind(new QPushButton(this))
     , m_cmdCancel(new QPushButton(this))
     , m_picBar(new QWidget(this))
@@ -73,10 +84,6 @@ frm_Find::frm_Find(QTextEdit* editor, QWidget* owner)
     setModal(false);
     if (owner)
         setWindowIcon(owner->window()->windowIcon());
-    m_cboFind->setEditable(true);
-    m_cboReplace->setEditable(true);
-    m_cboFind->setInsertPolicy(QComboBox::NoInsert);
-    m_cboReplace->setInsertPolicy(QComboBox::NoInsert);
     // No button is the default: Enter in a text box must not run a command by surprise.
     for (QPushButton* button : {m_cmdFind, m_cmdCancel, m_cmdReplace, m_cmdReplaceAll})
         button->setAutoDefault(false);

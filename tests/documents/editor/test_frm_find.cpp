@@ -4,6 +4,7 @@
 
 #include "app/core/LanguageStrings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -226,6 +227,51 @@ private Q_SLOTS:
         // Every control fits its caption.
         for (QPushButton* button : m_form->findChildren<QPushButton*>())
             QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text().remove(u'&')));
+    }
+
+    // Tab and Shift+Tab take the keyboard through the dialog's controls in their order, out of the search box too,
+    // and round again; the controls its layout hides are passed over.
+    void tabMovesThroughTheControls_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("find") << false << QStringList{"cboFind",      "cmdFind",      "cmdCancel",
+                                                      "chkMatchCase", "chkWholeWord", "cmdReplace"};
+        QTest::newRow("replace") << true << QStringList{"cboFind",      "cmdFind",      "cmdCancel",  "cboReplace",
+                                                        "chkMatchCase", "chkWholeWord", "cmdReplace", "cmdReplaceAll"};
+    }
+
+    void tabMovesThroughTheControls()
+    {
+        QFETCH(bool, replace);
+        QFETCH(QStringList, order);
+        open(QStringLiteral("some words here"), replace);
+        m_form->show();
+        QApplication::setActiveWindow(m_form);
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        child<QComboBox>("cboFind")->setFocus();
+        const auto focused = [] {
+            QWidget* widget = QApplication::focusWidget();
+            // The search boxes take the keyboard in their text field.
+            if (widget && qobject_cast<QComboBox*>(widget->parentWidget()))
+                widget = widget->parentWidget();
+            return widget ? widget->objectName() : QString();
+        };
+        QCOMPARE(focused(), order.first());
+
+        QStringList forwards;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            forwards << focused();
+        }
+        QCOMPARE(forwards, order.mid(1) + order.mid(0, 1));
+
+        QStringList backwards;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            backwards << focused();
+        }
+        QCOMPARE(backwards, QStringList(order.crbegin(), order.crend()));
     }
 
 private:
