@@ -514,6 +514,9 @@ void Frm_Config::Cmd_Apply_Click()
     StartupStore* store = m_services.store;
     if (store && store->isOpen()) {
         if (const ConfigStatus saved = SaveLogin(values, m_owner, *store); !saved) {
+            // A full disk takes neither: the settings' failure is said too, not only the library's.
+            if (!written)
+                tellSettingsNotSaved(this, m_services.settings);
             refuse(saved.kind(), saved.errorText(), saved.error().code);
             return;
         }

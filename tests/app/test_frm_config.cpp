@@ -530,10 +530,22 @@ private Q_SLOTS:
             QVERIFY2(told.contains(why) && told.contains(path), qPrintable(told));
             QCOMPARE(f.config.get(config::MaxRecord), QString::fromLatin1(perPage).toInt());
         }
-        QCOMPARE(f.prompter.messages().size(), 2);
+        // The library on the same disk cannot take the login either: that is said after the settings' failure, not
+        // instead of it.
+        f.store.failUpdate = true;
+        Frm_Config login({f.config, f.host, f.tester, &f.store});
+        login.show();
+        login.findChild<QCheckBox*>("Chk_login")->click();
+        QTest::keyClicks(login.findChild<QLineEdit*>("Txt_Log_SN"), "it's me");
+        QTest::mouseClick(login.findChild<controls::OskaButton*>("Cmd_Apply"), Qt::LeftButton);
+        QCOMPARE(f.prompter.messages().size(), 4);
+        QCOMPARE(f.prompter.messages().at(2).text, f.prompter.messages().at(0).text);
+        QVERIFY2(f.prompter.messages().at(3).text.contains("disk I/O error"),
+                 qPrintable(f.prompter.messages().at(3).text));
+
         QCOMPARE(readBytes(path), before);
         if (disk.isFileSystem())
-            QCOMPARE(QString::fromUtf8(readBytes(log)).count(path + " could not be written"), 2);
+            QCOMPARE(QString::fromUtf8(readBytes(log)).count(path + " could not be written"), 3);
     }
 
     void refusedHotKeyIsReported()
