@@ -92,6 +92,10 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY_WITH_TIMEOUT(patternOnScreen(window.pattern()), 10000);
+        // Qt's RGB32 pixels carry 0xff in their fourth byte; the server's need not, where no window drew them.
+        const documents::DesktopGrab grab = documents::grabDesktop();
+        QVERIFY(grab.ok());
+        QCOMPARE(qAlpha(reinterpret_cast<const QRgb*>(grab->image.constScanLine(0))[0]), 255);
 
         // From pattern pixel (10, 20) to (89, 69), dragged backwards: 80 x 50.
         const QPoint from = PatternGeometry.topLeft() + QPoint(89, 69);
