@@ -1,5 +1,7 @@
 #include "documents/capture/core/DesktopGrab.h"
 
+#include "platform/base/LargeBuffers.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace documents {
@@ -40,10 +43,21 @@ bool rootIsRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
     return false;
 }
 
-// `area` of the root window in one request, its reply kept as the picture's pixels. Qt's own grab of each screen
-// copies the screen into a pixmap on the server first, then converts and copies what it reads twice more: for a
-// large screen most of the wait before the overlay shows. Nothing where the server keeps its pixels otherwise, or
-// runs more than one X screen; Qt's grab reads those.
+// Rows asked for at a time: a reply of a few megabytes, whose memory the allocator hands back for the next one.
+// One reply for a whole large screen would be fresh memory at every capture, and on a virtual machine the first
+// touch of fresh memory is what a read of the screen mostly waits for.
+constexpr qint64 StripBytes = 4 << 20;
+
+xcb_get_image_cookie_t askForRows(xcb_connection_t* connection, xcb_window_t root, const QRect& rows)
+{
+    return xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, qint16(rows.x()), qint16(rows.y()),
+                         quint16(rows.width()), quint16(rows.height()), ~0u);
+}
+
+// `area` of the root window, read a strip of rows at a time straight into the picture. Qt's own grab of each
+// screen copies the screen into a pixmap on the server first, reads it in one reply and then converts and copies
+// it twice more: for a large screen most of the wait before the overlay shows. Nothing where the server keeps its
+// pixels otherwise, or runs more than one X screen, or refuses the area; Qt's grab reads those.
 std::optional<QImage> readRootWindow(const QRect& area)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -54,26 +68,41 @@ std::optional<QImage> readRootWindow(const QRect& area)
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
     if (screens.rem != 1 || !rootIsRgb32(setup, screens.data))
         return std::nullopt;
-    const xcb_get_image_cookie_t cookie =
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screens.data->root, qint16(area.x()), qint16(area.y()),
-                      quint16(area.width()), quint16(area.height()), ~0u);
-    // An area the root window does not cover is refused; Qt's grab then says which screen gave nothing.
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection, cookie, &error);
-    std::free(error);
-    if (!reply)
+    QImage image(area.size(), QImage::Format_RGB32);
+    if (image.isNull())
         return std::nullopt;
-    if (xcb_get_image_data_length(reply) != qint64(area.width()) * area.height() * 4) {
-        std::free(reply);
-        return std::nullopt;
-    }
-    QImage image(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32,
-                 std::free, reply);
-    // The server leaves the fourth byte of each pixel as it likes; the picture's pixels are opaque.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] |= 0xff000000u;
+    base::preferLargePages(image.bits(), image.sizeInBytes());
+
+    const xcb_window_t root = screens.data->root;
+    const int width = area.width();
+    const int rowsAtATime = int(std::clamp<qint64>(StripBytes / (qint64(width) * 4), 1, area.height()));
+    const auto strip = [&](int top) {
+        return QRect(area.x(), area.y() + top, width, std::min(rowsAtATime, area.height() - top));
+    };
+    // The next strip is asked for before this one is copied, so the server reads while this process copies.
+    xcb_get_image_cookie_t next = askForRows(connection, root, strip(0));
+    for (int top = 0; top < area.height(); top += rowsAtATime) {
+        const xcb_get_image_cookie_t cookie = next;
+        if (top + rowsAtATime < area.height())
+            next = askForRows(connection, root, strip(top + rowsAtATime));
+        xcb_generic_error_t* error = nullptr;
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+            xcb_get_image_reply(connection, cookie, &error), &std::free);
+        std::free(error);
+        const int rows = strip(top).height();
+        if (!reply || xcb_get_image_data_length(reply.get()) != qint64(width) * rows * 4) {
+            // The strip asked for ahead is let go unread.
+            if (top + rowsAtATime < area.height())
+                xcb_discard_reply(connection, next.sequence);
+            return std::nullopt;
+        }
+        const auto* from = reinterpret_cast<const quint32*>(xcb_get_image_data(reply.get()));
+        for (int y = 0; y < rows; ++y, from += width) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(top + y));
+            // The server leaves the fourth byte of each pixel as it likes; the picture's pixels are opaque.
+            for (int x = 0; x < width; ++x)
+                line[x] = from[x] | 0xff000000u;
+        }
     }
     return image;
 }
