@@ -54,14 +54,17 @@ private Q_SLOTS:
         QTest::newRow("one pixel") << QSize(1, 1);
     }
 
-    // Every request of another program, as a clipboard manager's at once and each paste's later, gets the
-    // same bytes, made once.
+    // The PNG is made on another thread than the window's, before anyone asks; every request of another program,
+    // as a clipboard manager's at once and each paste's later, gets the same bytes without encoding again.
     void offersPngMadeOnce()
     {
         QFETCH(QSize, size);
         const QImage picture = coordinatePicture(size);
         CountingWriter writer;
         const std::unique_ptr<QMimeData> offered = clipboardPicture(picture, writer.maker());
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(writer.calls.load(), 1);
+        QVERIFY(writer.thread.load() != QThread::currentThread());
 
         QCOMPARE(offered->formats().value(0), PngFormat);
         const QByteArray first = offered->data(PngFormat);
