@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "bench_capture.h"
 #include "bench_search.h"
 
 #include "store/sqlite/SqliteSetup.h"
@@ -7,7 +8,8 @@
 #include <QCommandLineParser>
 #include <QTemporaryDir>
 
-// ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...] | --first-search PATH TERM
+// ravelo-bench [--size 0.1] [--repeats N] [--dir FOLDER] [suite...] | --first-search PATH TERM | --capture-screen |
+// --read-clipboard FORMAT
 int main(int argc, char** argv)
 {
     // As the program does, before anything opens a database.
@@ -26,10 +28,22 @@ int main(int argc, char** argv)
                       QStringLiteral("Times the first body search of a process on the library at PATH (the search "
                                      "suite runs it in processes of its own); the term is the argument."),
                       QStringLiteral("path")});
+    parser.addOption(
+        {QStringLiteral("capture-screen"),
+         QStringLiteral("Measures the screen capture on the X server it runs on (the capture suite runs it "
+                        "under Xvfb).")});
+    parser.addOption({QStringLiteral("read-clipboard"),
+                      QStringLiteral("Reads the clipboard in this format, as another program (the capture suite runs "
+                                     "it)."),
+                      QStringLiteral("format")});
     parser.addPositionalArgument(QStringLiteral("suite"), QStringLiteral("Suites to run (default: all)."));
     parser.process(app);
     if (parser.isSet(QStringLiteral("first-search")))
         return runFirstSearch(parser.value(QStringLiteral("first-search")), parser.positionalArguments().value(0));
+    if (parser.isSet(QStringLiteral("capture-screen")))
+        return runCaptureOnScreen(parser.value(QStringLiteral("repeats")).toInt());
+    if (parser.isSet(QStringLiteral("read-clipboard")))
+        return readClipboard(parser.value(QStringLiteral("read-clipboard")));
 
     QTemporaryDir scratch;
     BenchOptions options;

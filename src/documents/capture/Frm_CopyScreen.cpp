@@ -1,5 +1,6 @@
 #include "documents/capture/Frm_CopyScreen.h"
 #include "documents/capture/core/CaptureRect.h"
+#include "documents/capture/core/ClipboardPicture.h"
 
 #include "app/core/LanguageStrings.h"
 #include "controls/Prompter.h"
@@ -11,6 +12,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -105,7 +107,7 @@ void Frm_CopyScreen::MyScreen_Copy()
     if (m_tracker.outcome() == CaptureTracker::Outcome::Finished) {
         const QImage picture = cropDesktop(m_desktop.image, m_tracker.selection());
         if (!picture.isNull()) {
-            QGuiApplication::clipboard()->setImage(picture);
+            QGuiApplication::clipboard()->setMimeData(clipboardPicture(picture).release());
             controls::msgBox(nullptr, pictureCopiedMessage(picture.size()), controls::MsgButtons::Ok,
                              controls::MsgIcon::Information);
         }

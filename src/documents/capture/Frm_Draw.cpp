@@ -1,5 +1,6 @@
 #include "documents/capture/Frm_Draw.h"
 #include "documents/capture/PadView.h"
+#include "documents/capture/core/ClipboardPicture.h"
 
 #include "app/core/LanguageStrings.h"
 #include "controls/DialogProvider.h"
@@ -138,7 +139,7 @@ void Frm_Draw::copyToClipboard()
     if (picture.isNull())
         return;
     // Only the picture: text left on the clipboard would be pasted in its place.
-    QGuiApplication::clipboard()->setImage(picture);
+    QGuiApplication::clipboard()->setMimeData(clipboardPicture(picture).release());
 }
 
 void Frm_Draw::loadFromClipboard()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -54,12 +55,20 @@ bool patternOnScreen(const QImage& pattern)
            grab->image.copy(PatternGeometry.translated(-grab->origin)).convertToFormat(QImage::Format_RGB32) == pattern;
 }
 
-// Saves what another X client gets from the clipboard, which our process serves while it waits.
+// Saves what another X client gets from the clipboard, which our process serves while it waits: the picture as
+// Qt's clipboard gives it, or the bytes of one format.
 int saveClipboard(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QImage image = QApplication::clipboard()->image();
-    return !image.isNull() && image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    const QString format = QString::fromLocal8Bit(argv[2]);
+    const QString path = QString::fromLocal8Bit(argv[3]);
+    if (format == QLatin1String("picture")) {
+        const QImage image = QApplication::clipboard()->image();
+        return !image.isNull() && image.save(path, "PNG") ? 0 : 1;
+    }
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
+    QFile file(path);
+    return offered && file.open(QIODevice::WriteOnly) && file.write(offered->data(format)) > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -83,6 +92,10 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY_WITH_TIMEOUT(patternOnScreen(window.pattern()), 10000);
+        // Qt's RGB32 pixels carry 0xff in their fourth byte; the server's need not, where no window drew them.
+        const documents::DesktopGrab grab = documents::grabDesktop();
+        QVERIFY(grab.ok());
+        QCOMPARE(qAlpha(reinterpret_cast<const QRgb*>(grab->image.constScanLine(0))[0]), 255);
 
         // From pattern pixel (10, 20) to (89, 69), dragged backwards: 80 x 50.
         const QPoint from = PatternGeometry.topLeft() + QPoint(89, 69);
@@ -111,21 +124,24 @@ private Q_SLOTS:
         QCOMPARE(prompts.messages().first().text, documents::pictureCopiedMessage(QSize(80, 50)));
         QCOMPARE(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
 
-        // And as any other program sees it.
+        // And as any other program sees it: as Qt's clipboard picks a format, and as image/png, which a clipboard
+        // manager asks for.
         QTemporaryDir dir;
-        const QString saved = dir.filePath(QStringLiteral("clipboard.png"));
-        QProcess reader;
-        QSignalSpy finished(&reader, &QProcess::finished);
-        reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-clipboard"), saved});
-        QVERIFY(finished.wait(20000));
-        QCOMPARE(reader.exitCode(), 0);
-        QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32), expected);
+        for (const QString& format : {QStringLiteral("picture"), QStringLiteral("image/png")}) {
+            const QString saved = dir.filePath(QStringLiteral("clipboard.png"));
+            QProcess reader;
+            QSignalSpy finished(&reader, &QProcess::finished);
+            reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-clipboard"), format, saved});
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(reader.exitCode(), 0);
+            QCOMPARE(QImage(saved, "PNG").convertToFormat(QImage::Format_RGB32), expected);
+        }
     }
 };
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--save-clipboard") == 0)
+    if (argc == 4 && qstrcmp(argv[1], "--save-clipboard") == 0)
         return saveClipboard(argc, argv);
     // Only on request: on a desktop session this moves the real pointer.
     if (qEnvironmentVariableIsSet("RAVELO_X11_CHECK") && !qEnvironmentVariableIsEmpty("DISPLAY"))

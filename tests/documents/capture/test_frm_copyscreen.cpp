@@ -117,6 +117,9 @@ private Q_SLOTS:
         QVERIFY(!clip->hasText()); // only the picture is left
         const QImage picture = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(picture, m_desktop.copy(expected));
+        // What other programs ask for.
+        const QByteArray png = clip->data(QStringLiteral("image/png"));
+        QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), m_desktop.copy(expected));
 
         QCOMPARE(prompts.messages().size(), 1);
         const controls::MsgRequest& message = prompts.messages().first();

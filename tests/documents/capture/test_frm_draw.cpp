@@ -165,8 +165,11 @@ private Q_SLOTS:
         click("cmdCopy");
         const QImage picture = clipboardImage();
         QCOMPARE(picture.size(), QSize(120 - 60 + 3, 70 - 25 + 3));
-        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
-                 m_pad->canvas().image().copy(60, 25, 63, 48).convertToFormat(QImage::Format_RGB32));
+        const QImage drawn = m_pad->canvas().image().copy(60, 25, 63, 48).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), drawn);
+        // What other programs ask for.
+        const QByteArray png = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
+        QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), drawn);
     }
 
     void copyDoesNothingWithoutAnAreaOfStrokes_data()

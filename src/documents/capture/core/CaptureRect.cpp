@@ -15,6 +15,9 @@ QImage cropDesktop(const QImage& desktop, const QRect& rect)
     const QRect inside = rect.intersected(desktop.rect());
     if (inside.isEmpty())
         return {};
+    // The whole of it shares its pixels: a copy the size of a large screen takes longer than anything else here.
+    if (inside == desktop.rect())
+        return desktop;
     return desktop.copy(inside);
 }
 
