@@ -108,6 +108,7 @@ private Q_SLOTS:
         QVERIFY(peak.started());
         QString name;
         QCOMPARE(folder.add(claiming, &name), IconFolder::AddOutcome::NotAPicture);
+        QVERIFY(!IconFolder::isPicture(claiming));
         QStringList unreadable;
         const QList<IconPicture> pictures = folder.loadPictures(&unreadable);
         QVERIFY(icons.icon(QStringLiteral("kept.ico")).isNull());
