@@ -12,10 +12,12 @@
 #include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -135,10 +137,10 @@ int steppedAround()
     return missed;
 }
 
-// Pastes a page of one picture at `address`, which the check refuses; returns the goals missed.
-int pastePage(const QString& what, const QString& address)
+// Pastes `html`, whose pictures the check refuses, and reports its time and the memory above what was resident
+// before; returns the goals missed.
+int pasteHtml(const QString& what, const QString& html, double goalMs = 100, double goalMb = 600)
 {
-    const QString html = QStringLiteral("<p>seen</p><p><img src=\"%1\"></p>").arg(address);
     qsizetype shown = 0;
     const double before = residentMemoryMb();
     resetPeakMemory();
@@ -149,9 +151,15 @@ int pastePage(const QString& what, const QString& address)
     });
     const double peakMb = peakMemorySinceResetMb() - before;
     int missed = shown == 0 ? 0 : 1;
-    missed += !reportMs(QStringLiteral("%1%2").arg(what, shown == 0 ? "" : " (shown MISSED)"), ms, 100);
-    missed += !reportMb(QStringLiteral("  peak memory above the idle program"), peakMb, 600);
+    missed += !reportMs(QStringLiteral("%1%2").arg(what, shown == 0 ? "" : " (shown MISSED)"), ms, goalMs);
+    missed += !reportMb(QStringLiteral("  peak memory above the idle program"), peakMb, goalMb);
     return missed;
+}
+
+// Pastes a page of one picture at `address`, which the check refuses; returns the goals missed.
+int pastePage(const QString& what, const QString& address, double goalMs = 100, double goalMb = 600)
+{
+    return pasteHtml(what, QStringLiteral("<p>seen</p><p><img src=\"%1\"></p>").arg(address), goalMs, goalMb);
 }
 
 // Small files that claim huge sizes. Returns the goals missed.
@@ -189,6 +197,39 @@ int claimingHugeSizes()
         false, 3000, 600);
     missed += pastePage(QStringLiteral("the same in a page's data: address"),
                         QStringLiteral("data:image/svg+xml;base64,") + QString::fromLatin1(packed.toBase64()));
+    return missed;
+}
+
+// Inputs that once reached costs in our own code: a walk over every chunk a PNG's zeros read as, a search for the
+// end of every comment a style opens, a file of the system that says it is empty and never ends. Returns the goals
+// missed.
+int costsOfOurOwn(const QString& workDir)
+{
+    int missed = 0;
+    const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    missed += takeIn(QStringLiteral("a PNG signature and 64 MB of zeros, from its file"),
+                     file(signature + QByteArray(64 << 20, '\0')), false, 100, 16);
+    // The file holds the signature, and is empty past it: it takes no room on the disk.
+    const QString sparse = workDir + QStringLiteral("/zeros.png");
+    QFile zeros(sparse);
+    if (zeros.open(QIODevice::WriteOnly) && zeros.write(signature) == signature.size() && zeros.resize(255 << 20)) {
+        zeros.close();
+        // What is left is the reading of its 255 MB, which a picture may have.
+        missed += pastePage(QStringLiteral("paste a page naming a sparse file of 255 MB of that kind"),
+                            QUrl::fromLocalFile(sparse).toString(), 3000, 300);
+        QFile::remove(sparse);
+    } else {
+        reportLine(QStringLiteral("the sparse file could not be made: MISSED"));
+        ++missed;
+    }
+    const QString comments =
+        QStringLiteral("<style>%1</style><p>seen</p>").arg(QStringLiteral("<!--").repeated(100000));
+    missed += pasteHtml(QStringLiteral("paste a page whose style opens 100,000 comments (400 KB)"), comments, 1000);
+    QString pagemap;
+    for (int i = 0; i < 10; ++i)
+        pagemap += QStringLiteral("<p><img src=\"file:///proc/self/pagemap?%1\"></p>").arg(i);
+    missed += pasteHtml(QStringLiteral("paste a page naming /proc/self/pagemap ten times (?0 to ?9)"),
+                        QStringLiteral("<p>seen</p>") + pagemap, 100, 16);
     return missed;
 }
 
@@ -239,6 +280,7 @@ int runForgedPictures(const BenchOptions& options)
     missed += steppedAround();
     missed += claimingHugeSizes();
     missed += phonePhotos(repeats);
+    missed += costsOfOurOwn(options.workDir);
     return missed;
 }
 

@@ -16,9 +16,8 @@ using pictures::EncodedPicture;
 
 std::optional<PictureFile> fileOf(EncodedPicture encoded, const QImage& pixels, PictureFiles::PhotoTags tags)
 {
-    if (tags == PictureFiles::PhotoTags::Ignored && encoded.kind == EncodedPicture::Jpeg &&
-        pictures::PhotoOrientation::of(encoded.bytes) != 1)
-        encoded = pictures::PictureBytes::encode(pixels, EncodedPicture::Jpeg);
+    if (tags == PictureFiles::PhotoTags::Ignored && pictures::PhotoOrientation::of(encoded.bytes) != 1)
+        encoded = pictures::PictureBytes::encode(pixels, encoded.kind);
     if (encoded.bytes.isEmpty())
         return std::nullopt;
     if (encoded.kind == EncodedPicture::Jpeg)

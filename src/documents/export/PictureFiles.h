@@ -22,7 +22,8 @@ class PictureFiles
 public:
     // Whether the program that reads the export turns a photo as its tag says (pictures::PhotoOrientation):
     // browsers do; the help viewer and the word processor that writes the .doc show the stored pixels as they lie,
-    // and are given a JPEG of the upright pixels instead, the photo's own bytes staying in the body.
+    // and are given a JPEG (or, for a PNG, a PNG) of the upright pixels instead, the photo's own bytes staying in
+    // the body.
     enum class PhotoTags { Followed, Ignored };
 
     // The picture resource `name` of `document` in the bytes its body keeps it in, a photo's JPEG or a PNG as they

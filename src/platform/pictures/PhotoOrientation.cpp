@@ -19,13 +19,11 @@ namespace {
 constexpr quint16 OrientationTag = 0x0112;
 constexpr quint16 ShortType = 3;
 
-// The orientation in the EXIF data of an APP1 segment; 0 when it has none.
-int exifOrientation(const uchar* data, qint64 size)
+// The orientation in EXIF data, which opens with a TIFF header; 0 when it has none.
+int tiffOrientation(const uchar* tiff, qint64 length)
 {
-    if (size < 6 + 8 || std::memcmp(data, "Exif\0\0", 6) != 0)
+    if (length < 8)
         return 0;
-    const uchar* tiff = data + 6;
-    const qint64 length = size - 6;
     const bool big = tiff[0] == 'M' && tiff[1] == 'M';
     if (!big && !(tiff[0] == 'I' && tiff[1] == 'I'))
         return 0;
@@ -51,6 +49,61 @@ int exifOrientation(const uchar* data, qint64 size)
         return u16(tiff + entry + 2) == ShortType && u32(tiff + entry + 4) == 1 && value >= 1 && value <= 8 ? value : 0;
     }
     return 0;
+}
+
+// The orientation in the EXIF data of a JPEG's APP1 segment; 0 when it has none.
+int exifOrientation(const uchar* data, qint64 size)
+{
+    if (size < 6 || std::memcmp(data, "Exif\0\0", 6) != 0)
+        return 0;
+    return tiffOrientation(data + 6, size - 6);
+}
+
+int jpegOrientation(const uchar* data, qint64 size)
+{
+    // The segments before the first scan, found as the decoders find them: bytes between them are skipped. The
+    // first EXIF segment that says how to turn the picture holds, as browsers take it.
+    for (qint64 at = 2; at < size;) {
+        const std::optional<uchar> found = nextJpegMarker(data, size, at);
+        if (!found)
+            break;
+        const uchar marker = *found;
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (size - at < 2)
+            break;
+        const qint64 length = qFromBigEndian<quint16>(data + at);
+        if (length < 2 || length > size - at)
+            break;
+        if (marker == 0xE1) {
+            if (const int orientation = exifOrientation(data + at + 2, length - 2))
+                return orientation;
+        }
+        at += length;
+    }
+    return 1;
+}
+
+int pngOrientation(const uchar* data, qint64 size)
+{
+    // The chunks before the pixels, where browsers read the tag: the first eXIf chunk that says how to turn the
+    // picture holds.
+    for (qint64 at = 8; size - at >= 12;) {
+        const quint32 length = qFromBigEndian<quint32>(data + at);
+        if (length > 0x7fffffffu || qint64(length) > size - at - 12)
+            break;
+        const uchar* type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (std::memcmp(type, "eXIf", 4) == 0) {
+            if (const int orientation = tiffOrientation(data + at + 8, length))
+                return orientation;
+        }
+        at += 12 + qint64(length);
+    }
+    return 1;
 }
 
 // Copies `from` into `to` turned a quarter, a square of pixels at a time so that both stay in the cache.
@@ -102,34 +155,14 @@ QImage turnedQuarter(const QImage& image, bool right)
 
 } // namespace
 
-int PhotoOrientation::of(const QByteArray& jpeg)
+int PhotoOrientation::of(const QByteArray& picture)
 {
-    const auto* data = reinterpret_cast<const uchar*>(jpeg.constData());
-    const qint64 size = jpeg.size();
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
-        return 1;
-    // The segments before the first scan, found as the decoders find them: bytes between them are skipped. The
-    // first EXIF segment that says how to turn the picture holds, as browsers take it.
-    for (qint64 at = 2; at < size;) {
-        const std::optional<uchar> found = nextJpegMarker(data, size, at);
-        if (!found)
-            break;
-        const uchar marker = *found;
-        if (marker == 0xDA || marker == 0xD9)
-            break;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (size - at < 2)
-            break;
-        const qint64 length = qFromBigEndian<quint16>(data + at);
-        if (length < 2 || length > size - at)
-            break;
-        if (marker == 0xE1) {
-            if (const int orientation = exifOrientation(data + at + 2, length - 2))
-                return orientation;
-        }
-        at += length;
-    }
+    const auto* data = reinterpret_cast<const uchar*>(picture.constData());
+    const qint64 size = picture.size();
+    if (size >= 4 && data[0] == 0xFF && data[1] == 0xD8)
+        return jpegOrientation(data, size);
+    if (picture.startsWith("\x89PNG\r\n\x1a\n"))
+        return pngOrientation(data, size);
     return 1;
 }
 

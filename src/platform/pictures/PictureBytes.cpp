@@ -1,6 +1,6 @@
 #include "platform/pictures/PictureBytes.h"
 
-#include "platform/pictures/PhotoOrientation.h"
+#include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PngWriter.h"
 
 #include <QBuffer>
@@ -34,10 +34,8 @@ QImage PictureBytes::pixels(const QTextDocument& document, const QString& name)
     const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
     if (resource.metaType().id() == QMetaType::QImage)
         return resource.value<QImage>();
-    if (resource.metaType().id() == QMetaType::QByteArray) {
-        const QByteArray bytes = resource.toByteArray();
-        return PhotoOrientation::turned(QImage::fromData(bytes), PhotoOrientation::of(bytes));
-    }
+    if (resource.metaType().id() == QMetaType::QByteArray)
+        return PictureDecoder::decode(resource.toByteArray(), nullptr).valueOr(QImage());
     if (resource.canConvert<QImage>())
         return resource.value<QImage>();
     return {};

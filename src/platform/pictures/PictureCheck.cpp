@@ -13,6 +13,8 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <queue>
+#include <vector>
 #include <zlib.h>
 
 namespace pictures {
@@ -93,8 +95,28 @@ const uchar* compressedPart(const QByteArray& type, const uchar* data, qint64 si
     return at;
 }
 
-// The chunks of the PNG pictures of one file, each walked from its signature to its end as the decoder reads
-// them. The pictures of an icon may share chunks: a chunk is walked once, and their notes share one bound.
+constexpr quint32 chunkType(const char (&name)[5])
+{
+    return quint32(uchar(name[0])) << 24 | quint32(uchar(name[1])) << 16 | quint32(uchar(name[2])) << 8 |
+           quint32(uchar(name[3]));
+}
+
+constexpr quint32 Header = chunkType("IHDR");
+constexpr quint32 Palette = chunkType("PLTE");
+constexpr quint32 Pixels = chunkType("IDAT");
+constexpr quint32 End = chunkType("IEND");
+
+bool isLetter(uchar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The chunks of the PNG pictures of one file, each walked from its signature to its end as the decoder reads them,
+// and no further than the first chunk the decoder refuses: one whose type is no four letters, a first chunk that
+// is no header of 13 bytes, a second header, a chunk the decoder must know (its first letter a capital) and does
+// not. The pictures of an icon may share chunks: they are walked together, in the order of their places in the
+// file, and where two reach the same chunk they go on as one. A chunk is walked once, and their notes share one
+// bound; nothing is kept for each chunk.
 class PngWalk
 {
 public:
@@ -104,36 +126,67 @@ public:
     {
     }
 
-    Checked from(qint64 signatureAt)
+    Checked from(const QList<qint64>& signatures)
     {
-        // A tail too short for a chunk claims nothing: the decoder stops there by itself.
-        for (qint64 at = signatureAt + 8; m_size - at >= 12;) {
-            if (m_walked.contains(at))
-                return {};
-            m_walked.insert(at);
-            const quint32 length = be32(m_data + at);
-            if (length > 0x7fffffffu || qint64(length) > m_size - at - 12)
-                return damaged("A chunk of the picture claims more bytes than the picture holds.");
-            const QByteArray type(reinterpret_cast<const char*>(m_data + at + 4), 4);
-            if (type == "zTXt" || type == "iTXt" || type == "iCCP") {
-                qint64 compressed = 0;
-                if (const uchar* packed = compressedPart(type, m_data + at + 8, length, &compressed))
-                    m_notes += unpackedSize(packed, compressed, PictureCheck::MaxNotesBytes - m_notes);
-                if (m_notes > PictureCheck::MaxNotesBytes)
-                    return tooLarge("The notes of the picture unpack to more than a picture may hold.");
-            }
-            at += 12 + qint64(length);
-            if (type == "IEND")
-                break;
+        std::priority_queue<Place, std::vector<Place>, std::greater<>> places;
+        for (const qint64 signature : signatures)
+            places.push({signature + 8, true});
+        while (!places.empty()) {
+            const Place place = places.top();
+            while (!places.empty() && places.top() == place)
+                places.pop();
+            std::optional<Place> next;
+            if (Checked chunk = step(place, &next); !chunk)
+                return chunk;
+            if (next)
+                places.push(*next);
         }
         return {};
     }
 
 private:
+    struct Place
+    {
+        qint64 at = 0;
+        bool first = false; // the picture's first chunk, which must be its header
+        auto operator<=>(const Place&) const = default;
+    };
+
+    // The chunk at `place`, and in `next` where the picture's next one is; nothing there at its end.
+    Checked step(const Place& place, std::optional<Place>* next)
+    {
+        const qint64 at = place.at;
+        // A tail too short for a chunk claims nothing: the decoder stops there by itself.
+        if (m_size - at < 12)
+            return {};
+        const quint32 length = be32(m_data + at);
+        if (length > 0x7fffffffu || qint64(length) > m_size - at - 12)
+            return damaged("A chunk of the picture claims more bytes than the picture holds.");
+        const uchar* name = m_data + at + 4;
+        if (!std::all_of(name, name + 4, isLetter))
+            return damaged("A part of the picture is no chunk of a PNG.");
+        const quint32 type = be32(name);
+        if (place.first != (type == Header) || (type == Header && length != 13))
+            return damaged("The header of the picture is missing or out of place.");
+        const bool mustKnow = name[0] < 'a';
+        if (mustKnow && type != Header && type != Palette && type != Pixels && type != End)
+            return damaged("The picture holds a part that no decoder knows and that it may not pass over.");
+        if (type == chunkType("zTXt") || type == chunkType("iTXt") || type == chunkType("iCCP")) {
+            const QByteArray kind(reinterpret_cast<const char*>(name), 4);
+            qint64 compressed = 0;
+            if (const uchar* packed = compressedPart(kind, m_data + at + 8, length, &compressed))
+                m_notes += unpackedSize(packed, compressed, PictureCheck::MaxNotesBytes - m_notes);
+            if (m_notes > PictureCheck::MaxNotesBytes)
+                return tooLarge("The notes of the picture unpack to more than a picture may hold.");
+        }
+        if (type != End)
+            *next = Place{at + 12 + qint64(length), false};
+        return {};
+    }
+
     const uchar* m_data;
     qint64 m_size;
     qint64 m_notes = 0;
-    QSet<qint64> m_walked;
 };
 
 bool isStartOfFrame(uchar marker)
@@ -266,16 +319,14 @@ Checked checkJpeg(const uchar* data, qint64 size)
 // An icon or cursor may hold PNG pictures; each is read from where its entry points to the end of the file.
 Checked checkIcon(const uchar* data, qint64 size)
 {
-    PngWalk walk(data, size);
+    QList<qint64> pngs;
     const int count = qFromLittleEndian<quint16>(data + 4);
     for (int i = 0; i < count && 6 + 16 * (i + 1) <= size; ++i) {
         const quint32 offset = qFromLittleEndian<quint32>(data + 6 + 16 * i + 12);
-        if (offset < size && size - offset >= 8 && memcmp(data + offset, PngSignature, 8) == 0) {
-            if (Checked entry = walk.from(offset); !entry)
-                return entry;
-        }
+        if (offset < size && size - offset >= 8 && memcmp(data + offset, PngSignature, 8) == 0)
+            pngs.append(offset);
     }
-    return {};
+    return PngWalk(data, size).from(pngs);
 }
 
 // Whether Qt reads the bytes as a drawing (SVG), by their content as it decides it. Its reader unpacks compressed
@@ -296,7 +347,7 @@ bool readAsDrawing(const uchar* data, qint64 size)
 Checked checkBytes(const uchar* data, qint64 size)
 {
     if (size >= 8 && memcmp(data, PngSignature, 8) == 0)
-        return PngWalk(data, size).from(0);
+        return PngWalk(data, size).from({0});
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8)
         return checkJpeg(data, size);
     const bool icon = size >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0;

@@ -2,6 +2,7 @@
 
 #include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/QtReadingLimit.h"
 #include "platform/pictures/RowShrinker.h"
 #include "platform/pictures/ShrunkReading.h"
 
@@ -39,9 +40,11 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
+    // Telling some kinds takes a whole decode.
+    const QtReadingLimit qtLimit;
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(format == nullptr);
-    // A JPEG is turned below, by the reading of its tag that every path shares.
+    // A photo is turned below, by the reading of its tag that every path shares.
     reader.setAutoTransform(false);
     const QByteArray kind = reader.format();
     // An icon's PNG is read whole, whatever size its directory says: it is the PNG that is decoded.
@@ -62,7 +65,6 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
     const qint64 bits = stated == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(stated).bitsPerPixel();
     if ((width * bits + 7) / 8 * height > budgetBytes)
         return failed(PictureError::OverBudget);
-    allowLargePictures();
     QImage image;
     if (!reader.read(&image))
         return failed(PictureError::Damaged);
@@ -73,16 +75,7 @@ Decoded PictureDecoder::decode(const QByteArray& bytes, const char* format, qint
         image.setText(key, QString());
     if (image.depth() <= 8)
         image.setColorTable(wholeColourTable(image));
-    if (kind == "jpeg" || kind == "jpg")
-        image = PhotoOrientation::turned(std::move(image), PhotoOrientation::of(bytes));
-    return image;
-}
-
-void PictureDecoder::allowLargePictures()
-{
-    constexpr int megabytes = int(limits::MaxDocumentPictureBytes >> 20);
-    if (QImageReader::allocationLimit() > 0 && QImageReader::allocationLimit() < megabytes)
-        QImageReader::setAllocationLimit(megabytes);
+    return PhotoOrientation::turned(std::move(image), PhotoOrientation::of(bytes));
 }
 
 } // namespace pictures

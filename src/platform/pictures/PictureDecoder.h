@@ -21,6 +21,7 @@ using Decoded = base::Result<QImage, PictureError>;
 
 // Turns encoded picture bytes into pixels within the limits of one picture and a budget of memory. The bytes are
 // checked before any decoder sees them (PictureCheck), and the size they state before any pixel memory is taken.
+// A JPEG or PNG whose tag turns it comes out upright (PhotoOrientation).
 class PictureDecoder
 {
 public:
@@ -32,9 +33,6 @@ public:
     static bool sizeAllowed(qint64 width, qint64 height);
     // The failure of the given kind, with its message.
     static Decoded failed(PictureError kind);
-    // Qt refuses to decode past its own allocation limit (128 MB), which a 50-megapixel photo passes, before our
-    // limits are asked: they are checked first, and Qt's is raised to the memory of a document's pictures.
-    static void allowLargePictures();
 };
 
 } // namespace pictures

@@ -6,7 +6,6 @@
 #include <QScopeGuard>
 #include <QString>
 
-#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -29,15 +28,11 @@ std::optional<QByteArray> PictureFile::read(const QString& path)
     constexpr qsizetype most = limits::MaxPictureBytes;
     if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > most)
         return std::nullopt;
-    // It may grow while it is read.
+    // No more than its size says: a file of the system may say it is empty and give bytes without end, and a
+    // file that grows while it is read gives no more than it had.
     QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
     qsizetype done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > most)
-                return std::nullopt;
-            bytes.resize(std::min(done + (qsizetype(1) << 16), most + 1));
-        }
+    while (done < bytes.size()) {
         const ssize_t read = ::read(file, bytes.data() + done, size_t(bytes.size() - done));
         if (read < 0 && errno == EINTR)
             continue;

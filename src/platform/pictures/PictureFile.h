@@ -11,11 +11,13 @@ class QString;
 namespace pictures {
 
 // A picture named by a path, from a page, a library's icon rows or a file dialog. A device gives bytes without
-// end and a pipe may never give any: only a regular file is read, and no more of it than one picture may have.
+// end and a pipe may never give any: only a regular file is read, and no more of it than its size says it has
+// and one picture may have.
 class PictureFile
 {
 public:
-    // Nothing when `path` is no regular file, cannot be read, or holds more than MaxPictureBytes.
+    // Nothing when `path` is no regular file, cannot be read, or holds more than MaxPictureBytes; the bytes up to
+    // the size it had when opened.
     static std::optional<QByteArray> read(const QString& path);
     // Its pixels, as PictureDecoder decodes them within `budgetBytes`.
     static Decoded decode(const QString& path, qint64 budgetBytes);

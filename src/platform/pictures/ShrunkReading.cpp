@@ -3,6 +3,7 @@
 #include "platform/pictures/JpegRows.h"
 #include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PngRows.h"
+#include "platform/pictures/QtReadingLimit.h"
 #include "platform/pictures/RowShrinker.h"
 
 #include <QBuffer>
@@ -50,6 +51,8 @@ std::optional<ReadingCost> ShrunkReading::costOf(const QByteArray& bytes)
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
+    // Telling some kinds takes a whole decode.
+    const QtReadingLimit qtLimit;
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     if (format.isEmpty())
@@ -78,6 +81,7 @@ std::optional<ReadingCost> ShrunkReading::costOf(const QByteArray& bytes)
     cost.size = format == "gif" ? gifScreen(bytes) : QSize(size.width(), std::abs(size.height()));
     if (cost.size.isEmpty())
         return std::nullopt;
+    cost.size = PhotoOrientation::upright(cost.size, PhotoOrientation::of(bytes));
     const std::optional<PngFacts> png = format == "png" ? pngFacts(bytes) : std::nullopt;
     if (png && !png->interlaced)
         return cost;
@@ -86,6 +90,36 @@ std::optional<ReadingCost> ShrunkReading::costOf(const QByteArray& bytes)
     cost.decoderBytes = (qint64(cost.size.width()) * wholeBits + 7) / 8 * cost.size.height();
     return cost;
 }
+
+namespace {
+
+// The picture as stored, not turned, made `size` large.
+Decoded readStored(const QByteArray& bytes, const ReadingCost& cost, QSize size)
+{
+    if (!readWhole(cost))
+        return readPngShrunk(bytes, size);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const QtReadingLimit qtLimit;
+    QImageReader reader(&buffer, cost.format);
+    reader.setDecideFormatFromContent(false);
+    QImage image;
+    if (!reader.read(&image))
+        return PictureDecoder::failed(PictureError::Damaged);
+    if (image.depth() <= 8)
+        image.setColorTable(wholeColourTable(image));
+    if (image.size() == size)
+        return image;
+    if (image.width() < size.width() || image.height() < size.height())
+        return PictureDecoder::failed(PictureError::Damaged);
+    QImage shrunk = shrinkPicture(image, size);
+    if (shrunk.isNull())
+        return PictureDecoder::failed(PictureError::TooLarge);
+    return shrunk;
+}
+
+} // namespace
 
 Decoded ShrunkReading::read(const QByteArray& bytes, const ReadingCost& cost, QSize size)
 {
@@ -100,27 +134,13 @@ Decoded ShrunkReading::read(const QByteArray& bytes, const ReadingCost& cost, QS
             return read(png, inner, size);
         }
     }
-    if (!readWhole(cost))
-        return readPngShrunk(bytes, size);
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, cost.format);
-    reader.setDecideFormatFromContent(false);
-    PictureDecoder::allowLargePictures();
-    QImage image;
-    if (!reader.read(&image))
-        return PictureDecoder::failed(PictureError::Damaged);
-    if (image.depth() <= 8)
-        image.setColorTable(wholeColourTable(image));
-    if (image.size() == size)
-        return image;
-    if (image.width() < size.width() || image.height() < size.height())
-        return PictureDecoder::failed(PictureError::Damaged);
-    QImage shrunk = shrinkPicture(image, size);
-    if (shrunk.isNull())
-        return PictureDecoder::failed(PictureError::TooLarge);
-    return shrunk;
+    // A PNG whose tag turns it is made smaller as stored, and turned once its decoder has let go of its memory,
+    // as a JPEG is.
+    const int orientation = PhotoOrientation::of(bytes);
+    Decoded stored = readStored(bytes, cost, PhotoOrientation::upright(size, orientation));
+    if (!stored || orientation == 1)
+        return stored;
+    return PhotoOrientation::turned(std::move(stored).value(), orientation);
 }
 
 } // namespace pictures

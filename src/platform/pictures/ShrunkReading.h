@@ -13,7 +13,7 @@ namespace pictures {
 struct ReadingCost
 {
     // As the picture states it: a GIF's is its screen, which every frame is drawn on; an icon's that of the PNG it
-    // holds; a JPEG's once turned upright.
+    // holds; a JPEG's or PNG's once turned upright.
     QSize size;
     QByteArray format; // "png", "jpeg", "gif", ...
     // Memory its decoder holds beside the pixels kept: the coefficients of a JPEG of several scans, the whole
@@ -29,8 +29,8 @@ class ShrunkReading
 public:
     // Nothing when the bytes are no picture Qt reads.
     static std::optional<ReadingCost> costOf(const QByteArray& bytes);
-    // The picture made `size` large, no larger than its stated size. JPEG and PNG come in eight bits a channel:
-    // Grayscale8 for grey, else RGB32 or, with transparency, ARGB32 premultiplied.
+    // The picture made `size` large, no larger than its stated size, and upright. JPEG and PNG come in eight bits
+    // a channel: Grayscale8 for grey, else RGB32 or, with transparency, ARGB32 premultiplied.
     static Decoded read(const QByteArray& bytes, const ReadingCost& cost, QSize size);
 };
 

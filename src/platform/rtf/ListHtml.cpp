@@ -159,15 +159,22 @@ QString styleForQt(QStringView css)
 {
     QString out;
     out.reserve(css.size() + 64);
+    // Where the next comment's end is, found once for all the openings before it: none past the last.
+    qsizetype close = 0;
     for (qsizetype i = 0; i < css.size(); ++i) {
-        const QStringView rest = css.sliced(i);
         if (css[i] != u'<') {
             out += css[i];
-        } else if (!rest.startsWith(u"<!--")) {
+            continue;
+        }
+        if (!css.sliced(i).startsWith(u"<!--")) {
             out += QLatin1String("\\00003c");
-        } else if (const qsizetype end = rest.indexOf(u"-->", 4); end >= 0) {
-            out += rest.first(end + 3);
-            i += end + 2;
+            continue;
+        }
+        if (close >= 0 && close < i + 4)
+            close = css.indexOf(u"-->", i + 4);
+        if (close >= 0) {
+            out += css.sliced(i, close + 3 - i);
+            i = close + 2;
         } else {
             i += 3;
         }

@@ -217,7 +217,7 @@ QSizeF RtfPicture::displaySize(const PictureData& picture, const QSize& natural)
         h = picture.goalh / 15.0;
         // A photo that its tag turns upright was shown on its side by programs that do not turn it, and by this
         // one before it did: a box in the shape of the stored pixels is turned with them.
-        if (picture.kind == PictureData::Jpeg &&
+        if ((picture.kind == PictureData::Jpeg || picture.kind == PictureData::Png) &&
             pictures::PhotoOrientation::swapsSides(pictures::PhotoOrientation::of(picture.bytes)) &&
             shapedLike(w, h, natural.transposed()) && !shapedLike(w, h, natural)) {
             std::swap(w, h);

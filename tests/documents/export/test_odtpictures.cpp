@@ -99,14 +99,25 @@ private Q_SLOTS:
     }
 
     // The word processor that makes the .doc shows a photo's stored pixels as they lie, whatever its tag says: a
-    // photo that its tag turns goes in as a JPEG of its upright pixels, in its upright frame.
+    // photo that its tag turns goes in as a JPEG (a PNG, for a PNG) of its upright pixels, in its upright frame.
+    void aPhotoTurnedByItsTagGoesInUpright_data()
+    {
+        QTest::addColumn<QByteArray>("blip");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("a JPEG") << QByteArray("jpegblip") << QByteArray("image/jpeg");
+        QTest::newRow("a PNG") << QByteArray("pngblip") << QByteArray("image/png");
+    }
+
     void aPhotoTurnedByItsTagGoesInUpright()
     {
+        QFETCH(QByteArray, blip);
+        QFETCH(QByteArray, type);
         const QImage upright = phone::quarters(QSize(64, 96));
-        const QByteArray turned = phone::photo(upright, 6);
-        const QByteArray plain = phone::photo(upright, 1);
+        const auto photo = blip == "pngblip" ? phone::pngPhoto : phone::photo;
+        const QByteArray turned = photo(upright, 6);
+        const QByteArray plain = photo(upright, 1);
         QTextDocument document;
-        QVERIFY(rtf::RtfReader::read("{\\rtf1 {\\pict\\jpegblip " + turned.toHex() + "} {\\pict\\jpegblip " +
+        QVERIFY(rtf::RtfReader::read("{\\rtf1 {\\pict\\" + blip + " " + turned.toHex() + "} {\\pict\\" + blip + " " +
                                          plain.toHex() + "}}",
                                      document)
                     .ok());
@@ -114,11 +125,11 @@ private Q_SLOTS:
         const QString content = QString::fromUtf8(odt.files.value("content.xml"));
         QCOMPARE(content.count("svg:width=\"48pt\" svg:height=\"72pt\""), 2);
         const QByteArray first = odt.files.value("Pictures/Picture1");
-        QVERIFY(first.startsWith("\xFF\xD8"));
+        QCOMPARE(first.startsWith("\xFF\xD8"), type == "image/jpeg");
         QCOMPARE(pictures::PhotoOrientation::of(first), 1);
         QVERIFY(phone::sameQuarters(QImage::fromData(first), upright));
         QCOMPARE(odt.files.value("Pictures/Picture2"), plain);
-        QCOMPARE(odt.manifest.count("manifest:media-type=\"image/jpeg\""), 2);
+        QCOMPARE(odt.manifest.count(QString::fromLatin1("manifest:media-type=\"" + type + "\"")), 2);
     }
 
     // A picture without a size of its own is sized by its pixels, so it keeps them.

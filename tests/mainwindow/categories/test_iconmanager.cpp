@@ -4,7 +4,6 @@
 #include "mainwindow/categories/DialogGeometry.h"
 #include "mainwindow/categories/Frm_icon.h"
 #include "mainwindow/categories/core/IconFolder.h"
-#include "platform/pictures/PictureDecoder.h"
 #include "store/Icons.h"
 #include "store/Library.h"
 #include "support/PeakMemory.h"
@@ -53,12 +52,7 @@ class TestIconManager final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        app::LoadLanguage(QStringLiteral("ENGLISH"));
-        // As in the program once it has read a body's picture: Qt's own allocation limit is no guard then.
-        pictures::PictureDecoder::allowLargePictures();
-    }
+    void initTestCase() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
 
     void listsSkipWhatIsNoPicture()
     {
@@ -88,6 +82,9 @@ private Q_SLOTS:
         // The directory says 16 x 16; the PNG is what is decoded.
         QTest::newRow("a PNG of 11000 x 11000 in an entry of 16 x 16")
             << forged::iconHolding({forged::zeroFilledPng(11000, 11000, 6, 8)});
+        // Within the limits of one picture of a document, past those of an icon.
+        QTest::newRow("a PNG of 5000 x 5000 in an entry of 16 x 16")
+            << forged::iconHolding({forged::zeroFilledPng(5000, 5000, 6, 8)});
     }
 
     // An icon whose picture claims more than the file holds, or more than an icon may be, is no picture: one the
@@ -111,6 +108,7 @@ private Q_SLOTS:
         QVERIFY(peak.started());
         QString name;
         QCOMPARE(folder.add(claiming, &name), IconFolder::AddOutcome::NotAPicture);
+        QVERIFY(!IconFolder::isPicture(claiming));
         QStringList unreadable;
         const QList<IconPicture> pictures = folder.loadPictures(&unreadable);
         QVERIFY(icons.icon(QStringLiteral("kept.ico")).isNull());

@@ -1,20 +1,28 @@
 #include "platform/pictures/PictureCheck.h"
+#include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
 #include "platform/pictures/PictureLimits.h"
+#include "platform/pictures/ShrunkReading.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using pictures::PictureCheck;
 using pictures::PictureError;
@@ -38,6 +46,40 @@ QByteArray jpegClaimingMore()
 {
     return QByteArray("\xFF\xD8\xFF\xE1\xFF\xF0", 6) + QByteArray(100, 'x');
 }
+
+// Appends to a file from the moment another opens it, a megabyte in all, while that one reads it.
+class Growing
+{
+public:
+    explicit Growing(const QString& path)
+        : m_opened(::inotify_init1(IN_CLOEXEC))
+    {
+        ::inotify_add_watch(m_opened, QFile::encodeName(path).constData(), IN_OPEN);
+        m_thread = std::thread([this, path] {
+            pollfd opened{m_opened, POLLIN, 0};
+            while (!m_done && ::poll(&opened, 1, 10) == 0) {
+            }
+            QFile file(path);
+            if (m_done || !file.open(QIODevice::Append))
+                return;
+            for (int i = 0; i < 16; ++i)
+                file.write(QByteArray(64 << 10, 'x'));
+        });
+    }
+    ~Growing()
+    {
+        m_done = true;
+        m_thread.join();
+        ::close(m_opened);
+    }
+    Growing(const Growing&) = delete;
+    Growing& operator=(const Growing&) = delete;
+
+private:
+    int m_opened;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
 
 using Verdict = std::optional<PictureError>; // nothing: the picture may be decoded
 
@@ -90,6 +132,27 @@ private Q_SLOTS:
             << forged::greyPixelPng({}, QByteArrayList(3, forged::packedNote("Comment", 3 << 20)))
             << Verdict(PictureError::TooLarge) << false;
 
+        // The decoder stops at the first chunk that cannot be one, and so does the check, however many follow.
+        const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+        const QByteArray pixel = forged::greyPixelPng();
+        const QByteArray header = pixel.mid(8, 25);
+        QTest::newRow("a PNG signature and zeros")
+            << signature + QByteArray(600, '\0') << Verdict(PictureError::Damaged) << false;
+        QTest::newRow("a chunk whose type is no four letters")
+            << forged::greyPixelPng({forged::pngChunk("a1cd", "x")}) << Verdict(PictureError::Damaged) << false;
+        QTest::newRow("a note ahead of the header")
+            << signature + forged::pngChunk("tEXt", QByteArray("a\0b", 3)) + pixel.mid(8)
+            << Verdict(PictureError::Damaged) << false;
+        QTest::newRow("a header of another length")
+            << signature + forged::pngChunk("IHDR", header.mid(8, 13) + "x") + pixel.mid(33)
+            << Verdict(PictureError::Damaged) << false;
+        QTest::newRow("a second header") << forged::greyPixelPng({header}) << Verdict(PictureError::Damaged) << false;
+        QTest::newRow("a chunk the decoder must know and does not")
+            << forged::greyPixelPng({}, {forged::pngChunk("PRVT", "x")}) << Verdict(PictureError::Damaged) << false;
+        QTest::newRow("a private chunk the decoder passes over")
+            << forged::greyPixelPng({forged::pngChunk("prVt", "x")}, {forged::pngChunk("prVt", "y")}) << Verdict()
+            << true;
+
         QTest::newRow("a JPEG") << written(photo, "jpeg") << Verdict() << true;
         QTest::newRow("a progressive JPEG") << written(photo, "jpeg", true) << Verdict() << true;
         QTest::newRow("a progressive grey JPEG")
@@ -124,6 +187,13 @@ private Q_SLOTS:
         QTest::newRow("an icon of pictures whose notes add up past the bound")
             << forged::iconHolding({fiveMegabytesOfNotes, fiveMegabytesOfNotes}) << Verdict(PictureError::TooLarge)
             << false;
+        // What its entries share is walked, and its notes counted, once.
+        QByteArray shared = forged::iconHolding({fiveMegabytesOfNotes});
+        shared[4] = 2;
+        shared.insert(6 + 16, shared.mid(6, 16));
+        qToLittleEndian<quint32>(6 + 32, shared.data() + 6 + 12);
+        qToLittleEndian<quint32>(6 + 32, shared.data() + 6 + 16 + 12);
+        QTest::newRow("an icon whose two entries name one picture") << shared << Verdict() << true;
         QTest::newRow("an icon of two thousand pictures")
             << forged::iconHolding(QByteArrayList(2000, written(photo.scaled(16, 16), "png"))) << Verdict() << true;
         QTest::newRow("a bitmap") << written(photo, "bmp") << Verdict() << true;
@@ -214,32 +284,84 @@ private Q_SLOTS:
         QCOMPARE(PictureFile::decode(path, limits::MaxDocumentPictureBytes).kind(), PictureError::Damaged);
     }
 
-    // Only a regular file of no more bytes than one picture may have is read: a device would give bytes without
-    // end, and a pipe nobody writes would hold the program for good.
-    void onlyRegularFilesOfAPicturesSizeAreRead()
+    // Qt's reader refuses a picture past an allocation limit of its own, one for the whole program, and tells some
+    // kinds only by decoding them whole: what a picture is taken as does not hang on what was read before it.
+    void whatAPictureIsTakenAsDoesNotHangOnWhatCameBefore()
     {
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
+        // Qt's own, as a fresh program has it.
+        const int fresh = 128;
+        QImageReader::setAllocationLimit(fresh);
+        const QByteArray xbm("#define a_width 5016\n#define a_height 10033\nstatic char a_bits[]={0x00};");
+        const pictures::Decoded first = pictures::PictureDecoder::decode(xbm, nullptr);
+        const bool firstCosted = pictures::ShrunkReading::costOf(xbm).has_value();
+        // A picture larger than Qt's own limit, and within ours.
+        QVERIFY(pictures::PictureDecoder::decode(forged::zeroFilledPng(6000, 6000, 0, 8), nullptr).ok());
+        const pictures::Decoded again = pictures::PictureDecoder::decode(xbm, nullptr);
+        QCOMPARE(again.ok(), first.ok());
+        QCOMPARE(again.valueOr(QImage()).size(), first.valueOr(QImage()).size());
+        QCOMPARE(pictures::ShrunkReading::costOf(xbm).has_value(), firstCosted);
+        QCOMPARE(QImageReader::allocationLimit(), fresh);
+    }
+
+    // Only a regular file is read, and no more of it than its size says it has and one picture may have: a device
+    // would give bytes without end, a pipe nobody writes would hold the program for good, and a file of the system
+    // that says it is empty may give more than any picture has.
+    void filesAreReadNoFurtherThanTheirSize_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("most"); // the bytes it may give; none when it is not read
+        QTest::addColumn<bool>("grows");  // while it is read
+        QVERIFY(m_files.isValid());
         const QByteArray picture = forged::greyPixelPng({});
-        const QString regular = folder.filePath(QStringLiteral("picture.png"));
+        const QString regular = m_files.filePath(QStringLiteral("picture.png"));
         QFile file(regular);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(picture) == picture.size());
         file.close();
-        QCOMPARE(PictureFile::read(regular).value_or(QByteArray()), picture);
-        QVERIFY(PictureFile::decode(regular, limits::MaxIconBytes).ok());
-
-        const QString huge = folder.filePath(QStringLiteral("huge.png"));
-        QFile sparse(huge);
-        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(limits::MaxPictureBytes) + 1));
-        sparse.close();
-        const QString pipe = folder.filePath(QStringLiteral("pipe.png"));
+        const auto sparse = [this](const QString& name, qint64 size) {
+            const QString path = m_files.filePath(name);
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.resize(size) ? path : QString();
+        };
+        const QString pipe = m_files.filePath(QStringLiteral("pipe.png"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        for (const QString& path :
-             {QStringLiteral("/dev/zero"), pipe, folder.path(), huge, folder.filePath(QStringLiteral("missing.png"))}) {
-            QVERIFY2(!PictureFile::read(path), qPrintable(path));
-            QCOMPARE(PictureFile::decode(path, limits::MaxIconBytes).kind(), PictureError::Damaged);
-        }
+
+        QTest::newRow("a picture") << regular << qint64(picture.size()) << false;
+        QTest::newRow("a device") << "/dev/zero" << qint64(-1) << false;
+        QTest::newRow("a pipe") << pipe << qint64(-1) << false;
+        QTest::newRow("a folder") << m_files.path() << qint64(-1) << false;
+        QTest::newRow("a file past the bound")
+            << sparse(QStringLiteral("huge.png"), qint64(limits::MaxPictureBytes) + 1) << qint64(-1) << false;
+        QTest::newRow("no file") << m_files.filePath(QStringLiteral("missing.png")) << qint64(-1) << false;
+        QTest::newRow("a file of the system that says it is empty") << "/proc/self/status" << qint64(0) << false;
+        QTest::newRow("one that never ends") << "/proc/self/pagemap" << qint64(0) << false;
+        QTest::newRow("a file of the bound's size that grows while it is read")
+            << sparse(QStringLiteral("growing.png"), limits::MaxPictureBytes) << qint64(limits::MaxPictureBytes)
+            << true;
     }
+
+    void filesAreReadNoFurtherThanTheirSize()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, most);
+        QFETCH(bool, grows);
+        QVERIFY(!path.isEmpty());
+        std::optional<QByteArray> bytes;
+        {
+            // Grows from the moment the file is opened, while it is read.
+            const std::optional<Growing> growing = grows ? std::optional<Growing>(std::in_place, path) : std::nullopt;
+            bytes = PictureFile::read(path);
+        }
+        if (grows)
+            QVERIFY(!bytes || bytes->size() <= most);
+        else if (most < 0)
+            QVERIFY(!bytes);
+        else
+            QCOMPARE(bytes.value_or(QByteArray("none")).size(), most);
+        QCOMPARE(PictureFile::decode(path, limits::MaxIconBytes).ok(), most > 0 && !grows);
+    }
+
+private:
+    QTemporaryDir m_files;
 };
 
 QTEST_MAIN(TestPictureCheck)

@@ -270,18 +270,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QByteArray>("box");
         QTest::addColumn<QSizeF>("shown");
+        QTest::addColumn<QByteArray>("blip");
         for (const int orientation : {1, 3, 6, 8})
             QTest::newRow(qPrintable(QStringLiteral("tagged %1").arg(orientation)))
-                << orientation << QByteArray() << QSizeF(64, 96);
+                << orientation << QByteArray() << QSizeF(64, 96) << QByteArray("jpegblip");
         QTest::newRow("tagged 6, a box of the upright shape")
-            << 6 << QByteArray("\\picwgoal1920\\pichgoal2880") << QSizeF(128, 192);
+            << 6 << QByteArray("\\picwgoal1920\\pichgoal2880") << QSizeF(128, 192) << QByteArray("jpegblip");
         QTest::newRow("tagged 6, a box of the stored shape")
-            << 6 << QByteArray("\\picwgoal2880\\pichgoal1920") << QSizeF(128, 192);
+            << 6 << QByteArray("\\picwgoal2880\\pichgoal1920") << QSizeF(128, 192) << QByteArray("jpegblip");
         QTest::newRow("tagged 8, a box of the stored shape, scaled across")
-            << 8 << QByteArray("\\picwgoal1440\\pichgoal960\\picscalex50") << QSizeF(64, 48);
+            << 8 << QByteArray("\\picwgoal1440\\pichgoal960\\picscalex50") << QSizeF(64, 48) << QByteArray("jpegblip");
         QTest::newRow("tagged 3, a box of the stored shape")
-            << 3 << QByteArray("\\picwgoal960\\pichgoal1440") << QSizeF(64, 96);
-        QTest::newRow("tagged 6, a square box") << 6 << QByteArray("\\picwgoal1500\\pichgoal1500") << QSizeF(100, 100);
+            << 3 << QByteArray("\\picwgoal960\\pichgoal1440") << QSizeF(64, 96) << QByteArray("jpegblip");
+        QTest::newRow("tagged 6, a square box")
+            << 6 << QByteArray("\\picwgoal1500\\pichgoal1500") << QSizeF(100, 100) << QByteArray("jpegblip");
+        // A PNG carries the same tag in a chunk of its own.
+        QTest::newRow("a PNG tagged 6") << 6 << QByteArray() << QSizeF(64, 96) << QByteArray("pngblip");
+        QTest::newRow("a PNG tagged 8, a box of the stored shape")
+            << 8 << QByteArray("\\picwgoal2880\\pichgoal1920") << QSizeF(128, 192) << QByteArray("pngblip");
     }
 
     void phonePhotosStandUpright()
@@ -289,18 +295,20 @@ private Q_SLOTS:
         QFETCH(int, orientation);
         QFETCH(QByteArray, box);
         QFETCH(QSizeF, shown);
+        QFETCH(QByteArray, blip);
         const QImage upright = phone::quarters(QSize(64, 96));
-        const QByteArray jpeg = phone::photo(upright, orientation);
+        const QByteArray photo =
+            blip == "pngblip" ? phone::pngPhoto(upright, orientation) : phone::photo(upright, orientation);
         QTextDocument read;
         const rtf::ReadResult result =
-            RtfReader::read("{\\rtf1 {\\pict\\jpegblip" + box + " " + jpeg.toHex() + "}}", read);
+            RtfReader::read("{\\rtf1 {\\pict\\" + blip + box + " " + photo.toHex() + "}}", read);
         QVERIFY(result.ok() && result->complete);
         const QList<QImage> pictures = picturesOf(read);
         QCOMPARE(pictures.size(), 1);
         QVERIFY(phone::sameQuarters(pictures.first(), upright));
 
         const QByteArray written = RtfWriter::toRtf(read);
-        QVERIFY(written.contains(jpeg.toHex().left(128)));
+        QVERIFY(written.contains(photo.toHex().left(128)));
         for (QTextDocument* document : {&read, new QTextDocument(this)}) {
             if (document != &read)
                 QVERIFY(RtfReader::read(written, *document).ok());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/pictures/ForgedPictures.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -52,8 +54,8 @@ inline QImage stored(const QImage& upright, int orientation)
     return out;
 }
 
-// An EXIF segment (APP1) whose first directory holds `entries` of twelve bytes, in Intel or Motorola order.
-inline QByteArray exifSegment(const QList<QByteArray>& entries, bool motorola = false)
+// EXIF data (a TIFF header and its first directory) holding `entries` of twelve bytes, in Intel or Motorola order.
+inline QByteArray exifData(const QList<QByteArray>& entries, bool motorola = false)
 {
     const auto u16 = [motorola](quint16 v) {
         QByteArray out(2, '\0');
@@ -68,8 +70,13 @@ inline QByteArray exifSegment(const QList<QByteArray>& entries, bool motorola = 
     QByteArray tiff = QByteArray(motorola ? "MM" : "II") + u16(42) + u32(8) + u16(quint16(entries.size()));
     for (const QByteArray& entry : entries)
         tiff += entry;
-    tiff += u32(0);
-    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    return tiff + u32(0);
+}
+
+// An EXIF segment (APP1) of such data.
+inline QByteArray exifSegment(const QList<QByteArray>& entries, bool motorola = false)
+{
+    const QByteArray body = QByteArray("Exif\0\0", 6) + exifData(entries, motorola);
     QByteArray segment("\xFF\xE1", 2);
     segment += char((body.size() + 2) >> 8);
     segment += char((body.size() + 2) & 0xFF);
@@ -109,6 +116,29 @@ inline QByteArray jpegOf(const QImage& image, int quality = 95)
 inline QByteArray photo(const QImage& upright, int orientation)
 {
     return withSegments(jpegOf(stored(upright, orientation)), exifSegment({orientationEntry(orientation)}));
+}
+
+inline QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// `png` with `chunks` put right after its header, where writers put the chunks that come before the pixels.
+inline QByteArray withChunks(const QByteArray& png, const QByteArray& chunks)
+{
+    constexpr int headerEnd = 8 + 12 + 13;
+    return png.left(headerEnd) + chunks + png.mid(headerEnd);
+}
+
+// A PNG of the pixels a camera stores for `upright`, its tag in an eXIf chunk, as a phone's photo is kept as PNG.
+inline QByteArray pngPhoto(const QImage& upright, int orientation)
+{
+    return withChunks(pngOf(stored(upright, orientation)),
+                      forged::pngChunk("eXIf", exifData({orientationEntry(orientation)})));
 }
 
 // Whether `image` shows the quarters of `expected` in their places, each within `tolerance` in every channel.
