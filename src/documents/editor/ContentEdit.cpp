@@ -13,6 +13,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -215,6 +216,22 @@ void ContentEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+QVariant ContentEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled && isReadOnly())
+        return false;
+    return QTextEdit::inputMethodQuery(query);
+}
+
+void ContentEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
 }
 
 void ContentEdit::keyReleaseEvent(QKeyEvent* event)

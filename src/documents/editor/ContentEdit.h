@@ -28,6 +28,8 @@ public:
     // Inserts a picture taken in for this box's document at the caret in the same way, and says what became of it.
     void insertPicture(const IntakeResult& taken);
     PictureIntake pictureIntake() const { return PictureIntake(*document()); }
+    // Read-only, the box takes no input method's text: Qt's box, selectable while read-only, would insert it.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 Q_SIGNALS:
     void keyReleased();
@@ -47,6 +49,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     // What Ctrl+A, a copy or a drag hands on, made in time that grows with the selection.
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -240,13 +240,13 @@ void EditorPane::connectFields()
     connect(m_title, &QLineEdit::textEdited, this, [this] { m_document->setModifiedMark(true); });
     connect(m_keys, &QLineEdit::textEdited, this, [this] { m_document->setModifiedMark(true); });
     connect(m_fontName, &QComboBox::activated, this, [this] {
-        if (refuseIfLibraryReadOnly())
+        if (refuseBodyChange())
             return;
         onSelection([this](QTextCursor& cursor) { formatting::setFontName(cursor, m_fontName->currentText()); });
         m_document->setModifiedMark(true);
     });
     connect(m_fontSize, &QComboBox::activated, this, [this] {
-        if (refuseIfLibraryReadOnly())
+        if (refuseBodyChange())
             return;
         bool ok = false;
         const double points = m_fontSize->currentText().toDouble(&ok);
@@ -650,6 +650,16 @@ bool EditorPane::refuseIfLocked()
     return true;
 }
 
+bool EditorPane::refuseBodyChange()
+{
+    if (refuseIfLibraryReadOnly())
+        return true;
+    if (!refuseIfLocked())
+        return false;
+    Show_Editor_Status();
+    return true;
+}
+
 template <typename Fn> void EditorPane::onSelection(Fn apply)
 {
     QTextCursor cursor = m_editor->textCursor();
@@ -954,7 +964,7 @@ void EditorPane::show_x_y()
 
 void EditorPane::toggleBold()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleBold(cursor); });
@@ -964,7 +974,7 @@ void EditorPane::toggleBold()
 
 void EditorPane::toggleItalic()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleItalic(cursor); });
@@ -974,7 +984,7 @@ void EditorPane::toggleItalic()
 
 void EditorPane::toggleUnderline()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleUnderline(cursor); });
@@ -984,7 +994,7 @@ void EditorPane::toggleUnderline()
 
 void EditorPane::setRedColour()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     onSelection([](QTextCursor& cursor) { formatting::setColor(cursor, QColor(255, 0, 0)); });
     m_document->setModifiedMark(true);
@@ -992,7 +1002,7 @@ void EditorPane::setRedColour()
 
 void EditorPane::StrikeThru()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleStrikeOut(cursor); });
@@ -1001,7 +1011,7 @@ void EditorPane::StrikeThru()
 
 void EditorPane::AlignLeft()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Left); });
     setAlignmentButtons(int(Alignment::Left));
@@ -1010,7 +1020,7 @@ void EditorPane::AlignLeft()
 
 void EditorPane::AlignCenter()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Center); });
     setAlignmentButtons(int(Alignment::Center));
@@ -1019,7 +1029,7 @@ void EditorPane::AlignCenter()
 
 void EditorPane::AlignRight()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     onSelection([](QTextCursor& cursor) { formatting::setAlignment(cursor, Alignment::Right); });
     setAlignmentButtons(int(Alignment::Right));
@@ -1033,7 +1043,7 @@ void EditorPane::FormatUpperA()
 
 void EditorPane::Bullet()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     bool pressed = false;
     onSelection([&](QTextCursor& cursor) { pressed = formatting::toggleBullet(cursor); });
@@ -1042,7 +1052,7 @@ void EditorPane::Bullet()
 
 void EditorPane::Insert_NO()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     const std::optional<QString> first = controls::inputBox(this, app::LS(Str::Msg_InputStartNumber), QString());
     const std::optional<QString> last = controls::inputBox(this, app::LS(Str::Msg_InputEndNumber), QString());
@@ -1061,14 +1071,14 @@ void EditorPane::Insert_NO()
 
 void EditorPane::IncreaseIndent()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     onSelection([](QTextCursor& cursor) { formatting::changeIndent(cursor, formatting::IndentStepTwips); });
 }
 
 void EditorPane::DecreaseIndent()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     onSelection([](QTextCursor& cursor) { formatting::changeIndent(cursor, -formatting::IndentStepTwips); });
 }
@@ -1201,7 +1211,7 @@ void EditorPane::mnuSearchReplace()
         return;
     if (!m_find) {
         m_find = new frm_Find(m_editor, window());
-        m_find->setChangeRefusal([this] { return refuseIfLibraryReadOnly(); });
+        m_find->setChangeRefusal([this] { return refuseBodyChange(); });
     }
     m_find->setReplaceLayout();
     m_find->show();
@@ -1317,7 +1327,7 @@ void EditorPane::Mnu_Count()
 
 void EditorPane::Select_Font()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     QTextCursor cursor = m_editor->textCursor();
     if (!cursor.hasSelection())
@@ -1336,7 +1346,7 @@ void EditorPane::Select_Font()
 
 void EditorPane::Select_Color()
 {
-    if (refuseIfLibraryReadOnly())
+    if (refuseBodyChange())
         return;
     QTextCursor cursor = m_editor->textCursor();
     if (!cursor.hasSelection())

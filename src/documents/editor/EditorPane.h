@@ -196,6 +196,9 @@ private:
     // Every command that would change the document asks first; the library's own words say why not.
     bool refuseIfLibraryReadOnly();
     bool refuseIfLocked();
+    // A command that changes the body (its format included) is refused for either reason, and the buttons and
+    // font boxes show the selection as it still is.
+    bool refuseBodyChange();
     // The body, the fields and the lock sign as the document's lock and the library's access leave them.
     void showReadOnly();
     void showLockSign();

@@ -1,16 +1,28 @@
 #include "documents/editor/PaneFixture.h"
 
 #include "app/core/Helpers.h"
+#include "documents/editor/frm_Find.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QtTest>
+
+#include <functional>
 
 using namespace documents;
 using controls::MsgAnswer;
 
+namespace {
+
+using Act = std::function<void(PaneFixture&)>;
+
+} // namespace
+
 Q_DECLARE_METATYPE(controls::MsgAnswer)
+Q_DECLARE_METATYPE(Act)
 
 class TestEditorPaneLifecycle final : public QObject
 {
@@ -286,6 +298,95 @@ private Q_SLOTS:
         QTest::keyClicks(m->editor(), QStringLiteral("typed"));
         QVERIFY(!m->marked());
         QCOMPARE(m->editor()->toPlainText(), before);
+    }
+
+    // A stored document made read-only: each way to change its body is refused, the body stays as it was and the
+    // document is not marked, so quitting asks nothing. The commands say why; keys and drops are refused quietly.
+    void aReadOnlyBodyRefusesEditsUnmarked_data()
+    {
+        QTest::addColumn<Act>("act");
+        QTest::addColumn<bool>("said");
+        const auto keys = [](QString typed, Qt::Key key = Qt::Key_unknown,
+                             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            return Act([=](PaneFixture& f) {
+                f.editor()->setFocus();
+                if (!typed.isEmpty())
+                    QTest::keyClicks(f.editor(), typed);
+                if (key != Qt::Key_unknown)
+                    QTest::keyClick(f.editor(), key, modifiers);
+            });
+        };
+        QTest::newRow("typing") << keys(QStringLiteral("typed")) << false;
+        QTest::newRow("Chinese typing") << Act([](PaneFixture& f) {
+            f.editor()->setFocus();
+            QTest::sendKeyEvent(QTest::Click, f.editor(), Qt::Key_unknown, QStringLiteral("中"), Qt::NoModifier);
+        }) << false;
+        // Chinese as an input method commits it, to a box that takes input methods.
+        QTest::newRow("input method") << Act([](PaneFixture& f) {
+            f.editor()->setFocus();
+            if (!f.editor()->inputMethodQuery(Qt::ImEnabled).toBool())
+                return;
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("中文"));
+            QApplication::sendEvent(f.editor(), &commit);
+        }) << false;
+        QTest::newRow("Return") << keys(QString(), Qt::Key_Return) << false;
+        QTest::newRow("Tab") << keys(QString(), Qt::Key_Tab) << false;
+        QTest::newRow("Backspace") << keys(QString(), Qt::Key_Backspace) << false;
+        QTest::newRow("Delete") << keys(QString(), Qt::Key_Delete) << false;
+        QTest::newRow("cut key") << keys(QString(), Qt::Key_X, Qt::ControlModifier) << false;
+        QTest::newRow("paste key") << keys(QString(), Qt::Key_V, Qt::ControlModifier) << true;
+        QTest::newRow("paste command") << Act([](PaneFixture& f) { f.pane->mnuPaste(); }) << true;
+        QTest::newRow("cut command") << Act([](PaneFixture& f) { f.pane->mnuCut(); }) << true;
+        QTest::newRow("drop") << Act([](PaneFixture& f) {
+            QMimeData dropped;
+            dropped.setText(QStringLiteral("dropped"));
+            QWidget* target = f.editor()->viewport();
+            const QPointF at(5, 5);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+        }) << false;
+        for (const char* command :
+             {"Bold", "Itial", "uline", "Color", "StrikeThru", "Center", "Right", "Bullet", "Indent", "Outdent"})
+            QTest::newRow(command) << Act([command](PaneFixture& f) { f.action(command)->trigger(); }) << true;
+        QTest::newRow("replace all") << Act([](PaneFixture& f) {
+            f.pane->mnuSearchReplace();
+            frm_Find& find = *f.pane->findForm();
+            find.findChild<QComboBox*>(QStringLiteral("cboFind"))->setCurrentText(QStringLiteral("beta"));
+            find.findChild<QComboBox*>(QStringLiteral("cboReplace"))->setCurrentText(QStringLiteral("gamma"));
+            find.cmdReplaceAll_Click();
+        }) << true;
+        QTest::newRow("font name") << Act([](PaneFixture& f) {
+            auto* combo = f.child<QComboBox>("cboFontName");
+            combo->setCurrentText(QStringLiteral("Serif"));
+            Q_EMIT combo->activated(combo->currentIndex());
+        }) << true;
+        QTest::newRow("font size") << Act([](PaneFixture& f) {
+            auto* combo = f.child<QComboBox>("cboFontSize");
+            combo->setCurrentText(QStringLiteral("28"));
+            Q_EMIT combo->activated(combo->currentIndex());
+        }) << true;
+    }
+
+    void aReadOnlyBodyRefusesEditsUnmarked()
+    {
+        QFETCH(Act, act);
+        QFETCH(bool, said);
+        m->repository.add(QStringLiteral("A"), QStringLiteral("Title A"), QStringLiteral("alpha beta"),
+                          QStringLiteral("Letters"), QStringLiteral("Home"));
+        QVERIFY(m->pane->openDocument(QStringLiteral("A")));
+        m->pane->setLocked(true);
+        m->select(6, 10);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        const QString html = m->editor()->toHtml();
+
+        act(*m);
+
+        QCOMPARE(m->editor()->toHtml(), html);
+        QVERIFY(!m->marked());
+        QCOMPARE(m->messageTexts(), said ? QStringList{app::LS(Str::Msg_DocumentReadOnly)} : QStringList());
     }
 
     void titleKeysAndClassesAreChangesToo()

@@ -89,6 +89,9 @@ void OpenDocument::bodyChanged()
 void OpenDocument::replaceBody(const QString& stored)
 {
     m_replacing = true;
+    // All of the old body goes: its pictures and the bytes kept to save them are resources of the document, which
+    // a plain text set in its place would leave behind; its undo steps too.
+    m_body.clear();
     m_body.setUndoRedoEnabled(false);
     // A damaged body shows what could be read of it, and the report keeps what that was.
     const rtf::ReadResult read = rtf::DocumentBody::load(stored, m_body);
@@ -184,6 +187,7 @@ RepositoryResult<DeletedDocument> OpenDocument::remove(DocumentRepository& repos
     RepositoryResult<DeletedDocument> deleted = repository.remove(codeId);
     if (!deleted)
         return deleted;
+    replaceBody(QString());
     m_storedMark.clear();
     m_codeId.clear();
     m_open = false;
@@ -199,6 +203,7 @@ void OpenDocument::frameHidden()
 
 void OpenDocument::returnToList()
 {
+    replaceBody(QString());
     m_storedMark.clear();
     m_open = false;
     Q_EMIT stateChanged();

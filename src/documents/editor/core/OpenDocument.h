@@ -77,12 +77,13 @@ public:
     RepositoryResult<SavedDocument> save(DocumentRepository& repository, const DocumentFields& fields);
 
     // Deletes `codeId` (the open document or the list's selected one). On success the open id and the mark are
-    // cleared and the editor is closed.
+    // cleared and the editor is closed, its body emptied.
     RepositoryResult<DeletedDocument> remove(DocumentRepository& repository, const QString& codeId);
 
     // The editor frame slid out of sight: no stored mark.
     void frameHidden();
-    // Back to the list with the changes given up: unmarked, frame hidden, no document open. Id and EditMode stay.
+    // Back to the list with the changes given up: unmarked, the body emptied, frame hidden, no document open. Id and
+    // EditMode stay.
     void returnToList();
 
 Q_SIGNALS:
@@ -92,6 +93,7 @@ Q_SIGNALS:
 
 private:
     void bodyChanged();
+    // The one way the body is replaced, whatever replaces it.
     void replaceBody(const QString& stored);
 
     QTextDocument& m_body;

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -31,6 +32,9 @@ DocumentFields fields(const QString& title = QStringLiteral("Title"), const QStr
     return {title, QStringLiteral("keys"), QStringLiteral("Letters"), small};
 }
 
+// Something that puts another body in the place of the open one.
+using Replace = std::function<void(OpenDocument&, FakeDocumentRepository&)>;
+
 QTextCursor selectAll(QTextDocument& document)
 {
     QTextCursor cursor(&document);
@@ -39,6 +43,8 @@ QTextCursor selectAll(QTextDocument& document)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Replace)
 
 class TestOpenDocument final : public QObject
 {
@@ -345,6 +351,41 @@ private Q_SLOTS:
         m_document->setCodeId(QStringLiteral("kept"));
         QCOMPARE(m_document->remove(m_repository, QStringLiteral("gone")).kind(), RepositoryError::NotFound);
         QCOMPARE(m_document->codeId(), QStringLiteral("kept"));
+    }
+
+    // Whatever takes the body's place (a new document, another one opened, back to the list, a delete), the old
+    // body's pictures go with it, and the bytes kept for saving them too.
+    void aReplacedBodyKeepsNoPictures_data()
+    {
+        QTest::addColumn<Replace>("replace");
+        QTest::newRow("new document") << Replace([](OpenDocument& d, FakeDocumentRepository&) { d.startNew(); });
+        QTest::newRow("another opened") << Replace(
+            [](OpenDocument& d, FakeDocumentRepository& r) { QVERIFY(d.open(r, QStringLiteral("2")).ok()); });
+        QTest::newRow("back to the list")
+            << Replace([](OpenDocument& d, FakeDocumentRepository&) { d.returnToList(); });
+        QTest::newRow("deleted") << Replace(
+            [](OpenDocument& d, FakeDocumentRepository& r) { QVERIFY(d.remove(r, QStringLiteral("1")).ok()); });
+    }
+
+    void aReplacedBodyKeepsNoPictures()
+    {
+        QFETCH(Replace, replace);
+        m_repository.add(QStringLiteral("1"), QStringLiteral("T"), RichBody);
+        m_repository.add(QStringLiteral("2"), QStringLiteral("U"), QStringLiteral("plain"));
+        QVERIFY(m_document->open(m_repository, QStringLiteral("1")).ok());
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        const TakenPicture taken{photo, pictures::PictureBytes::encode(photo, pictures::EncodedPicture::Jpeg),
+                                 photo.size()};
+        const QString name = addPicture(*m_body, taken).name();
+        QTextCursor(m_body.get()).insertImage(name);
+        QVERIFY(!m_body->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+        QVERIFY(pictures::PictureBytes::of(*m_body, name, photo));
+
+        replace(*m_document, m_repository);
+
+        QVERIFY(m_body->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+        QVERIFY(!pictures::PictureBytes::of(*m_body, name, photo));
     }
 
     void deleteTarget_data()
