@@ -237,6 +237,16 @@ void TestMaintenance::cleanData_data()
         << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1); "
            "UPDATE SmallClass_Info SET Code_Num = Code_Num + 1 WHERE SmallClass_ID = 1"
         << "2/2/2";
+    // The documents a run removes take their attachments with them in the same run.
+    QTest::newRow("attachment of a document of a missing small class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 99); "
+           "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('1', 'x', 0)"
+        << "2/2/2";
+    QTest::newRow("attachment of a document of a missing big class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1); "
+           "UPDATE SmallClass_Info SET Code_Num = Code_Num + 1 WHERE SmallClass_ID = 1; "
+           "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('1', 'x', 1)"
+        << "2/2/2";
     QTest::newRow("small class of a missing big class; its documents stay for the next run")
         << "INSERT INTO SmallClass_Info (SmallClass_ID, Class_ID, SmallClass_Name) VALUES (50, 99, 'lost'); "
            "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 50)"
