@@ -50,6 +50,8 @@ StoreStatus Library::compact(base::Progress& progress)
     if (m_mode == OpenMode::ReadOnly)
         return storeError(StoreErrorKind::ReadOnly,
                           QStringLiteral("%1 is open to be read only: it cannot be compacted").arg(path()));
+    if (auto named = checkStillNamed(); !named)
+        return named;
     return compactLibraryFile(database(), path(), m_connection->fileToAttach(), progress);
 }
 

@@ -193,6 +193,7 @@ private Q_SLOTS:
     void compactBesideAnotherConnection();
     void compactCancelledWhileThePagesGoBack();
     void aFullDiskWhileThePagesGoBackIsReported();
+    void aFilePutInPlaceWhileThePagesGoBackTakesNothing();
     void anotherFileInRollbackModeIsLeftInIt_data();
     void anotherFileInRollbackModeIsLeftInIt();
     void aSecondCompactionOfTheLibraryInTheProcessIsRefused();
@@ -630,6 +631,41 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
     QVERIFY(CompactDataFile(fixture.path()));
     QVERIFY(QFileInfo(fixture.path()).size() < bytesBefore.size());
+}
+
+// A sync tool moves another file over the library while the copy's pages go back into it: the write-back never
+// commits into the file that lost its name, and the compaction does not say that it is done.
+void TestMaintenance::aFilePutInPlaceWhileThePagesGoBackTakesNothing()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    fillAndThin(fixture);
+    const QString incoming = fixture.dir() + QStringLiteral("/incoming.txt");
+    const QByteArray brought(8000, 'n');
+    {
+        QFile file(incoming);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(brought);
+    }
+    struct HalfWayBack final : base::Progress
+    {
+        QString from;
+        QString to;
+        bool moved = false;
+        bool step(qint64 done, qint64 total) override
+        {
+            if (!moved && done > total / 2)
+                moved = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            return true;
+        }
+    } replace;
+    replace.from = incoming;
+    replace.to = fixture.path();
+    const StoreStatus compacted = CompactDataFile(fixture.path(), replace);
+    QVERIFY(replace.moved);
+    QCOMPARE(compacted.kind(), StoreErrorKind::Replaced);
+    QCOMPARE(bytesOf(fixture.path()), brought);
 }
 
 // A disk that fills up while the copy's pages go back into the file: the compaction says what SQLite met, never
