@@ -620,7 +620,8 @@ void Frm_Main::fillCategoryTree()
     open->setReplacedNotice([window = QPointer<Frm_Main>(this)] {
         if (window)
             QTimer::singleShot(0, window, [window] {
-                if (window)
+                // Not on the way out: the window's last writes may be refused as it closes.
+                if (window && window->isVisible() && !window->m_closing)
                     window->m_replacement->writeRefused();
             });
     });
