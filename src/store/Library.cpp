@@ -109,7 +109,8 @@ void Library::close()
     m_search->closing();
     if (!m_connection)
         return;
-    if (m_mode == OpenMode::Program) {
+    // A file whose name went to another is let go of by the connection itself, which leaves the name alone.
+    if (m_mode == OpenMode::Program && !m_connection->fileReplaced()) {
         QSqlDatabase db = m_connection->database();
         if (db.isOpen()) {
             QSqlQuery pragma(db);
@@ -132,6 +133,28 @@ bool Library::isOpen() const
 QString Library::path() const
 {
     return m_connection ? m_connection->path() : QString();
+}
+
+bool Library::fileReplaced() const
+{
+    return m_connection && m_connection->fileReplaced();
+}
+
+void Library::setReplacedNotice(std::function<void()> notice)
+{
+    m_replacedNotice = std::move(notice);
+}
+
+StoreStatus Library::checkStillNamed()
+{
+    if (!fileReplaced())
+        return {};
+    if (m_replacedNotice)
+        m_replacedNotice();
+    return storeError(StoreErrorKind::Replaced,
+                      QStringLiteral("%1 is no longer the library that was opened: another program has put another "
+                                     "file in its place, moved it or removed it. Nothing was written.")
+                          .arg(path()));
 }
 
 void Library::setClock(const Clock* clock)
@@ -163,6 +186,10 @@ StoreResult<Transaction> Library::transaction()
     if (m_mode == OpenMode::ReadOnly)
         return storeError(StoreErrorKind::ReadOnly,
                           QStringLiteral("%1 is open to be read only: nothing in it can be changed").arg(path()));
+    if (m_depth == 0) {
+        if (auto named = checkStillNamed(); !named)
+            return named.error();
+    }
     QSqlQuery q(database());
     // IMMEDIATE takes the write lock now, so a busy file fails here rather than half way through.
     const QString sql =
@@ -250,6 +277,13 @@ StoreStatus Transaction::commit()
 {
     if (!m_library)
         return storeError(StoreErrorKind::InvalidArgument, QStringLiteral("The transaction has ended"));
+    // Replaced while the work ran (a long job's): it is undone rather than committed into a file nobody finds.
+    if (m_level == 1) {
+        if (auto named = m_library->checkStillNamed(); !named) {
+            rollback();
+            return named;
+        }
+    }
     StoreStatus ended = m_library->endTransaction(m_level, true);
     if (ended)
         m_library = nullptr;

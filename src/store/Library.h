@@ -53,6 +53,13 @@ public:
     // Opened to be read only: every change is refused (ReadOnly) before it begins.
     bool isReadOnly() const { return isOpen() && m_mode == OpenMode::ReadOnly; }
     QString path() const;
+    // The path no longer names the file that is open: another program put another file in its place, moved it or
+    // removed it. Every write is then refused (Replaced) before it begins, and a transaction begun before is
+    // undone at its commit: nothing goes into a file that nobody will find again.
+    bool fileReplaced() const;
+    // Told, on the caller's thread, each time a write is refused because the file was replaced; for the window
+    // that shows the library. None by default.
+    void setReplacedNotice(std::function<void()> notice);
     // Where new document ids take their time from; not owned. The system clock by default.
     void setClock(const Clock* clock);
     // How the program's file is written out before it enters write-ahead mode (LogModeSwitch); the
@@ -157,6 +164,8 @@ private:
 
     StoreStatus openConnection(const QString& path, OpenMode mode);
     StoreStatus checkOpen() const;
+    // Replaced, with the notice told, when the path no longer names the open file.
+    StoreStatus checkStillNamed();
     QSqlDatabase database() const;
     const Clock& clock() const;
     StoreStatus endTransaction(int level, bool commit);
@@ -173,6 +182,7 @@ private:
     std::unique_ptr<LogModeSwitch> m_logSwitch;    // a switch the worker makes, until it has
     std::unique_ptr<SearchEngine> m_search;        // its searches, handed over
     std::function<bool(const QString&)> m_flush;
+    std::function<void()> m_replacedNotice;
     OpenMode m_mode = OpenMode::Program;
     const Clock* m_clock = nullptr;
     int m_depth = 0;

@@ -7,8 +7,8 @@
 
 namespace store {
 
-// `CleanData`: removes orphans: attachments (other than stored icons) of missing documents, documents of
-// missing small or big classes, small classes of missing big classes.
+// `CleanData`: removes orphans in one transaction: documents of missing small or big classes, small classes of
+// missing big classes, and attachments (other than stored icons) of missing documents, those it removed included.
 StoreStatus CleanData(base::Progress& progress = base::NoProgress::instance());
 
 // `CompactDataFile`: writes a compact copy beside the database and puts its pages back into the file itself,

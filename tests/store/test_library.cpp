@@ -1,8 +1,12 @@
 #include "store/Connection.h"
+#include "store/DataBaseTest.h"
 #include "store/Library.h"
+#include "store/Schema.h"
 #include "support/library/StoreFixture.h"
 
+#include <QSqlQuery>
 #include <QtTest>
+#include <cstdio>
 #include <semaphore>
 
 using namespace store;
@@ -23,6 +27,8 @@ private Q_SLOTS:
     void failedMoveChangesNothing();
     void slowFlushLeavesTheOpenFree_data();
     void slowFlushLeavesTheOpenFree();
+    void aFilePutInPlaceOfTheLibraryTakesNoWrites_data();
+    void aFilePutInPlaceOfTheLibraryTakesNoWrites();
 };
 
 namespace {
@@ -310,6 +316,156 @@ void TestLibrary::slowFlushLeavesTheOpenFree()
     QVERIFY(library.lookupClass(QStringLiteral("While it is written out")).valueOr(std::nullopt));
     library.close();
     QCOMPARE(headerLogMode(fixture.path()), 1);
+}
+
+void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites_data()
+{
+    QTest::addColumn<QString>("replacement"); // what another program leaves at the library's path
+    QTest::newRow("another library") << "library";
+    QTest::newRow("another library with its log") << "logged";
+    QTest::newRow("a file that is no library") << "text";
+    QTest::newRow("nothing: the file removed") << "";
+    QTest::newRow("nothing: the file moved away") << "away";
+    QTest::newRow("the same file, moved away and back") << "same";
+}
+
+// A sync tool moves another file over the library while it is open. Nothing more goes into the file that lost its
+// name, neither a transaction begun before nor a save after; the file at the path is only read, alone; and the
+// close leaves it as it came, with its own log if it brought one and no page of the old file's log left for it under
+// its name; a file moved away keeps what was saved into it.
+void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites()
+{
+    QFETCH(QString, replacement);
+    const bool same = replacement == QLatin1String("same");
+    const bool away = replacement == QLatin1String("away");
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    Library& library = StoreFixture::library();
+    const QString path = fixture.path();
+    const QString log = path + QStringLiteral("-wal");
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    const auto letters = library.addClass(QStringLiteral("Letters"), QString());
+    QVERIFY(letters);
+    const auto sent = library.addSmallClass(letters->Class_ID, QStringLiteral("Sent"), QString());
+    QVERIFY(sent);
+    QVERIFY(library.addCodeContent(saveIn(sent.value(), QStringLiteral("before"))));
+
+    QString incoming = fixture.dir() + QStringLiteral("/incoming.db");
+    const bool logged = replacement == QLatin1String("logged");
+    const bool anotherLibrary = logged || replacement == QLatin1String("library");
+    if (anotherLibrary) {
+        QCOMPARE(NewDataBase(incoming).valueOr(QString()), incoming);
+        Library elsewhere;
+        QVERIFY(elsewhere.open(incoming));
+        QVERIFY(elsewhere.addClass(logged ? QStringLiteral("Unlogged") : QStringLiteral("Elsewhere"), QString()));
+        elsewhere.close();
+    }
+    if (logged) {
+        // Its last change still in its log, which the sync tool brings along.
+        const QString copy = fixture.dir() + QStringLiteral("/logged.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("logged"));
+            db.setDatabaseName(incoming);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE Class_Info SET Class_Name = 'Elsewhere'")));
+            QVERIFY(QFile::copy(incoming, copy));
+            QVERIFY(QFile::copy(incoming + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("logged"));
+        incoming = copy;
+    } else if (replacement == QLatin1String("text")) {
+        QFile text(incoming);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(5000, 'n'));
+    }
+    QByteArray brought;
+    if (QFile file(incoming); file.open(QIODevice::ReadOnly))
+        brought = file.readAll();
+    QByteArray broughtLog;
+    if (QFile file(incoming + QStringLiteral("-wal")); logged && file.open(QIODevice::ReadOnly))
+        broughtLog = file.readAll();
+    QVERIFY(broughtLog.isEmpty() != logged);
+
+    auto pending = library.transaction(); // a long job's, begun before
+    QVERIFY(pending);
+    QVERIFY(library.addClass(QStringLiteral("During"), QString()));
+    const QByteArray name = QFile::encodeName(path);
+    const QString asidePath = fixture.dir() + QStringLiteral("/aside.db");
+    const QByteArray aside = QFile::encodeName(asidePath);
+    if (same) {
+        QCOMPARE(std::rename(name.constData(), aside.constData()), 0);
+        QCOMPARE(std::rename(aside.constData(), name.constData()), 0);
+    } else if (away) {
+        QCOMPARE(std::rename(name.constData(), aside.constData()), 0);
+    } else if (replacement.isEmpty()) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QCOMPARE(std::rename(QFile::encodeName(incoming).constData(), name.constData()), 0);
+        if (logged)
+            QVERIFY(std::rename(QFile::encodeName(incoming + QStringLiteral("-wal")).constData(),
+                                QFile::encodeName(log).constData()) == 0);
+    }
+    QCOMPARE(library.fileReplaced(), !same);
+    const qint64 logBefore = QFileInfo(log).size();
+    const StoreStatus committed = pending->commit();
+    const auto saved = library.addCodeContent(saveIn(sent.value(), QStringLiteral("after")));
+    // A connection of ours opened on the path now would share the old file's log: a write is refused, and a test
+    // reads the new file by itself, while the old one goes on being read.
+    Library job;
+    const StoreStatus jobOpened = job.open(path, Library::OpenMode::Worker);
+    const DataBaseKind tested = TestDataBase(path);
+    QVERIFY(library.lookupClass(QStringLiteral("Letters")).valueOr(std::nullopt));
+    if (same) {
+        QVERIFY2(committed, qPrintable(committed.errorText()));
+        QVERIFY2(saved, qPrintable(saved.errorText()));
+        QVERIFY(jobOpened);
+        job.close();
+        QCOMPARE(tested, DataBase_Own);
+        library.close();
+        QVERIFY(library.open(path));
+        QStringList names = library.classNames().valueOr({});
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("During"), QStringLiteral("Letters")}));
+        QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 2);
+        return;
+    }
+    QCOMPARE(committed.kind(), StoreErrorKind::Replaced);
+    QCOMPARE(saved.kind(), StoreErrorKind::Replaced);
+    QVERIFY(!pending->isActive());
+    QCOMPARE(QFileInfo(log).size(), logBefore);
+    const bool nothingThere = replacement.isEmpty() || away;
+    QCOMPARE(jobOpened.kind(), nothingThere ? StoreErrorKind::FileMissing : StoreErrorKind::Replaced);
+    QCOMPARE(tested, anotherLibrary ? DataBase_Own : DataBase_Invalid);
+
+    library.close();
+    if (nothingThere) {
+        QVERIFY(!QFileInfo::exists(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == brought);
+    }
+    if (QFile file(log); file.open(QIODevice::ReadOnly))
+        QVERIFY(file.readAll() == broughtLog);
+    else
+        QVERIFY(broughtLog.isEmpty());
+    if (anotherLibrary) {
+        QVERIFY(library.open(path));
+        QCOMPARE(library.classNames().valueOr({}), QStringList{QStringLiteral("Elsewhere")});
+        QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    // The file moved away holds what was saved into it before, without the log left under its old name.
+    if (away) {
+        QVERIFY(library.open(asidePath));
+        QCOMPARE(library.classNames().valueOr({}), QStringList{QStringLiteral("Letters")});
+        QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Info")), 1);
+        QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestLibrary)

@@ -193,6 +193,7 @@ private Q_SLOTS:
     void compactBesideAnotherConnection();
     void compactCancelledWhileThePagesGoBack();
     void aFullDiskWhileThePagesGoBackIsReported();
+    void aFilePutInPlaceWhileThePagesGoBackTakesNothing();
     void anotherFileInRollbackModeIsLeftInIt_data();
     void anotherFileInRollbackModeIsLeftInIt();
     void aSecondCompactionOfTheLibraryInTheProcessIsRefused();
@@ -236,6 +237,16 @@ void TestMaintenance::cleanData_data()
     QTest::newRow("document of a missing big class, counted in its small class")
         << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1); "
            "UPDATE SmallClass_Info SET Code_Num = Code_Num + 1 WHERE SmallClass_ID = 1"
+        << "2/2/2";
+    // The documents a run removes take their attachments with them in the same run.
+    QTest::newRow("attachment of a document of a missing small class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 1, 99); "
+           "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('1', 'x', 0)"
+        << "2/2/2";
+    QTest::newRow("attachment of a document of a missing big class")
+        << "INSERT INTO Code_Info (Code_ID, Code_Title, Class_ID, SmallClass_ID) VALUES ('1', 't', 99, 1); "
+           "UPDATE SmallClass_Info SET Code_Num = Code_Num + 1 WHERE SmallClass_ID = 1; "
+           "INSERT INTO tab_file (code_id, file_name, file_type) VALUES ('1', 'x', 1)"
         << "2/2/2";
     QTest::newRow("small class of a missing big class; its documents stay for the next run")
         << "INSERT INTO SmallClass_Info (SmallClass_ID, Class_ID, SmallClass_Name) VALUES (50, 99, 'lost'); "
@@ -620,6 +631,41 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
     QVERIFY(CompactDataFile(fixture.path()));
     QVERIFY(QFileInfo(fixture.path()).size() < bytesBefore.size());
+}
+
+// A sync tool moves another file over the library while the copy's pages go back into it: the write-back never
+// commits into the file that lost its name, and the compaction does not say that it is done.
+void TestMaintenance::aFilePutInPlaceWhileThePagesGoBackTakesNothing()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    fillAndThin(fixture);
+    const QString incoming = fixture.dir() + QStringLiteral("/incoming.txt");
+    const QByteArray brought(8000, 'n');
+    {
+        QFile file(incoming);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(brought);
+    }
+    struct HalfWayBack final : base::Progress
+    {
+        QString from;
+        QString to;
+        bool moved = false;
+        bool step(qint64 done, qint64 total) override
+        {
+            if (!moved && done > total / 2)
+                moved = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            return true;
+        }
+    } replace;
+    replace.from = incoming;
+    replace.to = fixture.path();
+    const StoreStatus compacted = CompactDataFile(fixture.path(), replace);
+    QVERIFY(replace.moved);
+    QCOMPARE(compacted.kind(), StoreErrorKind::Replaced);
+    QCOMPARE(bytesOf(fixture.path()), brought);
 }
 
 // A disk that fills up while the copy's pages go back into the file: the compaction says what SQLite met, never

@@ -438,7 +438,6 @@ enum Id : int {
     Cap_frmLogin_lblLabels_1 = 429,
     Cap_frmLogin_cmdOK = 430,
     Cap_frmLogin_cmdCancel = 431,
-    // Later texts go at the end, so that no earlier number ever moves.
     Str_HotKeyNone = 432,
     Str_HotKeyAlt = 433,
     Str_HotKeyCtrl = 434,
@@ -588,9 +587,11 @@ enum Id : int {
     Msg_ExportExeUnavailable = 578,
     Dlg_FilterImport = 579,
     Dlg_FilterPictures = 580,
+    Msg_LibraryReplaced = 581,
+    Msg_LibraryRemoved = 582,
 };
 
-inline constexpr int Count = 580;
+inline constexpr int Count = 582;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1174,6 +1175,8 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_ExportExeUnavailable",
     "Dlg_FilterImport",
     "Dlg_FilterPictures",
+    "Msg_LibraryReplaced",
+    "Msg_LibraryRemoved",
 };
 
 } // namespace Str

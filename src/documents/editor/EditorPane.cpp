@@ -496,6 +496,21 @@ void EditorPane::refillClasses()
     }
 }
 
+void EditorPane::libraryReopened(bool keepEdits)
+{
+    const DocumentFields filed = fields();
+    if (keepEdits)
+        m_commands->keepAsNew();
+    // Emptied first: the ids of the other library's classes mean other classes in this one.
+    for (QComboBox* combo : {m_class, m_smallClass}) {
+        QuietCombo quiet(combo);
+        combo->clear();
+    }
+    refillClasses();
+    if (keepEdits)
+        selectFiling(filed.className, filed.smallClassName);
+}
+
 void EditorPane::Cob_Class_Click()
 {
     fillSmallClasses(m_class->currentData().toLongLong());

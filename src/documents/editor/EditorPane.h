@@ -71,6 +71,10 @@ public:
     // its id: renamed or moved, it shows under its new name and big class; merged into another of its name, a
     // stored document shows where it is filed now. With no small class chosen, the big class is kept by id.
     void refillClasses();
+    // Another library was opened in place of the one shown: the class combos are that library's. With `keepEdits`
+    // the document in the editor stays, edits and all, as a new document, filed under the same names where the
+    // library has them.
+    void libraryReopened(bool keepEdits);
 
     // `DocumentLocked`: read-only body and the lock sign. Only the read-only command changes it.
     void setLocked(bool locked);

@@ -406,6 +406,14 @@ void BrowseController::clearListing()
     showCodeTotal();
 }
 
+void BrowseController::libraryReopened()
+{
+    dropCounting();
+    m_hits.reset();
+    m_searchMode = false;
+    classesChanged();
+}
+
 void BrowseController::documentDeleted(int listRow)
 {
     if (listRow > 0 && listRow <= m_list.rowCount()) {

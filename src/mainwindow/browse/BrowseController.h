@@ -63,6 +63,9 @@ public:
     void classesChanged();
     // A deleted category may have taken the listed rows: the list is emptied, with its figures.
     void clearListing();
+    // Another library was opened in place of the one shown: what was listed, searched or counted came from that
+    // one. The next refill lists the selected node.
+    void libraryReopened();
     // Classes were renamed, or a small class moved to another big class: the page shown is listed again, for
     // the node listed (not the one selected since) or the search made, so that its rows name their classes as
     // they are now; the row chosen stays chosen. A small class merged into another (`mergedKey` into

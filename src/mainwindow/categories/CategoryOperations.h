@@ -46,6 +46,8 @@ public:
     CategoryHost& host() { return m_host; }
     IconManager& icons() { return m_icons; }
     const Owner& owner() const { return m_owner; }
+    // Another library, of another owner, was opened in place of the one shown.
+    void setOwner(const Owner& owner) { m_owner = owner; }
     // Shows the icon manager, not modal (after a tree load that found icons missing).
     void setIconManagerOpener(std::function<void()> opener) { m_openIconManager = std::move(opener); }
 

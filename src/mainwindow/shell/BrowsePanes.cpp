@@ -38,12 +38,21 @@ BrowsePanes::BrowsePanes(Frm_Main& window, app::ConfigInfo& settings, QWidget* c
 
 BrowsePanes::~BrowsePanes() = default;
 
+namespace {
+
+// The user row's own default when it names no icon.
+QString rootIconOr(const QString& rootIcon)
+{
+    return rootIcon.trimmed().isEmpty() ? QStringLiteral("Home.ico") : rootIcon;
+}
+
+} // namespace
+
 void BrowsePanes::connectLibrary(store::Library& library, const QString& userName, const QString& rootIcon)
 {
     if (m_controller)
         return;
-    // The user row's own default when it names no icon.
-    const QString icon = rootIcon.trimmed().isEmpty() ? QStringLiteral("Home.ico") : rootIcon;
+    const QString icon = rootIconOr(rootIcon);
     m_icons = new IconManager(library, app::GetIconFolder(), icon, this);
     m_operations = std::make_unique<CategoryOperations>(library, *m_tree, *m_list, *this, *m_icons,
                                                         CategoryOperations::Owner{userName, icon});
@@ -106,6 +115,17 @@ void BrowsePanes::Load_Lang()
     m_list->Load_Lang();
     m_paging->Load_Lang();
     m_find->Load_Lang();
+}
+
+void BrowsePanes::libraryReopened(const QString& userName, const QString& rootIcon)
+{
+    if (!m_controller)
+        return;
+    const QString icon = rootIconOr(rootIcon);
+    m_icons->setRootIcon(icon);
+    m_operations->setOwner({userName, icon});
+    m_controller->libraryReopened();
+    load();
 }
 
 void BrowsePanes::unload()

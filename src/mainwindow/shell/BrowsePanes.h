@@ -55,6 +55,8 @@ public:
     void Load_Lang();
     // The window closes: the icon folder is mirrored into the database.
     void unload();
+    // Another library was opened in the connected one's place: its owner's root and its tree, its root listed.
+    void libraryReopened(const QString& userName, const QString& rootIcon);
 
     BrowseController* controller() const { return m_controller; }
     CategoryOperations* operations() const { return m_operations.get(); }

@@ -15,6 +15,7 @@
 #include "controls/SpokenCaptions.h"
 #include "controls/TreeWidgetAccessible.h"
 #include "controls/U_ComboBox.h"
+#include "documents/attachments/FraFile.h"
 #include "documents/editor/EditorPane.h"
 #include "documents/editor/StoreDocumentRepository.h"
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
@@ -27,6 +28,7 @@
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/ConfigUpdateSettings.h"
 #include "mainwindow/shell/DocumentExportCommand.h"
+#include "mainwindow/shell/LibraryReplacement.h"
 #include "mainwindow/shell/MainMenus.h"
 #include "mainwindow/shell/RibbonPort.h"
 #include "mainwindow/shell/ShellCommands.h"
@@ -176,10 +178,17 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
 
     bindCommands();
     bindDocumentCommands();
-    // A library opened to be read only refuses every change before it begins, in so many words.
+    m_replacement = std::make_unique<LibraryReplacement>(LibraryReplacement::Host{
+        this, [this] { return library(); }, [this](const ReopenedLibrary& reopened) { libraryReopened(reopened); }});
+    // A library whose file was replaced, or one opened to be read only, refuses every change before it begins, in
+    // so many words.
     m_commands.setRefusal([this](Command command) {
+        if (!changesTheLibrary(command))
+            return false;
+        if (m_replacement->refuseChange())
+            return true;
         const store::Library* open = library();
-        if (!changesTheLibrary(command) || !open || !open->isReadOnly())
+        if (!open || !open->isReadOnly())
             return false;
         controls::msgBox(this, app::LS(Str::Msg_LibraryReadOnly), controls::MsgButtons::Ok,
                          controls::MsgIcon::Information, appTitle());
@@ -190,7 +199,11 @@ Frm_Main::Frm_Main(Services services, QWidget* parent)
     resize(px(InitialWidth), px(InitialHeight));
 }
 
-Frm_Main::~Frm_Main() = default;
+Frm_Main::~Frm_Main()
+{
+    if (store::Library* open = library())
+        open->setReplacedNotice({});
+}
 
 void Frm_Main::setRibbon(std::unique_ptr<RibbonPort> ribbon)
 {
@@ -503,6 +516,11 @@ void Frm_Main::changeEvent(QEvent* event)
 bool Frm_Main::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
+        // Once the window is back, not while it is coming back.
+        QTimer::singleShot(0, this, [this] {
+            if (m_replacement)
+                m_replacement->windowActivated();
+        });
         app::ConfigInfo& settings = m_services.settings;
         QString pic = settings.get(app::config::PicList).trimmed();
         if (pic.size() < PicListShortest)
@@ -597,10 +615,44 @@ void Frm_Main::fillCategoryTree()
     if (!open || !open->isOpen())
         return;
     m_editor->setLibraryReadOnly(open->isReadOnly());
+    // A write the store refused because the file was replaced (the editor's own buttons, the attachment panel, a
+    // dialog) is said once it has been refused.
+    open->setReplacedNotice([window = QPointer<Frm_Main>(this)] {
+        if (window)
+            QTimer::singleShot(0, window, [window] {
+                // Not on the way out: the window's last writes may be refused as it closes.
+                if (window && window->isVisible() && !window->m_closing)
+                    window->m_replacement->writeRefused();
+            });
+    });
     m_browse->connectLibrary(*open, m_services.userName, m_services.rootIcon);
     m_browse->load();
     fitTreeWidth();
     applyGeometry();
+}
+
+void Frm_Main::libraryReopened(const ReopenedLibrary& reopened)
+{
+    m_services.userName = reopened.userName;
+    m_services.rootIcon = reopened.rootIcon;
+    setWindowTitle(windowCaption(m_services.userName, appTitle(), app::LS(Str::Cap_Frm_Main)));
+    m_editor->setLibraryReadOnly(reopened.readOnly);
+    // What the editor shows came from the file that is gone; edits not saved stay in it, the rest goes with it. The
+    // editor reads its filing before the tree's reload refills its classes.
+    const bool keep = openDocument().modifiedMark();
+    m_editor->libraryReopened(keep);
+    m_setAct = keep;
+    m_browse->libraryReopened(m_services.userName, m_services.rootIcon);
+    m_setAct = false;
+    if (keep) {
+        m_editor->updateCaption(Str::Str_Details, QString());
+        m_files->clear();
+    } else {
+        slideDocumentFrameOut();
+    }
+    fitTreeWidth();
+    applyGeometry();
+    ShowCommand();
 }
 
 void Frm_Main::fitTreeWidth()

@@ -41,11 +41,13 @@ class BrowsePanes;
 class CommandKeys;
 class CommandToolbar;
 class DocumentExportCommand;
+class LibraryReplacement;
 class MainMenus;
 class RibbonPort;
 class ShellCommands;
 class SplitterHandle;
 class TrayIcon;
+struct ReopenedLibrary;
 
 // The program's working window: the category tree, the document list and the document frame, the paging bar,
 // and above them the ribbon or the classic menus with the floating command toolbar. It places its panes by
@@ -198,6 +200,9 @@ private:
     void nameLeftPaneButton();
     // The library handed over, else the program's.
     store::Library* library() const;
+    // Another library was opened in place of the one whose file was replaced: the window shows it. Edits not saved
+    // stay in the editor, as a new document of it.
+    void libraryReopened(const ReopenedLibrary& reopened);
     QString databasePath() const;
     void restoreSearchHistory();
     void splitterWEMoved(QPoint position);
@@ -264,6 +269,7 @@ private:
     documents::FraFile* m_files = nullptr;
     documents::WordCountPanel* m_wordCount = nullptr; // Pic_Count
     std::unique_ptr<DocumentExportCommand> m_export;
+    std::unique_ptr<LibraryReplacement> m_replacement;
     std::unique_ptr<exchange::ImportDialogState> m_importState; // OwnSchema, kept for the run
     QPointer<QDialog> m_importDialog;
     QPointer<QDialog> m_exportDialog;

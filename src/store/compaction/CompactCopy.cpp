@@ -1,6 +1,7 @@
 #include "store/compaction/CompactCopy.h"
 
 #include "store/search/SearchTexts.h"
+#include "store/sqlfunctions/SqlFunctions.h"
 #include "store/sqlite/JobProgress.h"
 #include "store/sqlite/ScopedConnection.h"
 #include "store/sqlite/Sql.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <iterator>
+#include <sqlite3.h>
 
 namespace store {
 
@@ -235,6 +237,11 @@ StoreStatus writeCopyWithRebuiltIndexes(QSqlDatabase source, const QString& sour
         if (auto set = run(QLatin1String(sql)); !set)
             return set;
     }
+    // Attached by its name, which another program may have given to another file since the library was opened.
+    int moved = 0;
+    if (sqlite3_file_control(sqliteHandle(source), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        return storeError(StoreErrorKind::Replaced,
+                          QStringLiteral("%1 was replaced by another file while it was compacted").arg(sourceFile));
     if (auto attached = run(QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(kSourceSchema)), {sourceFile});
         !attached)
         return attached;

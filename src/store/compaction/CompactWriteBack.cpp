@@ -289,6 +289,12 @@ StoreStatus CompactWriteBack::write(base::Progress& progress, qint64 done, qint6
         const qint64 at = left <= kPagesPerStep ? total : std::min(total, done + pages - left);
         if (!progress.step(at, total))
             return storeError(StoreErrorKind::Cancelled, QStringLiteral("Cancelled"));
+        // The last step commits: into the file at the name, or not at all.
+        if (m_file->fileReplaced())
+            return storeError(StoreErrorKind::Replaced,
+                              QStringLiteral("%1 was replaced by another file while it was compacted: nothing was "
+                                             "written")
+                                  .arg(m_library));
         stepped = sqlite3_backup_step(backup, kPagesPerStep);
     }
     const int finished = m_backup->finish();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,6 +18,7 @@ struct Entry
 {
     int descriptor = -1;
     int holders = 0;
+    std::set<QString> names; // the paths it was opened under
     // Descriptors opened while the file was being replaced, which found the new file already held: closing
     // them at once would drop the holders' locks.
     std::vector<int> spare;
@@ -59,14 +61,36 @@ HeldFile::HeldFile(const QString& path)
         key = Key(quint64(info.st_dev), quint64(info.st_ino)); // replaced since the stat
         held = files.files.find(key);
         if (held == files.files.end())
-            held = files.files.emplace(key, Entry{descriptor, 0, {}}).first;
+            held = files.files.emplace(key, Entry{descriptor, 0, {}, {}}).first;
         else
             held->second.spare.push_back(descriptor);
     }
+    for (const auto& [other, entry] : files.files)
+        m_tookName = m_tookName || (other != key && entry.names.count(path) > 0);
+    held->second.names.insert(path);
     ++held->second.holders;
     m_descriptor = held->second.descriptor;
     m_device = key.first;
     m_inode = key.second;
+}
+
+bool HeldFile::isNamedBy(const QString& path) const
+{
+    if (m_descriptor < 0)
+        return true;
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && quint64(info.st_dev) == m_device &&
+           quint64(info.st_ino) == m_inode;
+}
+
+bool HeldFile::isLastHolder() const
+{
+    if (m_descriptor < 0)
+        return true;
+    Registry& files = registry();
+    const std::lock_guard lock(files.mutex);
+    const auto held = files.files.find(Key(m_device, m_inode));
+    return held == files.files.end() || held->second.holders <= 1;
 }
 
 HeldFile::~HeldFile()

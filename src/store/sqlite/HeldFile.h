@@ -21,11 +21,21 @@ public:
     // -1 when the file could not be opened.
     int descriptor() const { return m_descriptor; }
     bool isOpen() const { return m_descriptor >= 0; }
+    // Whether `path` names this file now: false once another program has put another file in its place, moved it
+    // or removed it. True when the file could not be held: nothing then tells.
+    bool isNamedBy(const QString& path) const;
+    // Another file of ours is still held that was opened under the name this one was: another program put this
+    // file in its place meanwhile. SQLite finds a file's log and its index by the name, so they are that other
+    // file's still.
+    bool tookTheNameOfAHeldFile() const { return m_tookName; }
+    // Nothing else of ours holds the file.
+    bool isLastHolder() const;
 
 private:
     int m_descriptor = -1;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    bool m_tookName = false;
 };
 
 } // namespace store

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace store {
@@ -103,6 +104,47 @@ StoreResult<QString> copyWithLog(const QString& path, const HeldFile& held, cons
     return copy;
 }
 
+StoreError replacedError(const QString& path)
+{
+    return storeError(StoreErrorKind::Replaced,
+                      QStringLiteral("%1 was put in place of a library still open here, which it shares its log with "
+                                     "by name: it cannot be written until that one is closed")
+                          .arg(path));
+}
+
+bool writesAheadNow(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal") == 0;
+    sqlite3_finalize(statement);
+    return wal;
+}
+
+// The log of a file whose name went to another is found by that name; left with pages in it, it would give them to
+// the file there now, and SQLite's own close would delete what is at the name. The pages go into the old file
+// through the connection's descriptor and the log is emptied through its own; should readers keep the checkpoint
+// from emptying it, the log is emptied all the same: its pages belong to a file nobody finds any more. Then the
+// close leaves the names alone.
+void letGoOfReplacedFile(sqlite3* db)
+{
+    if (!db)
+        return;
+    // A transaction left open is given up first: it holds the checkpoint off, and it is not to be written anyway.
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    int logFrames = -1;
+    const int checkpointed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
+    if ((checkpointed != SQLITE_OK || logFrames > 0) && writesAheadNow(db)) {
+        sqlite3_file* log = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods)
+            log->pMethods->xTruncate(log, 0);
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 } // namespace
 
 ScopedConnection::ScopedConnection(QString name, QString path, Access access)
@@ -123,10 +165,12 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
     QString databaseName = path;
     // Held before SQLite opens the file and until it has closed it.
     auto held = std::make_unique<HeldFile>(resolvedFile(path));
+    if (held->tookTheNameOfAHeldFile() && access == Access::ReadWrite)
+        return replacedError(path);
     std::unique_ptr<QTemporaryDir> privateFolder;
     if (access == Access::ReadOnly) {
         options << QStringLiteral("QSQLITE_OPEN_READONLY");
-        switch (readAs(path, *held)) {
+        switch (held->tookTheNameOfAHeldFile() ? ReadAs::Immutable : readAs(path, *held)) {
         case ReadAs::Plain: break;
         case ReadAs::Immutable:
             options << QStringLiteral("QSQLITE_OPEN_URI");
@@ -170,9 +214,16 @@ ScopedConnection::~ScopedConnection()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (m_access == Access::ReadWrite && db.isOpen() && m_held && m_held->isLastHolder() && fileReplaced())
+            letGoOfReplacedFile(sqliteHandle(db));
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+}
+
+bool ScopedConnection::fileReplaced() const
+{
+    return m_held && !m_held->isNamedBy(m_path);
 }
 
 QSqlDatabase ScopedConnection::database() const

@@ -21,7 +21,9 @@ public:
     // Refuses a path without a file: SQLite would silently create an empty database there. A busy timeout
     // of 0 fails at once when another connection holds the file; -1 keeps the driver's default. ReadOnly
     // creates nothing beside the file: one in write-ahead mode that nobody holds is read as immutable, and
-    // one whose log lost its index is read from a private copy of both.
+    // one whose log lost its index is read from a private copy of both. A file put at the path while a connection
+    // of ours still holds the one that was there shares that one's log and index by their names: ReadWrite is
+    // refused (Replaced), and ReadOnly reads the file by itself, as immutable.
     static StoreResult<std::unique_ptr<ScopedConnection>> open(const QString& path, Access access,
                                                                int busyTimeoutMs = -1);
     ~ScopedConnection();
@@ -36,6 +38,10 @@ public:
     QString fileToAttach() const;
     const QString& path() const { return m_path; }
     Access access() const { return m_access; }
+    // The path no longer names the file this connection has open (HeldFile::isNamedBy). The last of our
+    // connections to such a file folds its log into it and empties the log through its own descriptors as it
+    // closes, and touches nothing by name: the log at the name is left with no page to give the file there now.
+    bool fileReplaced() const;
 
 private:
     ScopedConnection(QString name, QString path, Access access);

@@ -71,6 +71,14 @@ bool DocumentCommands::startNew(const QString& className, const QString& smallCl
     return true;
 }
 
+void DocumentCommands::keepAsNew()
+{
+    m_document.keepAsNew();
+    m_form.updateCaption(Str::Str_Details, QString());
+    m_form.setDeleteEnabled(false);
+    setStates(NewDocumentCommands);
+}
+
 void DocumentCommands::save()
 {
     if (m_document.isLocked()) {

@@ -72,6 +72,8 @@ public:
     // The new-document command, filed in the categories given. False when the user keeps the unsaved document,
     // and in a library that may only be read, which says so.
     bool startNew(const QString& className, const QString& smallClassName);
+    // Another library was opened in place of the one the edited document came from: it stays, as a new document.
+    void keepAsNew();
     // "SaveCode": refused while the document is locked, else `update`.
     void save();
     // `Cmd_Update`: the checks, the question before a body read in part is written over, the save itself.

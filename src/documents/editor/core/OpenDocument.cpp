@@ -127,6 +127,17 @@ void OpenDocument::startNew()
     setModifiedMark(true);
 }
 
+void OpenDocument::keepAsNew()
+{
+    m_editMode = EditMode::New;
+    m_codeId.clear();
+    m_storedMark.clear();
+    m_open = true;
+    // No stored body is left to lose: what is shown is all the new document has.
+    m_bodyRead = rtf::ReadReport{};
+    Q_EMIT stateChanged();
+}
+
 bool OpenDocument::needsConsentToReplaceBody() const
 {
     return !m_bodyRead.complete && m_bodyEdited && m_modified;

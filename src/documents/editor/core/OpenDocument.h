@@ -68,6 +68,9 @@ public:
 
     // A new document: empty body, EditMode "new", no stored mark, and marked from its first moment.
     void startNew();
+    // The library the document came from was closed with its edits unsaved and another opened in its place: the
+    // body stays, with its mark, as a new document, which a save adds to the library open now.
+    void keepAsNew();
 
     static SaveRefusal checkSave(const QTextDocument& body, const DocumentFields& fields);
     // Inserts or updates through the store. On success the mark is cleared, the stored mark is "X", a new

@@ -1,0 +1,282 @@
+#include "LibraryWindow.h"
+#include "app/core/LanguageStrings.h"
+#include "app/core/LibraryNotices.h"
+#include "app/core/PasswordHash.h"
+#include "controls/OskaButton.h"
+#include "store/DataBaseTest.h"
+#include "store/Library.h"
+#include "store/Schema.h"
+#include "store/sqlite/ScopedConnection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+
+using controls::MsgAnswer;
+
+namespace {
+
+// The window over a small library, and what another program may move over that library's file.
+struct ReplacedWindow : LibraryWindow
+{
+    QString path() const { return home.filePath(QStringLiteral("data/Ravelo.db")); }
+    QString shownPath() const { return QDir::toNativeSeparators(path()); }
+    QTextEdit* body() const { return child<QTextEdit>("Txt_Content"); }
+
+    // Opens the first row and types into its body.
+    void editFirstRow(const QString& text)
+    {
+        openRow(0);
+        body()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(body(), text);
+    }
+
+    // Another library beside this one: a big class "Elsewhere" with a small class "Inbox", of another owner, who may
+    // have set a password.
+    QString otherLibrary(const QString& password = QString()) const
+    {
+        const QString other = home.filePath(QStringLiteral("incoming.db"));
+        if (store::NewDataBase(other).valueOr(QString()) != other || !store::AddDefaultUser(other))
+            return QString();
+        store::Library library;
+        if (!library.open(other))
+            return QString();
+        const auto elsewhere = library.addClass(QStringLiteral("Elsewhere"), QString());
+        if (!elsewhere || !library.addSmallClass(elsewhere->Class_ID, QStringLiteral("Inbox"), QString()))
+            return QString();
+        QSqlQuery owner(library.connection()->database());
+        owner.prepare(QStringLiteral("UPDATE test SET temp_name = 'Other owner', temp_add = ?, temp_show = ?"));
+        owner.addBindValue(password.isEmpty() ? QVariant() : app::PasswordHash::hash(password, 1, 8192).value_or(""));
+        owner.addBindValue(password.isEmpty() ? QVariant() : QVariant(QStringLiteral("1")));
+        if (!owner.exec())
+            return QString();
+        return other;
+    }
+
+    // Moves `file` over the library's file, as a sync tool does; an empty name removes it.
+    bool replaceWith(const QString& file) const
+    {
+        if (file.isEmpty())
+            return QFile::remove(path());
+        return std::rename(QFile::encodeName(file).constData(), QFile::encodeName(path()).constData()) == 0;
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    int told(const QString& text) const { return int(asked().count(text)); }
+
+    void activate() const
+    {
+        QEvent activated(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window.get(), &activated);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+class TestLibraryReplacement final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { store::MainConnection::close(); }
+
+    void aSaveAfterTheReplacementSaysSoAndKeepsTheText_data();
+    void aSaveAfterTheReplacementSaysSoAndKeepsTheText();
+    void activationTellsOnce();
+    void acceptingTheReopenShowsTheOtherLibrary();
+    void aPasswordIsAskedBeforeTheOtherLibraryShows_data();
+    void aPasswordIsAskedBeforeTheOtherLibraryShows();
+    void aFileThatIsNoLibraryIsNotOpened();
+};
+
+void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText_data()
+{
+    QTest::addColumn<bool>("button"); // the frame's own button, else the Save command
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("Save, another library in its place") << false << false;
+    QTest::newRow("the frame's button, another library in its place") << true << false;
+    QTest::newRow("Save, the file removed") << false << true;
+}
+
+// A save after another program took the library's file away writes nothing, says why in the interface's words,
+// and leaves the text in the editor, marked as not saved.
+void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText()
+{
+    QFETCH(bool, button);
+    QFETCH(bool, removed);
+    ReplacedWindow w;
+    QVERIFY(w.open());
+    w.editFirstRow(QStringLiteral(" kept-in-the-editor"));
+    const QString other = removed ? QString() : w.otherLibrary();
+    QVERIFY(removed || !other.isEmpty());
+    QVERIFY(w.replaceWith(other));
+    const QByteArray there = w.fileBytes();
+
+    w.prompter.answer(MsgAnswer::No);
+    if (button)
+        QTest::mouseClick(w.child("Cmd_Update"), Qt::LeftButton);
+    else
+        w.run("Mnu_Save");
+    QCoreApplication::processEvents();
+
+    const QString notice = app::LS(removed ? Str::Msg_LibraryRemoved : Str::Msg_LibraryReplaced).arg(w.shownPath());
+    QVERIFY2(w.told(notice) == 1, qPrintable(w.asked().join(QLatin1Char('|'))));
+    QVERIFY(w.body()->toPlainText().contains(QStringLiteral("kept-in-the-editor")));
+    QVERIFY(w.window->openDocument().modifiedMark());
+    QVERIFY(w.child("Fra_Code_Content")->isVisible());
+    QCOMPARE(w.fileBytes(), there);
+}
+
+// The window coming back says it once; before the replacement it says nothing.
+void TestLibraryReplacement::activationTellsOnce()
+{
+    ReplacedWindow w;
+    QVERIFY(w.open());
+    w.activate();
+    QVERIFY(w.asked().isEmpty());
+    const QString other = w.otherLibrary();
+    QVERIFY(!other.isEmpty());
+    QVERIFY(w.replaceWith(other));
+    w.prompter.answer(MsgAnswer::No);
+    w.activate();
+    w.activate();
+    QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_LibraryReplaced).arg(w.shownPath())});
+}
+
+// Yes opens the library now at the path: its tree and owner show, the edited text stays as a new document, and a
+// save puts it there.
+void TestLibraryReplacement::acceptingTheReopenShowsTheOtherLibrary()
+{
+    ReplacedWindow w;
+    QVERIFY(w.open());
+    w.editFirstRow(QStringLiteral(" kept-in-the-editor"));
+    const QString title = w.child<QLineEdit>("Txt_Title")->text();
+    const QString other = w.otherLibrary();
+    QVERIFY(!other.isEmpty());
+    QVERIFY(w.replaceWith(other));
+
+    w.prompter.answer(MsgAnswer::Yes);
+    w.activate();
+    QCOMPARE(w.asked(), QStringList{app::LS(Str::Msg_LibraryReplaced).arg(w.shownPath())});
+    QTreeWidget* tree = w.child<QTreeWidget>("Trv_Code_Class");
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QVERIFY(root);
+    QCOMPARE(root->text(0), QStringLiteral("Other owner"));
+    QCOMPARE(root->childCount(), 1);
+    QCOMPARE(root->child(0)->text(0).section(QLatin1Char('['), 0, 0), QStringLiteral("Elsewhere"));
+    QVERIFY(w.window->windowTitle().startsWith(QStringLiteral("Other owner")));
+    QCOMPARE(w.list()->topLevelItemCount(), 0);
+
+    QVERIFY(w.child("Fra_Code_Content")->isVisible());
+    QVERIFY(w.body()->toPlainText().contains(QStringLiteral("kept-in-the-editor")));
+    QVERIFY(w.window->openDocument().modifiedMark());
+    QVERIFY(w.window->openDocument().codeId().isEmpty());
+    QCOMPARE(w.child<QGroupBox>("Fra_Code_Content")->title(), app::LS(Str::Str_Details));
+    QCOMPARE(w.child<QComboBox>("Cob_Class")->currentIndex(), -1); // its old class is not in this library
+
+    auto* classes = w.child<QComboBox>("Cob_Class");
+    classes->setCurrentIndex(classes->findText(QStringLiteral("Elsewhere")));
+    Q_EMIT classes->activated(classes->currentIndex());
+    w.child<QComboBox>("Cob_SmallClass")->setCurrentIndex(1);
+    w.run("Mnu_Save");
+    QCOMPARE(w.asked().size(), 1);
+    QVERIFY(!w.window->openDocument().modifiedMark());
+    store::Library& library = store::MainConnection::library();
+    QVERIFY(!library.fileReplaced());
+    QSqlQuery q(library.connection()->database());
+    QVERIFY(q.exec(QStringLiteral("SELECT Code_Title FROM Code_Info")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), title);
+    QVERIFY(!q.next());
+}
+
+void TestLibraryReplacement::aPasswordIsAskedBeforeTheOtherLibraryShows_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the login is cancelled
+    QTest::newRow("the right password") << "s3cret";
+    QTest::newRow("cancelled") << "";
+}
+
+// The library now at the path has a password: it is asked for as at the start, and without it nothing of that
+// library shows; the one that was open stays.
+void TestLibraryReplacement::aPasswordIsAskedBeforeTheOtherLibraryShows()
+{
+    QFETCH(QString, typed);
+    ReplacedWindow w;
+    QVERIFY(w.open());
+    const QString rootBefore = w.child<QTreeWidget>("Trv_Code_Class")->topLevelItem(0)->text(0);
+    const QString other = w.otherLibrary(QStringLiteral("s3cret"));
+    QVERIFY(!other.isEmpty());
+    QVERIFY(w.replaceWith(other));
+
+    bool loginShown = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* login = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!login || login->objectName() != QLatin1String("frmLogin"))
+            return;
+        loginShown = true;
+        answer.stop();
+        if (typed.isEmpty()) {
+            QTest::mouseClick(login->findChild<controls::OskaButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            return;
+        }
+        login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(typed);
+        QTest::mouseClick(login->findChild<controls::OskaButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    answer.start(20);
+    w.prompter.answer(MsgAnswer::Yes);
+    w.activate();
+    QVERIFY(loginShown);
+    const QString root = w.child<QTreeWidget>("Trv_Code_Class")->topLevelItem(0)->text(0);
+    QCOMPARE(root, typed.isEmpty() ? rootBefore : QStringLiteral("Other owner"));
+    QCOMPARE(store::MainConnection::library().fileReplaced(), typed.isEmpty());
+}
+
+// A file that is no library is refused in the start's words; the library that was open stays, to be read.
+void TestLibraryReplacement::aFileThatIsNoLibraryIsNotOpened()
+{
+    ReplacedWindow w;
+    QVERIFY(w.open());
+    const QString rootBefore = w.child<QTreeWidget>("Trv_Code_Class")->topLevelItem(0)->text(0);
+    const int classesBefore = w.child<QTreeWidget>("Trv_Code_Class")->topLevelItem(0)->childCount();
+    const QString text = w.home.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4000, 'n'));
+    }
+    QVERIFY(w.replaceWith(text));
+    const QByteArray there = w.fileBytes();
+
+    w.prompter.answer(MsgAnswer::Yes);
+    w.prompter.answer(MsgAnswer::Ok);
+    w.activate();
+    QCOMPARE(w.asked().size(), 2);
+    QCOMPARE(w.asked().at(1), app::unusableLibraryText(w.path(), store::TestDataBaseFindings(w.path())));
+    QVERIFY(w.asked().at(1).contains(app::LS(Str::Str_LibraryNotDatabase)));
+    QTreeWidgetItem* root = w.child<QTreeWidget>("Trv_Code_Class")->topLevelItem(0);
+    QCOMPARE(root->text(0), rootBefore);
+    QCOMPARE(root->childCount(), classesBefore);
+    QVERIFY(w.openRow(0).size() > 0);
+    QVERIFY(store::MainConnection::library().fileReplaced());
+    QCOMPARE(w.fileBytes(), there);
+}
+
+QTEST_MAIN(TestLibraryReplacement)
+#include "test_libraryreplacement.moc"
