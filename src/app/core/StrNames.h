@@ -589,9 +589,10 @@ enum Id : int {
     Dlg_FilterPictures = 580,
     Msg_LibraryReplaced = 581,
     Msg_LibraryRemoved = 582,
+    Msg_ExportReplaceTarget = 583,
 };
 
-inline constexpr int Count = 582;
+inline constexpr int Count = 583;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1177,6 +1178,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Dlg_FilterPictures",
     "Msg_LibraryReplaced",
     "Msg_LibraryRemoved",
+    "Msg_ExportReplaceTarget",
 };
 
 } // namespace Str

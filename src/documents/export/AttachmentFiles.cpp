@@ -1,11 +1,9 @@
 #include "documents/export/AttachmentFiles.h"
 
+#include "documents/export/FreeNames.h"
 #include "platform/base/ControlCharacters.h"
 #include "platform/base/FileNames.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
 #include <QUrl>
 
 namespace docexport {
@@ -13,23 +11,6 @@ namespace docexport {
 namespace {
 
 using WriteResult = ExportResult<void>;
-
-constexpr int HighestNumber = 32767;
-
-bool taken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// The file name with `number` before its extension, or after it when it has none.
-QString numbered(const QString& name, int number)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
-        return name + QString::number(number);
-    return name.left(dot) + QString::number(number) + name.mid(dot);
-}
 
 } // namespace
 
@@ -73,39 +54,22 @@ QList<SkippedAttachment> AttachmentFiles::skipped() const
     return skipped;
 }
 
-// The first attachment of a name keeps it; each later one takes the next name that neither the export
-// nor the folder holds, so no file of this export replaces another.
-void AttachmentFiles::assignNames(const QString& folder)
+// The first attachment of a name has the first claim on it, so that no other attachment of this export takes it;
+// the folder has its say when the file takes its name.
+void AttachmentFiles::claimNames()
 {
-    QSet<QString> claimed(m_reserved.cbegin(), m_reserved.cend());
-    QList<int> repeated;
+    m_claimed.clear();
+    for (const QString& name : std::as_const(m_reserved))
+        m_claimed.insert(name, -1);
     for (int i = 0; i < m_fileNames.size(); ++i) {
-        const QString& name = m_fileNames.at(i);
-        if (name.isEmpty())
-            continue;
-        if (claimed.contains(name))
-            repeated.append(i);
-        else
-            claimed.insert(name);
-    }
-    for (const int i : repeated) {
-        const QString name = m_fileNames.at(i);
-        m_fileNames[i].clear();
-        m_unwritten[i] = SkipReason::Refused; // should no number be free
-        for (int number = 0; number <= HighestNumber; ++number) {
-            const QString candidate = numbered(name, number);
-            if (!claimed.contains(candidate) && !taken(QDir(folder).filePath(candidate))) {
-                claimed.insert(candidate);
-                m_fileNames[i] = candidate;
-                break;
-            }
-        }
+        if (!m_fileNames.at(i).isEmpty() && !m_claimed.contains(m_fileNames.at(i)))
+            m_claimed.insert(m_fileNames.at(i), i);
     }
 }
 
 WriteResult AttachmentFiles::write(const QString& folder, const std::function<bool()>& keepGoing)
 {
-    assignNames(folder);
+    claimNames();
     for (int i = 0; i < m_attachments.size(); ++i) {
         if (m_fileNames.at(i).isEmpty())
             continue;
@@ -121,13 +85,25 @@ WriteResult AttachmentFiles::writeOne(const QString& folder, int index, const st
 {
     const QString fileName = m_fileNames.at(index);
     const ExportAttachment& attachment = m_attachments.at(index);
+    // Its own name, then the numbered ones, each unless another of this export has it.
+    int number = -1;
+    const StagedFiles::Names names = [&]() -> QString {
+        for (; number <= FreeNames::HighestNumber; ++number) {
+            const QString name = number < 0 ? fileName : FreeNames::numbered(fileName, number);
+            if (m_claimed.value(name, index) == index) {
+                ++number;
+                return name;
+            }
+        }
+        return {};
+    };
     std::unique_ptr<QIODevice> source = attachment.open ? attachment.open() : nullptr;
     if (!source || (!source->isOpen() && !source->open(QIODevice::ReadOnly)))
         return WriteResult::fail(
             ExportError::ReadFailed,
             QStringLiteral("The attachment %1 cannot be read%2")
                 .arg(fileName, source ? QStringLiteral(": ") + source->errorString() : QStringLiteral(".")));
-    const auto placed = m_files.put(QDir(folder).filePath(fileName), *source, keepGoing);
+    const auto placed = m_files.put(folder, names, *source, keepGoing);
     if (!placed) {
         if (placed.kind() == ExportError::ReadFailed)
             return WriteResult::fail(
@@ -135,10 +111,11 @@ WriteResult AttachmentFiles::writeOne(const QString& folder, int index, const st
                 QStringLiteral("The attachment %1 cannot be read: %2").arg(fileName, placed.errorText()));
         return placed.error();
     }
-    if (*placed == StagedFiles::Placed::NameRefused) {
-        m_fileNames[index].clear();
+    m_fileNames[index] = *placed;
+    if (placed->isEmpty())
         m_unwritten[index] = SkipReason::Refused;
-    }
+    else
+        m_claimed.insert(*placed, index);
     return WriteResult::success();
 }
 

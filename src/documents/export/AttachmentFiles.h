@@ -5,6 +5,7 @@
 #include "documents/export/ExportError.h"
 #include "documents/export/StagedFiles.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ namespace docexport {
 enum class SkipReason {
     UnsafeName, // its stored name leaves no safe bare name: a control character, "..", nothing after a separator
     Reserved,   // the export writes a file of that name itself
-    Refused,    // the folder refused the name: too long for the file system, a folder of that name there
+    Refused,    // the folder refused the name: too long for the file system, a character it does not take
 };
 
 struct SkippedAttachment
@@ -28,7 +29,7 @@ struct SkippedAttachment
 };
 
 // The attachments written beside an exported file, and the table rows that link to them. Until keep()
-// the folder can be put back as it was: on destruction it is.
+// the folder can be put back as it was: on destruction it is. Nothing that is in the folder is written over.
 class AttachmentFiles
 {
 public:
@@ -43,25 +44,26 @@ public:
     QList<SkippedAttachment> skipped() const;
     int count() const { return m_attachments.size(); }
 
-    // Writes each attachment into `folder` under its bare name, replacing a file of that name. A later
-    // attachment of a name already written gets the next name free in the folder (a digit before the
-    // extension). One whose name the file system refuses (too long, a folder there) is left out and
-    // listed as skipped. A failure or a cancel puts the folder back as it was. keepGoing is asked between
-    // files and blocks.
+    // Writes each attachment into `folder` under its bare name where that is free, else under the next name free
+    // in the folder (a digit before the extension): a file, folder or link there keeps its name and its contents,
+    // and so does the name of a later attachment. One whose name the file system refuses (too long, a character
+    // it does not take) is left out and listed as skipped. A failure or a cancel puts the folder back as it was.
+    // keepGoing is asked between files and blocks.
     ExportResult<void> write(const QString& folder, const std::function<bool()>& keepGoing = {});
-    // The export got through: the files written stay, the ones they replaced go.
+    // The export got through: the files written stay.
     void keep() { m_files.keep(); }
 
     static QString href(const QString& fileName);
 
 private:
     ExportResult<void> writeOne(const QString& folder, int index, const std::function<bool()>& keepGoing);
-    void assignNames(const QString& folder);
+    void claimNames();
 
     QList<ExportAttachment> m_attachments;
     QStringList m_fileNames;       // "" where not written
     QList<SkipReason> m_unwritten; // why, where not written
     QStringList m_reserved;
+    QHash<QString, int> m_claimed; // a name the export keeps for an attachment (by its index) or itself (-1)
     StagedFiles m_files;
 };
 

@@ -1,6 +1,7 @@
 #include "documents/export/DocumentExporter.h"
 
 #include "documents/export/AttachmentFiles.h"
+#include "documents/export/FreeNames.h"
 #include "documents/export/HtmlWriter.h"
 #include "documents/export/MhtmlWriter.h"
 #include "documents/export/OdtPictures.h"
@@ -79,57 +80,61 @@ Step writePictures(const QString& folder, const QList<PagePicture>& pictures)
     return Step::success();
 }
 
-// The pictures of a web page go beside it so that a failure later takes them back. In a folder the export made
-// itself they are written in place.
-Step placePictures(const QString& folder, const QList<PagePicture>& pictures, StagedFiles& files, bool newFolder)
-{
-    QString made;
-    for (const PagePicture& picture : pictures) {
-        const QString path = QDir(folder).filePath(picture.path);
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent != made) {
-            if (!QDir().mkpath(parent))
-                return Step::fail(ExportError::WriteFailed,
-                                  QStringLiteral("Cannot create the folder of %1.").arg(path));
-            made = parent;
-        }
-        ExportResult<StagedFiles::Placed> placed = StagedFiles::Placed::Written;
-        if (newFolder) {
-            placed = files.putInNewFolder(path, picture.bytes);
-        } else {
-            QBuffer bytes;
-            bytes.setData(picture.bytes);
-            bytes.open(QIODevice::ReadOnly);
-            placed = files.put(path, bytes);
-        }
-        if (!placed)
-            return placed.error();
-        if (*placed == StagedFiles::Placed::NameRefused)
-            return Step::fail(ExportError::WriteFailed, QStringLiteral("Cannot write %1.").arg(path));
-    }
-    return Step::success();
-}
-
-// Removes a folder this export created, unless the export got through.
-class CreatedFolder
+// The folder beside a web page that holds its pictures: one the export makes itself, under the first name free in
+// the target's folder (report_files, report_files0...), so that no file of the person's is in it. Unless kept, it
+// goes on destruction, with what the export wrote into it.
+class PicturesFolder
 {
 public:
-    explicit CreatedFolder(QString path)
-        : m_path(std::move(path))
-        , m_created(!QFileInfo::exists(m_path))
+    ~PicturesFolder()
     {
+        m_files.undo();
+        if (!m_kept && !m_path.isEmpty())
+            QDir().rmdir(m_path);
     }
-    ~CreatedFolder()
+
+    Step make(const QString& parent, const QString& name)
     {
-        if (m_created && !m_kept)
-            QDir(m_path).removeRecursively();
+        for (int number = -1; number <= FreeNames::HighestNumber; ++number) {
+            const QString candidate = number < 0 ? name : FreeNames::numbered(name, number);
+            const FreeNames::Moved made = FreeNames::makeFolder(QDir(parent).filePath(candidate));
+            if (made == FreeNames::Moved::Taken)
+                continue;
+            if (made == FreeNames::Moved::Refused)
+                break;
+            m_name = candidate;
+            m_path = QDir(parent).filePath(candidate);
+            return Step::success();
+        }
+        return Step::fail(ExportError::WriteFailed,
+                          QStringLiteral("Cannot create the folder %1.").arg(QDir(parent).filePath(name)));
     }
-    void keep() { m_kept = true; }
-    bool created() const { return m_created; }
+    QString name() const { return m_name; }
+
+    // `pictures` lie in the folder: their paths start with its name.
+    Step put(const QString& parent, const QList<PagePicture>& pictures)
+    {
+        for (const PagePicture& picture : pictures) {
+            if (Step written = m_files.putInNewFolder(QDir(parent).filePath(picture.path), picture.bytes); !written)
+                return written;
+        }
+        return Step::success();
+    }
+    // The export got through: the folder stays if it holds a picture.
+    void keep()
+    {
+        m_files.keep();
+        if (m_path.isEmpty())
+            return;
+        m_kept = !QDir(m_path).isEmpty();
+        if (!m_kept)
+            QDir().rmdir(m_path);
+    }
 
 private:
+    QString m_name;
     QString m_path;
-    bool m_created;
+    StagedFiles m_files;
     bool m_kept = false;
 };
 
@@ -157,6 +162,10 @@ public:
     // The attachments go first: which of them the folder takes decides the links in the document.
     Outcome run()
     {
+        if (m_request.format == ExportFormat::Htm) {
+            if (Step made = m_pictures.make(m_target.folder(), m_target.picturesFolderName()); !made)
+                return made.error();
+        }
         if (Step written = m_attachments.write(m_target.folder(), [this] { return keepGoing(); }); !written)
             return written.error();
         ++m_done;
@@ -194,7 +203,7 @@ private:
     {
         switch (m_request.format) {
         case ExportFormat::Htm: {
-            HtmlPage page = HtmlWriter::write(*compose(), m_target.picturesFolderName());
+            HtmlPage page = HtmlWriter::write(*compose(), m_pictures.name());
             return Content{page.html, {}, page.pictures};
         }
         case ExportFormat::Mht: {
@@ -287,18 +296,14 @@ private:
         if (Step copied = content.file.isEmpty() ? put(out, content.bytes) : copy(out, content.file); !copied)
             return copied.error();
 
-        CreatedFolder pictures(QDir(m_target.folder()).filePath(m_target.picturesFolderName()));
-        StagedFiles pictureFiles;
-        if (Step written = placePictures(m_target.folder(), content.pictures, pictureFiles, pictures.created());
-            !written)
+        if (Step written = m_pictures.put(m_target.folder(), content.pictures); !written)
             return written.error();
         if (!keepGoing())
             return cancelled();
         if (!out.commit())
             return Failure{ExportError::WriteFailed,
                            QStringLiteral("Cannot write %1: %2").arg(m_target.path(), out.errorString())};
-        pictureFiles.keep();
-        pictures.keep();
+        m_pictures.keep();
         m_attachments.keep();
         m_progress.step(m_total, m_total);
         return ExportOutcome{m_target.path(), m_attachments.skipped()};
@@ -335,6 +340,7 @@ private:
     const QStringList m_searchPaths;
     base::Progress& m_progress;
     AttachmentFiles m_attachments;
+    PicturesFolder m_pictures; // a web page's
     std::unique_ptr<QTemporaryDir> m_work;
     qint64 m_done = 0;
     // Attachments written, composed, converted, target in place.

@@ -34,9 +34,11 @@ struct ExportOutcome
 };
 
 // Writes the open document to a web page, web archive, Word document or compiled help file, with the
-// table of its stored attachments, and the attachments beside the target. An attachment the folder
-// cannot take under its name is listed without a link and among the skipped. The target is written
-// whole or not at all; a failed export takes back the files it wrote beside it.
+// table of its stored attachments, and the attachments beside the target. Of what the target's folder
+// holds, only the target itself is replaced: each attachment, and a web page's pictures' folder, takes
+// the first name free there, and the links say which. An attachment the folder takes under no name is
+// listed without a link and among the skipped. The target is written whole or not at all; a failed
+// export takes back the files it wrote beside it.
 class DocumentExporter
 {
 public:

@@ -1,35 +1,21 @@
 #include "documents/export/StagedFiles.h"
 
-#include <QBuffer>
+#include "documents/export/FreeNames.h"
+
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace docexport {
 
 namespace {
 
-using PutResult = ExportResult<StagedFiles::Placed>;
+using PutResult = ExportResult<QString>;
 
 constexpr qint64 BlockSize = 1 << 16;
-
-bool taken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-bool renameOver(const QString& from, const QString& to)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return !error;
-}
 
 // A new empty file, open for writing, under a short hidden name of its own in `folder`.
 std::optional<QString> newHiddenFile(const QString& folder, QFile& file)
@@ -40,7 +26,7 @@ std::optional<QString> newHiddenFile(const QString& folder, QFile& file)
             QStringLiteral("/.export-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file.fileName();
-        if (!taken(file.fileName()))
+        if (!FreeNames::taken(file.fileName()))
             return std::nullopt;
     }
     return std::nullopt;
@@ -53,9 +39,9 @@ StagedFiles::~StagedFiles()
     undo();
 }
 
-PutResult StagedFiles::put(const QString& path, QIODevice& source, const std::function<bool()>& keepGoing)
+PutResult StagedFiles::put(const QString& folder, const Names& names, QIODevice& source,
+                           const std::function<bool()>& keepGoing)
 {
-    const QString folder = QFileInfo(path).absolutePath();
     QFile staged;
     const std::optional<QString> stagedPath = newHiddenFile(folder, staged);
     if (!stagedPath)
@@ -84,65 +70,44 @@ PutResult StagedFiles::put(const QString& path, QIODevice& source, const std::fu
                       QStringLiteral("Cannot write in %1: %2").arg(folder, staged.errorString()));
     staged.close();
 
-    // Only now does the name meet the file system.
-    QString aside;
-    if (taken(path) && !QFileInfo(path).isDir()) {
-        QFile holder;
-        const std::optional<QString> reserved = newHiddenFile(folder, holder);
-        holder.close();
-        if (!reserved || !renameOver(path, *reserved)) {
-            if (reserved)
-                QFile::remove(*reserved);
-            return failed(ExportError::WriteFailed, QStringLiteral("Cannot replace %1.").arg(path));
+    // Only now do the names meet the file system.
+    for (QString name = names(); !name.isEmpty(); name = names()) {
+        const QString path = QDir(folder).filePath(name);
+        const FreeNames::Moved moved = FreeNames::moveToFreeName(*stagedPath, path);
+        if (moved == FreeNames::Moved::Done) {
+            m_files.append(path);
+            return name;
         }
-        aside = *reserved;
+        if (moved == FreeNames::Moved::Refused)
+            break;
     }
-    if (!renameOver(*stagedPath, path)) {
-        if (!aside.isEmpty())
-            renameOver(aside, path);
-        QFile::remove(*stagedPath);
-        return Placed::NameRefused;
-    }
-    m_files.append({path, aside});
-    return Placed::Written;
+    QFile::remove(*stagedPath);
+    return QString();
 }
 
-PutResult StagedFiles::putInNewFolder(const QString& path, const QByteArray& bytes)
+ExportResult<void> StagedFiles::putInNewFolder(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (!taken(path))
-            return PutResult::fail(ExportError::WriteFailed,
-                                   QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        QBuffer source;
-        source.setData(bytes);
-        source.open(QIODevice::ReadOnly);
-        return put(path, source);
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return ExportResult<void>::fail(ExportError::WriteFailed,
+                                        QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     // Listed first, so that a file left half-written is taken back too.
-    m_files.append({path, QString()});
+    m_files.append(path);
     if (file.write(bytes) != bytes.size() || !file.flush())
-        return PutResult::fail(ExportError::WriteFailed,
-                               QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    return Placed::Written;
+        return ExportResult<void>::fail(ExportError::WriteFailed,
+                                        QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    return ExportResult<void>::success();
 }
 
 void StagedFiles::keep()
 {
-    for (const File& file : std::as_const(m_files)) {
-        if (!file.replaced.isEmpty())
-            QFile::remove(file.replaced);
-    }
     m_files.clear();
 }
 
 void StagedFiles::undo()
 {
-    for (auto file = m_files.crbegin(); file != m_files.crend(); ++file) {
-        QFile::remove(file->path);
-        if (!file->replaced.isEmpty())
-            renameOver(file->replaced, file->path);
-    }
+    for (auto file = m_files.crbegin(); file != m_files.crend(); ++file)
+        QFile::remove(*file);
     m_files.clear();
 }
 

@@ -11,39 +11,38 @@ class QIODevice;
 
 namespace docexport {
 
-// Files an export puts into a folder, so that the folder can be put back as it was until they are kept.
-// Each is written whole under a hidden name of its own first, and only then takes its name; a file it
-// replaces is put aside until keep(). On destruction, what was not kept is taken back.
+// Files an export puts into a folder that holds the person's own files, so that the folder can be put back as it was
+// until they are kept. Each is written whole under a hidden name of its own first, and only then takes a name that
+// is free at that moment: nothing that is there is ever written over. On destruction, what was not kept is taken
+// back.
 class StagedFiles
 {
 public:
-    enum class Placed { Written, NameRefused };
-
     StagedFiles() = default;
     ~StagedFiles();
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
-    // Writes the rest of `source` (open for reading) to `path`. NameRefused: the folder took the contents
-    // but not the name (too long for the file system, a folder there); nothing of it stays. A read
-    // failure is ReadFailed with the device's text. keepGoing is asked between blocks.
-    ExportResult<Placed> put(const QString& path, QIODevice& source, const std::function<bool()>& keepGoing = {});
+    // The names to try for a file, in order; "" when there are no more.
+    using Names = std::function<QString()>;
+
+    // Writes the rest of `source` (open for reading) into `folder` under the first name of `names` that is free when
+    // the file is whole, and gives that name. "": the folder refused a name for another reason than that it is taken
+    // (too long for the file system, a character it does not take), or no name was free; nothing of the file stays.
+    // A read failure is ReadFailed with the device's text. keepGoing is asked between blocks.
+    ExportResult<QString> put(const QString& folder, const Names& names, QIODevice& source,
+                              const std::function<bool()>& keepGoing = {});
     // Writes `bytes` to `path` in a folder the export made itself, where no one holds a name and no one looks
     // before the export is through: in place, without a hidden name first (a web page's thousands of pictures
-    // cost a third of the file system's work). A name taken after all goes the way of put().
-    ExportResult<Placed> putInNewFolder(const QString& path, const QByteArray& bytes);
-    // The export got through: the files written stay, the ones they replaced go.
+    // cost a third of the file system's work). A name taken there after all is not written over: the write fails.
+    ExportResult<void> putInNewFolder(const QString& path, const QByteArray& bytes);
+    // The export got through: the files written stay.
     void keep();
-    // Removes the files written and puts back the ones they replaced.
+    // Removes the files written.
     void undo();
 
 private:
-    struct File
-    {
-        QString path;
-        QString replaced; // where the file it replaced was put aside; "" when none
-    };
-    QList<File> m_files;
+    QStringList m_files;
 };
 
 } // namespace docexport

@@ -14,6 +14,11 @@ ReportFeed::ReportFeed(QObject* parent)
     connect(m_timer, &QTimer::timeout, this, &ReportFeed::flush);
 }
 
+void ReportFeed::setInterval(int milliseconds)
+{
+    m_timer->setInterval(milliseconds);
+}
+
 void ReportFeed::addLine(const QString& line)
 {
     const QMutexLocker lock(&m_mutex);

@@ -27,6 +27,9 @@ public:
     // On the feed's thread: hands over at once what was reported and not handed over yet, as at a job's end, before
     // what follows it is shown.
     void flush();
+    // On the feed's thread: how long a batch gathers, kInterval unless set. A test stretches it past a job's end to
+    // see that nothing reaches the window but through the feed.
+    void setInterval(int milliseconds);
 
 Q_SIGNALS:
     // The count first, when it changed, then the lines.

@@ -14,6 +14,8 @@
 #include "platform/base/ControlCharacters.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QTemporaryFile>
 
@@ -96,7 +98,17 @@ void DocumentExportCommand::run(ExportFormat format, const QTextDocument& body, 
     const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(m_owner, request);
     if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
         return;
-    exportTo(format, body, codeId, chosen->first());
+    // The save box asked about the name as typed; where the export adds the extension, a file of that name is
+    // asked about here.
+    const QString& typed = chosen->first();
+    const docexport::ExportTarget target = docexport::ExportTarget::of(typed, format);
+    const QFileInfo page(target.path());
+    if (target.isValid() && page.absoluteFilePath() != QFileInfo(typed).absoluteFilePath() && page.isFile() &&
+        controls::msgBox(m_owner, app::LS(Str::Msg_ExportReplaceTarget).arg(QDir::toNativeSeparators(target.path())),
+                         controls::MsgButtons::YesNo, controls::MsgIcon::Question, appTitle(),
+                         controls::MsgAnswer::No) != controls::MsgAnswer::Yes)
+        return;
+    exportTo(format, body, codeId, typed);
 }
 
 void DocumentExportCommand::exportTo(ExportFormat format, const QTextDocument& body, const QString& codeId,

@@ -35,7 +35,8 @@ private:
     }
     static QStringList entries(const QString& folder)
     {
-        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
     }
     static QByteArray read(const QString& path)
     {
@@ -123,12 +124,14 @@ void TestAttachmentFiles::writesBesideUnderBareNames()
     files.keep();
     QCOMPARE(read(dir.filePath("a.txt")), QByteArray("first a"));
     QCOMPARE(read(dir.filePath("a0.txt")), QByteArray("second a"));
-    QCOMPARE(read(dir.filePath("b.txt")), QByteArray("new b"));
+    QCOMPARE(read(dir.filePath("b.txt")), QByteArray("old contents"));
+    QCOMPARE(read(dir.filePath("b0.txt")), QByteArray("new b"));
     QCOMPARE(read(dir.filePath("report.htm")), QByteArray("the page"));
     QCOMPARE(read(dir.filePath("empty.bin")), QByteArray());
     QCOMPARE(read(dir.filePath("escape.txt")), QByteArray("x"));
     QVERIFY(!QFileInfo::exists(dir.filePath("../escape.txt")));
-    QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "a0.txt", "b.txt", "empty.bin", "escape.txt", "report.htm"}));
+    QCOMPARE(entries(dir.path()),
+             (QStringList{"a.txt", "a0.txt", "b.txt", "b0.txt", "empty.bin", "escape.txt", "report.htm"}));
 }
 
 // A Linux file name holds at most 255 bytes; these are 300 in UTF-8.
@@ -140,22 +143,28 @@ static QString tooLongName()
 void TestAttachmentFiles::eachFileItsOwnName_data()
 {
     QTest::addColumn<QStringList>("stored");
-    QTest::addColumn<QStringList>("existingFiles");
+    QTest::addColumn<QStringList>("existingFiles"); // "@name": a link named so that leads nowhere
     QTest::addColumn<QStringList>("existingFolders");
     QTest::addColumn<QStringList>("written"); // per attachment, "" for not written
     QTest::newRow("same bare name") << QStringList{"one/dup", "two/dup"} << QStringList{} << QStringList{}
                                     << QStringList{"dup", "dup0"};
     QTest::newRow("digit before the extension") << QStringList{"a/x.txt", "b\\x.txt", "x.txt"} << QStringList{}
                                                 << QStringList{} << QStringList{"x.txt", "x0.txt", "x1.txt"};
-    // The first keeps its name and replaces an older file; a renamed one takes no name already in the folder.
-    QTest::newRow("next name taken in the folder") << QStringList{"one/dup", "two/dup"} << QStringList{"dup", "dup0"}
-                                                   << QStringList{} << QStringList{"dup", "dup1"};
+    // What the folder holds keeps its name: the first takes the next name free, the second the one after.
+    QTest::newRow("its name and the next taken in the folder")
+        << QStringList{"one/dup", "two/dup"} << QStringList{"dup", "dup0"} << QStringList{}
+        << QStringList{"dup1", "dup2"};
+    QTest::newRow("a later attachment's name taken in the folder")
+        << QStringList{"x.txt", "x0.txt"} << QStringList{"x0.txt"} << QStringList{} << QStringList{"x.txt", "x00.txt"};
     QTest::newRow("next name is a later attachment's")
         << QStringList{"dup", "a/dup", "dup0"} << QStringList{} << QStringList{} << QStringList{"dup", "dup1", "dup0"};
     QTest::newRow("name too long") << QStringList{"first.txt", tooLongName(), "last.txt"} << QStringList{}
                                    << QStringList{} << QStringList{"first.txt", "", "last.txt"};
-    QTest::newRow("a folder of that name") << QStringList{"first.txt", "notes.txt", "last.txt"} << QStringList{}
-                                           << QStringList{"notes.txt"} << QStringList{"first.txt", "", "last.txt"};
+    QTest::newRow("a folder of that name")
+        << QStringList{"first.txt", "notes.txt", "last.txt"} << QStringList{} << QStringList{"notes.txt"}
+        << QStringList{"first.txt", "notes0.txt", "last.txt"};
+    QTest::newRow("a link that leads nowhere")
+        << QStringList{"notes.txt"} << QStringList{"@notes.txt"} << QStringList{} << QStringList{"notes0.txt"};
 }
 
 void TestAttachmentFiles::eachFileItsOwnName()
@@ -166,10 +175,17 @@ void TestAttachmentFiles::eachFileItsOwnName()
     QFETCH(QStringList, written);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QStringList existing = existingFolders;
     for (const QString& name : existingFiles) {
+        if (name.startsWith('@')) {
+            QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath(name.mid(1))));
+            existing << name.mid(1);
+            continue;
+        }
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("older");
+        existing << name;
     }
     for (const QString& name : existingFolders)
         QVERIFY(QDir(dir.path()).mkdir(name));
@@ -191,7 +207,13 @@ void TestAttachmentFiles::eachFileItsOwnName()
             QCOMPARE(read(dir.filePath(written.at(i))), "contents " + QByteArray::number(i));
     }
     QCOMPARE(files.skipped(), skipped);
-    QStringList expected = existingFiles + existingFolders;
+    for (const QString& name : existingFiles) {
+        if (name.startsWith('@'))
+            QCOMPARE(QFileInfo(dir.filePath(name.mid(1))).symLinkTarget(), dir.filePath("nowhere"));
+        else
+            QCOMPARE(read(dir.filePath(name)), QByteArray("older"));
+    }
+    QStringList expected = existing;
     for (const QString& name : written) {
         if (!name.isEmpty() && !expected.contains(name))
             expected << name;
@@ -241,7 +263,7 @@ void TestAttachmentFiles::failurePutsTheFolderBack()
             QCOMPARE(written.kind(), ExportError::ReadFailed);
         } else {
             QVERIFY(written.ok());
-            QCOMPARE(read(dir.filePath("a.txt")), QByteArray("new a"));
+            QCOMPARE(read(dir.filePath("a0.txt")), QByteArray("new a"));
         }
     }
     QCOMPARE(entries(dir.path()), QStringList{"a.txt"});
@@ -261,8 +283,9 @@ void TestAttachmentFiles::keptFilesStay()
         QVERIFY(files.write(dir.path()).ok());
         files.keep();
     }
-    QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "b.txt"}));
-    QCOMPARE(read(dir.filePath("a.txt")), QByteArray("new a"));
+    QCOMPARE(entries(dir.path()), (QStringList{"a.txt", "a0.txt", "b.txt"}));
+    QCOMPARE(read(dir.filePath("a.txt")), QByteArray("older a"));
+    QCOMPARE(read(dir.filePath("a0.txt")), QByteArray("new a"));
     QCOMPARE(read(dir.filePath("b.txt")), QByteArray("new b"));
 }
 

@@ -1,7 +1,9 @@
 #include "documents/export/DocumentExporter.h"
+#include "documents/export/HtmlWriter.h"
 #include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
+#include "support/FolderSnapshot.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QDir>
@@ -179,6 +181,8 @@ private Q_SLOTS:
     void cancelLeavesNothing();
     void aPhotoGoesOutAsItCame_data();
     void aPhotoGoesOutAsItCame();
+    void nothingOfThePersonsIsReplaced_data();
+    void nothingOfThePersonsIsReplaced();
 
 private:
     ExportRequest request(ExportFormat format, const QString& target, bool attachments = true) const
@@ -422,6 +426,8 @@ void TestDocumentExporter::aBodyOfOneEmptyListItem()
     checkAttachmentsBeside(dir.path());
     QVERIFY(workFolderIsClean());
     QVERIFY(body.begin().textList());
+    // No pictures, no pictures' folder.
+    QCOMPARE(entries(dir.path()).filter("_files"), QStringList());
 }
 
 void TestDocumentExporter::attachmentNamedLikeTheTargetLeavesItAlone()
@@ -488,8 +494,8 @@ void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile_data()
     QTest::newRow("chm") << ExportFormat::Chm << "extract_chmLib";
 }
 
-// Names the file system refuses, two of one bare name and an unsafe one: the page and every attachment
-// that can be written are, each row linked to its own file.
+// A name the file system refuses, a folder of an attachment's name, two of one bare name and an unsafe one: the page
+// and every attachment that can be written are, each row linked to its own file.
 void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile()
 {
     QFETCH(ExportFormat, format);
@@ -512,11 +518,10 @@ void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile()
 
     const auto result = DocumentExporter().run(r);
     QVERIFY2(result.ok(), qPrintable(result.errorText()));
-    QCOMPARE(result->skipped, (QList<SkippedAttachment>{{tooLong, SkipReason::Refused},
-                                                        {"docs/..", SkipReason::UnsafeName},
-                                                        {"blocked.txt", SkipReason::Refused}}));
+    QCOMPARE(result->skipped,
+             (QList<SkippedAttachment>{{tooLong, SkipReason::Refused}, {"docs/..", SkipReason::UnsafeName}}));
     const QString page = QFileInfo(result->target).fileName();
-    QStringList expected{"blocked.txt", "dup", "dup0", "first.txt", "last.txt", page};
+    QStringList expected{"blocked.txt", "blocked0.txt", "dup", "dup0", "first.txt", "last.txt", page};
     if (format == ExportFormat::Htm)
         expected << "Report_files";
     expected.sort();
@@ -524,8 +529,10 @@ void TestDocumentExporter::awkwardNamesEachLinkedToItsOwnFile()
     QCOMPARE(readAll(dir.filePath("first.txt")), QByteArray("first.txt"));
     QCOMPARE(readAll(dir.filePath("dup")), QByteArray("one/dup"));
     QCOMPARE(readAll(dir.filePath("dup0")), QByteArray("two/dup"));
+    QCOMPARE(readAll(dir.filePath("blocked0.txt")), QByteArray("blocked.txt"));
     QCOMPARE(readAll(dir.filePath("last.txt")), QByteArray("last.txt"));
-    QCOMPARE(linksIn(format, result->target, scratch.path()), (QStringList{"first.txt", "dup", "dup0", "last.txt"}));
+    QCOMPARE(linksIn(format, result->target, scratch.path()),
+             (QStringList{"first.txt", "dup", "dup0", "blocked0.txt", "last.txt"}));
     QVERIFY(workFolderIsClean());
 }
 
@@ -597,8 +604,6 @@ void TestDocumentExporter::unwritableTarget_data()
             << format << "file/Report" << QStringList{} << QStringList{"file"};
         QTest::addRow("%s on a folder", tag.constData()) << format << name << QStringList{name} << QStringList{};
     }
-    QTest::newRow("htm pictures blocked")
-        << ExportFormat::Htm << "Report.htm" << QStringList{} << QStringList{"Report_files"};
 }
 
 void TestDocumentExporter::unwritableTarget()
@@ -625,7 +630,7 @@ void TestDocumentExporter::unwritableTarget()
     QVERIFY(!result.ok());
     QCOMPARE(result.kind(), ExportError::WriteFailed);
     QVERIFY(!result.errorText().isEmpty());
-    // The folder is as it was: no target, attachment, temporary file or picture folder, the replaced file back.
+    // The folder is as it was: no target, attachment, temporary file or picture folder, the person's file untouched.
     QStringList before = folders + files + QStringList{"notes.txt"};
     before.sort();
     QCOMPARE(entries(dir.path()), before);
@@ -730,6 +735,103 @@ void TestDocumentExporter::aPhotoGoesOutAsItCame()
         QCOMPARE(readAll(dir.filePath("out/Report_files/image1.jpg")), jpeg);
         break;
     }
+    }
+}
+
+void TestDocumentExporter::nothingOfThePersonsIsReplaced_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QStringList>("programs"); // the ones the export and the check need
+    QTest::addColumn<QStringList>("theirs");   // files already in the folder, a "/" ending a folder's name
+    QTest::addColumn<QStringList>("attachments");
+    const QMap<ExportFormat, QStringList> formats{
+        {ExportFormat::Htm, {}}, {ExportFormat::Mht, {}}, {ExportFormat::Chm, {"chmcmd", "extract_chmLib"}}};
+    for (auto format = formats.cbegin(); format != formats.cend(); ++format) {
+        const QString extension = docexport::ExportTarget::extension(format.key());
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::addRow("%s: %s", qPrintable(extension), what) << format.key() << format.value();
+        };
+        row("an attachment's namesake") << QStringList{"notes.txt"} << QStringList{"notes.txt", "other.txt"};
+        row("the pictures' folder with namesakes")
+            << QStringList{"Report_files/image1.png", "Report_files/image2.jpg"} << QStringList{"notes.txt"};
+        row("two attachments of one name and the next name taken")
+            << QStringList{"notes.txt", "notes0.txt"} << QStringList{"a/notes.txt", "b/notes.txt"};
+        // The person said yes to replacing the page: what an older export left beside it stays all the same.
+        row("the page replaced on consent")
+            << QStringList{"Report." + extension, "Report_files/image1.png", "notes.txt"} << QStringList{"notes.txt"};
+    }
+    // The converter and the check take half a minute each: one export meets every case.
+    QTest::newRow("doc: every namesake at once, the page replaced on consent")
+        << ExportFormat::Doc << QStringList{"soffice"}
+        << QStringList{"Report.doc", "Report_files/image1.png", "notes.txt", "notes0.txt"}
+        << QStringList{"notes.txt", "a/notes.txt", "other.txt"};
+    QTest::newRow("htm: a file named like the pictures' folder")
+        << ExportFormat::Htm << QStringList{} << QStringList{"Report_files"} << QStringList{"notes.txt"};
+    QTest::newRow("htm: a folder named like an attachment")
+        << ExportFormat::Htm << QStringList{} << QStringList{"notes.txt/"} << QStringList{"notes.txt"};
+}
+
+// Whatever the folder holds, the export writes only files of its own beside the page the person chose, and the page
+// links each attachment and picture to the file written for it.
+void TestDocumentExporter::nothingOfThePersonsIsReplaced()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QStringList, programs);
+    QFETCH(QStringList, theirs);
+    QFETCH(QStringList, attachments);
+    for (const QString& program : programs)
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            QSKIP(qPrintable(program + " is not installed"));
+    QTemporaryDir dir;
+    QTemporaryDir scratch;
+    QVERIFY(dir.isValid() && scratch.isValid());
+    const QDir folder(dir.path());
+    for (const QString& name : theirs) {
+        QVERIFY(folder.mkpath(QFileInfo(folder.filePath(name)).path()));
+        if (name.endsWith('/'))
+            continue;
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the person's own " + name.toUtf8());
+    }
+    const QMap<QString, QByteArray> before = folderSnapshot(dir.path());
+    const QMap<QString, QByteArray> picturesBefore = folderSnapshot(dir.filePath("Report_files"));
+    ExportRequest r = request(format, dir.filePath("Report"), false);
+    for (const QString& name : attachments)
+        r.attachments << ExportAttachment::fromBytes(name, "0.01K", "2024-05-01 09:30:00", "attached " + name.toUtf8());
+
+    const auto result = DocumentExporter().run(r);
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QVERIFY(result->skipped.isEmpty());
+    const QString page = folder.relativeFilePath(result->target);
+    QMap<QString, QByteArray> after = folderSnapshot(dir.path());
+    for (auto file = before.cbegin(); file != before.cend(); ++file) {
+        if (file.key() != page)
+            QCOMPARE(after.value(file.key(), "<gone>"), file.value());
+    }
+    QVERIFY(folder.entryList({".export-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    const QMap<QString, QByteArray> picturesAfter = folderSnapshot(dir.filePath("Report_files"));
+    for (auto file = picturesBefore.cbegin(); file != picturesBefore.cend(); ++file)
+        QCOMPARE(picturesAfter.value(file.key(), "<gone>"), file.value());
+    if (theirs.contains("notes.txt/"))
+        QVERIFY(QFileInfo(dir.filePath("notes.txt")).isDir());
+
+    // Each link of the page names the file written for it, with that file's bytes, beside the page.
+    const QStringList links = linksIn(format, result->target, scratch.path());
+    QCOMPARE(links.size(), attachments.size());
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        QVERIFY2(!links.at(i).contains('/'), qPrintable(links.at(i)));
+        QCOMPARE(readAll(folder.filePath(links.at(i))), "attached " + attachments.at(i).toUtf8());
+    }
+    if (format == ExportFormat::Htm) {
+        const QString html = QString::fromUtf8(readAll(result->target));
+        QStringList sources;
+        for (const auto& match : QRegularExpression("<img src=\"([^\"]*)\"").globalMatch(html))
+            sources << QUrl::fromPercentEncoding(match.captured(1).toUtf8());
+        const QList<docexport::PagePicture> pictures = docexport::HtmlWriter::write(m_document, "any").pictures;
+        QCOMPARE(sources.size(), pictures.size());
+        for (qsizetype i = 0; i < sources.size(); ++i)
+            QCOMPARE(readAll(folder.filePath(sources.at(i))), pictures.at(i).bytes);
     }
 }
 

@@ -32,6 +32,23 @@ private:
     mutable int m_count = 0;
 };
 
+// Counts the times a list is given lines: one for each batch it takes.
+class LogUpdates final : public QObject
+{
+public:
+    // Goes with the list.
+    explicit LogUpdates(QListWidget* list)
+        : QObject(list)
+    {
+        connect(list->model(), &QAbstractItemModel::rowsInserted, this, [this] { ++m_count; });
+    }
+
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
 // The list scrolled to its end, its last line in view from top to bottom.
 inline bool lastLineInView(const QListWidget* list)
 {

@@ -3,6 +3,7 @@
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "exchange/dialogs/Frm_DataBaseAddIn.h"
+#include "exchange/engine/ReportFeed.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
 #include "support/library/HeldWork.h"
 #include "support/ui/FakeDialogProvider.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <limits>
 
 using namespace exchange;
 using app::LS;
@@ -124,6 +127,7 @@ private Q_SLOTS:
     void oddRowsComeInAndAreNamed();
     void aLongLogShowsEveryLine_data();
     void aLongLogShowsEveryLine();
+    void aLogTakenInSmallBatchesMeasuresEachRowOnce();
     void failedImportSaysWhatFailed_data();
     void failedImportSaysWhatFailed();
     void cancelledImportChangesNothing();
@@ -432,14 +436,21 @@ void TestFrmDataBaseAddIn::oddRowsComeInAndAreNamed()
 
 void TestFrmDataBaseAddIn::aLongLogShowsEveryLine_data()
 {
-    captionsInBothLanguages_data();
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("heldBack"); // the feed holds the job's lines back until it ends
+    QTest::newRow("English") << "ENGLISH" << false;
+    QTest::newRow("Chinese") << "GB2312" << false;
+    QTest::newRow("English, held back") << "ENGLISH" << true;
 }
 
 // A line for each document, whose title held a tab: the log shows every one in order with the last in view, and
-// each of its rows is measured once, however many it holds.
+// each of its rows is measured once, however many it holds. The lines reach it only as the feed hands them over,
+// however they come from the job: held back, they come in one batch at the end, though the window's thread had time
+// for each.
 void TestFrmDataBaseAddIn::aLongLogShowsEveryLine()
 {
     QFETCH(QString, language);
+    QFETCH(bool, heldBack);
     QVERIFY(app::LoadLanguage(language));
     constexpr int documents = 300;
     QStringList source{"Work/Notes"};
@@ -458,10 +469,15 @@ void TestFrmDataBaseAddIn::aLongLogShowsEveryLine()
     FakeDialogProvider files;
     auto* log = child<QListWidget>(dialog, "Lst_State");
     const RowMeasures* measures = new RowMeasures(log);
+    if (heldBack)
+        dialog.findChild<ReportFeed*>()->setInterval(std::numeric_limits<int>::max());
     choose(dialog, files, scene.source);
     click(button(dialog, "Cmd_Test"));
+    const LogUpdates* updates = new LogUpdates(log);
     click(button(dialog, "Cmd_AddIn"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 120000);
+    if (heldBack)
+        QCOMPARE(updates->count(), 1);
 
     QCOMPARE(prompter.messages().last().text,
              LS(Str::Msg_ImportRecordsDone) + QLatin1Char('\n') + LS(Str::Msg_ImportFittedCount).arg(documents));
@@ -473,6 +489,33 @@ void TestFrmDataBaseAddIn::aLongLogShowsEveryLine()
     QCOMPARE(all.last(), LS(Str::Msg_ImportAllDone));
     QVERIFY(lastLineInView(log));
     QVERIFY(showsWhole(log, named.last()));
+    QVERIFY2(measures->count() <= 2 * log->count(),
+             qPrintable(QStringLiteral("%1 measures of %2 rows").arg(measures->count()).arg(log->count())));
+}
+
+// Lines that trickle in reach the log in many small batches, the window's thread turning between them: each row is
+// still measured once, however long the log grows.
+void TestFrmDataBaseAddIn::aLogTakenInSmallBatchesMeasuresEachRowOnce()
+{
+    Scene scene;
+    QVERIFY(scene.build({"Work/Notes"}));
+    Frm_DataBaseAddIn dialog(scene.context, scene.state);
+    dialog.show();
+    auto* log = child<QListWidget>(dialog, "Lst_State");
+    const RowMeasures* measures = new RowMeasures(log);
+    const LogUpdates* updates = new LogUpdates(log);
+    auto* feed = dialog.findChild<ReportFeed*>();
+    QVERIFY(feed);
+    constexpr int batches = 200;
+    for (int batch = 0; batch < batches; ++batch) {
+        for (int line = 0; line < 5; ++line)
+            feed->addLine(QStringLiteral("batch %1, line %2").arg(batch).arg(line));
+        feed->flush();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(updates->count(), batches);
+    QCOMPARE(log->count(), 5 * batches);
+    QVERIFY(lastLineInView(log));
     QVERIFY2(measures->count() <= 2 * log->count(),
              qPrintable(QStringLiteral("%1 measures of %2 rows").arg(measures->count()).arg(log->count())));
 }

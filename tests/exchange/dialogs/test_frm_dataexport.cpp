@@ -3,6 +3,7 @@
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "exchange/dialogs/Frm_DataExport.h"
+#include "exchange/engine/ReportFeed.h"
 #include "exchange/fixtures/ExchangeLibraries.h"
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <limits>
 
 using namespace exchange;
 using app::LS;
@@ -112,6 +115,7 @@ private Q_SLOTS:
     void exportRunsAsOneJob();
     void aLongLogShowsEveryLine_data();
     void aLongLogShowsEveryLine();
+    void aLogTakenInSmallBatchesMeasuresEachRowOnce();
     void rowsTellTheirTicks_data();
     void rowsTellTheirTicks();
     void iconsClaimingMoreThanTheyHoldAreNotDecoded();
@@ -263,14 +267,20 @@ void TestFrmDataExport::exportRunsAsOneJob()
 
 void TestFrmDataExport::aLongLogShowsEveryLine_data()
 {
-    captionsAndTree_data();
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("heldBack"); // the feed holds the job's lines back until it ends
+    QTest::newRow("English") << "ENGLISH" << false;
+    QTest::newRow("Chinese") << "GB2312" << false;
+    QTest::newRow("English, held back") << "ENGLISH" << true;
 }
 
 // Three lines for each document: the log shows every one in order with the last in view, and each of its rows is
-// measured once, however many it holds.
+// measured once, however many it holds. The lines reach it only as the feed hands them over, however they come from
+// the job: held back, they come in one batch at the end, though the window's thread had time for each.
 void TestFrmDataExport::aLongLogShowsEveryLine()
 {
     QFETCH(QString, language);
+    QFETCH(bool, heldBack);
     QVERIFY(app::LoadLanguage(language));
     constexpr int documents = 150;
     QStringList library{"A/a"};
@@ -287,10 +297,15 @@ void TestFrmDataExport::aLongLogShowsEveryLine()
     ScriptedPrompter prompter;
     auto* log = child<QListWidget>(dialog, "Lst_State");
     const RowMeasures* measures = new RowMeasures(log);
+    const LogUpdates* updates = new LogUpdates(log);
+    if (heldBack)
+        dialog.findChild<ReportFeed*>()->setInterval(std::numeric_limits<int>::max());
     setTick(dialog, QStringLiteral("Ann"), true);
     click(child<controls::OskaButton>(dialog, "Cmd_Export"));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isExporting(), 120000);
     QCOMPARE(prompter.messages().size(), 1);
+    if (heldBack)
+        QCOMPARE(updates->count(), 1);
 
     QStringList expected{LS(Str::Msg_CreatingDataBase), LS(Str::Msg_DataBaseCreatedAt), scene.context.exportName,
                          LS(Str::Msg_ExportBegin)};
@@ -304,6 +319,32 @@ void TestFrmDataExport::aLongLogShowsEveryLine()
     QCOMPARE(lines(dialog), expected);
     QVERIFY(lastLineInView(log));
     QVERIFY(showsWhole(log, scene.context.exportName));
+    QVERIFY2(measures->count() <= 2 * log->count(),
+             qPrintable(QStringLiteral("%1 measures of %2 rows").arg(measures->count()).arg(log->count())));
+}
+
+// Lines that trickle in reach the log in many small batches, the window's thread turning between them: each row is
+// still measured once, however long the log grows.
+void TestFrmDataExport::aLogTakenInSmallBatchesMeasuresEachRowOnce()
+{
+    Scene scene({"A/a"});
+    Frm_DataExport dialog(scene.context);
+    dialog.show();
+    auto* log = child<QListWidget>(dialog, "Lst_State");
+    const RowMeasures* measures = new RowMeasures(log);
+    const LogUpdates* updates = new LogUpdates(log);
+    auto* feed = dialog.findChild<ReportFeed*>();
+    QVERIFY(feed);
+    constexpr int batches = 200;
+    for (int batch = 0; batch < batches; ++batch) {
+        for (int line = 0; line < 5; ++line)
+            feed->addLine(QStringLiteral("batch %1, line %2").arg(batch).arg(line));
+        feed->flush();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(updates->count(), batches);
+    QCOMPARE(log->count(), 5 * batches);
+    QVERIFY(lastLineInView(log));
     QVERIFY2(measures->count() <= 2 * log->count(),
              qPrintable(QStringLiteral("%1 measures of %2 rows").arg(measures->count()).arg(log->count())));
 }

@@ -1,5 +1,6 @@
 #include "exchange/engine/ReportFeed.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -71,6 +72,33 @@ private Q_SLOTS:
         QTRY_COMPARE(received.lines, numbered(0, 20005));
         QCOMPARE(received.batches, 2);
         QCOMPARE(received.events.last(), QStringLiteral("5 lines"));
+    }
+
+    // A job that reports a line now and then while this thread has nothing to do: the lines still come in batches,
+    // one an interval at most, not one update of the window for each line.
+    void linesTricklingInWhileIdleComeInBatches()
+    {
+        ReportFeed feed;
+        Received received(feed);
+        constexpr int lines = 300;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        std::unique_ptr<QThread> job(QThread::create([&feed] {
+            for (int i = 0; i < lines; ++i) {
+                feed.addLine(QStringLiteral("line %1").arg(i));
+                QThread::msleep(2);
+            }
+        }));
+        // An event loop as a window's, that turns whenever there is something to do.
+        QSignalSpy ended(job.get(), &QThread::finished);
+        job->start();
+        QVERIFY(ended.wait(60000));
+        QTRY_COMPARE(received.lines.size(), lines);
+        QCOMPARE(received.lines, numbered(0, lines));
+        // A few updates a second, twenty at most, however the lines come.
+        const qint64 most = elapsed.elapsed() / 50 + 2;
+        QVERIFY2(received.batches <= most,
+                 qPrintable(QStringLiteral("%1 batches in %2 ms").arg(received.batches).arg(elapsed.elapsed())));
     }
 
     void flushHandsOverAtOnce()

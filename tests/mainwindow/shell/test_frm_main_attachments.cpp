@@ -1,4 +1,5 @@
 #include "LibraryWindow.h"
+#include "support/FolderSnapshot.h"
 #include "support/ui/FakeDesktopOpener.h"
 #include "support/ui/FakeDialogProvider.h"
 
@@ -11,8 +12,11 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 using namespace mainwindow;
 using controls::MsgAnswer;
@@ -335,6 +339,90 @@ private Q_SLOTS:
         QVERIFY(w.window->close());
         QVERIFY2(w.lastAsked().contains(Name), qPrintable(w.asked().join(u'|')));
         QCOMPARE(w.stored(), QByteArray("second draft"));
+    }
+
+    void anExportLeavesThePersonsFilesAlone_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("page");   // the file the export writes, for "Report" typed
+        QTest::addColumn<bool>("pageThere"); // a file of the page's name is there
+        QTest::addColumn<int>("answer");     // to "replace it?"
+        QTest::newRow("htm, a new page") << "Mnu_Export_Htm"
+                                         << "Report.htm" << false << -1;
+        QTest::newRow("htm, an older page replaced") << "Mnu_Export_Htm"
+                                                     << "Report.htm" << true << int(MsgAnswer::Yes);
+        QTest::newRow("htm, an older page kept") << "Mnu_Export_Htm"
+                                                 << "Report.htm" << true << int(MsgAnswer::No);
+        QTest::newRow("mht, an older archive replaced") << "Mnu_Export_Mht"
+                                                        << "Report.mht" << true << int(MsgAnswer::Yes);
+    }
+
+    // Exported from the menu into a folder that holds a file named like the attachment and an older page's pictures:
+    // the person's files stay byte for byte, and the page links what the export wrote. "Report" typed where a
+    // Report.htm is there asks first, as the save box asks about a name typed whole.
+    void anExportLeavesThePersonsFilesAlone()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, page);
+        QFETCH(bool, pageThere);
+        QFETCH(int, answer);
+        AttachmentWindow w;
+        QVERIFY(w.openWithAttachment("the stored plan"));
+        FakeDialogProvider files;
+        const QString picture = w.home.filePath(QStringLiteral("drawing.png"));
+        QImage drawing(40, 30, QImage::Format_RGB32);
+        drawing.fill(Qt::darkGreen);
+        QVERIFY(drawing.save(picture));
+        files.answerFiles(QStringList{picture});
+        w.run("mnu_InsertPicture");
+
+        const QDir out(w.home.filePath(QStringLiteral("out")));
+        QVERIFY(out.mkpath(QStringLiteral("Report_files")));
+        QStringList theirs{Name, QStringLiteral("Report_files/image1.png")};
+        if (pageThere)
+            theirs << page;
+        for (const QString& name : theirs) {
+            QFile file(out.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the person's own " + name.toUtf8());
+        }
+        const QMap<QString, QByteArray> before = folderSnapshot(out.path());
+        const QMap<QString, QByteArray> picturesBefore = folderSnapshot(out.filePath(QStringLiteral("Report_files")));
+        files.answerFiles(QStringList{out.filePath(QStringLiteral("Report"))});
+        if (answer >= 0)
+            w.prompter.answer(MsgAnswer(answer));
+        w.prompter.answer(MsgAnswer::Ok);
+        w.run(qPrintable(menu));
+
+        QCOMPARE(folderSnapshot(out.filePath(QStringLiteral("Report_files"))), picturesBefore);
+        const QMap<QString, QByteArray> after = folderSnapshot(out.path());
+        if (answer >= 0)
+            QVERIFY2(w.asked().first().contains(QDir::toNativeSeparators(out.filePath(page))),
+                     qPrintable(w.asked().first()));
+        if (answer == int(MsgAnswer::No)) {
+            QCOMPARE(w.asked().size(), 1);
+            QCOMPARE(after, before);
+            QCOMPARE(out.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                     (QStringList{page, "Report_files", Name}));
+            return;
+        }
+        QCOMPARE(w.lastAsked(), app::LS(Str::Msg_FileExported));
+        for (auto file = before.cbegin(); file != before.cend(); ++file) {
+            if (file.key() != page)
+                QCOMPARE(after.value(file.key(), "<gone>"), file.value());
+        }
+        QVERIFY(after.value(page).size() > 100);
+        if (!page.endsWith(QStringLiteral(".htm")))
+            return;
+        // Each link of the page leads to what it stands for.
+        const QString html = QString::fromUtf8(after.value(page));
+        QStringList links;
+        for (const auto& match :
+             QRegularExpression(QStringLiteral("<(?:a href|img src)=\"([^\"]*)\"")).globalMatch(html))
+            links << QUrl::fromPercentEncoding(match.captured(1).toUtf8());
+        QCOMPARE(links.size(), 2);
+        QCOMPARE(QImage(out.filePath(links.first())).convertToFormat(QImage::Format_RGB32), drawing);
+        QCOMPARE(readAll(out.filePath(links.last())), QByteArray("the stored plan"));
     }
 };
 
