@@ -12,9 +12,25 @@
 #include "store/Connection.h"
 #include "store/JobRunner.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace app {
+
+namespace {
+
+// How long a start waits for the program that holds its library: one still starting answers once its window is
+// up, and one that is ending gives the library up once it has closed it.
+constexpr std::chrono::seconds ClaimPatience{5};
+
+void bringWindowForward(QWidget& window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
 
 ProgramLaunch::ProgramLaunch()
     : m_library(store::MainConnection::library())
@@ -33,14 +49,48 @@ ProgramLaunch::ProgramLaunch()
         [](StartupMainWindow& window, const StartupPlan& plan) {
             if (plan.rebuildSearchTexts)
                 startSearchTextRebuild(window.widget(), store::MainConnection::path());
-        }});
+        },
+        [this](const QString& library) { return claimLibrary(library); }});
 }
 
 ProgramLaunch::~ProgramLaunch()
 {
+    // From here on a later start waits for the library instead of asking for a window that is going.
+    if (m_claim)
+        m_claim->stopListening();
     // The windows go before the library they read.
     m_start.reset();
     store::MainConnection::close();
+    m_claim.reset();
+}
+
+ClaimOutcome ProgramLaunch::claimLibrary(const QString& library)
+{
+    m_claim.reset();
+    LibraryClaim::Taken taken = LibraryClaim::take(
+        library, [this] { return bringForward(); }, ClaimPatience);
+    m_claim = std::move(taken.claim);
+    return taken.outcome;
+}
+
+bool ProgramLaunch::bringForward()
+{
+    if (m_mainWindow) {
+        mainwindow::Frm_Main& window = m_mainWindow->window();
+        if (window.isHidden() && !window.isMinimized())
+            return false;
+        m_mainWindow->bringForward();
+    } else if (QWidget* shown = m_start->shownWindow()) {
+        // The login, or the settings dialog of a library that cannot be used. Before either, the main window comes
+        // forward of itself.
+        bringWindowForward(*shown);
+    }
+    // A box or dialog the window waits on stays in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    return true;
 }
 
 std::optional<int> ProgramLaunch::start()

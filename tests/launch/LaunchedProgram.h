@@ -5,6 +5,7 @@
 #include "app/ProgramStart.h"
 #include "app/UpdateSettings.h"
 #include "app/core/LanguageStrings.h"
+#include "app/core/ShowRequests.h"
 #include "app/frmLogin.h"
 #include "app/frm_ShowUp.h"
 #include "controls/OskaButton.h"
@@ -22,17 +23,62 @@
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalSocket>
+#include <QProcess>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#ifdef RAVELO_PROGRAM
+// The program itself, started on the program folder `home` as a person starts it; see waitForStarted().
+inline void startProgram(QProcess& program, const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RAVELO_HOME"), home);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(RAVELO_PROGRAM), QStringList());
+}
+
+// The program started once more on `home` and run to its end while the event loop of this process turns, so that
+// a program of this process can answer it: its exit code, or nothing when it was still running after a minute.
+inline std::optional<int> startAgain(const QString& home)
+{
+    QProcess program;
+    startProgram(program, home);
+    if (!program.waitForStarted())
+        return std::nullopt;
+    const QDeadlineTimer watchdog(60000);
+    while (program.state() != QProcess::NotRunning && !watchdog.hasExpired())
+        QTest::qWait(20);
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+        return std::nullopt;
+    }
+    if (program.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return program.exitCode();
+}
+#endif
+
+// Whether a program listens for later starts on `library` (its links followed).
+inline bool listensFor(const QString& library)
+{
+    QLocalSocket socket;
+    socket.connectToServer(app::ShowRequests::nameFor(library));
+    return socket.waitForConnected(100);
+}
 
 // An update check that is never due.
 class NoUpdateSettings final : public app::UpdateSettings

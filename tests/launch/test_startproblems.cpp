@@ -1,4 +1,6 @@
 #include "LaunchedProgram.h"
+#include "app/FatalError.h"
+#include "app/core/LibraryLock.h"
 #include "app/core/SettingsNotice.h"
 #include "documents/attachments/DesktopOpener.h"
 #include "documents/attachments/FraFile.h"
@@ -17,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTextEdit>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,9 +177,10 @@ private Q_SLOTS:
         QVERIFY2(text.contains("not a usable library"), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
         verifyAnotherLibraryOffered(launch);
-        // The file as it was, and nothing beside it; the error log says what was found.
+        // The file as it was, and nothing beside it but the lock of this run; the error log says what was found.
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         const QByteArray log = after.take("ErrorLog.log");
+        QVERIFY(after.remove("Ravelo.db.open.lock"));
         QCOMPARE(after, before);
         QVERIFY2(QString::fromUtf8(log).contains(path), log.constData());
     }
@@ -413,6 +417,62 @@ private Q_SLOTS:
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         after.remove("ErrorLog.log");
         QCOMPARE(after, before);
+    }
+
+    void aLibraryOpenElsewhereIsSaidAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<bool>("stopped"); // a program that does not answer; else one that cannot be asked
+        QTest::newRow("English, cannot be asked") << QByteArray("English") << false;
+        QTest::newRow("Chinese, cannot be asked") << QByteArray("GB2312") << false;
+        QTest::newRow("English, does not answer") << QByteArray("English") << true;
+    }
+
+    // Another program has the library open and its window cannot be brought forward: as under another account or on
+    // another computer, where only its lock is seen, or stopped. The start says which library, and that it is open
+    // in another window, and ends without opening it.
+    void aLibraryOpenElsewhereIsSaidAndLeftAlone()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(bool, stopped);
+        TempHome home;
+        prepareSmallLibrary(home, language, nullptr);
+        const QString library = home.filePath("data/Ravelo.db");
+        std::unique_ptr<LibraryLock> lock;
+        QProcess other;
+        const auto endOther = qScopeGuard([&other] {
+            if (other.state() != QProcess::Running)
+                return;
+            ::kill(pid_t(other.processId()), SIGCONT);
+            ::kill(pid_t(other.processId()), SIGTERM);
+            if (!other.waitForFinished(60000))
+                other.kill();
+        });
+        if (stopped) {
+            startProgram(other, home.path());
+            QVERIFY(other.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || other.state() != QProcess::Running, 60000);
+            QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
+        } else {
+            lock = std::make_unique<LibraryLock>(QFileInfo(library).canonicalFilePath());
+            QCOMPARE(lock->state(), LibraryLock::State::Held);
+        }
+        const auto before = folderSnapshot(home.filePath("data"));
+        ScriptedPrompter prompter;
+        prompter.answer(controls::MsgAnswer::Ok);
+        ProgramLaunch launch;
+
+        QCOMPARE(launch.start(), std::optional<int>(RaveloApplication::FatalExitCode));
+
+        QCOMPARE(prompter.messages().size(), 1);
+        const QString text = prompter.messages().at(0).text;
+        QCOMPARE(text, libraryOpenElsewhereText(library));
+        QVERIFY2(text.contains(library), qPrintable(text));
+        QCOMPARE(text.startsWith("The library"), language == "English");
+        QVERIFY(!launch.mainWindow());
+        QVERIFY(!launch.programStart().splash() || !launch.programStart().splash()->isVisible());
+        QVERIFY(!store::MainConnection::isOpen());
+        QCOMPARE(folderSnapshot(home.filePath("data")), before);
     }
 };
 

@@ -584,9 +584,10 @@ enum Id : int {
     Str_NotInsertedNotFetched = 574,
     Str_NotInsertedUnreadable = 575,
     Str_NotInsertedNoRoom = 576,
+    Msg_LibraryOpenElsewhere = 577,
 };
 
-inline constexpr int Count = 576;
+inline constexpr int Count = 577;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1166,6 +1167,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_NotInsertedNotFetched",
     "Str_NotInsertedUnreadable",
     "Str_NotInsertedNoRoom",
+    "Msg_LibraryOpenElsewhere",
 };
 
 } // namespace Str
