@@ -18,9 +18,9 @@ namespace app {
 
 namespace {
 
-// How long a start waits for the program that holds its library: one still starting answers once its window is
-// up, and one that is ending gives the library up once it has closed it.
-constexpr std::chrono::seconds ClaimPatience{5};
+// How long a start waits for the program that holds its library: one that is ending gives the library up once it has
+// closed it, and one still starting answers once its window is up. Past that, the person is told.
+constexpr LibraryClaim::Waits ClaimWaits{std::chrono::seconds(5), std::chrono::seconds(15)};
 
 void bringWindowForward(QWidget& window)
 {
@@ -46,16 +46,22 @@ ProgramLaunch::ProgramLaunch()
             m_mainWindow = shown;
             return host;
         },
-        [](StartupMainWindow& window, const StartupPlan& plan) {
+        [this](StartupMainWindow& window, const StartupPlan& plan) {
+            m_mainWindowUp = true;
             if (plan.rebuildSearchTexts)
                 startSearchTextRebuild(window.widget(), store::MainConnection::path());
         },
         [this](const QString& library) { return claimLibrary(library); }});
+    // The last window closed: the program ends, and a later start waits for the library instead of asking for a
+    // window that is going.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, m_start.get(), [this] {
+        if (m_claim)
+            m_claim->stopListening();
+    });
 }
 
 ProgramLaunch::~ProgramLaunch()
 {
-    // From here on a later start waits for the library instead of asking for a window that is going.
     if (m_claim)
         m_claim->stopListening();
     // The windows go before the library they read.
@@ -68,29 +74,23 @@ ClaimOutcome ProgramLaunch::claimLibrary(const QString& library)
 {
     m_claim.reset();
     LibraryClaim::Taken taken = LibraryClaim::take(
-        library, [this] { return bringForward(); }, ClaimPatience);
+        library, [this] { return bringForward(); }, ClaimWaits);
     m_claim = std::move(taken.claim);
     return taken.outcome;
 }
 
-bool ProgramLaunch::bringForward()
+void ProgramLaunch::bringForward()
 {
-    if (m_mainWindow) {
-        mainwindow::Frm_Main& window = m_mainWindow->window();
-        if (window.isHidden() && !window.isMinimized())
-            return false;
+    // A main window still being shown comes forward of itself.
+    if (m_mainWindowUp)
         m_mainWindow->bringForward();
-    } else if (QWidget* shown = m_start->shownWindow()) {
-        // The login, or the settings dialog of a library that cannot be used. Before either, the main window comes
-        // forward of itself.
-        bringWindowForward(*shown);
-    }
+    else if (QWidget* shown = m_mainWindow ? nullptr : m_start->shownWindow())
+        bringWindowForward(*shown); // the login, or the settings dialog of a library that cannot be used
     // A box or dialog the window waits on stays in front of it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
         modal->raise();
         modal->activateWindow();
     }
-    return true;
 }
 
 std::optional<int> ProgramLaunch::start()

@@ -46,14 +46,15 @@ public:
 private:
     void showSettingsDialog(MainWindowHost& host, QWidget* owner);
     ClaimOutcome claimLibrary(const QString& library);
-    // For a later start on the library: false once the main window has closed, as the program ends.
-    bool bringForward();
+    // For a later start on the library.
+    void bringForward();
 
     ConfigInfo m_settings;
     StoreDatabaseSteps m_databaseSteps;
     StoreStartup m_library;
     std::unique_ptr<ProgramStart> m_start;
     MainWindowHost* m_mainWindow = nullptr;
+    bool m_mainWindowUp = false; // Show_Main has shown it
     std::unique_ptr<LibraryClaim> m_claim;
 };
 

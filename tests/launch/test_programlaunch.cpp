@@ -336,6 +336,39 @@ private Q_SLOTS:
         QVERIFY(prompter.messages().isEmpty());
     }
 
+    // Started again just after Quit, before the program has gone: the start does not hand over to the window that
+    // closed, it waits for the library and opens it.
+    void aStartAsTheProgramEndsTakesTheLibrary()
+    {
+        TempHome home;
+        prepareSmallLibrary(home, "English", nullptr);
+        const QString library = QFileInfo(home.filePath("data/Ravelo.db")).canonicalFilePath();
+        ScriptedPrompter prompter;
+        auto first = std::make_unique<ProgramLaunch>();
+        QVERIFY(!first->start());
+        mainwindow::Frm_Main* window = shownMainWindow(*first);
+        prompter.answer(controls::MsgAnswer::Yes);
+        // Quit in the event loop, as the program runs it: the loop ends with the last window.
+        QTimer::singleShot(0, window, [window] { window->commands().run(mainwindow::Command::Exit); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(window->isHidden());
+        QProcess next;
+        startProgram(next, home.path());
+        QVERIFY(next.waitForStarted());
+
+        // Time for it to ask; the window stays closed.
+        QTest::qWait(1000);
+        QVERIFY(window->isHidden());
+        QCOMPARE(next.state(), QProcess::Running);
+        first.reset();
+
+        QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || next.state() != QProcess::Running, 60000);
+        QCOMPARE(next.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(next.processId()), SIGTERM) == 0);
+        QVERIFY(next.waitForFinished(60000));
+        QCOMPARE(next.exitCode(), 0);
+    }
+
     // Killed with its library open, a program leaves its lock file and its socket behind: they keep nobody out.
     void aKilledProgramKeepsNobodyOut()
     {

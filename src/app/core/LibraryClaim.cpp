@@ -33,12 +33,11 @@ void LibraryClaim::stopListening()
         m_requests->stop();
 }
 
-LibraryClaim::Taken LibraryClaim::take(const QString& library, ShowRequests::BringForward bringForward,
-                                       std::chrono::milliseconds patience)
+LibraryClaim::Taken LibraryClaim::take(const QString& library, ShowRequests::BringForward bringForward, Waits waits)
 {
     const QString file = store::resolvedFile(library);
     const QString name = ShowRequests::nameFor(file);
-    const QDeadlineTimer deadline(patience);
+    const QDeadlineTimer deadline(waits.forListener);
     const auto ours = [&](std::unique_ptr<LibraryLock> lock) {
         auto requests = std::make_unique<ShowRequests>(std::move(bringForward));
         if (!requests->listen(name))
@@ -52,8 +51,7 @@ LibraryClaim::Taken LibraryClaim::take(const QString& library, ShowRequests::Bri
         const LibraryLock::State state = lock->state();
         if (state == LibraryLock::State::Held)
             return ours(std::move(lock));
-        const std::chrono::milliseconds left{std::max<qint64>(deadline.remainingTime(), 0)};
-        switch (ShowRequests::ask(name, left)) {
+        switch (ShowRequests::ask(name, waits.forAnswer)) {
         case ShowRequests::Asked::Answered: return {ClaimOutcome::BroughtForward, nullptr};
         case ShowRequests::Asked::NoAnswer: return {ClaimOutcome::OpenElsewhere, nullptr};
         case ShowRequests::Asked::NobodyListens: break;
@@ -63,7 +61,7 @@ LibraryClaim::Taken LibraryClaim::take(const QString& library, ShowRequests::Bri
             return ours(nullptr);
         if (deadline.hasExpired())
             return {ClaimOutcome::OpenElsewhere, nullptr};
-        QThread::msleep(static_cast<unsigned long>(std::min(Pause, left).count()));
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(Pause.count(), deadline.remainingTime())));
     }
 }
 

@@ -30,11 +30,18 @@ public:
         std::unique_ptr<LibraryClaim> claim; // with Ours
     };
 
-    // Claims `library` for this program, or asks the program that has it for its window. A program that is still
-    // starting or just ending is waited for, up to `patience`. `bringForward` answers later starts once the claim
-    // is ours; it runs on the event loop of this thread.
-    static Taken take(const QString& library, ShowRequests::BringForward bringForward,
-                      std::chrono::milliseconds patience);
+    struct Waits
+    {
+        // For a holder that does not listen: one that is ending gives the library up once it has closed it.
+        std::chrono::milliseconds forListener;
+        // For the answer of a holder that took the request: one that is still starting answers once its event
+        // loop runs.
+        std::chrono::milliseconds forAnswer;
+    };
+
+    // Claims `library` for this program, or asks the program that has it for its window. `bringForward` answers
+    // later starts once the claim is ours; it runs on the event loop of this thread and must not end the claim.
+    static Taken take(const QString& library, ShowRequests::BringForward bringForward, Waits waits);
 
     // Where the folder takes no lock file (a mount that may only be read): a later start of this user on this
     // computer still finds this program, and nobody can change the library anyway.

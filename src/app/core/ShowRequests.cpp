@@ -130,8 +130,7 @@ void ShowRequests::take()
                 socket->abort();
                 return;
             }
-            if (!m_bringForward())
-                return;
+            m_bringForward();
             socket->write(Answer);
             socket->disconnectFromServer();
         });

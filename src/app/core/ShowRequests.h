@@ -27,9 +27,8 @@ public:
     // The socket for `library` (its links followed): in the user's runtime folder, else the temporary folder.
     static QString nameFor(const QString& library);
 
-    // Brings the window forward: true once it has; false where there is none to bring any more (the program
-    // ends), and then the request stays unanswered until stop() drops it.
-    using BringForward = std::function<bool()>;
+    // Brings the window forward; the request is answered once it returns.
+    using BringForward = std::function<void()>;
 
     explicit ShowRequests(BringForward bringForward);
     ~ShowRequests();
@@ -39,7 +38,7 @@ public:
     // Listens at `name`, in place of a socket that an ended program left there. Requests are taken by the event
     // loop of the thread this object lives in.
     bool listen(const QString& name);
-    // Takes no more requests, and drops those taken and not answered, so that their starts try again.
+    // Takes no more requests, and drops those taken and not yet answered, so that their starts try again.
     void stop();
 
 private:

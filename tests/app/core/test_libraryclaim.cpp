@@ -22,12 +22,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr LibraryClaim::Waits Long{5s, 5s};
+constexpr LibraryClaim::Waits Short{300ms, 300ms};
+
 // Another program's claim: taken and held by a thread of its own, which answers requests on its event loop
 // unless it is frozen.
 class Holder final : public QThread
 {
 public:
-    enum class Answers { Yes, NotAnyMore, Frozen };
+    enum class Answers {
+        Yes,
+        Frozen, // takes no request until it goes
+        Ending, // asked as its event loop has stopped and it ends
+    };
 
     Holder(QString library, Answers answers)
         : m_library(std::move(library))
@@ -61,29 +68,20 @@ protected:
         QObject owner;
         m_claimOwner = &owner;
         LibraryClaim::Taken taken = LibraryClaim::take(
-            m_library,
-            [this] {
-                ++m_requests;
-                // Asked while its window closes: the request waits until the program goes.
-                if (m_answers == Answers::NotAnyMore)
-                    QMetaObject::invokeMethod(
-                        m_claimOwner,
-                        [this] {
-                            m_claim->stopListening();
-                            closeLibrary();
-                        },
-                        Qt::QueuedConnection);
-                return m_answers == Answers::Yes;
-            },
-            1s);
+            m_library, [this] { ++m_requests; }, Long);
         m_outcome = taken.outcome;
         m_claim = std::move(taken.claim);
         m_locked = m_claim && m_claim->locked();
         m_ready.release();
-        if (m_answers == Answers::Frozen)
+        if (m_answers == Answers::Frozen) {
             m_thaw.acquire();
-        else
+        } else if (m_answers == Answers::Ending) {
+            QThread::msleep(300);
+            m_claim->stopListening();
+            closeLibrary();
+        } else {
             exec();
+        }
         m_claim.reset();
     }
 
@@ -186,7 +184,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(lockFile));
 
             const LibraryClaim::Taken second = LibraryClaim::take(
-                m_library, [] { return true; }, 5s);
+                m_library, [] {}, Long);
 
             QCOMPARE(second.outcome, ClaimOutcome::BroughtForward);
             QVERIFY(!second.claim);
@@ -216,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(first.outcome(), ClaimOutcome::Ours);
 
         const LibraryClaim::Taken second = LibraryClaim::take(
-            m_dir.filePath(name), [] { return true; }, 5s);
+            m_dir.filePath(name), [] {}, Long);
 
         QCOMPARE(second.outcome, ClaimOutcome::BroughtForward);
         QCOMPARE(first.requests(), 1);
@@ -245,12 +243,7 @@ private Q_SLOTS:
 
         bool asked = false;
         const LibraryClaim::Taken second = LibraryClaim::take(
-            m_library,
-            [&asked] {
-                asked = true;
-                return true;
-            },
-            300ms);
+            m_library, [&asked] { asked = true; }, Short);
 
         QCOMPARE(second.outcome, ClaimOutcome::OpenElsewhere);
         QVERIFY(!second.claim);
@@ -259,27 +252,28 @@ private Q_SLOTS:
 
     void aProgramThatEndsLeavesTheLibraryToTheNext_data()
     {
-        QTest::addColumn<bool>("requestTaken");
+        QTest::addColumn<bool>("askedAsItEnds");
         QTest::newRow("no longer listening") << false;
-        // The request came while the window was already closing: it stays unanswered until the program goes.
-        QTest::newRow("request taken, not answered") << true;
+        // The request came after its last turn of the event loop: it is dropped as the program stops listening.
+        QTest::newRow("asked as it ends") << true;
     }
 
+    // A program that ends stops listening, then closes its library and only then gives up its lock: a start in
+    // between waits for the library and takes it.
     void aProgramThatEndsLeavesTheLibraryToTheNext()
     {
-        QFETCH(bool, requestTaken);
-        // The first closes its library for a while after it stops listening, still holding the lock.
-        Holder first(m_library, requestTaken ? Holder::Answers::NotAnyMore : Holder::Answers::Yes);
+        QFETCH(bool, askedAsItEnds);
+        Holder first(m_library, askedAsItEnds ? Holder::Answers::Ending : Holder::Answers::Yes);
         QCOMPARE(first.outcome(), ClaimOutcome::Ours);
-        if (!requestTaken)
+        if (!askedAsItEnds)
             first.end();
 
         const LibraryClaim::Taken second = LibraryClaim::take(
-            m_library, [] { return true; }, 5s);
+            m_library, [] {}, Long);
 
         QCOMPARE(second.outcome, ClaimOutcome::Ours);
         QVERIFY(second.claim && second.claim->locked());
-        QCOMPARE(first.requests(), requestTaken ? 1 : 0);
+        QCOMPARE(first.requests(), 0);
     }
 
     void aFolderThatTakesNoLockFile_data()
@@ -312,7 +306,7 @@ private Q_SLOTS:
             QCOMPARE(first.locked(), locked);
 
             const LibraryClaim::Taken second = LibraryClaim::take(
-                m_library, [] { return true; }, 5s);
+                m_library, [] {}, Long);
 
             QCOMPARE(second.outcome, ClaimOutcome::BroughtForward);
             QCOMPARE(first.requests(), 1);
@@ -333,7 +327,7 @@ private Q_SLOTS:
         if (!user.ok())
             QSKIP("cannot run as an unprivileged user");
         LibraryClaim::Taken first = LibraryClaim::take(
-            m_library, [] { return true; }, 1s);
+            m_library, [] {}, Long);
         QVERIFY(first.claim && first.claim->locked());
         QProcess started;
         started.start(QStringLiteral("sleep"), {QStringLiteral("60")});
@@ -346,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(LibraryLock::lockPath(m_library)));
 
         const LibraryClaim::Taken next = LibraryClaim::take(
-            m_library, [] { return true; }, 1s);
+            m_library, [] {}, Long);
 
         QCOMPARE(next.outcome, ClaimOutcome::Ours);
         QVERIFY(next.claim->locked());
