@@ -39,12 +39,26 @@
 #include <optional>
 #include <vector>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #ifdef RAVELO_PROGRAM
-// The program itself, started on the program folder `home` as a person starts it; see waitForStarted().
-inline void startProgram(QProcess& program, const QString& home)
+// The program itself, started on the program folder `home` as a person starts it; see waitForStarted(). With an
+// account, as that account (only root may do that), in place of this one.
+inline void startProgram(QProcess& program, const QString& home, std::optional<uid_t> account = std::nullopt)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("RAVELO_HOME"), home);
+    if (account) {
+        // This account's runtime folder is not that account's.
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("HOME"), home);
+        program.setChildProcessModifier([uid = *account] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
+                ::_exit(126);
+        });
+    }
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(RAVELO_PROGRAM), QStringList());
@@ -78,6 +92,25 @@ inline bool listensFor(const QString& library)
     QLocalSocket socket;
     socket.connectToServer(app::ShowRequests::nameFor(library));
     return socket.waitForConnected(100);
+}
+
+// Whether the process `pid` holds the lock on `file`, as the system lists the locks: looked at without taking it.
+inline bool holdsLock(qint64 pid, const QString& file)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF": the process, then the device and the file's number.
+    const QByteArray holder = " " + QByteArray::number(pid) + " ";
+    const QByteArray inode = ":" + QByteArray::number(quint64(info.st_ino)) + " ";
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        if (line.contains(holder) && line.contains(inode))
+            return true;
+    }
+    return false;
 }
 
 // An update check that is never due.

@@ -422,19 +422,23 @@ private Q_SLOTS:
     void aLibraryOpenElsewhereIsSaidAndLeftAlone_data()
     {
         QTest::addColumn<QByteArray>("language");
-        QTest::addColumn<bool>("stopped"); // a program that does not answer; else one that cannot be asked
-        QTest::newRow("English, cannot be asked") << QByteArray("English") << false;
-        QTest::newRow("Chinese, cannot be asked") << QByteArray("GB2312") << false;
-        QTest::newRow("English, does not answer") << QByteArray("English") << true;
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("English, another user") << QByteArray("English") << "another user";
+        QTest::newRow("Chinese, another user") << QByteArray("GB2312") << "another user";
+        // As from another computer, where only the lock is seen.
+        QTest::newRow("English, only its lock seen") << QByteArray("English") << "lock";
+        QTest::newRow("English, does not answer") << QByteArray("English") << "stopped";
     }
 
-    // Another program has the library open and its window cannot be brought forward: as under another account or on
-    // another computer, where only its lock is seen, or stopped. The start says which library, and that it is open
-    // in another window, and ends without opening it.
+    // Another program has the library open and its window cannot be brought forward: it runs under another account,
+    // is seen only by its lock, or is stopped. The start says which library, and that it is open in another window,
+    // and ends without opening it.
     void aLibraryOpenElsewhereIsSaidAndLeftAlone()
     {
         QFETCH(QByteArray, language);
-        QFETCH(bool, stopped);
+        QFETCH(QString, holder);
+        if (holder == "another user" && ::geteuid() != 0)
+            QSKIP("only root starts a program as another user");
         TempHome home;
         prepareSmallLibrary(home, language, nullptr);
         const QString library = home.filePath("data/Ravelo.db");
@@ -448,16 +452,37 @@ private Q_SLOTS:
             if (!other.waitForFinished(60000))
                 other.kill();
         });
-        if (stopped) {
-            startProgram(other, home.path());
-            QVERIFY(other.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || other.state() != QProcess::Running, 60000);
-            QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
-        } else {
+        if (holder == "lock") {
             lock = std::make_unique<LibraryLock>(QFileInfo(library).canonicalFilePath());
             QCOMPARE(lock->state(), LibraryLock::State::Held);
+        } else {
+            std::optional<uid_t> account;
+            if (holder == "another user") {
+                account = 65534;
+                giveToNobody(home.path());
+            }
+            startProgram(other, home.path(), account);
+            QVERIFY(other.waitForStarted());
+            // Up: the lock held and, under this account, the requests taken.
+            const QString file = QFileInfo(library).canonicalFilePath();
+            const auto up = [&] {
+                return holdsLock(other.processId(), LibraryLock::lockPath(file)) && (account || listensFor(file));
+            };
+            QTest::qWaitFor([&] { return up() || other.state() != QProcess::Running; }, 60000);
+            QCOMPARE(other.state(), QProcess::Running);
+            if (holder == "stopped")
+                QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
         }
-        const auto before = folderSnapshot(home.filePath("data"));
+        // A program that runs goes on with its own work on the library once its window is up (the search texts):
+        // what the start finds is taken once that has settled.
+        const QString data = home.filePath("data");
+        QMap<QString, QByteArray> before;
+        for (const QDeadlineTimer settling(30000); !settling.hasExpired();) {
+            before = folderSnapshot(data);
+            QTest::qWait(500);
+            if (folderSnapshot(data) == before)
+                break;
+        }
         ScriptedPrompter prompter;
         prompter.answer(controls::MsgAnswer::Ok);
         ProgramLaunch launch;
@@ -472,7 +497,7 @@ private Q_SLOTS:
         QVERIFY(!launch.mainWindow());
         QVERIFY(!launch.programStart().splash() || !launch.programStart().splash()->isVisible());
         QVERIFY(!store::MainConnection::isOpen());
-        QCOMPARE(folderSnapshot(home.filePath("data")), before);
+        QCOMPARE(folderSnapshot(data), before);
     }
 };
 
