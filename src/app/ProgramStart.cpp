@@ -41,11 +41,20 @@ std::optional<int> ProgramStart::run()
         case StartupNext::MainWindow: showMainWindow(); break;
         case StartupNext::Login: showLogin(); break;
         case StartupNext::SettingsDialog: showSettingsDialog(); break;
-        case StartupNext::Fatal: break;
+        case StartupNext::Fatal:
+        case StartupNext::HandedOver:
+        case StartupNext::OpenElsewhere: break;
         }
     } catch (const std::exception& error) {
         m_plan.next = StartupNext::Fatal;
         m_plan.failure = {Err_Internal, QString::fromLocal8Bit(error.what())};
+    }
+    if (m_plan.next == StartupNext::HandedOver)
+        return 0;
+    if (m_plan.next == StartupNext::OpenElsewhere) {
+        controls::msgBox(nullptr, libraryOpenElsewhereText(m_plan.libraryPath), controls::MsgButtons::Ok,
+                         controls::MsgIcon::Information, AppTitle);
+        return RaveloApplication::FatalExitCode;
     }
     if (m_plan.next != StartupNext::Fatal) {
         reportSettingsProblem();
@@ -108,6 +117,11 @@ RuntimeFilesStatus ProgramStart::writeRuntimeFiles()
         return {};
     }
     return RuntimeFilesStatus::fail(StartupError::RuntimeFiles, written.errorText());
+}
+
+ClaimOutcome ProgramStart::claimLibrary(const QString& library)
+{
+    return m_services.claimLibrary ? m_services.claimLibrary(library) : ClaimOutcome::Ours;
 }
 
 void ProgramStart::closeSplash()

@@ -34,14 +34,20 @@ public:
         MainWindowMaker makeMainWindow;
         // After the main window is up: the long jobs that were left for it (the search-text rebuild).
         std::function<void(StartupMainWindow& window, const StartupPlan& plan)> mainWindowShown;
+        // StartupHooks::claimLibrary; without it every library is this program's.
+        std::function<ClaimOutcome(const QString& library)> claimLibrary = {};
     };
 
     explicit ProgramStart(Services services, QObject* parent = nullptr);
     ~ProgramStart() override;
 
     // Runs the start before the event loop. An exit code when the start has ended the program; nothing when
-    // a window is up and the event loop is to run.
+    // a window is up and the event loop is to run. A library that another program has open ends it: with 0 once
+    // that program's window came forward, else with a message and a non-zero code.
     std::optional<int> run();
+
+    // The window the start has shown, for its messages: the main window, the login or the settings dialog.
+    QWidget* shownWindow() const;
 
     const StartupPlan& plan() const { return m_plan; }
     Frm_About* splash() const { return m_splash; }
@@ -52,13 +58,12 @@ public:
 private:
     void showSplash() override;
     RuntimeFilesStatus writeRuntimeFiles() override;
+    ClaimOutcome claimLibrary(const QString& library) override;
     void closeSplash();
     void showMainWindow();
     void registerHotKey();
     void showLogin();
     void showSettingsDialog();
-    // The window the start has shown, for its messages.
-    QWidget* shownWindow() const;
     void reportSettingsProblem();
     void reportReadOnlyLibrary();
 

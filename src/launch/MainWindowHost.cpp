@@ -28,16 +28,20 @@ MainWindowHost::MainWindowHost(std::unique_ptr<mainwindow::Frm_Main> window)
     : m_window(std::move(window))
     , m_hotKey(new hotkey::GlobalHotKey(m_window.get()))
 {
-    QObject::connect(m_hotKey, &hotkey::GlobalHotKey::activated, m_window.get(), [main = m_window.get()] {
-        if (main->isMinimized())
-            main->setWindowState(main->lastState());
-        main->show();
-        main->raise();
-        main->activateWindow();
-    });
+    QObject::connect(m_hotKey, &hotkey::GlobalHotKey::activated, m_window.get(), [this] { bringForward(); });
 }
 
 MainWindowHost::~MainWindowHost() = default;
+
+void MainWindowHost::bringForward()
+{
+    mainwindow::Frm_Main& main = *m_window;
+    if (main.isMinimized())
+        main.setWindowState(main.lastState());
+    main.show();
+    main.raise();
+    main.activateWindow();
+}
 
 QWidget* MainWindowHost::widget()
 {

@@ -23,6 +23,9 @@ public:
     ~MainWindowHost() override;
 
     mainwindow::Frm_Main& window() { return *m_window; }
+    // Raised, activated and shown in the state it had before it was minimised: for the hot key, and for a later
+    // start on the library.
+    void bringForward();
 
     QWidget* widget() override;
     void Form_Load() override;

@@ -12,9 +12,25 @@
 #include "store/Connection.h"
 #include "store/JobRunner.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace app {
+
+namespace {
+
+// How long a start waits for the program that holds its library: one that is ending gives the library up once it has
+// closed it, and one still starting answers once its window is up. Past that, the person is told.
+constexpr LibraryClaim::Waits ClaimWaits{std::chrono::seconds(5), std::chrono::seconds(15)};
+
+void bringWindowForward(QWidget& window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
 
 ProgramLaunch::ProgramLaunch()
     : m_library(store::MainConnection::library())
@@ -30,17 +46,51 @@ ProgramLaunch::ProgramLaunch()
             m_mainWindow = shown;
             return host;
         },
-        [](StartupMainWindow& window, const StartupPlan& plan) {
+        [this](StartupMainWindow& window, const StartupPlan& plan) {
+            m_mainWindowUp = true;
             if (plan.rebuildSearchTexts)
                 startSearchTextRebuild(window.widget(), store::MainConnection::path());
-        }});
+        },
+        [this](const QString& library) { return claimLibrary(library); }});
+    // The last window closed: the program ends, and a later start waits for the library instead of asking for a
+    // window that is going.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, m_start.get(), [this] {
+        if (m_claim)
+            m_claim->stopListening();
+    });
 }
 
 ProgramLaunch::~ProgramLaunch()
 {
+    if (m_claim)
+        m_claim->stopListening();
     // The windows go before the library they read.
     m_start.reset();
     store::MainConnection::close();
+    m_claim.reset();
+}
+
+ClaimOutcome ProgramLaunch::claimLibrary(const QString& library)
+{
+    m_claim.reset();
+    LibraryClaim::Taken taken = LibraryClaim::take(
+        library, [this] { return bringForward(); }, ClaimWaits);
+    m_claim = std::move(taken.claim);
+    return taken.outcome;
+}
+
+void ProgramLaunch::bringForward()
+{
+    // A main window still being shown comes forward of itself.
+    if (m_mainWindowUp)
+        m_mainWindow->bringForward();
+    else if (QWidget* shown = m_mainWindow ? nullptr : m_start->shownWindow())
+        bringWindowForward(*shown); // the login, or the settings dialog of a library that cannot be used
+    // A box or dialog the window waits on stays in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 std::optional<int> ProgramLaunch::start()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/ConfigInfo.h"
+#include "app/core/LibraryClaim.h"
 #include "app/core/StoreDatabaseSteps.h"
 #include "app/core/StoreStartup.h"
 
@@ -16,7 +17,9 @@ class ProgramStart;
 class RaveloApplication;
 
 // The program's one start path: the settings of the run, the program's library and the start-up sequence,
-// whose main window is Frm_Main with the settings dialog handed to it. The library is closed when it ends.
+// whose main window is Frm_Main with the settings dialog handed to it. The library is claimed for the run before
+// it is opened: a later start on it brings this program's window forward and ends. The library is closed when it
+// ends, and then given up.
 class ProgramLaunch final
 {
 public:
@@ -42,12 +45,17 @@ public:
 
 private:
     void showSettingsDialog(MainWindowHost& host, QWidget* owner);
+    ClaimOutcome claimLibrary(const QString& library);
+    // For a later start on the library.
+    void bringForward();
 
     ConfigInfo m_settings;
     StoreDatabaseSteps m_databaseSteps;
     StoreStartup m_library;
     std::unique_ptr<ProgramStart> m_start;
     MainWindowHost* m_mainWindow = nullptr;
+    bool m_mainWindowUp = false; // Show_Main has shown it
+    std::unique_ptr<LibraryClaim> m_claim;
 };
 
 // main(): the start, then the event loop; the exit code of whichever ends the program. SIGTERM and SIGHUP end

@@ -5,6 +5,7 @@
 #include "app/ProgramStart.h"
 #include "app/UpdateSettings.h"
 #include "app/core/LanguageStrings.h"
+#include "app/core/ShowRequests.h"
 #include "app/frmLogin.h"
 #include "app/frm_ShowUp.h"
 #include "controls/OskaButton.h"
@@ -22,17 +23,95 @@
 #include "support/ui/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalSocket>
+#include <QProcess>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef RAVELO_PROGRAM
+// The program itself, started on the program folder `home` as a person starts it; see waitForStarted(). With an
+// account, as that account (only root may do that), in place of this one.
+inline void startProgram(QProcess& program, const QString& home, std::optional<uid_t> account = std::nullopt)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RAVELO_HOME"), home);
+    if (account) {
+        // This account's runtime folder is not that account's.
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("HOME"), home);
+        program.setChildProcessModifier([uid = *account] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
+                ::_exit(126);
+        });
+    }
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(RAVELO_PROGRAM), QStringList());
+}
+
+// The program started once more on `home` and run to its end while the event loop of this process turns, so that
+// a program of this process can answer it: its exit code, or nothing when it was still running after a minute.
+inline std::optional<int> startAgain(const QString& home)
+{
+    QProcess program;
+    startProgram(program, home);
+    if (!program.waitForStarted())
+        return std::nullopt;
+    const QDeadlineTimer watchdog(60000);
+    while (program.state() != QProcess::NotRunning && !watchdog.hasExpired())
+        QTest::qWait(20);
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+        return std::nullopt;
+    }
+    if (program.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return program.exitCode();
+}
+#endif
+
+// Whether a program listens for later starts on `library` (its links followed).
+inline bool listensFor(const QString& library)
+{
+    QLocalSocket socket;
+    socket.connectToServer(app::ShowRequests::nameFor(library));
+    return socket.waitForConnected(100);
+}
+
+// Whether the process `pid` holds the lock on `file`, as the system lists the locks: looked at without taking it.
+inline bool holdsLock(qint64 pid, const QString& file)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF": the process, then the device and the file's number.
+    const QByteArray holder = " " + QByteArray::number(pid) + " ";
+    const QByteArray inode = ":" + QByteArray::number(quint64(info.st_ino)) + " ";
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        if (line.contains(holder) && line.contains(inode))
+            return true;
+    }
+    return false;
+}
 
 // An update check that is never due.
 class NoUpdateSettings final : public app::UpdateSettings

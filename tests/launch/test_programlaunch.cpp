@@ -3,6 +3,8 @@
 #include "app/Frm_Config.h"
 #include "app/ProgramStart.h"
 #include "app/core/LanguageStrings.h"
+#include "app/core/LibraryLock.h"
+#include "app/core/StoreStartup.h"
 #include "app/frmLogin.h"
 #include "controls/OskaButton.h"
 #include "controls/U_TextBox.h"
@@ -26,10 +28,13 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace app;
 
@@ -289,6 +294,131 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(store::MainConnection::library().searchTextsComplete().valueOr(false), 30000);
         QTRY_VERIFY(!window->findChild<store::JobRunner*>());
         QVERIFY(prompter.messages().isEmpty());
+    }
+
+    void aSecondStartBringsTheOpenWindowForward_data()
+    {
+        QTest::addColumn<QString>("named");  // how the second start's own Config.ini names the library; empty: the
+                                             // same program folder
+        QTest::addColumn<bool>("login");     // the first start asks for the password
+        QTest::addColumn<bool>("minimised"); // else behind another window
+        QTest::newRow("same folder, minimised") << QString() << false << true;
+        QTest::newRow("same folder, behind another window") << QString() << false << false;
+        QTest::newRow("same folder, the login minimised") << QString() << true << true;
+        QTest::newRow("another folder naming the library") << "data/Ravelo.db" << false << true;
+        QTest::newRow("another folder naming it through a link") << "linked/Ravelo.db" << false << false;
+    }
+
+    // As a double click on the launcher twice: the second start hands over to the window that is open and ends.
+    void aSecondStartBringsTheOpenWindowForward()
+    {
+        QFETCH(QString, named);
+        QFETCH(bool, login);
+        QFETCH(bool, minimised);
+        TempHome home;
+        prepareSmallLibrary(home, "English", nullptr);
+        if (login) {
+            store::Library library;
+            QVERIFY(library.open(home.filePath("data/Ravelo.db")).ok());
+            StoreStartup owner(library);
+            QVERIFY(owner.updateLogin(QStringLiteral("not checked here"), QStringLiteral("1")).ok());
+        }
+        ScriptedPrompter prompter;
+        ProgramLaunch first;
+        QVERIFY(!first.start());
+        QWidget* window = login ? static_cast<QWidget*>(first.programStart().login()) : shownMainWindow(first);
+        QVERIFY(window && window->isVisible());
+        const bool maximised = window->isMaximized();
+        QWidget other;
+        if (minimised) {
+            window->showMinimized();
+            QTRY_VERIFY(window->isMinimized());
+        } else {
+            other.show();
+            other.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &other);
+        }
+        QTemporaryDir otherFolder;
+        QString folder = home.path();
+        if (!named.isEmpty()) {
+            QVERIFY(QFile::link(home.filePath("data"), home.filePath("linked")));
+            writeText(otherFolder.filePath("Config.ini"),
+                      "[DataBase]\nCH_PATH=0\nDATABASE_NAME=" + QFile::encodeName(home.filePath(named)) + "\n");
+            folder = otherFolder.path();
+        }
+
+        QCOMPARE(startAgain(folder), std::optional<int>(0));
+
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QCOMPARE(window->isMaximized(), maximised);
+        QVERIFY(store::MainConnection::isOpen());
+        QVERIFY(prompter.messages().isEmpty());
+    }
+
+    // Started again just after Quit, before the program has gone: the start does not hand over to the window that
+    // closed, it waits for the library and opens it.
+    void aStartAsTheProgramEndsTakesTheLibrary()
+    {
+        TempHome home;
+        prepareSmallLibrary(home, "English", nullptr);
+        const QString library = QFileInfo(home.filePath("data/Ravelo.db")).canonicalFilePath();
+        ScriptedPrompter prompter;
+        auto first = std::make_unique<ProgramLaunch>();
+        QVERIFY(!first->start());
+        mainwindow::Frm_Main* window = shownMainWindow(*first);
+        prompter.answer(controls::MsgAnswer::Yes);
+        // Quit in the event loop, as the program runs it: the loop ends with the last window.
+        QTimer::singleShot(0, window, [window] { window->commands().run(mainwindow::Command::Exit); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(window->isHidden());
+        QProcess next;
+        startProgram(next, home.path());
+        QVERIFY(next.waitForStarted());
+
+        // Time for it to ask; the window stays closed.
+        QTest::qWait(1000);
+        QVERIFY(window->isHidden());
+        QCOMPARE(next.state(), QProcess::Running);
+        first.reset();
+
+        QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || next.state() != QProcess::Running, 60000);
+        QCOMPARE(next.state(), QProcess::Running);
+        QVERIFY(::kill(pid_t(next.processId()), SIGTERM) == 0);
+        QVERIFY(next.waitForFinished(60000));
+        QCOMPARE(next.exitCode(), 0);
+    }
+
+    // Killed with its library open, a program leaves its lock file and its socket behind: they keep nobody out.
+    void aKilledProgramKeepsNobodyOut()
+    {
+        TempHome home;
+        prepareSmallLibrary(home, "English", nullptr);
+        const QString library = QFileInfo(home.filePath("data/Ravelo.db")).canonicalFilePath();
+        QProcess killed;
+        startProgram(killed, home.path());
+        QVERIFY(killed.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || killed.state() != QProcess::Running, 60000);
+        QVERIFY(::kill(pid_t(killed.processId()), SIGKILL) == 0);
+        QVERIFY(killed.waitForFinished());
+        QVERIFY(QFileInfo::exists(app::LibraryLock::lockPath(library)));
+        QVERIFY(QFileInfo::exists(app::ShowRequests::nameFor(library)));
+
+        QProcess next;
+        startProgram(next, home.path());
+        QVERIFY(next.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || next.state() != QProcess::Running, 60000);
+        QCOMPARE(next.state(), QProcess::Running);
+        // And it is the one a later start finds.
+        QCOMPARE(startAgain(home.path()), std::optional<int>(0));
+        QCOMPARE(next.state(), QProcess::Running);
+
+        QVERIFY(::kill(pid_t(next.processId()), SIGTERM) == 0);
+        QVERIFY(next.waitForFinished(60000));
+        QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(next.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(app::LibraryLock::lockPath(library)));
     }
 };
 

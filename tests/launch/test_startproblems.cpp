@@ -1,4 +1,6 @@
 #include "LaunchedProgram.h"
+#include "app/FatalError.h"
+#include "app/core/LibraryLock.h"
 #include "app/core/SettingsNotice.h"
 #include "documents/attachments/DesktopOpener.h"
 #include "documents/attachments/FraFile.h"
@@ -17,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTextEdit>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,9 +177,10 @@ private Q_SLOTS:
         QVERIFY2(text.contains("not a usable library"), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
         verifyAnotherLibraryOffered(launch);
-        // The file as it was, and nothing beside it; the error log says what was found.
+        // The file as it was, and nothing beside it but the lock of this run; the error log says what was found.
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         const QByteArray log = after.take("ErrorLog.log");
+        QVERIFY(after.remove("Ravelo.db.open.lock"));
         QCOMPARE(after, before);
         QVERIFY2(QString::fromUtf8(log).contains(path), log.constData());
     }
@@ -413,6 +417,87 @@ private Q_SLOTS:
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         after.remove("ErrorLog.log");
         QCOMPARE(after, before);
+    }
+
+    void aLibraryOpenElsewhereIsSaidAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("English, another user") << QByteArray("English") << "another user";
+        QTest::newRow("Chinese, another user") << QByteArray("GB2312") << "another user";
+        // As from another computer, where only the lock is seen.
+        QTest::newRow("English, only its lock seen") << QByteArray("English") << "lock";
+        QTest::newRow("English, does not answer") << QByteArray("English") << "stopped";
+    }
+
+    // Another program has the library open and its window cannot be brought forward: it runs under another account,
+    // is seen only by its lock, or is stopped. The start says which library, and that it is open in another window,
+    // and ends without opening it.
+    void aLibraryOpenElsewhereIsSaidAndLeftAlone()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, holder);
+        if (holder == "another user" && ::geteuid() != 0)
+            QSKIP("only root starts a program as another user");
+        TempHome home;
+        prepareSmallLibrary(home, language, nullptr);
+        const QString library = home.filePath("data/Ravelo.db");
+        std::unique_ptr<LibraryLock> lock;
+        QProcess other;
+        const auto endOther = qScopeGuard([&other] {
+            if (other.state() != QProcess::Running)
+                return;
+            ::kill(pid_t(other.processId()), SIGCONT);
+            ::kill(pid_t(other.processId()), SIGTERM);
+            if (!other.waitForFinished(60000))
+                other.kill();
+        });
+        if (holder == "lock") {
+            lock = std::make_unique<LibraryLock>(QFileInfo(library).canonicalFilePath());
+            QCOMPARE(lock->state(), LibraryLock::State::Held);
+        } else {
+            std::optional<uid_t> account;
+            if (holder == "another user") {
+                account = 65534;
+                giveToNobody(home.path());
+            }
+            startProgram(other, home.path(), account);
+            QVERIFY(other.waitForStarted());
+            // Up: the lock held and, under this account, the requests taken.
+            const QString file = QFileInfo(library).canonicalFilePath();
+            const auto up = [&] {
+                return holdsLock(other.processId(), LibraryLock::lockPath(file)) && (account || listensFor(file));
+            };
+            QTest::qWaitFor([&] { return up() || other.state() != QProcess::Running; }, 60000);
+            QCOMPARE(other.state(), QProcess::Running);
+            if (holder == "stopped")
+                QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
+        }
+        // A program that runs goes on with its own work on the library once its window is up (the search texts):
+        // what the start finds is taken once that has settled.
+        const QString data = home.filePath("data");
+        QMap<QString, QByteArray> before;
+        for (const QDeadlineTimer settling(30000); !settling.hasExpired();) {
+            before = folderSnapshot(data);
+            QTest::qWait(500);
+            if (folderSnapshot(data) == before)
+                break;
+        }
+        ScriptedPrompter prompter;
+        prompter.answer(controls::MsgAnswer::Ok);
+        ProgramLaunch launch;
+
+        QCOMPARE(launch.start(), std::optional<int>(RaveloApplication::FatalExitCode));
+
+        QCOMPARE(prompter.messages().size(), 1);
+        const QString text = prompter.messages().at(0).text;
+        QCOMPARE(text, libraryOpenElsewhereText(library));
+        QVERIFY2(text.contains(library), qPrintable(text));
+        QCOMPARE(text.startsWith("The library"), language == "English");
+        QVERIFY(!launch.mainWindow());
+        QVERIFY(!launch.programStart().splash() || !launch.programStart().splash()->isVisible());
+        QVERIFY(!store::MainConnection::isOpen());
+        QCOMPARE(folderSnapshot(data), before);
     }
 };
 

@@ -70,4 +70,9 @@ QString readOnlyLibraryNotice(const QString& path, LibraryAccess access, const s
     return QString();
 }
 
+QString libraryOpenElsewhereText(const QString& path)
+{
+    return LS(Str::Msg_LibraryOpenElsewhere).arg(shown(path));
+}
+
 } // namespace app

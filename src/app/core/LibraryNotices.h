@@ -24,4 +24,7 @@ QString unusableLibraryText(const QString& path, const store::DataBaseTestResult
 // The notice of a library opened read-only, and why; empty for ReadWrite.
 QString readOnlyLibraryNotice(const QString& path, LibraryAccess access, const store::DataBaseTestResult& tested);
 
+// What a start is told of a library that another program has open and that could not be asked for its window.
+QString libraryOpenElsewhereText(const QString& path);
+
 } // namespace app

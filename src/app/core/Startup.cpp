@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace app {
 
 namespace {
@@ -40,6 +42,45 @@ qint32 storeErrorNumber(const base::Failure<StartupStoreError>& error)
 {
     return error.code != 0 ? error.code : Err_FileAccess;
 }
+
+// The settings' database steps with the library claimed before its first test: a library that another program has
+// open is not opened here at all.
+class ClaimingSteps final : public DatabaseSteps
+{
+public:
+    ClaimingSteps(DatabaseSteps& steps, StartupHooks& hooks)
+        : m_steps(steps)
+        , m_hooks(hooks)
+    {
+    }
+
+    DatabaseStepResult NewDataBase(const QString& path) override { return m_steps.NewDataBase(path); }
+    DatabaseStepResult AddDefaultUser(const QString& path) override { return m_steps.AddDefaultUser(path); }
+    store::DataBaseTestResult TestDataBase(const QString& path) override
+    {
+        // Left untested; the start ends once the settings are read.
+        if (!claim(path))
+            return {};
+        return m_steps.TestDataBase(path);
+    }
+
+    // False when another program has `path`. Claimed once, unless the path changes.
+    bool claim(const QString& path)
+    {
+        if (!m_claimed || *m_claimed != path) {
+            m_outcome = m_hooks.claimLibrary(path);
+            m_claimed = path;
+        }
+        return m_outcome == ClaimOutcome::Ours;
+    }
+    ClaimOutcome outcome() const { return m_outcome; }
+
+private:
+    DatabaseSteps& m_steps;
+    StartupHooks& m_hooks;
+    std::optional<QString> m_claimed;
+    ClaimOutcome m_outcome = ClaimOutcome::Ours;
+};
 
 } // namespace
 
@@ -89,10 +130,19 @@ IconExtraction ExtractClassIcons(StartupStore& store, const QString& icoFolder, 
 StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, StartupStore& store, StartupHooks& hooks)
 {
     StartupPlan plan;
-    plan.config = GetConfigInfo(databaseSteps, config);
+    ClaimingSteps steps(databaseSteps, hooks);
+    plan.config = GetConfigInfo(steps, config);
     TraceStep(QStringLiteral("GetConfigInfo"));
     LoadLanguage(config.get(config::CurLanguage));
     TraceStep(QStringLiteral("LoadLanguage"));
+
+    plan.libraryPath = config.get(config::DataBaseName);
+    if (FileExists(plan.libraryPath) && !steps.claim(plan.libraryPath)) {
+        plan.next =
+            steps.outcome() == ClaimOutcome::BroughtForward ? StartupNext::HandedOver : StartupNext::OpenElsewhere;
+        plan.config.library.reset();
+        return plan;
+    }
 
     hooks.showSplash();
 
@@ -101,7 +151,6 @@ StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, Startup
                      written.errorText());
     TraceStep(QStringLiteral("Load_Runtime_File"));
 
-    plan.libraryPath = config.get(config::DataBaseName);
     if (!config.DataBaseOk()) {
         plan.next = StartupNext::SettingsDialog;
         if (plan.config.library) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/DatabaseSteps.h"
+#include "app/core/LibraryClaim.h"
 #include "app/core/LibraryNotices.h"
 #include "app/core/Settings.h"
 #include "app/core/StartupStore.h"
@@ -34,6 +35,13 @@ public:
     virtual void showSplash() = 0;
     // Load_Runtime_File: the default icons that are missing.
     virtual RuntimeFilesStatus writeRuntimeFiles() = 0;
+    // Claims the library for this program before anything opens it, even to test it, or asks the program that has
+    // it open for its window. Where nothing claims, every library is this program's.
+    virtual ClaimOutcome claimLibrary(const QString& library)
+    {
+        Q_UNUSED(library);
+        return ClaimOutcome::Ours;
+    }
 };
 
 // What ExtractClassIcons did.
@@ -57,6 +65,9 @@ enum class StartupNext {
     SettingsDialog, // the database is unusable: why (unusableLibraryText, else Msg_DataBaseInvalid), then Frm_Config
                     // with the path selected
     Fatal,          // show `failure` and end with a non-zero code
+    HandedOver,     // another program has the library open and brought its window forward: end quietly, with 0
+    OpenElsewhere,  // another program has the library open and could not be asked: libraryOpenElsewhereText, then
+                    // end with a non-zero code
 };
 
 struct StartupPlan
@@ -73,8 +84,9 @@ struct StartupPlan
     IconExtraction icons;
 };
 
-// `Main` up to the first window: reads and repairs the settings (GetConfigInfo), fills the string table
-// with the LANGUAGE setting, shows the splash, writes the runtime files, and, with a usable database, opens
+// `Main` up to the first window: reads and repairs the settings (GetConfigInfo), claiming the library before its
+// test (a library another program has open ends the start there), fills the string table with the LANGUAGE
+// setting, shows the splash, writes the runtime files, and, with a usable database, opens
 // it (read-only when it is of a newer version or may not be written), restores the stored icons and reads the
 // owner row. A file that is not a usable library is logged and left as it is. Runs before the event loop; the caller
 // shows what the plan names and closes the splash after that window is up.

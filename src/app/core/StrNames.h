@@ -590,9 +590,10 @@ enum Id : int {
     Msg_LibraryReplaced = 581,
     Msg_LibraryRemoved = 582,
     Msg_ExportReplaceTarget = 583,
+    Msg_LibraryOpenElsewhere = 584,
 };
 
-inline constexpr int Count = 583;
+inline constexpr int Count = 584;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1179,6 +1180,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_LibraryReplaced",
     "Msg_LibraryRemoved",
     "Msg_ExportReplaceTarget",
+    "Msg_LibraryOpenElsewhere",
 };
 
 } // namespace Str

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace app;
@@ -29,10 +30,20 @@ public:
             return RuntimeFilesStatus::fail(StartupError::RuntimeFiles, QStringLiteral("Permission denied"));
         return {};
     }
+    ClaimOutcome claimLibrary(const QString& library) override
+    {
+        claims << library;
+        testedBeforeClaim = steps ? int(steps->tested.size()) : -1;
+        return claimed;
+    }
 
     bool failRuntime = false;
     QStringList calls;
     QString splashLanguage;
+    ClaimOutcome claimed = ClaimOutcome::Ours;
+    const FakeDatabaseSteps* steps = nullptr;
+    QStringList claims;
+    int testedBeforeClaim = -1;
 };
 
 QByteArray readBytes(const QString& path)
@@ -53,6 +64,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 Q_DECLARE_METATYPE(app::StartupNext)
 Q_DECLARE_METATYPE(app::LibraryAccess)
+Q_DECLARE_METATYPE(app::ClaimOutcome)
 
 class TestStartup final : public QObject
 {
@@ -178,6 +190,45 @@ private Q_SLOTS:
         QVERIFY2(plan.failure.description.contains(description), qPrintable(plan.failure.description));
         if (failRuntime)
             QVERIFY(store.calls.isEmpty());
+    }
+
+    void aLibraryOpenElsewhereIsNeitherTestedNorOpened_data()
+    {
+        QTest::addColumn<ClaimOutcome>("claimed");
+        QTest::addColumn<StartupNext>("next");
+        QTest::newRow("ours") << ClaimOutcome::Ours << StartupNext::MainWindow;
+        QTest::newRow("brought forward elsewhere") << ClaimOutcome::BroughtForward << StartupNext::HandedOver;
+        QTest::newRow("open elsewhere") << ClaimOutcome::OpenElsewhere << StartupNext::OpenElsewhere;
+    }
+
+    // The library is claimed before anything reads it, and one that another program has open is left to that
+    // program: no test, no splash, no runtime files; what ends the start is said in the language of the settings.
+    void aLibraryOpenElsewhereIsNeitherTestedNorOpened()
+    {
+        QFETCH(ClaimOutcome, claimed);
+        QFETCH(StartupNext, next);
+        TempHome home;
+        writeBytes(home.filePath("Config.ini"), "[Page]\nLANGUAGE=Chinese\n");
+        const auto english = qScopeGuard([] { LoadLanguage(QStringLiteral("English")); });
+        ConfigInfo config;
+        FakeDatabaseSteps steps;
+        FakeStartupStore store;
+        RecordingHooks hooks;
+        hooks.claimed = claimed;
+        hooks.steps = &steps;
+
+        const StartupPlan plan = RunStartup(config, steps, store, hooks);
+
+        QCOMPARE(plan.next, next);
+        const QString library = home.filePath("data/Ravelo.db");
+        QCOMPARE(plan.libraryPath, library);
+        QCOMPARE(hooks.claims, QStringList{library});
+        QCOMPARE(hooks.testedBeforeClaim, 0);
+        const bool ours = claimed == ClaimOutcome::Ours;
+        QCOMPARE(steps.tested.isEmpty(), !ours);
+        QCOMPARE(store.calls.isEmpty(), !ours);
+        QCOMPARE(hooks.calls, ours ? QStringList({"splash", "runtime"}) : QStringList());
+        QCOMPARE(LS(Str::Str_LanguageName), QStringLiteral("简体中文GB2312"));
     }
 
     void missingSearchTextsAreRebuiltAfterTheWindowShows()
