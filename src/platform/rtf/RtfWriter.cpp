@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rtf {
 
@@ -207,6 +208,21 @@ int levelNfc(QTextListFormat::Style style)
     case QTextListFormat::ListUpperRoman: return 1;
     default: return isBullet(style) ? 23 : 0;
     }
+}
+
+// The size a picture is shown at: one side given takes the other from the picture's own shape, as the editor
+// draws it. A side Qt's reader could not read (a width in per cent) it marks below zero, as not given.
+std::pair<qreal, qreal> shownSize(const QTextImageFormat& format, QSize natural)
+{
+    const bool hasWidth = format.width() > 0;
+    const bool hasHeight = format.height() > 0;
+    if (hasWidth && hasHeight)
+        return {format.width(), format.height()};
+    if (hasWidth)
+        return {format.width(), format.width() * natural.height() / natural.width()};
+    if (hasHeight)
+        return {format.height() * natural.width() / natural.height(), format.height()};
+    return {natural.width(), natural.height()};
 }
 
 class Writer
@@ -523,8 +539,7 @@ private:
         const QByteArray& bytes = stored->bytes;
         if (bytes.isEmpty())
             return;
-        const qreal w = format.width() > 0 ? format.width() : image.width();
-        const qreal h = format.height() > 0 ? format.height() : image.height();
+        const auto [w, h] = shownSize(format, image.size());
         QByteArray& out = m_body;
         out.append(stored->kind == pictures::EncodedPicture::Jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip");
         word(out, "picw", image.width());

@@ -3,6 +3,8 @@
 #include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TextCopy.h"
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
@@ -173,6 +175,8 @@ private Q_SLOTS:
     void pastedPagesSayWhatIsLeftOut();
     void pastedPagesReadOnlyPictureFiles_data();
     void pastedPagesReadOnlyPictureFiles();
+    void pastedPicturesKeepTheirProportions_data();
+    void pastedPicturesKeepTheirProportions();
 
 private:
     QTemporaryDir m_folder;
@@ -633,6 +637,45 @@ void TestTextCopy::pastedPagesReadOnlyPictureFiles()
     QTextCursor text(&pasted);
     text.movePosition(QTextCursor::NextCharacter);
     QVERIFY(text.charFormat().foreground().color() != QColor(Qt::red));
+}
+
+// A page's picture sized by one side takes the other from its own shape, in the body and in the body stored and
+// read again; one sized by both is shown as the page says.
+void TestTextCopy::pastedPicturesKeepTheirProportions_data()
+{
+    QTest::addColumn<QString>("sizes"); // the attributes of the picture
+    QTest::addColumn<QSizeF>("shown");
+    // 160 x 107, as a photo of 1600 x 1067.
+    QTest::newRow("width alone") << "width=\"48\"" << QSizeF(48, 32.1);
+    QTest::newRow("height alone") << "height=\"32.1\"" << QSizeF(48, 32.1);
+    QTest::newRow("a width wider than the picture") << "width=\"320\"" << QSizeF(320, 214);
+    QTest::newRow("both, out of proportion") << "width=\"48\" height=\"50\"" << QSizeF(48, 50);
+    QTest::newRow("neither") << QString() << QSizeF(160, 107);
+    // Qt's reader reads a number of pixels alone: a picture sized otherwise shows at its own size.
+    QTest::newRow("a width in per cent") << "width=\"50%\"" << QSizeF(160, 107);
+    QTest::newRow("a width with a unit, a height alone") << "width=\"48px\" height=\"53.5\"" << QSizeF(80, 53.5);
+}
+
+void TestTextCopy::pastedPicturesKeepTheirProportions()
+{
+    QFETCH(QString, sizes);
+    QFETCH(QSizeF, shown);
+    const QByteArray png = encodedPicture(photoLikePicture(160, 107), "png");
+    const QString html = QStringLiteral("<p>seen <img src=\"data:image/png;base64,%1\" %2></p>")
+                             .arg(QString::fromLatin1(png.toBase64()), sizes);
+    QTextDocument pasted;
+    readStorable(html, {}, pasted);
+    QTextDocument reopened;
+    QVERIFY(rtf::RtfReader::read(rtf::RtfWriter::write(pasted), reopened));
+    for (const QTextDocument* document : {&pasted, &reopened}) {
+        const QStringList names = pictureNames(*document);
+        QCOMPARE(names.size(), 1);
+        QTextCursor at(const_cast<QTextDocument*>(document));
+        at.setPosition(int(document->toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+        const QTextImageFormat format = at.charFormat().toImageFormat();
+        QVERIFY2(qAbs(format.width() - shown.width()) < 0.1 && qAbs(format.height() - shown.height()) < 0.1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(format.width()).arg(format.height())));
+    }
 }
 
 QTEST_MAIN(TestTextCopy)
