@@ -7,6 +7,7 @@
 #include "platform/pictures/ShrunkReading.h"
 
 #include <QMimeData>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -28,6 +29,14 @@ constexpr qint64 BytesPerPixel = 4;
 qint64 readBackBytes(const QImage& image)
 {
     return std::max<qint64>(image.sizeInBytes(), BytesPerPixel * image.width() * image.height());
+}
+
+// What one more place of the picture `name` adds: the body stores its bytes again there. Pixels that kept no bytes
+// are written as a PNG of them, counted at their own size.
+qint64 placeBytes(const QTextDocument& document, const QString& name, const QImage& image)
+{
+    const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, image);
+    return kept ? kept->bytes.size() : readBackBytes(image);
 }
 
 bool fits(qint64 width, qint64 height, qint64 room)
@@ -151,15 +160,22 @@ PictureIntake PictureIntake::withRoom(qint64 room)
 qint64 PictureIntake::pictureMemory(const QTextDocument& document)
 {
     qint64 total = 0;
+    QSet<qint64> counted; // the pictures whose pixels are counted, by their pixels' key
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (!format.isImageFormat())
                 continue;
-            const QVariant resource =
-                document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
-            total += readBackBytes(resource.value<QImage>()) * fragment.length();
+            const QString name = format.toImageFormat().name();
+            const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            qint64 places = fragment.length();
+            if (!counted.contains(image.cacheKey())) {
+                counted.insert(image.cacheKey());
+                total += readBackBytes(image);
+                --places;
+            }
+            total += places * placeBytes(document, name, image);
         }
     }
     return total;

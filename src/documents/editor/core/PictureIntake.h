@@ -63,7 +63,9 @@ public:
     // else its pixels.
     IntakeResult fromMimeData(const QMimeData& source) const;
 
-    // The pixel memory the pictures of `document` take when its body is read again, as the reader counts it.
+    // The room the pictures of `document` take of a body's picture memory: the pixels of each picture once, as the
+    // reader counts them when its body is read again, though it stands in many places; and for each further place
+    // the bytes it stores there once more, which bound the stored body as the pixels bound the one read.
     static qint64 pictureMemory(const QTextDocument& document);
 
 private:

@@ -1,4 +1,5 @@
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListDescription.h"
@@ -177,6 +178,8 @@ private Q_SLOTS:
     void pastedPagesReadOnlyPictureFiles();
     void pastedPicturesKeepTheirProportions_data();
     void pastedPicturesKeepTheirProportions();
+    void pastedPagesFindPicturesBesideThemselves_data();
+    void pastedPagesFindPicturesBesideThemselves();
 
 private:
     QTemporaryDir m_folder;
@@ -535,7 +538,10 @@ void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
     const auto inPage = [](const QByteArray& bytes) -> QString {
         return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
     };
-    const QString sound = inPage(encodedPicture(photoLikePicture(40, 30), "png"));
+    const QByteArray png = encodedPicture(photoLikePicture(40, 30), "png");
+    const QString sound = inPage(png);
+    const QString other = inPage(encodedPicture(photoLikePicture(40, 30, 2), "png"));
+    const QString third = inPage(encodedPicture(photoLikePicture(40, 30, 3), "png"));
     const QString claiming = inPage(forged::greyPixelPng({forged::textClaimingTwoGigabytes()}));
     QTest::newRow("a picture at a web address")
         << "<p>text</p>" + img("http://127.0.0.1:9/red.png") << all << 0 << PicturesLeftOut{1, 0, 0};
@@ -552,12 +558,39 @@ void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
         << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.filePath("missing.png")).toString()) << all << 0
         << PicturesLeftOut{0, 1, 0};
     // 40 x 30 pixels take 4,800 bytes.
-    QTest::newRow("past the room") << "<p>text</p>" + img(sound) + img(sound) + img(sound) << qint64(10000) << 2
+    QTest::newRow("past the room") << "<p>text</p>" + img(sound) + img(other) + img(third) << qint64(10000) << 2
                                    << PicturesLeftOut{0, 0, 1};
     QTest::newRow("one of each, and one that comes in")
-        << "<p>text</p>" + img("http://127.0.0.1:9/red.png") + img(sound) + img(claiming) + img(sound) << qint64(6000)
+        << "<p>text</p>" + img("http://127.0.0.1:9/red.png") + img(sound) + img(claiming) + img(other) << qint64(6000)
         << 1 << PicturesLeftOut{1, 1, 1};
-    QTest::newRow("all of them come in") << "<p>text</p>" + img(sound) + img(sound) << all << 2 << PicturesLeftOut{};
+    QTest::newRow("all of them come in") << "<p>text</p>" + img(sound) + img(other) << all << 2 << PicturesLeftOut{};
+    // One picture in many places is taken in once; each further place stores its bytes in the body again.
+    const QString fifty = "<p>text</p>" + QStringList(50, img(sound)).join(QString());
+    QTest::newRow("one picture in 50 places") << fifty << 4800 + 49 * qint64(png.size()) << 50 << PicturesLeftOut{};
+    QTest::newRow("one picture in 50 places, a byte short")
+        << fifty << 4799 + 49 * qint64(png.size()) << 49 << PicturesLeftOut{0, 0, 1};
+    // Files are read within the room as well, each once however its address is spelled: no more than a picture's
+    // room of them in all. A picture of one grey pixel takes 4 bytes.
+    const auto inFile = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    };
+    const auto noted = [](char letter) {
+        return forged::greyPixelPng(
+            {forged::pngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(3000, letter))});
+    };
+    const QString junk = inFile(QStringLiteral("junk"), QByteArray(1000, 'x'));
+    const QString first = inFile(QStringLiteral("first.png"), noted('a'));
+    const QString second = inFile(QStringLiteral("second.png"), noted('b'));
+    QString spellings;
+    for (int i = 0; i < 10; ++i)
+        spellings += img(QUrl::fromLocalFile(junk).toString() + QStringLiteral("?%1").arg(i));
+    spellings += img(m_folder.path() + QStringLiteral("/./junk")) + img(m_folder.path() + QStringLiteral("//junk"));
+    QTest::newRow("a file of junk under twelve spellings, read once")
+        << "<p>text</p>" + spellings + img(first) << qint64(1000 + noted('a').size() + 8) << 1
+        << PicturesLeftOut{0, 12, 0};
+    QTest::newRow("files past the room") << "<p>text</p>" + img(first) + img(second) << qint64(noted('a').size() + 1000)
+                                         << 1 << PicturesLeftOut{0, 0, 1};
 }
 
 void TestTextCopy::pastedPagesSayWhatIsLeftOut()
@@ -676,6 +709,46 @@ void TestTextCopy::pastedPicturesKeepTheirProportions()
         QVERIFY2(qAbs(format.width() - shown.width()) < 0.1 && qAbs(format.height() - shown.height()) < 0.1,
                  qPrintable(QStringLiteral("%1 x %2").arg(format.width()).arg(format.height())));
     }
+}
+
+// A browser copies a page opened from a file with the pictures' addresses as the page writes them, relative to the
+// page, and says where the page is: they are files beside it. Beside a page on the web they are not fetched.
+void TestTextCopy::pastedPagesFindPicturesBesideThemselves_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<PicturesLeftOut>("leftOut");
+    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("beside/pictures")));
+    const QByteArray png = encodedPicture(photoLikePicture(40, 30), "png");
+    for (const QString& name : {QStringLiteral("beside/photo24.png"), QStringLiteral("beside/pictures/a photo.png"),
+                                QStringLiteral("above.png")}) {
+        QFile file(m_folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+    }
+    const QString page = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("beside/page.html"))).toString();
+    QTest::newRow("beside the page") << "photo24.png" << page << PicturesLeftOut{};
+    QTest::newRow("in a folder below it, with escapes") << "pictures/a%20photo.png" << page << PicturesLeftOut{};
+    QTest::newRow("in the folder above it") << "../above.png" << page << PicturesLeftOut{};
+    QTest::newRow("beside a page on the web") << "photo24.png"
+                                              << "http://127.0.0.1:9/page.html" << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("beside a page on another computer")
+        << "photo24.png" << QStringLiteral("file://elsewhere") + QUrl(page).path() << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("where the page is not said") << "photo24.png" << QString() << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("not there") << "missing.png" << page << PicturesLeftOut{0, 1, 0};
+}
+
+void TestTextCopy::pastedPagesFindPicturesBesideThemselves()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, page);
+    QFETCH(PicturesLeftOut, leftOut);
+    QTextDocument pasted;
+    const PicturesLeftOut said = PastedPage(QStringLiteral("<p>seen <img src=\"%1\"></p>").arg(source),
+                                            pictures::limits::MaxDocumentPictureBytes, QUrl(page))
+                                     .readInto(pasted);
+    QCOMPARE(said.notFetched, leftOut.notFetched);
+    QCOMPARE(said.unreadable, leftOut.unreadable);
+    QCOMPARE(picturesOf(pasted).size(), leftOut.total() == 0 ? 1 : 0);
 }
 
 QTEST_MAIN(TestTextCopy)
