@@ -26,8 +26,8 @@ namespace documents {
 
 namespace {
 
-// Rich text formats other programs put on the clipboard, read by the RTF engine itself.
-const char* const RtfFormats[] = {"text/rtf", "application/rtf", "text/richtext"};
+// Rich text formats other programs put on the clipboard, read by the RTF engine itself; our own copy's first.
+const char* const RtfFormats[] = {OwnRtfFormat, "text/rtf", "application/rtf", "text/richtext"};
 
 bool isFormattingKey(const QKeyEvent* key)
 {

@@ -1,6 +1,5 @@
 #include "documents/export/PictureFiles.h"
 
-#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureBytes.h"
 
 #include <QImage>
@@ -16,9 +15,8 @@ using pictures::EncodedPicture;
 
 std::optional<PictureFile> fileOf(EncodedPicture encoded, const QImage& pixels, PictureFiles::PhotoTags tags)
 {
-    if (tags == PictureFiles::PhotoTags::Ignored && encoded.kind == EncodedPicture::Jpeg &&
-        pictures::PhotoOrientation::of(encoded.bytes) != 1)
-        encoded = pictures::PictureBytes::encode(pixels, EncodedPicture::Jpeg);
+    if (tags == PictureFiles::PhotoTags::Ignored)
+        encoded = pictures::PictureBytes::upright(std::move(encoded), pixels);
     if (encoded.bytes.isEmpty())
         return std::nullopt;
     if (encoded.kind == EncodedPicture::Jpeg)

@@ -242,8 +242,9 @@ class Writer
     };
 
 public:
-    explicit Writer(const QTextDocument& document)
+    explicit Writer(const QTextDocument& document, RtfWriter::PhotoTags tags = RtfWriter::PhotoTags::Followed)
         : m_document(document)
+        , m_tags(tags)
     {
     }
 
@@ -533,8 +534,11 @@ private:
         auto stored = m_stored.constFind(format.name());
         if (stored == m_stored.constEnd()) {
             std::optional<pictures::EncodedPicture> kept = pictures::PictureBytes::of(m_document, format.name(), image);
-            stored = m_stored.insert(
-                format.name(), kept ? *kept : pictures::PictureBytes::encode(image, pictures::EncodedPicture::Png));
+            pictures::EncodedPicture written =
+                kept ? *kept : pictures::PictureBytes::encode(image, pictures::EncodedPicture::Png);
+            if (m_tags == RtfWriter::PhotoTags::Ignored)
+                written = pictures::PictureBytes::upright(std::move(written), image);
+            stored = m_stored.insert(format.name(), std::move(written));
         }
         const QByteArray& bytes = stored->bytes;
         if (bytes.isEmpty())
@@ -584,6 +588,7 @@ private:
     }
 
     const QTextDocument& m_document;
+    RtfWriter::PhotoTags m_tags;
     QByteArray m_body;
     QList<WrittenList> m_lists;
     QHash<const QTextList*, ListEntry> m_listIndex;
@@ -598,9 +603,9 @@ private:
 
 } // namespace
 
-QByteArray RtfWriter::toRtf(const QTextDocument& document)
+QByteArray RtfWriter::toRtf(const QTextDocument& document, PhotoTags tags)
 {
-    Writer writer(document);
+    Writer writer(document, tags);
     writer.run();
     return writer.text<QByteArray>();
 }

@@ -4,6 +4,7 @@
 #include "platform/pictures/PictureLimits.h"
 #include "platform/rtf/RtfWriter.h"
 #include "support/pictures/ForgedPictures.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include "documents/editor/core/DocumentTexts.h"
@@ -129,16 +130,15 @@ private Q_SLOTS:
     // stored in the very bytes it came in.
     void aCopiedBodyKeepsItsPictures_data()
     {
-        QTest::addColumn<QByteArray>("format");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("a small PNG") << QByteArray("png") << QSize(40, 30);
-        QTest::newRow("a photo") << QByteArray("jpeg") << QSize(600, 400);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a small PNG") << encodedPicture(photoLikePicture(40, 30), "png");
+        QTest::newRow("a photo") << encodedPicture(photoLikePicture(600, 400), "jpeg");
+        // Other programs are given it upright.
+        QTest::newRow("a phone photo its tag turns") << phone::photo(phone::quarters(QSize(120, 80)), 6);
     }
     void aCopiedBodyKeepsItsPictures()
     {
-        QFETCH(QByteArray, format);
-        QFETCH(QSize, size);
-        const QByteArray bytes = encodedPicture(photoLikePicture(size.width(), size.height()), format.constData());
+        QFETCH(QByteArray, bytes);
         m->repository.add(QStringLiteral("9"), QStringLiteral("Source"), bodyWithListAndPicture(bytes));
         QVERIFY(m->pane->openDocument(QStringLiteral("9")));
         m->editor()->setFocus();

@@ -1,6 +1,7 @@
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/LongListDocument.h"
@@ -9,6 +10,7 @@
 #include "platform/rtf/TextCopy.h"
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QImage>
@@ -166,6 +168,8 @@ private Q_SLOTS:
     void offersRichTextPageAndText();
     void copiedPicturesKeepTheirBytes_data();
     void copiedPicturesKeepTheirBytes();
+    void copiedPhonePhotosStandUprightElsewhere_data();
+    void copiedPhonePhotosStandUprightElsewhere();
     void copyAndHtmlPasteKeepWhereAListStarts();
     void aWholeDocumentAsQtClonesIt_data();
     void aWholeDocumentAsQtClonesIt();
@@ -347,6 +351,53 @@ void TestTextCopy::copiedPicturesKeepTheirBytes()
     readStorable(data->html(), {}, fromPage);
     QCOMPARE(picturesOf(fromPage).value(0).size(), QSize(40, 30));
     QCOMPARE(keptBytes(fromPage), QList<QByteArray>{bytes});
+}
+
+// A phone photo its tag turns goes to other programs upright, in the rich text and in the page: many of them show
+// a photo's pixels as they lie. This program's own paste still gets the bytes the body keeps.
+void TestTextCopy::copiedPhonePhotosStandUprightElsewhere_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("as stored") << 1;
+    QTest::newRow("turned a quarter to the right") << 6;
+    QTest::newRow("turned half round") << 3;
+    QTest::newRow("mirrored and turned a quarter") << 7;
+}
+
+void TestTextCopy::copiedPhonePhotosStandUprightElsewhere()
+{
+    QFETCH(int, orientation);
+    const QImage upright = phone::quarters(QSize(120, 80));
+    const QByteArray bytes = phone::photo(upright, orientation);
+    rtf::LongListDocument document;
+    QTextCursor at(&document);
+    at.insertText("photo ");
+    const IntakeResult taken = PictureIntake(document).fromBytes(bytes);
+    QVERIFY(taken);
+    at.insertImage(addPicture(document, *taken));
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    const std::unique_ptr<QMimeData> data = copySelection(all);
+    for (const QString& format : {QStringLiteral("text/rtf"), QStringLiteral("text/html")}) {
+        QTextDocument elsewhere;
+        if (format == QLatin1String("text/rtf"))
+            QVERIFY(rtf::RtfReader::read(data->data(format), elsewhere));
+        else
+            readStorable(data->html(), {}, elsewhere);
+        const QByteArray given = keptBytes(elsewhere).value(0);
+        QCOMPARE(pictures::PhotoOrientation::of(given), 1);
+        QVERIFY(phone::sameQuarters(QImage::fromData(given), upright));
+        if (orientation == 1)
+            QCOMPARE(given, bytes);
+        QTextCursor picture(&elsewhere);
+        picture.setPosition(int(elsewhere.toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+        const QTextImageFormat shown = picture.charFormat().toImageFormat();
+        QCOMPARE(QSizeF(shown.width(), shown.height()), QSizeF(120, 80));
+    }
+    const QString own = data->hasFormat(OwnRtfFormat) ? QString::fromLatin1(OwnRtfFormat) : QStringLiteral("text/rtf");
+    QTextDocument here;
+    readStorable({}, data->data(own), here);
+    QCOMPARE(keptBytes(here), QList<QByteArray>{bytes});
 }
 
 // Another program reads where a copied numbered list starts from its HTML, and so does a paste: of the
