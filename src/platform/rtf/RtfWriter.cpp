@@ -151,6 +151,18 @@ QString familyOf(const QTextCharFormat& format)
     return format.property(QTextFormat::FontFamily).toString();
 }
 
+// The size a run is shown at, in points; 0 for the body's own. A size in pixels is at 96 to the inch; where both
+// are given, the one Qt's font takes is the one it shows.
+qreal pointSizeOf(const QTextCharFormat& format)
+{
+    const qreal points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 0;
+    const int pixels =
+        format.hasProperty(QTextFormat::FontPixelSize) ? format.intProperty(QTextFormat::FontPixelSize) : 0;
+    if (pixels > 0 && (points <= 0 || format.font().pixelSize() > 0))
+        return pixels * 0.75;
+    return std::max<qreal>(points, 0);
+}
+
 bool isBullet(QTextListFormat::Style style)
 {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
@@ -503,8 +515,8 @@ private:
         const QString family = familyOf(format);
         if (!family.isEmpty())
             word(out, "f", fontIndex(family));
-        if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
-            word(out, "fs", std::lround(format.fontPointSize() * 2));
+        if (const qreal points = pointSizeOf(format); points > 0)
+            word(out, "fs", std::lround(points * 2));
         if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold)
             out.append("\\b");
         if (format.fontItalic())

@@ -4,6 +4,7 @@
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
+#include "platform/rtf/HtmlFontSizes.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -238,7 +240,9 @@ PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& addr
     , m_pictureRoom(pictureRoom)
 {
     // Its pictures are read when first asked for.
-    rtf::setHtmlWithListStarts(*m_page, html);
+    const QFont body = m_page->defaultFont();
+    const qreal bodyPoints = body.pointSizeF() > 0 ? body.pointSizeF() : body.pixelSize() * 0.75;
+    rtf::setHtmlWithListStarts(*m_page, rtf::withFontSizesInPoints(html, bodyPoints));
 }
 
 PastedPage::~PastedPage() = default;

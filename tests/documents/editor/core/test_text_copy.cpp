@@ -184,6 +184,8 @@ private Q_SLOTS:
     void pastedPicturesKeepTheirProportions();
     void pastedPagesFindPicturesBesideThemselves_data();
     void pastedPagesFindPicturesBesideThemselves();
+    void pastedTextKeepsTheSizeItShows_data();
+    void pastedTextKeepsTheSizeItShows();
 
 private:
     QTemporaryDir m_folder;
@@ -800,6 +802,48 @@ void TestTextCopy::pastedPagesFindPicturesBesideThemselves()
     QCOMPARE(said.notFetched, leftOut.notFetched);
     QCOMPARE(said.unreadable, leftOut.unreadable);
     QCOMPARE(picturesOf(pasted).size(), leftOut.total() == 0 ? 1 : 0);
+}
+
+// Text comes in at the size it shows in the page: a browser's copy gives sizes in pixels, at 96 to the inch, often
+// with a fraction; a size in em or per cent is one of the size around it.
+void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
+{
+    QTest::addColumn<QString>("html"); // the text "x" in it
+    QTest::addColumn<qreal>("points"); // 0 for the body's own size
+    const qreal normal = QTextDocument().defaultFont().pointSizeF();
+    QTest::newRow("pixels") << "<p><span style=\"font-size: 24px\">x</span></p>" << 18.0;
+    QTest::newRow("pixels with a fraction") << "<p style=\"color: red; font-size:13.3333px;\">x</p>" << 10.0;
+    QTest::newRow("points") << "<p style=\"font-size: 18pt\">x</p>" << 18.0;
+    QTest::newRow("em in pixels") << "<div style=\"font-size: 20px\"><span style=\"font-size: 1.5em\">x</span></div>"
+                                  << 22.5;
+    QTest::newRow("per cent in points") << "<div style=\"font-size: 16pt\"><p style=\"font-size: 150%\">x</p></div>"
+                                        << 24.0;
+    QTest::newRow("em in em") << "<div style=\"font-size: 2em\"><b style=\"font-size: 0.75em\">x</b></div>"
+                              << 1.5 * normal;
+    QTest::newRow("em of the body's size") << "<p style=\"font-size: 2EM !important\">x</p>" << 2 * normal;
+    QTest::newRow("after an element closes")
+        << "<div style=\"font-size: 10pt\"><span style=\"font-size: 3em\">a</span><i style=\"font-size: 2em\">x</i>"
+           "</div>"
+        << 20.0;
+    QTest::newRow("past an element left open")
+        << "<div style=\"font-size: 10pt\"><p style=\"font-size: 2em\">a<p style=\"font-size: 1.5em\">x</div>" << 15.0;
+    QTest::newRow("a style sheet in pixels") << "<style>p { font-size: 30px }</style><p>x</p>" << 22.5;
+    QTest::newRow("pixels in the short form") << "<p style=\"font: bold 24px serif\">x</p>" << 18.0;
+    QTest::newRow("no size") << "<p>x</p>" << 0.0;
+}
+
+void TestTextCopy::pastedTextKeepsTheSizeItShows()
+{
+    QFETCH(QString, html);
+    QFETCH(qreal, points);
+    QTextDocument pasted;
+    readStorable(html, {}, pasted);
+    QTextCursor at(&pasted);
+    at.setPosition(int(pasted.toPlainText().indexOf(u'x')) + 1);
+    const QTextCharFormat format = at.charFormat();
+    QCOMPARE(format.hasProperty(QTextFormat::FontPointSize), points > 0);
+    if (points > 0)
+        QCOMPARE(format.fontPointSize(), points);
 }
 
 QTEST_MAIN(TestTextCopy)
