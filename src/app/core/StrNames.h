@@ -584,9 +584,11 @@ enum Id : int {
     Str_NotInsertedNotFetched = 574,
     Str_NotInsertedUnreadable = 575,
     Str_NotInsertedNoRoom = 576,
+    Msg_PicturesNotInsertedDropped = 577,
+    Str_NotInsertedNotFetchedDropped = 578,
 };
 
-inline constexpr int Count = 576;
+inline constexpr int Count = 578;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1166,6 +1168,8 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_NotInsertedNotFetched",
     "Str_NotInsertedUnreadable",
     "Str_NotInsertedNoRoom",
+    "Msg_PicturesNotInsertedDropped",
+    "Str_NotInsertedNotFetchedDropped",
 };
 
 } // namespace Str

@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextList>
 #include <QtTest>
 
@@ -34,9 +35,9 @@ QMimeData* offer(const QList<std::pair<QString, QByteArray>>& formats)
     return data;
 }
 
-QStringList leftOut(int notFetched, int unreadable, int noRoom)
+QStringList leftOut(int notFetched, int unreadable, int noRoom, bool dropped = false)
 {
-    return {picturesLeftOutText(PicturesLeftOut{notFetched, unreadable, noRoom})};
+    return {picturesLeftOutText(PicturesLeftOut{notFetched, unreadable, noRoom, dropped})};
 }
 
 // A grey picture of a netpbm kind that claims `width` x `height` and holds a few of its pixels.
@@ -280,6 +281,9 @@ private Q_SLOTS:
         const QByteArray onePicture = "<meta charset='utf-8'><img src=\"" + web.toUtf8() + "\" alt=\"red\"/>";
         const QByteArray textAndPicture = "<p>caption</p><p><img src=\"" + web.toUtf8() + "\"></p>";
         const Said nothing = [] { return QStringList(); };
+        const QString beside = m_files.filePath(QStringLiteral("page.html"));
+        QFile redFile(m_files.filePath(QStringLiteral("red one.png")));
+        QVERIFY(redFile.open(QIODevice::WriteOnly) && redFile.write(red) == red.size());
         for (const QString language : {QStringLiteral("ENGLISH"), QStringLiteral("GB2312")}) {
             const auto row = [&](const char* name) {
                 return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), language)));
@@ -298,6 +302,11 @@ private Q_SLOTS:
                 return offer({{"text/html", "<p>two<img src=\"" + refused + "\"><img src=\"" + web.toUtf8() +
                                                 "\"><img src=\"relative.png\"></p>"}});
             }) << "two" << 0 << QByteArray() << Said([] { return leftOut(2, 1, 0); });
+            // A browser's copy of a page opened from a file names its pictures as the page does, and says where it is.
+            *row("a page from a file, its picture beside it") << language << Offer([=] {
+                return offer({{"text/html", "<p>caption <img src=\"red%20one.png\"></p>"},
+                              {"chromium/x-source-url", QUrl::fromLocalFile(beside).toEncoded()}});
+            }) << "caption " << 1 << red << nothing;
             *row("a picture of a kind no reader knows") << language << Offer([] {
                 return offer({{"image/x-whatever", "neither here nor there"}});
             }) << QString() << 0 << QByteArray() << Said([] {
@@ -337,6 +346,75 @@ private Q_SLOTS:
         m->pane->mnuPaste();
         QCOMPARE(picturesOf(*m->editor()->document()).size(), 2 * pictures);
         QCOMPARE(m->messageTexts(), said() + said());
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+    }
+
+    // Files dragged from a file manager: picture files come in as Insert Picture takes them, each of them; a drop
+    // that names other files as well comes in as it did, as its text. A page dragged from a browser says what it
+    // leaves out as a drop.
+    void dropsFromOtherProgramsComeIn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Offer>("offered");
+        QTest::addColumn<QString>("text"); // the body after the drop, without its pictures
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<Said>("said");
+        const auto file = [this](const QString& name, const QByteArray& bytes) {
+            QFile out(m_files.filePath(name));
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
+                       ? QUrl::fromLocalFile(out.fileName()).toString()
+                       : QString();
+        };
+        const QString photo = file(QStringLiteral("photo.jpg"), encodedPicture(photoLikePicture(60, 40), "jpeg"));
+        const QString drawing = file(QStringLiteral("a drawing.png"), encodedPicture(photoLikePicture(30, 20), "png"));
+        const QString notes = file(QStringLiteral("notes.txt"), "notes");
+        const QString posing = file(QStringLiteral("posing.png"), "no picture at all");
+        // As a file manager offers them: the addresses, and the same as text.
+        const auto files = [](const QStringList& addresses) {
+            return Offer([=] {
+                const QByteArray list = addresses.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+                return offer({{"text/uri-list", list}, {"text/plain", addresses.join(u'\n').toUtf8()}});
+            });
+        };
+        const Said nothing = [] { return QStringList(); };
+        for (const QString language : {QStringLiteral("ENGLISH"), QStringLiteral("GB2312")}) {
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), language)));
+            };
+            *row("a picture file") << language << files({photo}) << "before " << 1 << nothing;
+            *row("two picture files") << language << files({photo, drawing}) << "before " << 2 << nothing;
+            *row("a picture file and another file")
+                << language << files({photo, notes}) << "before " + photo + "\n" + notes << 0 << nothing;
+            *row("a file named as a picture that is none")
+                << language << files({posing}) << "before " << 0
+                << Said([] { return QStringList{app::LS(Str::Msg_PictureUnreadable)}; });
+            *row("a page with a picture at a web address") << language << Offer([] {
+                return offer({{"text/html", "<p>caption <img src=\"http://127.0.0.1:9/red.png\"></p>"},
+                              {"text/uri-list", "http://127.0.0.1:9/red.png\r\n"}});
+            }) << "before caption " << 0 << Said([] { return leftOut(1, 0, 0, true); });
+        }
+    }
+
+    void dropsFromOtherProgramsComeIn()
+    {
+        QFETCH(QString, language);
+        QFETCH(Offer, offered);
+        QFETCH(QString, text);
+        QFETCH(int, pictures);
+        QFETCH(Said, said);
+        QVERIFY(app::LoadLanguage(language));
+        m->newDocument(QStringLiteral("before "));
+        const std::unique_ptr<QMimeData> data(offered());
+        // Dropped after the text.
+        const QRect end = m->editor()->cursorRect(QTextCursor(m->editor()->document()->lastBlock()));
+        const QPoint at(end.right() + 200, end.center().y());
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m->editor()->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m->editor()->viewport(), &drop);
+        QCOMPARE(m->editor()->toPlainText().remove(QChar::ObjectReplacementCharacter), text);
+        QCOMPARE(picturesOf(*m->editor()->document()).size(), pictures);
+        QCOMPARE(m->messageTexts(), said());
         app::LoadLanguage(QStringLiteral("ENGLISH"));
     }
 
@@ -408,6 +486,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<PaneFixture> m;
+    QTemporaryDir m_files;
 };
 
 QTEST_MAIN(TestEditorPanePictures)

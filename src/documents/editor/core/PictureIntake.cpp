@@ -2,11 +2,13 @@
 
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureFile.h"
 #include "platform/pictures/PictureLimits.h"
 #include "platform/pictures/RowShrinker.h"
 #include "platform/pictures/ShrunkReading.h"
 
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -248,6 +250,33 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
     if (!decoded)
         return unreadable(decoded.errorText());
     return TakenPicture{decoded.value(), std::move(jpeg), size, cutForRoom(size, m_room)};
+}
+
+IntakeResult PictureIntake::fromFile(const QString& path) const
+{
+    // A device or a pipe is no picture, and would never end.
+    const std::optional<QByteArray> bytes = pictures::PictureFile::read(path);
+    if (!bytes)
+        return unreadable(QStringLiteral("%1 is no picture file that can be read.").arg(path));
+    return fromBytes(*bytes);
+}
+
+QStringList PictureIntake::pictureFilesOf(const QMimeData& source)
+{
+    if (!source.hasUrls())
+        return {};
+    const QMimeDatabase types;
+    QStringList files;
+    for (const QUrl& address : source.urls()) {
+        if (!address.isLocalFile())
+            return {};
+        const QString path = address.toLocalFile();
+        // By its name, as a file manager shows it: the drag asks at every move of the mouse.
+        if (!types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/")))
+            return {};
+        files << path;
+    }
+    return files;
 }
 
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const
