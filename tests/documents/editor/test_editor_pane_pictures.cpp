@@ -358,6 +358,7 @@ private Q_SLOTS:
         QTest::addColumn<Offer>("offered");
         QTest::addColumn<QString>("text"); // the body after the drop, without its pictures
         QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("width"); // the first picture is shown at, where it matters
         QTest::addColumn<Said>("said");
         const auto file = [this](const QString& name, const QByteArray& bytes) {
             QFile out(m_files.filePath(name));
@@ -381,17 +382,23 @@ private Q_SLOTS:
             const auto row = [&](const char* name) {
                 return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), language)));
             };
-            *row("a picture file") << language << files({photo}) << "before " << 1 << nothing;
-            *row("two picture files") << language << files({photo, drawing}) << "before " << 2 << nothing;
+            *row("a picture file") << language << files({photo}) << "before " << 1 << 60 << nothing;
+            *row("two picture files") << language << files({photo, drawing}) << "before " << 2 << 60 << nothing;
             *row("a picture file and another file")
-                << language << files({photo, notes}) << "before " + photo + "\n" + notes << 0 << nothing;
+                << language << files({photo, notes}) << "before " + photo + "\n" + notes << 0 << 0 << nothing;
+            // A browser drags the picture of a page opened from a file as its file, its page and its bytes.
+            *row("a picture dragged from a page") << language << Offer([=] {
+                return offer({{"text/uri-list", photo.toUtf8() + "\r\n"},
+                              {"text/html", "<img src=\"" + photo.toUtf8() + "\" width=\"30\">"},
+                              {"application/octet-stream", encodedPicture(photoLikePicture(60, 40), "jpeg")}});
+            }) << "before " << 1 << 30 << nothing;
             *row("a file named as a picture that is none")
-                << language << files({posing}) << "before " << 0
+                << language << files({posing}) << "before " << 0 << 0
                 << Said([] { return QStringList{app::LS(Str::Msg_PictureUnreadable)}; });
             *row("a page with a picture at a web address") << language << Offer([] {
                 return offer({{"text/html", "<p>caption <img src=\"http://127.0.0.1:9/red.png\"></p>"},
                               {"text/uri-list", "http://127.0.0.1:9/red.png\r\n"}});
-            }) << "before caption " << 0 << Said([] { return leftOut(1, 0, 0, true); });
+            }) << "before caption " << 0 << 0 << Said([] { return leftOut(1, 0, 0, true); });
         }
     }
 
@@ -401,6 +408,7 @@ private Q_SLOTS:
         QFETCH(Offer, offered);
         QFETCH(QString, text);
         QFETCH(int, pictures);
+        QFETCH(int, width);
         QFETCH(Said, said);
         QVERIFY(app::LoadLanguage(language));
         m->newDocument(QStringLiteral("before "));
@@ -414,6 +422,11 @@ private Q_SLOTS:
         QApplication::sendEvent(m->editor()->viewport(), &drop);
         QCOMPARE(m->editor()->toPlainText().remove(QChar::ObjectReplacementCharacter), text);
         QCOMPARE(picturesOf(*m->editor()->document()).size(), pictures);
+        if (width > 0) {
+            QTextCursor first(m->editor()->document());
+            first.setPosition(int(m->editor()->toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+            QCOMPARE(first.charFormat().toImageFormat().width(), qreal(width));
+        }
         QCOMPARE(m->messageTexts(), said());
         app::LoadLanguage(QStringLiteral("ENGLISH"));
     }

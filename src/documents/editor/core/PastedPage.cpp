@@ -204,7 +204,9 @@ private:
         if (const auto known = m_outcomeOfBytes.constFind(bytes); known != m_outcomeOfBytes.cend())
             return *known;
         const int outcome = decoded(bytes);
-        m_outcomeOfBytes.insert(bytes, outcome);
+        // Pictures had are found again by their bytes, which they keep anyway; what is missing is not held.
+        if (!m_outcomes.at(outcome).image.isNull())
+            m_outcomeOfBytes.insert(bytes, outcome);
         return outcome;
     }
 
@@ -232,7 +234,7 @@ private:
     QList<Outcome> m_outcomes;
     QHash<QUrl, int> m_outcomeOf;
     QHash<std::pair<quint64, quint64>, int> m_outcomeOfFile; // by device and file number
-    QHash<QByteArray, int> m_outcomeOfBytes;                 // by the bytes read
+    QHash<QByteArray, int> m_outcomeOfBytes;                 // of the pictures had, by their bytes
 };
 
 PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& address)

@@ -263,7 +263,9 @@ IntakeResult PictureIntake::fromFile(const QString& path) const
 
 QStringList PictureIntake::pictureFilesOf(const QMimeData& source)
 {
-    if (!source.hasUrls())
+    // A page that names a file, as a browser drags the picture of a page opened from a file, is read as the page,
+    // at the size it shows the picture at.
+    if (!source.hasUrls() || source.hasHtml())
         return {};
     const QMimeDatabase types;
     QStringList files;

@@ -65,7 +65,8 @@ public:
     IntakeResult fromMimeData(const QMimeData& source) const;
     // The picture file at `path`, as Insert Picture takes it; only a regular file of a picture's size is read.
     IntakeResult fromFile(const QString& path) const;
-    // The files a drop names, where they are all picture files of this computer, by their names; none otherwise.
+    // The files a drop names, where it names files alone and they are all picture files of this computer, by their
+    // names; none otherwise.
     static QStringList pictureFilesOf(const QMimeData& source);
 
     // The room the pictures of `document` take of a body's picture memory: the pixels of each picture once, as the
