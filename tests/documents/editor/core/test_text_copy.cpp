@@ -632,6 +632,9 @@ void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
         return forged::greyPixelPng(
             {forged::pngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(3000, letter))});
     };
+    // The same bytes under another address are the same picture.
+    QTest::newRow("one picture in the page and in a file") << "<p>text</p>" + img(sound) + img(inFile("same.png", png))
+                                                           << 4800 + qint64(png.size()) << 2 << PicturesLeftOut{};
     const QString junk = inFile(QStringLiteral("junk"), QByteArray(1000, 'x'));
     const QString first = inFile(QStringLiteral("first.png"), noted('a'));
     const QString second = inFile(QStringLiteral("second.png"), noted('b'));
