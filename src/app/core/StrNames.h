@@ -591,9 +591,11 @@ enum Id : int {
     Msg_LibraryRemoved = 582,
     Msg_ExportReplaceTarget = 583,
     Msg_LibraryOpenElsewhere = 584,
+    Msg_PicturesNotInsertedDropped = 585,
+    Str_NotInsertedNotFetchedDropped = 586,
 };
 
-inline constexpr int Count = 584;
+inline constexpr int Count = 586;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1181,6 +1183,8 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_LibraryRemoved",
     "Msg_ExportReplaceTarget",
     "Msg_LibraryOpenElsewhere",
+    "Msg_PicturesNotInsertedDropped",
+    "Str_NotInsertedNotFetchedDropped",
 };
 
 } // namespace Str

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -27,8 +28,8 @@ namespace documents {
 
 namespace {
 
-// Rich text formats other programs put on the clipboard, read by the RTF engine itself.
-const char* const RtfFormats[] = {"text/rtf", "application/rtf", "text/richtext"};
+// Rich text formats other programs put on the clipboard, read by the RTF engine itself; our own copy's first.
+const char* const RtfFormats[] = {OwnRtfFormat, "text/rtf", "application/rtf", "text/richtext"};
 
 bool isFormattingKey(const QKeyEvent* key)
 {
@@ -58,6 +59,12 @@ bool offersPicture(const QMimeData& source)
     return std::any_of(formats.cbegin(), formats.cend(), [](const QString& format) {
         return format.startsWith(QLatin1String("image/"), Qt::CaseInsensitive);
     });
+}
+
+// Where the page of `source` is, as a browser says it beside its copy.
+QUrl pageAddressOf(const QMimeData& source)
+{
+    return QUrl(QString::fromUtf8(source.data(QStringLiteral("chromium/x-source-url"))).trimmed());
 }
 
 QByteArray rtfOf(const QMimeData* source)
@@ -107,7 +114,31 @@ QMimeData* ContentEdit::createMimeDataFromSelection() const
 
 bool ContentEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return offersPicture(*source) || QTextEdit::canInsertFromMimeData(source);
+    return offersPicture(*source) || !PictureIntake::pictureFilesOf(*source).isEmpty() ||
+           QTextEdit::canInsertFromMimeData(source);
+}
+
+void ContentEdit::dropEvent(QDropEvent* event)
+{
+    // The box places the caret where the drop is, then inserts it as it would a paste.
+    m_dropping = true;
+    QTextEdit::dropEvent(event);
+    m_dropping = false;
+}
+
+bool ContentEdit::insertPictureFiles(const QMimeData& source)
+{
+    const QStringList files = PictureIntake::pictureFilesOf(source);
+    if (files.isEmpty())
+        return false;
+    const controls::BusyPointer busy;
+    QTextCursor all = textCursor();
+    all.beginEditBlock();
+    // Each takes what room the ones before it leave.
+    for (const QString& file : files)
+        insertPicture(pictureIntake().fromFile(file));
+    all.endEditBlock();
+    return true;
 }
 
 void ContentEdit::insertFromMimeData(const QMimeData* source)
@@ -118,6 +149,8 @@ void ContentEdit::insertFromMimeData(const QMimeData* source)
 void ContentEdit::insertContent(const QMimeData* source)
 {
     if (!source)
+        return;
+    if (m_dropping && insertPictureFiles(*source))
         return;
     QTextCursor cursor = textCursor();
     // Rich text first, our own copy's form, which carries pictures as the body stores them; then a page.
@@ -134,7 +167,7 @@ void ContentEdit::insertContent(const QMimeData* source)
         if (isRtf) {
             leftOut = readStorable(QString(), rtf, storable, room);
         } else {
-            PastedPage page(source->html(), room);
+            PastedPage page(source->html(), room, pageAddressOf(*source));
             // A browser copies a picture as the picture and a page of it alone, whose address it may be that
             // only the browser can reach: the picture is what was copied.
             if (picture && page.isOnePicture()) {
@@ -153,6 +186,7 @@ void ContentEdit::insertContent(const QMimeData* source)
         ensureCursorVisible();
         if (standIn && *standIn && (*standIn)->reduced())
             Q_EMIT pictureReduced((*standIn)->original, (*standIn)->image.size(), (*standIn)->forRoom);
+        leftOut.dropped = m_dropping;
         if (leftOut.total() > 0)
             Q_EMIT picturesLeftOut(leftOut);
         return;

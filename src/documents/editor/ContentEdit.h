@@ -54,12 +54,17 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Picture files a drop names, each taken in as Insert Picture takes it; false where the drop names other things.
+    bool insertPictureFiles(const QMimeData& source);
+
+    bool m_dropping = false; // what is inserted is dropped, not pasted
     // Keys pressed while the box had the keyboard and not yet released. The release of a key pressed elsewhere
     // (Enter on the list that opened the document into the box) is no edit of the box.
     QSet<int> m_keysDown;

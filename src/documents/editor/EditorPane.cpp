@@ -34,7 +34,6 @@
 #include "controls/epCmDlg.h"
 #include "platform/base/AccessKeys.h"
 #include "platform/base/Twips.h"
-#include "platform/pictures/PictureFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1132,14 +1131,9 @@ void EditorPane::insertPicture(const QString& filter, const QString& location)
         app::WriteErrorLog(location, QStringLiteral("Cancel was selected."), controls::epCmDlg::CancelErrorNumber);
         return;
     }
-    const IntakeResult taken = [&]() -> IntakeResult {
+    const IntakeResult taken = [&] {
         BusyPointer busy;
-        // A device or a pipe typed into the dialog is no picture, and would never end.
-        const std::optional<QByteArray> bytes = pictures::PictureFile::read(chosen->first());
-        if (!bytes)
-            return IntakeResult::fail(IntakeError::Unreadable,
-                                      QStringLiteral("%1 is no picture file that can be read.").arg(chosen->first()));
-        return m_editor->pictureIntake().fromBytes(*bytes);
+        return m_editor->pictureIntake().fromFile(chosen->first());
     }();
     // Inserted as it is, leaving the clipboard to what the person copied.
     if (!taken)

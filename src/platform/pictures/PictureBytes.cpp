@@ -74,6 +74,13 @@ EncodedPicture PictureBytes::encode(const QImage& image, EncodedPicture::Kind ki
     return encoded;
 }
 
+EncodedPicture PictureBytes::upright(EncodedPicture encoded, const QImage& pixels)
+{
+    if (PhotoOrientation::of(encoded.bytes) == 1)
+        return encoded;
+    return encode(pixels, encoded.kind);
+}
+
 void PictureBytes::copy(const QTextDocument& source, const QString& name, QTextDocument& target,
                         const QString& targetName)
 {

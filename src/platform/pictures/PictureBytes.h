@@ -31,6 +31,9 @@ public:
     static std::optional<EncodedPicture> of(const QTextDocument& document, const QString& name, const QImage& image);
     // `image` in the given form: PNG keeps every pixel, JPEG is for photos. No bytes when it cannot be encoded.
     static EncodedPicture encode(const QImage& image, EncodedPicture::Kind kind);
+    // The picture for a program that shows a photo's pixels as they lie, whatever its tag says
+    // (PhotoOrientation): `encoded` itself where no tag turns it, else its pixels, upright, encoded anew in its kind.
+    static EncodedPicture upright(EncodedPicture encoded, const QImage& pixels);
     // Adds the picture `name` of `source`, its pixels and its stored form, to `target` as `targetName`.
     static void copy(const QTextDocument& source, const QString& name, QTextDocument& target,
                      const QString& targetName);

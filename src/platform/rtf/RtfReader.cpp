@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace rtf {
 
@@ -97,22 +98,21 @@ public:
 
     void picture(const PictureData& picture, const RunFormat& format) override
     {
-        const RtfPicture::Decoded decoded = RtfPicture::decode(picture, m_pictureBudget - m_pictureBytes);
-        if (!decoded) {
+        const bool kept = picture.kind == PictureData::Png || picture.kind == PictureData::Jpeg;
+        // A picture stored in many places is read once and shown from one resource in each: its bytes are kept
+        // anyway, and so are the key that finds it again.
+        const std::pair<int, QByteArray> key(picture.overflow ? -1 : int(picture.kind), picture.bytes);
+        const auto before = kept ? m_read.constFind(key) : m_read.constEnd();
+        const Read read = before != m_read.constEnd() ? *before : readPicture(picture);
+        if (kept && before == m_read.constEnd())
+            m_read.insert(key, read);
+        if (read.name.isEmpty()) {
             ++m_picturesSkipped;
-            m_overBudget = m_overBudget || decoded.kind() == pictures::PictureError::OverBudget;
+            m_overBudget = m_overBudget || read.overBudget;
             return;
         }
-        const QImage& image = decoded.value();
-        m_pictureBytes += image.sizeInBytes();
-        const QSizeF size = RtfPicture::displaySize(picture, image.size());
-        const QString name = QStringLiteral("rtfimage:%1").arg(++m_images);
-        m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-        if (picture.kind == PictureData::Png || picture.kind == PictureData::Jpeg)
-            pictures::PictureBytes::keep(
-                m_document, name, image,
-                {picture.kind == PictureData::Jpeg ? pictures::EncodedPicture::Jpeg : pictures::EncodedPicture::Png,
-                 picture.bytes});
+        const QSizeF size = RtfPicture::displaySize(picture, read.size);
+        const QString& name = read.name;
         QTextImageFormat imageFormat;
         imageFormat.merge(charFormat(format));
         imageFormat.setName(name);
@@ -124,6 +124,31 @@ public:
     void finish(const ParaFormat& format) override { applyBlock(format); }
 
 private:
+    // A picture read: the name of its resource, or empty where it could not be shown.
+    struct Read
+    {
+        QString name;
+        QSize size;
+        bool overBudget = false;
+    };
+
+    Read readPicture(const PictureData& picture)
+    {
+        const RtfPicture::Decoded decoded = RtfPicture::decode(picture, m_pictureBudget - m_pictureBytes);
+        if (!decoded)
+            return {QString(), QSize(), decoded.kind() == pictures::PictureError::OverBudget};
+        const QImage& image = decoded.value();
+        m_pictureBytes += image.sizeInBytes();
+        const QString name = QStringLiteral("rtfimage:%1").arg(++m_images);
+        m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        if (picture.kind == PictureData::Png || picture.kind == PictureData::Jpeg)
+            pictures::PictureBytes::keep(
+                m_document, name, image,
+                {picture.kind == PictureData::Jpeg ? pictures::EncodedPicture::Jpeg : pictures::EncodedPicture::Png,
+                 picture.bytes});
+        return {name, image.size()};
+    }
+
     const QTextCharFormat& charFormat(const RunFormat& run)
     {
         if (m_lastValid && run == m_last)
@@ -272,6 +297,7 @@ private:
     QHash<int, std::array<QTextList*, 9>> m_tableLists; // \ls id -> the open list of each level
     QHash<ClassicList, QTextList*> m_classicLists;      // the \pn lists of the paragraphs in a row before this
     int m_images = 0;
+    QHash<std::pair<int, QByteArray>, Read> m_read; // the PNG and JPEG pictures read, by kind and bytes
     QHash<RunFormat, QTextCharFormat> m_formats;
     RunFormat m_last;
     QTextCharFormat m_lastFormat;

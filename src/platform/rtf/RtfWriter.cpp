@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace rtf {
 
@@ -150,6 +151,18 @@ QString familyOf(const QTextCharFormat& format)
     return format.property(QTextFormat::FontFamily).toString();
 }
 
+// The size a run is shown at, in points; 0 for the body's own. A size in pixels is at 96 to the inch; where both
+// are given, the one Qt's font takes is the one it shows.
+qreal pointSizeOf(const QTextCharFormat& format)
+{
+    const qreal points = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 0;
+    const int pixels =
+        format.hasProperty(QTextFormat::FontPixelSize) ? format.intProperty(QTextFormat::FontPixelSize) : 0;
+    if (pixels > 0 && (points <= 0 || format.font().pixelSize() > 0))
+        return pixels * 0.75;
+    return std::max<qreal>(points, 0);
+}
+
 bool isBullet(QTextListFormat::Style style)
 {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
@@ -209,6 +222,21 @@ int levelNfc(QTextListFormat::Style style)
     }
 }
 
+// The size a picture is shown at: one side given takes the other from the picture's own shape, as the editor
+// draws it. A side Qt's reader could not read (a width in per cent) it marks below zero, as not given.
+std::pair<qreal, qreal> shownSize(const QTextImageFormat& format, QSize natural)
+{
+    const bool hasWidth = format.width() > 0;
+    const bool hasHeight = format.height() > 0;
+    if (hasWidth && hasHeight)
+        return {format.width(), format.height()};
+    if (hasWidth)
+        return {format.width(), format.width() * natural.height() / natural.width()};
+    if (hasHeight)
+        return {format.height() * natural.width() / natural.height(), format.height()};
+    return {natural.width(), natural.height()};
+}
+
 class Writer
 {
     struct WrittenList
@@ -226,8 +254,9 @@ class Writer
     };
 
 public:
-    explicit Writer(const QTextDocument& document)
+    explicit Writer(const QTextDocument& document, RtfWriter::PhotoTags tags = RtfWriter::PhotoTags::Followed)
         : m_document(document)
+        , m_tags(tags)
     {
     }
 
@@ -486,8 +515,8 @@ private:
         const QString family = familyOf(format);
         if (!family.isEmpty())
             word(out, "f", fontIndex(family));
-        if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
-            word(out, "fs", std::lround(format.fontPointSize() * 2));
+        if (const qreal points = pointSizeOf(format); points > 0)
+            word(out, "fs", std::lround(points * 2));
         if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold)
             out.append("\\b");
         if (format.fontItalic())
@@ -517,14 +546,16 @@ private:
         auto stored = m_stored.constFind(format.name());
         if (stored == m_stored.constEnd()) {
             std::optional<pictures::EncodedPicture> kept = pictures::PictureBytes::of(m_document, format.name(), image);
-            stored = m_stored.insert(
-                format.name(), kept ? *kept : pictures::PictureBytes::encode(image, pictures::EncodedPicture::Png));
+            pictures::EncodedPicture written =
+                kept ? *kept : pictures::PictureBytes::encode(image, pictures::EncodedPicture::Png);
+            if (m_tags == RtfWriter::PhotoTags::Ignored)
+                written = pictures::PictureBytes::upright(std::move(written), image);
+            stored = m_stored.insert(format.name(), std::move(written));
         }
         const QByteArray& bytes = stored->bytes;
         if (bytes.isEmpty())
             return;
-        const qreal w = format.width() > 0 ? format.width() : image.width();
-        const qreal h = format.height() > 0 ? format.height() : image.height();
+        const auto [w, h] = shownSize(format, image.size());
         QByteArray& out = m_body;
         out.append(stored->kind == pictures::EncodedPicture::Jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip");
         word(out, "picw", image.width());
@@ -569,6 +600,7 @@ private:
     }
 
     const QTextDocument& m_document;
+    RtfWriter::PhotoTags m_tags;
     QByteArray m_body;
     QList<WrittenList> m_lists;
     QHash<const QTextList*, ListEntry> m_listIndex;
@@ -583,9 +615,9 @@ private:
 
 } // namespace
 
-QByteArray RtfWriter::toRtf(const QTextDocument& document)
+QByteArray RtfWriter::toRtf(const QTextDocument& document, PhotoTags tags)
 {
-    Writer writer(document);
+    Writer writer(document, tags);
     writer.run();
     return writer.text<QByteArray>();
 }

@@ -15,7 +15,12 @@ namespace rtf {
 class RtfWriter
 {
 public:
-    static QByteArray toRtf(const QTextDocument& document);
+    // Whether the program that reads the text turns a photo as its tag says (pictures::PhotoOrientation): this one
+    // does, and is given the photo's own bytes; other programs may show the pixels as they lie, and are given a
+    // JPEG of them upright.
+    enum class PhotoTags { Followed, Ignored };
+
+    static QByteArray toRtf(const QTextDocument& document, PhotoTags tags = PhotoTags::Followed);
     // The same text as a QString, the form the store keeps.
     static QString write(const QTextDocument& document);
 };

@@ -4,6 +4,7 @@
 #include "platform/pictures/PictureLimits.h"
 #include "platform/rtf/RtfWriter.h"
 #include "support/pictures/ForgedPictures.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include "documents/editor/core/DocumentTexts.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextList>
 #include <QtTest>
 
@@ -34,9 +36,9 @@ QMimeData* offer(const QList<std::pair<QString, QByteArray>>& formats)
     return data;
 }
 
-QStringList leftOut(int notFetched, int unreadable, int noRoom)
+QStringList leftOut(int notFetched, int unreadable, int noRoom, bool dropped = false)
 {
-    return {picturesLeftOutText(PicturesLeftOut{notFetched, unreadable, noRoom})};
+    return {picturesLeftOutText(PicturesLeftOut{notFetched, unreadable, noRoom, dropped})};
 }
 
 // A grey picture of a netpbm kind that claims `width` x `height` and holds a few of its pixels.
@@ -130,16 +132,15 @@ private Q_SLOTS:
     // stored in the very bytes it came in.
     void aCopiedBodyKeepsItsPictures_data()
     {
-        QTest::addColumn<QByteArray>("format");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("a small PNG") << QByteArray("png") << QSize(40, 30);
-        QTest::newRow("a photo") << QByteArray("jpeg") << QSize(600, 400);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a small PNG") << encodedPicture(photoLikePicture(40, 30), "png");
+        QTest::newRow("a photo") << encodedPicture(photoLikePicture(600, 400), "jpeg");
+        // Other programs are given it upright.
+        QTest::newRow("a phone photo its tag turns") << phone::photo(phone::quarters(QSize(120, 80)), 6);
     }
     void aCopiedBodyKeepsItsPictures()
     {
-        QFETCH(QByteArray, format);
-        QFETCH(QSize, size);
-        const QByteArray bytes = encodedPicture(photoLikePicture(size.width(), size.height()), format.constData());
+        QFETCH(QByteArray, bytes);
         m->repository.add(QStringLiteral("9"), QStringLiteral("Source"), bodyWithListAndPicture(bytes));
         QVERIFY(m->pane->openDocument(QStringLiteral("9")));
         m->editor()->setFocus();
@@ -281,6 +282,9 @@ private Q_SLOTS:
         const QByteArray onePicture = "<meta charset='utf-8'><img src=\"" + web.toUtf8() + "\" alt=\"red\"/>";
         const QByteArray textAndPicture = "<p>caption</p><p><img src=\"" + web.toUtf8() + "\"></p>";
         const Said nothing = [] { return QStringList(); };
+        const QString beside = m_files.filePath(QStringLiteral("page.html"));
+        QFile redFile(m_files.filePath(QStringLiteral("red one.png")));
+        QVERIFY(redFile.open(QIODevice::WriteOnly) && redFile.write(red) == red.size());
         for (const QString language : {QStringLiteral("ENGLISH"), QStringLiteral("GB2312")}) {
             const auto row = [&](const char* name) {
                 return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), language)));
@@ -299,6 +303,11 @@ private Q_SLOTS:
                 return offer({{"text/html", "<p>two<img src=\"" + refused + "\"><img src=\"" + web.toUtf8() +
                                                 "\"><img src=\"relative.png\"></p>"}});
             }) << "two" << 0 << QByteArray() << Said([] { return leftOut(2, 1, 0); });
+            // A browser's copy of a page opened from a file names its pictures as the page does, and says where it is.
+            *row("a page from a file, its picture beside it") << language << Offer([=] {
+                return offer({{"text/html", "<p>caption <img src=\"red%20one.png\"></p>"},
+                              {"chromium/x-source-url", QUrl::fromLocalFile(beside).toEncoded()}});
+            }) << "caption " << 1 << red << nothing;
             *row("a picture of a kind no reader knows") << language << Offer([] {
                 return offer({{"image/x-whatever", "neither here nor there"}});
             }) << QString() << 0 << QByteArray() << Said([] {
@@ -338,6 +347,88 @@ private Q_SLOTS:
         m->pane->mnuPaste();
         QCOMPARE(picturesOf(*m->editor()->document()).size(), 2 * pictures);
         QCOMPARE(m->messageTexts(), said() + said());
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
+    }
+
+    // Files dragged from a file manager: picture files come in as Insert Picture takes them, each of them; a drop
+    // that names other files as well comes in as it did, as its text. A page dragged from a browser says what it
+    // leaves out as a drop.
+    void dropsFromOtherProgramsComeIn_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Offer>("offered");
+        QTest::addColumn<QString>("text"); // the body after the drop, without its pictures
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("width"); // the first picture is shown at, where it matters
+        QTest::addColumn<Said>("said");
+        const auto file = [this](const QString& name, const QByteArray& bytes) {
+            QFile out(m_files.filePath(name));
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()
+                       ? QUrl::fromLocalFile(out.fileName()).toString()
+                       : QString();
+        };
+        const QString photo = file(QStringLiteral("photo.jpg"), encodedPicture(photoLikePicture(60, 40), "jpeg"));
+        const QString drawing = file(QStringLiteral("a drawing.png"), encodedPicture(photoLikePicture(30, 20), "png"));
+        const QString notes = file(QStringLiteral("notes.txt"), "notes");
+        const QString posing = file(QStringLiteral("posing.png"), "no picture at all");
+        // As a file manager offers them: the addresses, and the same as text.
+        const auto files = [](const QStringList& addresses) {
+            return Offer([=] {
+                const QByteArray list = addresses.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+                return offer({{"text/uri-list", list}, {"text/plain", addresses.join(u'\n').toUtf8()}});
+            });
+        };
+        const Said nothing = [] { return QStringList(); };
+        for (const QString language : {QStringLiteral("ENGLISH"), QStringLiteral("GB2312")}) {
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), language)));
+            };
+            *row("a picture file") << language << files({photo}) << "before " << 1 << 60 << nothing;
+            *row("two picture files") << language << files({photo, drawing}) << "before " << 2 << 60 << nothing;
+            *row("a picture file and another file")
+                << language << files({photo, notes}) << "before " + photo + "\n" + notes << 0 << 0 << nothing;
+            // A browser drags the picture of a page opened from a file as its file, its page and its bytes.
+            *row("a picture dragged from a page") << language << Offer([=] {
+                return offer({{"text/uri-list", photo.toUtf8() + "\r\n"},
+                              {"text/html", "<img src=\"" + photo.toUtf8() + "\" width=\"30\">"},
+                              {"application/octet-stream", encodedPicture(photoLikePicture(60, 40), "jpeg")}});
+            }) << "before " << 1 << 30 << nothing;
+            *row("a file named as a picture that is none")
+                << language << files({posing}) << "before " << 0 << 0
+                << Said([] { return QStringList{app::LS(Str::Msg_PictureUnreadable)}; });
+            *row("a page with a picture at a web address") << language << Offer([] {
+                return offer({{"text/html", "<p>caption <img src=\"http://127.0.0.1:9/red.png\"></p>"},
+                              {"text/uri-list", "http://127.0.0.1:9/red.png\r\n"}});
+            }) << "before caption " << 0 << 0 << Said([] { return leftOut(1, 0, 0, true); });
+        }
+    }
+
+    void dropsFromOtherProgramsComeIn()
+    {
+        QFETCH(QString, language);
+        QFETCH(Offer, offered);
+        QFETCH(QString, text);
+        QFETCH(int, pictures);
+        QFETCH(int, width);
+        QFETCH(Said, said);
+        QVERIFY(app::LoadLanguage(language));
+        m->newDocument(QStringLiteral("before "));
+        const std::unique_ptr<QMimeData> data(offered());
+        // Dropped after the text.
+        const QRect end = m->editor()->cursorRect(QTextCursor(m->editor()->document()->lastBlock()));
+        const QPoint at(end.right() + 200, end.center().y());
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m->editor()->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m->editor()->viewport(), &drop);
+        QCOMPARE(m->editor()->toPlainText().remove(QChar::ObjectReplacementCharacter), text);
+        QCOMPARE(picturesOf(*m->editor()->document()).size(), pictures);
+        if (width > 0) {
+            QTextCursor first(m->editor()->document());
+            first.setPosition(int(m->editor()->toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+            QCOMPARE(first.charFormat().toImageFormat().width(), qreal(width));
+        }
+        QCOMPARE(m->messageTexts(), said());
         app::LoadLanguage(QStringLiteral("ENGLISH"));
     }
 
@@ -458,6 +549,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<PaneFixture> m;
+    QTemporaryDir m_files;
 };
 
 QTEST_MAIN(TestEditorPanePictures)

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -208,6 +210,50 @@ private Q_SLOTS:
         QCOMPARE(result->problem, QStringLiteral("A picture could not be shown and was left out."));
         QVERIFY(picturesOf(read).isEmpty());
         QVERIFY(read.toPlainText().contains(QStringLiteral("seen")));
+    }
+
+    // A body that holds one picture in many places reads it once, within the memory of one: every place shows it, at
+    // the size that place gives it.
+    void aPictureInManyPlacesIsReadOnce_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<int>("pictures"); // the pictures read, each once
+        const QImage photo = photoLikePicture(200, 150);
+        const QByteArray png = encodedPicture(photo, "png");
+        const QByteArray jpeg = encodedPicture(photo, "jpeg");
+        const QByteArray other = encodedPicture(photoLikePicture(200, 150, 2), "png");
+        QTest::newRow("a PNG in 50 places") << bodyOf("pngblip", png, 50) << 50 << 1;
+        QTest::newRow("a photo in 50 places") << bodyOf("jpegblip", jpeg, 50) << 50 << 1;
+        QByteArray byTurns("{\\rtf1 seen");
+        for (int i = 0; i < 10; ++i)
+            byTurns += "{\\pict\\pngblip " + png.toHex() + "} and {\\pict\\pngblip " + other.toHex() + "}";
+        QTest::newRow("two pictures by turns") << byTurns + "}" << 20 << 2;
+        const QByteArray sized = "{\\rtf1 {\\pict\\pngblip\\picwgoal1500\\pichgoal1125 " + png.toHex() +
+                                 "}{\\pict\\pngblip\\picwgoal750\\pichgoal563 " + png.toHex() + "}}";
+        QTest::newRow("one picture at two sizes") << sized << 2 << 1;
+    }
+
+    void aPictureInManyPlacesIsReadOnce()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, places);
+        QFETCH(int, pictures);
+        QTextDocument read;
+        const rtf::ReadResult result = RtfReader::read(body, read, pictures * 200 * 150 * 4);
+        QVERIFY(result.ok());
+        QVERIFY2(result->complete, qPrintable(result->problem));
+        const QStringList names = pictureNames(read);
+        QCOMPARE(names.size(), places);
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), pictures);
+        QCOMPARE(picturesOf(read).first().size(), QSize(200, 150));
+        // Each place keeps its own size.
+        QSet<qreal> widths;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    widths.insert(it.fragment().charFormat().toImageFormat().width());
+        QCOMPARE(widths.size(), body.contains("picwgoal") ? 2 : 1);
     }
 
     // Notes under the bound are unpacked with their pictures, but not kept beside the pixels: a body of many

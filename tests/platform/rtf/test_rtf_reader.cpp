@@ -57,8 +57,9 @@ QList<Picture> picturesOf(const QTextDocument& document)
             if (!f.isImageFormat())
                 continue;
             const QTextImageFormat image = f.toImageFormat();
-            out.append({document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>(),
-                        QSizeF(image.width(), image.height())});
+            for (int i = 0; i < it.fragment().length(); ++i)
+                out.append({document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>(),
+                            QSizeF(image.width(), image.height())});
         }
     }
     return out;
@@ -599,7 +600,8 @@ void TestRtfReader::limits()
 }
 
 // Each picture is within its own limit, together they are not: the decoded bytes of a document's pictures
-// have a budget, and the pictures past it are left out and reported.
+// have a budget, and the pictures past it are left out and reported. Each is another picture: one picture in many
+// places is read once.
 void TestRtfReader::picturesShareABudget_data()
 {
     QTest::addColumn<QImage>("image");
@@ -621,10 +623,14 @@ void TestRtfReader::picturesShareABudget()
     QFETCH(QImage, image);
     QFETCH(int, count);
     QFETCH(int, kept);
-    const QByteArray picture = "{\\pict\\pngblip " + pngOf(image).toHex() + "}";
     QByteArray rtf = "{\\rtf1 ";
-    for (int i = 0; i < count; ++i)
-        rtf += picture;
+    for (int i = 0; i < count; ++i) {
+        image.setPixel(0, 0, uint(i & 1));
+        image.setPixel(1, 0, uint(i >> 1 & 1));
+        image.setPixel(2, 0, uint(i >> 2 & 1));
+        image.setPixel(3, 0, uint(i >> 3 & 1));
+        rtf += "{\\pict\\pngblip " + pngOf(image).toHex() + "}";
+    }
     rtf += "end}";
     QTextDocument document;
     const auto result = RtfReader::read(rtf, document);

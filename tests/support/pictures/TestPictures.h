@@ -62,7 +62,7 @@ inline QByteArray bodyOf(const QByteArray& kind, const QByteArray& picture, int 
     return body + "}";
 }
 
-// The names of the pictures of `document`, in the order of the text.
+// The names of the pictures of `document`, one for each place, in the order of the text.
 inline QStringList pictureNames(const QTextDocument& document)
 {
     QStringList out;
@@ -70,7 +70,8 @@ inline QStringList pictureNames(const QTextDocument& document)
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.isImageFormat())
-                out << f.toImageFormat().name();
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    out << f.toImageFormat().name();
         }
     }
     return out;

@@ -5,6 +5,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/TextCopy.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QTextBlock>
@@ -59,9 +60,13 @@ void insertDocument(QTextCursor& at, QTextDocument& source)
                     pictures.append({fragment.position() + i, fragment.charFormat().toImageFormat()});
         }
     }
+    QHash<QString, QString> fresh; // by the source's name: a picture in many places stays one
     for (Picture& picture : pictures) {
-        const QString name = freshPictureName();
-        pictures::PictureBytes::copy(source, picture.format.name(), *target, name);
+        QString& name = fresh[picture.format.name()];
+        if (name.isEmpty()) {
+            name = freshPictureName();
+            pictures::PictureBytes::copy(source, picture.format.name(), *target, name);
+        }
         picture.format.setName(name);
         QTextCursor one(&source);
         one.setPosition(picture.position);

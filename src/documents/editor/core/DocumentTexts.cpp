@@ -33,12 +33,15 @@ QString picturesLeftOutText(const PicturesLeftOut& leftOut)
 {
     QStringList why;
     if (leftOut.notFetched > 0)
-        why << app::LS(Str::Str_NotInsertedNotFetched).arg(leftOut.notFetched);
+        why << app::LS(leftOut.dropped ? Str::Str_NotInsertedNotFetchedDropped : Str::Str_NotInsertedNotFetched)
+                   .arg(leftOut.notFetched);
     if (leftOut.unreadable > 0)
         why << app::LS(Str::Str_NotInsertedUnreadable).arg(leftOut.unreadable);
     if (leftOut.noRoom > 0)
         why << app::LS(Str::Str_NotInsertedNoRoom).arg(leftOut.noRoom);
-    return app::LS(Str::Msg_PicturesNotInserted).arg(leftOut.total()).arg(why.join(u'\n'));
+    return app::LS(leftOut.dropped ? Str::Msg_PicturesNotInsertedDropped : Str::Msg_PicturesNotInserted)
+        .arg(leftOut.total())
+        .arg(why.join(u'\n'));
 }
 
 QString logFailure(const QString& location, const QString& description, int number)

@@ -4,6 +4,7 @@
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
+#include "platform/rtf/HtmlFontSizes.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
@@ -11,14 +12,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace documents {
 
@@ -33,13 +39,6 @@ enum class Missing {
     NoRoom,
 };
 
-using Fetched = base::Result<QByteArray, Missing>;
-
-Fetched notHad(Missing why)
-{
-    return Fetched::fail(why, QString());
-}
-
 // The kind a body stores `bytes` in as they are, told by their content.
 std::optional<EncodedPicture::Kind> ownKind(const QByteArray& bytes)
 {
@@ -50,15 +49,23 @@ std::optional<EncodedPicture::Kind> ownKind(const QByteArray& bytes)
     return std::nullopt;
 }
 
-// Each picture of `document`, by name, with the number of places it stands in; in the order of the text.
-QList<std::pair<QString, int>> picturesOf(const QTextDocument& document)
+// Places of one picture side by side in the text, as a fragment holds them.
+struct Places
 {
-    QList<std::pair<QString, int>> pictures;
+    QString name;
+    int position;
+    int count;
+};
+
+// The pictures of `document` in the order of the text.
+QList<Places> picturesOf(const QTextDocument& document)
+{
+    QList<Places> pictures;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().isImageFormat())
-                pictures.append({fragment.charFormat().toImageFormat().name(), fragment.length()});
+                pictures.append({fragment.charFormat().toImageFormat().name(), fragment.position(), fragment.length()});
         }
     }
     return pictures;
@@ -83,25 +90,33 @@ void addSkipped(PicturesLeftOut& leftOut, const rtf::ReadReport& read)
 
 // A page's pictures as Qt asks for them, each by its address once: read from the page itself or a regular file,
 // then checked and decoded within the limits of one picture and the room the pictures before it leave. Exactly
-// the bytes checked are decoded; one that fails shows as no picture, and why is kept. Qt's own loader would read
-// any file a page names, style sheets as well, whole and before any check.
+// the bytes checked are decoded; one that fails shows as no picture, and why is kept. A picture is taken in once
+// for all the addresses that name it: a file however its address is spelled, and the same bytes wherever they
+// come from. Files are read within the room as well, no more than it in all. Qt's own loader would read any file
+// a page names, style sheets as well, whole and before any check, and each spelling of it anew.
 class CheckedPage final : public rtf::LongListDocument // a long pasted list is built in linear time
 {
 public:
-    explicit CheckedPage(qint64 room)
+    CheckedPage(qint64 room, const QUrl& address)
         : m_room(room)
+        , m_readLeft(room)
+        , m_address(address.isLocalFile() ? address : QUrl())
     {
     }
 
     qint64 room() const { return m_room; }
-    // Why the picture at `address` is not there, where it was asked for and is not.
-    Missing missing(const QUrl& address) const { return m_missing.value(address, Missing::Unreadable); }
-    // The bytes the picture at `address` came in, where a body keeps them as they are.
-    std::optional<EncodedPicture> own(const QUrl& address) const
+    // Takes `bytes` of the room for one more place of a picture; nothing, where they do not fit.
+    bool take(qint64 bytes)
     {
-        const auto found = m_own.constFind(address);
-        return found == m_own.cend() ? std::nullopt : std::optional(*found);
+        if (bytes > m_room)
+            return false;
+        m_room -= bytes;
+        return true;
     }
+    // Why the picture at `address` is not there, where it was asked for and is not.
+    Missing missing(const QUrl& address) const { return outcomeAt(address).missing; }
+    // The form the body stores the picture at `address` in: its own bytes, where a body keeps them as they are.
+    const EncodedPicture& stored(const QUrl& address) const { return outcomeAt(address).stored; }
 
 protected:
     QVariant loadResource(int type, const QUrl& address) override
@@ -115,52 +130,121 @@ protected:
     }
 
 private:
-    Fetched fetch(const QUrl& address)
+    // What became of a picture the page names.
+    struct Outcome
     {
-        // Qt's loader decodes an address of the page itself as Qt does, whatever its spelling, and reads no file
-        // for it.
-        if (address.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
-            return LongListDocument::loadResource(UserResource, address).toByteArray();
-        const bool local = address.isLocalFile() || address.scheme().isEmpty();
-        const bool here = address.host().isEmpty() || address.host() == QLatin1String("localhost");
-        // A relative address is relative to a page whose place is not known.
-        const QString path = address.path(QUrl::FullyDecoded);
-        if (!local || !here || !QDir::isAbsolutePath(path))
-            return notHad(Missing::NotFetched);
-        if (std::optional<QByteArray> bytes = pictures::PictureFile::read(path))
-            return std::move(*bytes);
-        return notHad(Missing::Unreadable);
+        QImage image;
+        EncodedPicture stored;
+        Missing missing = Missing::Unreadable;
+    };
+
+    const Outcome& outcomeAt(const QUrl& address) const
+    {
+        static const Outcome none;
+        const auto found = m_outcomeOf.constFind(address);
+        return found == m_outcomeOf.cend() ? none : m_outcomes.at(*found);
     }
+
+    int add(Outcome outcome)
+    {
+        m_outcomes.append(std::move(outcome));
+        return int(m_outcomes.size() - 1);
+    }
+
+    int missingFor(Missing why) { return add({QImage(), {}, why}); }
 
     QImage load(const QUrl& address)
     {
-        const Fetched fetched = fetch(address);
-        if (!fetched || fetched->isEmpty() || !pictures::PictureCheck::check(*fetched)) {
-            m_missing.insert(address, fetched ? Missing::Unreadable : fetched.kind());
-            return {};
+        const int outcome = outcomeOf(address);
+        m_outcomeOf.insert(address, outcome);
+        return m_outcomes.at(outcome).image;
+    }
+
+    int outcomeOf(const QUrl& written)
+    {
+        // Qt's loader decodes an address of the page itself as Qt does, whatever its spelling, and reads no file
+        // for it.
+        if (written.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+            return fromBytes(LongListDocument::loadResource(UserResource, written).toByteArray());
+        // A relative address is relative to the page, where the page is a file of this computer.
+        const QUrl address = written.isRelative() && !m_address.isEmpty() ? m_address.resolved(written) : written;
+        const bool local = address.isLocalFile() || address.scheme().isEmpty();
+        const bool here = address.host().isEmpty() || address.host() == QLatin1String("localhost");
+        const QString path = address.path(QUrl::FullyDecoded);
+        if (!local || !here || !QDir::isAbsolutePath(path))
+            return missingFor(Missing::NotFetched);
+        return fromFile(path);
+    }
+
+    int fromFile(const QString& path)
+    {
+        struct stat status = {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            return missingFor(Missing::Unreadable);
+        const std::pair<quint64, quint64> file(status.st_dev, status.st_ino);
+        if (const auto known = m_outcomeOfFile.constFind(file); known != m_outcomeOfFile.cend())
+            return *known;
+        int outcome = 0;
+        if (status.st_size > m_readLeft) {
+            outcome = missingFor(Missing::NoRoom);
+        } else {
+            m_readLeft -= status.st_size;
+            const std::optional<QByteArray> bytes = pictures::PictureFile::read(path);
+            // It may have grown since.
+            if (bytes)
+                m_readLeft -= std::max<qint64>(0, bytes->size() - status.st_size);
+            outcome = bytes ? fromBytes(*bytes) : missingFor(Missing::Unreadable);
         }
-        const pictures::Decoded decoded = pictures::PictureDecoder::decode(*fetched, nullptr, m_room);
-        if (!decoded) {
-            m_missing.insert(address, decoded.kind() == pictures::PictureError::OverBudget ? Missing::NoRoom
-                                                                                           : Missing::Unreadable);
-            return {};
-        }
+        m_outcomeOfFile.insert(file, outcome);
+        return outcome;
+    }
+
+    int fromBytes(const QByteArray& bytes)
+    {
+        if (const auto known = m_outcomeOfBytes.constFind(bytes); known != m_outcomeOfBytes.cend())
+            return *known;
+        const int outcome = decoded(bytes);
+        // Pictures had are found again by their bytes, which they keep anyway; what is missing is not held.
+        if (!m_outcomes.at(outcome).image.isNull())
+            m_outcomeOfBytes.insert(bytes, outcome);
+        return outcome;
+    }
+
+    int decoded(const QByteArray& bytes)
+    {
+        if (bytes.isEmpty() || !pictures::PictureCheck::check(bytes))
+            return missingFor(Missing::Unreadable);
+        const pictures::Decoded decoded = pictures::PictureDecoder::decode(bytes, nullptr, m_room);
+        if (!decoded)
+            return missingFor(decoded.kind() == pictures::PictureError::OverBudget ? Missing::NoRoom
+                                                                                   : Missing::Unreadable);
         m_room -= decoded->sizeInBytes();
-        if (const std::optional<EncodedPicture::Kind> kind = ownKind(*fetched))
-            m_own.insert(address, EncodedPicture{*kind, *fetched});
-        return decoded.value();
+        // Stored in its own bytes where a body keeps them, else as the PNG the body would write at each place.
+        const std::optional<EncodedPicture::Kind> kind = ownKind(bytes);
+        EncodedPicture stored =
+            kind ? EncodedPicture{*kind, bytes} : pictures::PictureBytes::encode(decoded.value(), EncodedPicture::Png);
+        if (stored.bytes.isEmpty())
+            return missingFor(Missing::Unreadable);
+        return add({decoded.value(), std::move(stored), Missing::Unreadable});
     }
 
     qint64 m_room;
-    QHash<QUrl, Missing> m_missing;
-    QHash<QUrl, EncodedPicture> m_own;
+    qint64 m_readLeft; // of the files' bytes a page may read
+    QUrl m_address;    // of the page, where it is a file
+    QList<Outcome> m_outcomes;
+    QHash<QUrl, int> m_outcomeOf;
+    QHash<std::pair<quint64, quint64>, int> m_outcomeOfFile; // by device and file number
+    QHash<QByteArray, int> m_outcomeOfBytes;                 // of the pictures had, by their bytes
 };
-PastedPage::PastedPage(const QString& html, qint64 pictureRoom)
-    : m_page(std::make_unique<CheckedPage>(pictureRoom))
+
+PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& address)
+    : m_page(std::make_unique<CheckedPage>(pictureRoom, address))
     , m_pictureRoom(pictureRoom)
 {
     // Its pictures are read when first asked for.
-    rtf::setHtmlWithListStarts(*m_page, html);
+    const QFont body = m_page->defaultFont();
+    const qreal bodyPoints = body.pointSizeF() > 0 ? body.pointSizeF() : body.pixelSize() * 0.75;
+    rtf::setHtmlWithListStarts(*m_page, rtf::withFontSizesInPoints(html, bodyPoints));
 }
 
 PastedPage::~PastedPage() = default;
@@ -185,31 +269,49 @@ PicturesLeftOut PastedPage::readInto(QTextDocument& out, const StandIn& standIn)
     CheckedPage& page = *m_page;
     PicturesLeftOut leftOut;
     QHash<QString, int> unhad; // places of the pictures that cannot be had, by name; not those past the room
-    for (const auto& [name, places] : picturesOf(page)) {
-        const QUrl address = page.baseUrl().resolved(QUrl(name));
+    QSet<qint64> placed;       // the pictures placed before, by their pixels' key
+    QList<Places> pastRoom;
+    for (const Places& places : picturesOf(page)) {
+        const QUrl address(places.name);
         const QImage picture = page.resource(QTextDocument::ImageResource, address).value<QImage>();
         if (!picture.isNull()) {
-            if (const std::optional<EncodedPicture> own = page.own(address))
-                pictures::PictureBytes::keep(page, name, picture, *own);
+            const EncodedPicture& stored = page.stored(address);
+            pictures::PictureBytes::keep(page, places.name, picture, stored);
+            // Its pixels took their room when it was read; each further place stores its bytes in the body again.
+            int fitting = placed.contains(picture.cacheKey()) ? 0 : 1;
+            placed.insert(picture.cacheKey());
+            while (fitting < places.count && page.take(stored.bytes.size()))
+                ++fitting;
+            if (fitting < places.count)
+                pastRoom.append({places.name, places.position + fitting, places.count - fitting});
             continue;
         }
         const Missing why = page.missing(address);
-        countOf(leftOut, why) += places;
+        countOf(leftOut, why) += places.count;
         if (why != Missing::NoRoom)
-            unhad[name] += places;
+            unhad[places.name] += places.count;
+    }
+    // From the end, that the places before keep where they are.
+    for (auto it = pastRoom.crbegin(); it != pastRoom.crend(); ++it) {
+        QTextCursor cut(&page);
+        cut.setPosition(it->position);
+        cut.setPosition(it->position + it->count, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        leftOut.noRoom += it->count;
     }
     if (standIn && unhad.size() == 1) {
         const QString& name = unhad.begin().key();
         m_standIn = standIn(PictureIntake::withRoom(page.room()));
         if (*m_standIn) {
             const TakenPicture& taken = m_standIn->value();
-            const QUrl address = page.baseUrl().resolved(QUrl(name));
+            const QUrl address(name);
             page.addResource(QTextDocument::ImageResource, address, taken.image);
             pictures::PictureBytes::keep(page, name, taken.image, taken.encoded);
             countOf(leftOut, page.missing(address)) -= unhad.begin().value();
         }
     }
-    const QByteArray rtf = rtf::RtfWriter::toRtf(page);
+    // As the text the reader reads: a page of one picture in many places holds its bytes once a place.
+    const QString rtf = rtf::RtfWriter::write(page);
     // The reader makes pixels of its own: a photo's are not held twice.
     page.clear();
     addSkipped(leftOut, rtf::RtfReader::read(rtf, out, m_pictureRoom).valueOr({}));

@@ -4,6 +4,8 @@
 #include "documents/editor/core/PicturesLeftOut.h"
 #include "platform/pictures/PictureLimits.h"
 
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,12 +22,16 @@ using StandIn = std::function<IntakeResult(const PictureIntake&)>;
 
 // A page from elsewhere, pasted or dropped, brought down to what a body can store. Its pictures are named by
 // address: those in the page itself and in regular files of this computer are read, checked and decoded within
-// the limits of one picture and the room left, a PNG or JPEG kept in its own bytes. Nothing is fetched from the
-// web, and nothing else a page names, such as its style sheets, is read.
+// the limits of one picture and the room left, a PNG or JPEG kept in its own bytes. A picture named in many places
+// is taken in once. Nothing is fetched from the web, and nothing else a page names, such as its style sheets, is
+// read.
 class PastedPage
 {
 public:
-    explicit PastedPage(const QString& html, qint64 pictureRoom = pictures::limits::MaxDocumentPictureBytes);
+    // `address` is where the page itself is, as the program it comes from may say: relative addresses of its
+    // pictures are taken relative to it where it is a file of this computer, and are not had otherwise.
+    explicit PastedPage(const QString& html, qint64 pictureRoom = pictures::limits::MaxDocumentPictureBytes,
+                        const QUrl& address = QUrl());
     ~PastedPage();
     PastedPage(const PastedPage&) = delete;
     PastedPage& operator=(const PastedPage&) = delete;

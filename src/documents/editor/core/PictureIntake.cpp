@@ -2,11 +2,14 @@
 
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureFile.h"
 #include "platform/pictures/PictureLimits.h"
 #include "platform/pictures/RowShrinker.h"
 #include "platform/pictures/ShrunkReading.h"
 
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -28,6 +31,14 @@ constexpr qint64 BytesPerPixel = 4;
 qint64 readBackBytes(const QImage& image)
 {
     return std::max<qint64>(image.sizeInBytes(), BytesPerPixel * image.width() * image.height());
+}
+
+// What one more place of the picture `name` adds: the body stores its bytes again there. Pixels that kept no bytes
+// are written as a PNG of them, counted at their own size.
+qint64 placeBytes(const QTextDocument& document, const QString& name, const QImage& image)
+{
+    const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, image);
+    return kept ? kept->bytes.size() : readBackBytes(image);
 }
 
 bool fits(qint64 width, qint64 height, qint64 room)
@@ -151,15 +162,22 @@ PictureIntake PictureIntake::withRoom(qint64 room)
 qint64 PictureIntake::pictureMemory(const QTextDocument& document)
 {
     qint64 total = 0;
+    QSet<qint64> counted; // the pictures whose pixels are counted, by their pixels' key
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (!format.isImageFormat())
                 continue;
-            const QVariant resource =
-                document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
-            total += readBackBytes(resource.value<QImage>()) * fragment.length();
+            const QString name = format.toImageFormat().name();
+            const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            qint64 places = fragment.length();
+            if (!counted.contains(image.cacheKey())) {
+                counted.insert(image.cacheKey());
+                total += readBackBytes(image);
+                --places;
+            }
+            total += places * placeBytes(document, name, image);
         }
     }
     return total;
@@ -232,6 +250,35 @@ IntakeResult PictureIntake::fromBytes(const QByteArray& bytes) const
     if (!decoded)
         return unreadable(decoded.errorText());
     return TakenPicture{decoded.value(), std::move(jpeg), size, cutForRoom(size, m_room)};
+}
+
+IntakeResult PictureIntake::fromFile(const QString& path) const
+{
+    // A device or a pipe is no picture, and would never end.
+    const std::optional<QByteArray> bytes = pictures::PictureFile::read(path);
+    if (!bytes)
+        return unreadable(QStringLiteral("%1 is no picture file that can be read.").arg(path));
+    return fromBytes(*bytes);
+}
+
+QStringList PictureIntake::pictureFilesOf(const QMimeData& source)
+{
+    // A page that names a file, as a browser drags the picture of a page opened from a file, is read as the page,
+    // at the size it shows the picture at.
+    if (!source.hasUrls() || source.hasHtml())
+        return {};
+    const QMimeDatabase types;
+    QStringList files;
+    for (const QUrl& address : source.urls()) {
+        if (!address.isLocalFile())
+            return {};
+        const QString path = address.toLocalFile();
+        // By its name, as a file manager shows it: the drag asks at every move of the mouse.
+        if (!types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/")))
+            return {};
+        files << path;
+    }
+    return files;
 }
 
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const

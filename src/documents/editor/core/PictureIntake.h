@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QStringList>
 
 class QByteArray;
 class QMimeData;
@@ -62,8 +63,15 @@ public:
     // What is pasted or dropped: the bytes of a picture format where it offers them, its own PNG or JPEG first,
     // else its pixels.
     IntakeResult fromMimeData(const QMimeData& source) const;
+    // The picture file at `path`, as Insert Picture takes it; only a regular file of a picture's size is read.
+    IntakeResult fromFile(const QString& path) const;
+    // The files a drop names, where it names files alone and they are all picture files of this computer, by their
+    // names; none otherwise.
+    static QStringList pictureFilesOf(const QMimeData& source);
 
-    // The pixel memory the pictures of `document` take when its body is read again, as the reader counts it.
+    // The room the pictures of `document` take of a body's picture memory: the pixels of each picture once, as the
+    // reader counts them when its body is read again, though it stands in many places; and for each further place
+    // the bytes it stores there once more, which bound the stored body as the pixels bound the one read.
     static qint64 pictureMemory(const QTextDocument& document);
 
 private:

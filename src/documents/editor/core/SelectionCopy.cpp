@@ -1,5 +1,6 @@
 #include "documents/editor/core/SelectionCopy.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
@@ -44,6 +45,39 @@ std::optional<EncodedPicture> storedForm(const QTextDocument& document, const QS
     return png.bytes.isEmpty() ? std::nullopt : std::optional(std::move(png));
 }
 
+// The picture `name` for another program, which may show a photo's pixels as they lie: upright.
+std::optional<EncodedPicture> uprightForm(const QTextDocument& document, const QString& name)
+{
+    std::optional<EncodedPicture> stored = storedForm(document, name);
+    if (!stored)
+        return std::nullopt;
+    const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    EncodedPicture upright = pictures::PictureBytes::upright(std::move(*stored), image);
+    return upright.bytes.isEmpty() ? std::nullopt : std::optional(std::move(upright));
+}
+
+// Whether a photo of `document` is one its tag turns, which other programs are given turned.
+bool holdsTurnedPhoto(const QTextDocument& document)
+{
+    QSet<QString> seen;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, image);
+            if (kept && pictures::PhotoOrientation::of(kept->bytes) != 1)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The name of the picture of a document that holds nothing else.
 QString onlyPicture(const QTextDocument& document)
 {
@@ -68,7 +102,7 @@ QString withPicturesInPage(const QString& html, const QTextDocument& document)
             const QString written = name.toHtmlEscaped();
             if (addresses.contains(written))
                 continue;
-            const std::optional<EncodedPicture> stored = storedForm(document, name);
+            const std::optional<EncodedPicture> stored = uprightForm(document, name);
             addresses.insert(written,
                              stored ? QStringLiteral("data:%1;base64,%2")
                                           .arg(mimeTypeOf(stored->kind), QString::fromLatin1(stored->bytes.toBase64()))
@@ -114,6 +148,8 @@ public:
         , m_picture(onlyPicture(*m_copy))
     {
         m_formats = QStringList{RtfFormat, HtmlFormat, TextFormat};
+        if (holdsTurnedPhoto(*m_copy))
+            m_formats.append(QString::fromLatin1(OwnRtfFormat));
         if (!m_picture.isEmpty()) {
             const QImage image = m_copy->resource(QTextDocument::ImageResource, QUrl(m_picture)).value<QImage>();
             const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(*m_copy, m_picture, image);
@@ -138,7 +174,9 @@ private:
         m_made.insert(mimeType);
         const auto work = [&] {
             if (mimeType == RtfFormat) {
-                setData(RtfFormat, rtf::RtfWriter::toRtf(*m_copy));
+                setData(RtfFormat, rtf::RtfWriter::toRtf(*m_copy, rtf::RtfWriter::PhotoTags::Ignored));
+            } else if (mimeType == QLatin1String(OwnRtfFormat)) {
+                setData(mimeType, rtf::RtfWriter::toRtf(*m_copy));
             } else if (mimeType == HtmlFormat) {
                 setData(HtmlFormat, withPicturesInPage(rtf::toHtmlWithListStarts(*m_copy), *m_copy).toUtf8());
             } else if (mimeType == TextFormat) {

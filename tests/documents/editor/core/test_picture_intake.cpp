@@ -10,10 +10,12 @@
 #include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/rtf/RtfLimits.h"
+#include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
 #include <QImage>
 #include <QMimeData>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -261,6 +263,25 @@ private Q_SLOTS:
         cursor.insertImage(shown);
         const IntakeResult none = PictureIntake(document).fromImage(filled(10, 10));
         QCOMPARE(none.kind(), IntakeError::NoRoom);
+    }
+
+    // A picture shown in many places is held once: its pixels count once, and each further place the bytes it adds
+    // to the stored body. Pasted into another body, it is still one picture.
+    void aPictureInManyPlacesTakesTheRoomOfOne()
+    {
+        const QByteArray png = encodedPicture(photoLikePicture(200, 150), "png");
+        QTextDocument read;
+        QVERIFY(rtf::RtfReader::read(bodyOf("pngblip", png, 50), read));
+        const qint64 one = 200 * 150 * 4 + 49 * png.size();
+        QCOMPARE(PictureIntake::pictureMemory(read), one);
+        QTextDocument target;
+        QTextCursor at(&target);
+        at.insertText(QStringLiteral("before "));
+        insertDocument(at, read);
+        const QStringList names = pictureNames(target);
+        QCOMPARE(names.size(), 50);
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), 1);
+        QCOMPARE(PictureIntake::pictureMemory(target), one);
     }
 
     // Whether a picture was made smaller for the limits of one picture or for the room the document's other

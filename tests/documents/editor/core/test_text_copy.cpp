@@ -1,11 +1,16 @@
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TextCopy.h"
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
+#include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QImage>
@@ -163,6 +168,8 @@ private Q_SLOTS:
     void offersRichTextPageAndText();
     void copiedPicturesKeepTheirBytes_data();
     void copiedPicturesKeepTheirBytes();
+    void copiedPhonePhotosStandUprightElsewhere_data();
+    void copiedPhonePhotosStandUprightElsewhere();
     void copyAndHtmlPasteKeepWhereAListStarts();
     void aWholeDocumentAsQtClonesIt_data();
     void aWholeDocumentAsQtClonesIt();
@@ -173,6 +180,12 @@ private Q_SLOTS:
     void pastedPagesSayWhatIsLeftOut();
     void pastedPagesReadOnlyPictureFiles_data();
     void pastedPagesReadOnlyPictureFiles();
+    void pastedPicturesKeepTheirProportions_data();
+    void pastedPicturesKeepTheirProportions();
+    void pastedPagesFindPicturesBesideThemselves_data();
+    void pastedPagesFindPicturesBesideThemselves();
+    void pastedTextKeepsTheSizeItShows_data();
+    void pastedTextKeepsTheSizeItShows();
 
 private:
     QTemporaryDir m_folder;
@@ -340,6 +353,53 @@ void TestTextCopy::copiedPicturesKeepTheirBytes()
     readStorable(data->html(), {}, fromPage);
     QCOMPARE(picturesOf(fromPage).value(0).size(), QSize(40, 30));
     QCOMPARE(keptBytes(fromPage), QList<QByteArray>{bytes});
+}
+
+// A phone photo its tag turns goes to other programs upright, in the rich text and in the page: many of them show
+// a photo's pixels as they lie. This program's own paste still gets the bytes the body keeps.
+void TestTextCopy::copiedPhonePhotosStandUprightElsewhere_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("as stored") << 1;
+    QTest::newRow("turned a quarter to the right") << 6;
+    QTest::newRow("turned half round") << 3;
+    QTest::newRow("mirrored and turned a quarter") << 7;
+}
+
+void TestTextCopy::copiedPhonePhotosStandUprightElsewhere()
+{
+    QFETCH(int, orientation);
+    const QImage upright = phone::quarters(QSize(120, 80));
+    const QByteArray bytes = phone::photo(upright, orientation);
+    rtf::LongListDocument document;
+    QTextCursor at(&document);
+    at.insertText("photo ");
+    const IntakeResult taken = PictureIntake(document).fromBytes(bytes);
+    QVERIFY(taken);
+    at.insertImage(addPicture(document, *taken));
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    const std::unique_ptr<QMimeData> data = copySelection(all);
+    for (const QString& format : {QStringLiteral("text/rtf"), QStringLiteral("text/html")}) {
+        QTextDocument elsewhere;
+        if (format == QLatin1String("text/rtf"))
+            QVERIFY(rtf::RtfReader::read(data->data(format), elsewhere));
+        else
+            readStorable(data->html(), {}, elsewhere);
+        const QByteArray given = keptBytes(elsewhere).value(0);
+        QCOMPARE(pictures::PhotoOrientation::of(given), 1);
+        QVERIFY(phone::sameQuarters(QImage::fromData(given), upright));
+        if (orientation == 1)
+            QCOMPARE(given, bytes);
+        QTextCursor picture(&elsewhere);
+        picture.setPosition(int(elsewhere.toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+        const QTextImageFormat shown = picture.charFormat().toImageFormat();
+        QCOMPARE(QSizeF(shown.width(), shown.height()), QSizeF(120, 80));
+    }
+    const QString own = data->hasFormat(OwnRtfFormat) ? QString::fromLatin1(OwnRtfFormat) : QStringLiteral("text/rtf");
+    QTextDocument here;
+    readStorable({}, data->data(own), here);
+    QCOMPARE(keptBytes(here), QList<QByteArray>{bytes});
 }
 
 // Another program reads where a copied numbered list starts from its HTML, and so does a paste: of the
@@ -531,7 +591,10 @@ void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
     const auto inPage = [](const QByteArray& bytes) -> QString {
         return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
     };
-    const QString sound = inPage(encodedPicture(photoLikePicture(40, 30), "png"));
+    const QByteArray png = encodedPicture(photoLikePicture(40, 30), "png");
+    const QString sound = inPage(png);
+    const QString other = inPage(encodedPicture(photoLikePicture(40, 30, 2), "png"));
+    const QString third = inPage(encodedPicture(photoLikePicture(40, 30, 3), "png"));
     const QString claiming = inPage(forged::greyPixelPng({forged::textClaimingTwoGigabytes()}));
     QTest::newRow("a picture at a web address")
         << "<p>text</p>" + img("http://127.0.0.1:9/red.png") << all << 0 << PicturesLeftOut{1, 0, 0};
@@ -548,12 +611,42 @@ void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
         << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.filePath("missing.png")).toString()) << all << 0
         << PicturesLeftOut{0, 1, 0};
     // 40 x 30 pixels take 4,800 bytes.
-    QTest::newRow("past the room") << "<p>text</p>" + img(sound) + img(sound) + img(sound) << qint64(10000) << 2
+    QTest::newRow("past the room") << "<p>text</p>" + img(sound) + img(other) + img(third) << qint64(10000) << 2
                                    << PicturesLeftOut{0, 0, 1};
     QTest::newRow("one of each, and one that comes in")
-        << "<p>text</p>" + img("http://127.0.0.1:9/red.png") + img(sound) + img(claiming) + img(sound) << qint64(6000)
+        << "<p>text</p>" + img("http://127.0.0.1:9/red.png") + img(sound) + img(claiming) + img(other) << qint64(6000)
         << 1 << PicturesLeftOut{1, 1, 1};
-    QTest::newRow("all of them come in") << "<p>text</p>" + img(sound) + img(sound) << all << 2 << PicturesLeftOut{};
+    QTest::newRow("all of them come in") << "<p>text</p>" + img(sound) + img(other) << all << 2 << PicturesLeftOut{};
+    // One picture in many places is taken in once; each further place stores its bytes in the body again.
+    const QString fifty = "<p>text</p>" + QStringList(50, img(sound)).join(QString());
+    QTest::newRow("one picture in 50 places") << fifty << 4800 + 49 * qint64(png.size()) << 50 << PicturesLeftOut{};
+    QTest::newRow("one picture in 50 places, a byte short")
+        << fifty << 4799 + 49 * qint64(png.size()) << 49 << PicturesLeftOut{0, 0, 1};
+    // Files are read within the room as well, each once however its address is spelled: no more than a picture's
+    // room of them in all. A picture of one grey pixel takes 4 bytes.
+    const auto inFile = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(m_folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    };
+    const auto noted = [](char letter) {
+        return forged::greyPixelPng(
+            {forged::pngChunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(3000, letter))});
+    };
+    // The same bytes under another address are the same picture.
+    QTest::newRow("one picture in the page and in a file") << "<p>text</p>" + img(sound) + img(inFile("same.png", png))
+                                                           << 4800 + qint64(png.size()) << 2 << PicturesLeftOut{};
+    const QString junk = inFile(QStringLiteral("junk"), QByteArray(1000, 'x'));
+    const QString first = inFile(QStringLiteral("first.png"), noted('a'));
+    const QString second = inFile(QStringLiteral("second.png"), noted('b'));
+    QString spellings;
+    for (int i = 0; i < 10; ++i)
+        spellings += img(QUrl::fromLocalFile(junk).toString() + QStringLiteral("?%1").arg(i));
+    spellings += img(m_folder.path() + QStringLiteral("/./junk")) + img(m_folder.path() + QStringLiteral("//junk"));
+    QTest::newRow("a file of junk under twelve spellings, read once")
+        << "<p>text</p>" + spellings + img(first) << qint64(1000 + noted('a').size() + 8) << 1
+        << PicturesLeftOut{0, 12, 0};
+    QTest::newRow("files past the room") << "<p>text</p>" + img(first) + img(second) << qint64(noted('a').size() + 1000)
+                                         << 1 << PicturesLeftOut{0, 0, 1};
 }
 
 void TestTextCopy::pastedPagesSayWhatIsLeftOut()
@@ -633,6 +726,127 @@ void TestTextCopy::pastedPagesReadOnlyPictureFiles()
     QTextCursor text(&pasted);
     text.movePosition(QTextCursor::NextCharacter);
     QVERIFY(text.charFormat().foreground().color() != QColor(Qt::red));
+}
+
+// A page's picture sized by one side takes the other from its own shape, in the body and in the body stored and
+// read again; one sized by both is shown as the page says.
+void TestTextCopy::pastedPicturesKeepTheirProportions_data()
+{
+    QTest::addColumn<QString>("sizes"); // the attributes of the picture
+    QTest::addColumn<QSizeF>("shown");
+    // 160 x 107, as a photo of 1600 x 1067.
+    QTest::newRow("width alone") << "width=\"48\"" << QSizeF(48, 32.1);
+    QTest::newRow("height alone") << "height=\"32.1\"" << QSizeF(48, 32.1);
+    QTest::newRow("a width wider than the picture") << "width=\"320\"" << QSizeF(320, 214);
+    QTest::newRow("both, out of proportion") << "width=\"48\" height=\"50\"" << QSizeF(48, 50);
+    QTest::newRow("neither") << QString() << QSizeF(160, 107);
+    // Qt's reader reads a number of pixels alone: a picture sized otherwise shows at its own size.
+    QTest::newRow("a width in per cent") << "width=\"50%\"" << QSizeF(160, 107);
+    QTest::newRow("a width with a unit, a height alone") << "width=\"48px\" height=\"53.5\"" << QSizeF(80, 53.5);
+}
+
+void TestTextCopy::pastedPicturesKeepTheirProportions()
+{
+    QFETCH(QString, sizes);
+    QFETCH(QSizeF, shown);
+    const QByteArray png = encodedPicture(photoLikePicture(160, 107), "png");
+    const QString html = QStringLiteral("<p>seen <img src=\"data:image/png;base64,%1\" %2></p>")
+                             .arg(QString::fromLatin1(png.toBase64()), sizes);
+    QTextDocument pasted;
+    readStorable(html, {}, pasted);
+    QTextDocument reopened;
+    QVERIFY(rtf::RtfReader::read(rtf::RtfWriter::write(pasted), reopened));
+    for (const QTextDocument* document : {&pasted, &reopened}) {
+        const QStringList names = pictureNames(*document);
+        QCOMPARE(names.size(), 1);
+        QTextCursor at(const_cast<QTextDocument*>(document));
+        at.setPosition(int(document->toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+        const QTextImageFormat format = at.charFormat().toImageFormat();
+        QVERIFY2(qAbs(format.width() - shown.width()) < 0.1 && qAbs(format.height() - shown.height()) < 0.1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(format.width()).arg(format.height())));
+    }
+}
+
+// A browser copies a page opened from a file with the pictures' addresses as the page writes them, relative to the
+// page, and says where the page is: they are files beside it. Beside a page on the web they are not fetched.
+void TestTextCopy::pastedPagesFindPicturesBesideThemselves_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<PicturesLeftOut>("leftOut");
+    QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("beside/pictures")));
+    const QByteArray png = encodedPicture(photoLikePicture(40, 30), "png");
+    for (const QString& name : {QStringLiteral("beside/photo24.png"), QStringLiteral("beside/pictures/a photo.png"),
+                                QStringLiteral("above.png")}) {
+        QFile file(m_folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+    }
+    const QString page = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("beside/page.html"))).toString();
+    QTest::newRow("beside the page") << "photo24.png" << page << PicturesLeftOut{};
+    QTest::newRow("in a folder below it, with escapes") << "pictures/a%20photo.png" << page << PicturesLeftOut{};
+    QTest::newRow("in the folder above it") << "../above.png" << page << PicturesLeftOut{};
+    QTest::newRow("beside a page on the web") << "photo24.png"
+                                              << "http://127.0.0.1:9/page.html" << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("beside a page on another computer")
+        << "photo24.png" << QStringLiteral("file://elsewhere") + QUrl(page).path() << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("where the page is not said") << "photo24.png" << QString() << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("not there") << "missing.png" << page << PicturesLeftOut{0, 1, 0};
+}
+
+void TestTextCopy::pastedPagesFindPicturesBesideThemselves()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, page);
+    QFETCH(PicturesLeftOut, leftOut);
+    QTextDocument pasted;
+    const PicturesLeftOut said = PastedPage(QStringLiteral("<p>seen <img src=\"%1\"></p>").arg(source),
+                                            pictures::limits::MaxDocumentPictureBytes, QUrl(page))
+                                     .readInto(pasted);
+    QCOMPARE(said.notFetched, leftOut.notFetched);
+    QCOMPARE(said.unreadable, leftOut.unreadable);
+    QCOMPARE(picturesOf(pasted).size(), leftOut.total() == 0 ? 1 : 0);
+}
+
+// Text comes in at the size it shows in the page: a browser's copy gives sizes in pixels, at 96 to the inch, often
+// with a fraction; a size in em or per cent is one of the size around it.
+void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
+{
+    QTest::addColumn<QString>("html"); // the text "x" in it
+    QTest::addColumn<qreal>("points"); // 0 for the body's own size
+    const qreal normal = QTextDocument().defaultFont().pointSizeF();
+    QTest::newRow("pixels") << "<p><span style=\"font-size: 24px\">x</span></p>" << 18.0;
+    QTest::newRow("pixels with a fraction") << "<p style=\"color: red; font-size:13.3333px;\">x</p>" << 10.0;
+    QTest::newRow("points") << "<p style=\"font-size: 18pt\">x</p>" << 18.0;
+    QTest::newRow("em in pixels") << "<div style=\"font-size: 20px\"><span style=\"font-size: 1.5em\">x</span></div>"
+                                  << 22.5;
+    QTest::newRow("per cent in points") << "<div style=\"font-size: 16pt\"><p style=\"font-size: 150%\">x</p></div>"
+                                        << 24.0;
+    QTest::newRow("em in em") << "<div style=\"font-size: 2em\"><b style=\"font-size: 0.75em\">x</b></div>"
+                              << 1.5 * normal;
+    QTest::newRow("em of the body's size") << "<p style=\"font-size: 2EM !important\">x</p>" << 2 * normal;
+    QTest::newRow("after an element closes")
+        << "<div style=\"font-size: 10pt\"><span style=\"font-size: 3em\">a</span><i style=\"font-size: 2em\">x</i>"
+           "</div>"
+        << 20.0;
+    QTest::newRow("past an element left open")
+        << "<div style=\"font-size: 10pt\"><p style=\"font-size: 2em\">a<p style=\"font-size: 1.5em\">x</div>" << 15.0;
+    QTest::newRow("a style sheet in pixels") << "<style>p { font-size: 30px }</style><p>x</p>" << 22.5;
+    QTest::newRow("pixels in the short form") << "<p style=\"font: bold 24px serif\">x</p>" << 18.0;
+    QTest::newRow("no size") << "<p>x</p>" << 0.0;
+}
+
+void TestTextCopy::pastedTextKeepsTheSizeItShows()
+{
+    QFETCH(QString, html);
+    QFETCH(qreal, points);
+    QTextDocument pasted;
+    readStorable(html, {}, pasted);
+    QTextCursor at(&pasted);
+    at.setPosition(int(pasted.toPlainText().indexOf(u'x')) + 1);
+    const QTextCharFormat format = at.charFormat();
+    QCOMPARE(format.hasProperty(QTextFormat::FontPointSize), points > 0);
+    if (points > 0)
+        QCOMPARE(format.fontPointSize(), points);
 }
 
 QTEST_MAIN(TestTextCopy)
