@@ -1,5 +1,6 @@
 #include "platform/pictures/PictureBytes.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PngWriter.h"
 
