@@ -59,7 +59,7 @@ public:
         // Two first starts at once: the one that has the library makes it.
         if (!claim(path))
             return DatabaseStepResult::fail(DatabaseStepError::CreateFailed,
-                                            QStringLiteral("another program of this library makes it"));
+                                            QStringLiteral("another start of the program has it and makes it"));
         return m_steps.NewDataBase(path);
     }
     DatabaseStepResult AddDefaultUser(const QString& path) override { return m_steps.AddDefaultUser(path); }
