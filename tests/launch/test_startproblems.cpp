@@ -427,12 +427,12 @@ private Q_SLOTS:
         QTest::newRow("Chinese, another user") << QByteArray("GB2312") << "another user";
         // As from another computer, where only the lock is seen.
         QTest::newRow("English, only its lock seen") << QByteArray("English") << "lock";
-        QTest::newRow("English, does not answer") << QByteArray("English") << "stopped";
+        QTest::newRow("English, does not answer") << QByteArray("English") << "this user";
     }
 
     // Another program has the library open and its window cannot be brought forward: it runs under another account,
-    // is seen only by its lock, or is stopped. The start says which library, and that it is open in another window,
-    // and ends without opening it.
+    // is seen only by its lock, or does not answer. The start says which library, and that it is open in another
+    // window, and ends without opening it.
     void aLibraryOpenElsewhereIsSaidAndLeftAlone()
     {
         QFETCH(QByteArray, language);
@@ -470,19 +470,12 @@ private Q_SLOTS:
             };
             QTest::qWaitFor([&] { return up() || other.state() != QProcess::Running; }, 60000);
             QCOMPARE(other.state(), QProcess::Running);
-            if (holder == "stopped")
-                QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
+            // Held still while this start runs: what changes beside the library is then this start's doing. Under
+            // another account it is not asked anyway; under this one it takes the request and never answers.
+            QVERIFY(::kill(pid_t(other.processId()), SIGSTOP) == 0);
         }
-        // A program that runs goes on with its own work on the library once its window is up (the search texts):
-        // what the start finds is taken once that has settled.
         const QString data = home.filePath("data");
-        QMap<QString, QByteArray> before;
-        for (const QDeadlineTimer settling(30000); !settling.hasExpired();) {
-            before = folderSnapshot(data);
-            QTest::qWait(500);
-            if (folderSnapshot(data) == before)
-                break;
-        }
+        const auto before = folderSnapshot(data);
         ScriptedPrompter prompter;
         prompter.answer(controls::MsgAnswer::Ok);
         ProgramLaunch launch;

@@ -3,6 +3,8 @@
 #include "store/sqlite/FileAccess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <QtGlobal>
 
@@ -12,6 +14,17 @@ namespace {
 
 // Between two looks at a lock whose holder does not listen (yet, or any more).
 constexpr std::chrono::milliseconds Pause{100};
+
+// The library with its links followed; one still to be made (by the first start) with its folder's links followed,
+// as they will be once it is there.
+QString claimedFile(const QString& library)
+{
+    const QFileInfo info(library);
+    if (info.exists())
+        return store::resolvedFile(library);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
 
 } // namespace
 
@@ -35,7 +48,7 @@ void LibraryClaim::stopListening()
 
 LibraryClaim::Taken LibraryClaim::take(const QString& library, ShowRequests::BringForward bringForward, Waits waits)
 {
-    const QString file = store::resolvedFile(library);
+    const QString file = claimedFile(library);
     const QString name = ShowRequests::nameFor(file);
     const QDeadlineTimer deadline(waits.forListener);
     const auto ours = [&](std::unique_ptr<LibraryLock> lock) {

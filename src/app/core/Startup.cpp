@@ -43,8 +43,8 @@ qint32 storeErrorNumber(const base::Failure<StartupStoreError>& error)
     return error.code != 0 ? error.code : Err_FileAccess;
 }
 
-// The settings' database steps with the library claimed before its first test: a library that another program has
-// open is not opened here at all.
+// The settings' database steps with the library claimed before it is made or first tested: a library that another
+// program has open is not opened here at all.
 class ClaimingSteps final : public DatabaseSteps
 {
 public:
@@ -54,7 +54,14 @@ public:
     {
     }
 
-    DatabaseStepResult NewDataBase(const QString& path) override { return m_steps.NewDataBase(path); }
+    DatabaseStepResult NewDataBase(const QString& path) override
+    {
+        // Two first starts at once: the one that has the library makes it.
+        if (!claim(path))
+            return DatabaseStepResult::fail(DatabaseStepError::CreateFailed,
+                                            QStringLiteral("another start of the program has it and makes it"));
+        return m_steps.NewDataBase(path);
+    }
     DatabaseStepResult AddDefaultUser(const QString& path) override { return m_steps.AddDefaultUser(path); }
     store::DataBaseTestResult TestDataBase(const QString& path) override
     {
@@ -137,7 +144,7 @@ StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, Startup
     TraceStep(QStringLiteral("LoadLanguage"));
 
     plan.libraryPath = config.get(config::DataBaseName);
-    if (FileExists(plan.libraryPath) && !steps.claim(plan.libraryPath)) {
+    if (!steps.claim(plan.libraryPath)) {
         plan.next =
             steps.outcome() == ClaimOutcome::BroughtForward ? StartupNext::HandedOver : StartupNext::OpenElsewhere;
         plan.config.library.reset();

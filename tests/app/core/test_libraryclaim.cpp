@@ -198,20 +198,36 @@ private Q_SLOTS:
 
     void everyNameOfTheLibraryMeetsTheSameClaim_data()
     {
+        QTest::addColumn<QString>("firstName");
         QTest::addColumn<QString>("name");
-        QTest::newRow("the same name") << "data/Ravelo.db";
-        QTest::newRow("with dots") << "data/../data/./Ravelo.db";
-        QTest::newRow("through a linked folder") << "linked/Ravelo.db";
-        QTest::newRow("through a link to the file") << "link.db";
+        QTest::addColumn<bool>("made"); // the library is there when the first claims it; else that one makes it
+        QTest::newRow("the same name") << "data/Ravelo.db"
+                                       << "data/Ravelo.db" << true;
+        QTest::newRow("with dots") << "data/Ravelo.db"
+                                   << "data/../data/./Ravelo.db" << true;
+        QTest::newRow("through a linked folder") << "data/Ravelo.db"
+                                                 << "linked/Ravelo.db" << true;
+        QTest::newRow("through a link to the file") << "data/Ravelo.db"
+                                                    << "link.db" << true;
+        QTest::newRow("made through a linked folder") << "linked/Ravelo.db"
+                                                      << "data/Ravelo.db" << false;
     }
 
     void everyNameOfTheLibraryMeetsTheSameClaim()
     {
+        QFETCH(QString, firstName);
         QFETCH(QString, name);
+        QFETCH(bool, made);
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("linked"))));
         QVERIFY(QFile::link(m_library, m_dir.filePath(QStringLiteral("link.db"))));
-        Holder first(m_library, Holder::Answers::Yes);
+        if (!made)
+            QVERIFY(QFile::remove(m_library));
+        Holder first(m_dir.filePath(firstName), Holder::Answers::Yes);
         QCOMPARE(first.outcome(), ClaimOutcome::Ours);
+        if (!made) {
+            QFile library(m_library);
+            QVERIFY(library.open(QIODevice::WriteOnly));
+        }
 
         const LibraryClaim::Taken second = LibraryClaim::take(
             m_dir.filePath(name), [] {}, Long);

@@ -195,20 +195,32 @@ private Q_SLOTS:
     void aLibraryOpenElsewhereIsNeitherTestedNorOpened_data()
     {
         QTest::addColumn<ClaimOutcome>("claimed");
+        QTest::addColumn<bool>("there"); // the library is there; else this is the first start, which makes it
         QTest::addColumn<StartupNext>("next");
-        QTest::newRow("ours") << ClaimOutcome::Ours << StartupNext::MainWindow;
-        QTest::newRow("brought forward elsewhere") << ClaimOutcome::BroughtForward << StartupNext::HandedOver;
-        QTest::newRow("open elsewhere") << ClaimOutcome::OpenElsewhere << StartupNext::OpenElsewhere;
+        QTest::newRow("ours") << ClaimOutcome::Ours << true << StartupNext::MainWindow;
+        QTest::newRow("ours, first start") << ClaimOutcome::Ours << false << StartupNext::MainWindow;
+        QTest::newRow("brought forward elsewhere") << ClaimOutcome::BroughtForward << true << StartupNext::HandedOver;
+        QTest::newRow("open elsewhere") << ClaimOutcome::OpenElsewhere << true << StartupNext::OpenElsewhere;
+        // Two first starts at once: the other one makes the library.
+        QTest::newRow("brought forward elsewhere, first start")
+            << ClaimOutcome::BroughtForward << false << StartupNext::HandedOver;
+        QTest::newRow("open elsewhere, first start")
+            << ClaimOutcome::OpenElsewhere << false << StartupNext::OpenElsewhere;
     }
 
-    // The library is claimed before anything reads it, and one that another program has open is left to that
-    // program: no test, no splash, no runtime files; what ends the start is said in the language of the settings.
+    // The library is claimed before anything makes or reads it, and one that another program has open is left to
+    // that program: not made, not tested, no splash, no runtime files; what ends the start is said in the language
+    // of the settings.
     void aLibraryOpenElsewhereIsNeitherTestedNorOpened()
     {
         QFETCH(ClaimOutcome, claimed);
+        QFETCH(bool, there);
         QFETCH(StartupNext, next);
         TempHome home;
         writeBytes(home.filePath("Config.ini"), "[Page]\nLANGUAGE=Chinese\n");
+        const QString library = home.filePath("data/Ravelo.db");
+        if (there)
+            writeBytes(library, "a library");
         const auto english = qScopeGuard([] { LoadLanguage(QStringLiteral("English")); });
         ConfigInfo config;
         FakeDatabaseSteps steps;
@@ -220,11 +232,11 @@ private Q_SLOTS:
         const StartupPlan plan = RunStartup(config, steps, store, hooks);
 
         QCOMPARE(plan.next, next);
-        const QString library = home.filePath("data/Ravelo.db");
         QCOMPARE(plan.libraryPath, library);
         QCOMPARE(hooks.claims, QStringList{library});
         QCOMPARE(hooks.testedBeforeClaim, 0);
         const bool ours = claimed == ClaimOutcome::Ours;
+        QCOMPARE(steps.created, ours && !there ? QStringList{library} : QStringList());
         QCOMPARE(steps.tested.isEmpty(), !ours);
         QCOMPARE(store.calls.isEmpty(), !ours);
         QCOMPARE(hooks.calls, ours ? QStringList({"splash", "runtime"}) : QStringList());
