@@ -1,5 +1,6 @@
 #include "documents/export/PictureFiles.h"
 
+#include "platform/pictures/PhotoOrientation.h"
 #include "platform/pictures/PictureBytes.h"
 
 #include <QImage>
@@ -15,8 +16,9 @@ using pictures::EncodedPicture;
 
 std::optional<PictureFile> fileOf(EncodedPicture encoded, const QImage& pixels, PictureFiles::PhotoTags tags)
 {
-    if (tags == PictureFiles::PhotoTags::Ignored)
-        encoded = pictures::PictureBytes::upright(std::move(encoded), pixels);
+    if (tags == PictureFiles::PhotoTags::Ignored && encoded.kind == EncodedPicture::Jpeg &&
+        pictures::PhotoOrientation::of(encoded.bytes) != 1)
+        encoded = pictures::PictureBytes::encode(pixels, EncodedPicture::Jpeg);
     if (encoded.bytes.isEmpty())
         return std::nullopt;
     if (encoded.kind == EncodedPicture::Jpeg)
