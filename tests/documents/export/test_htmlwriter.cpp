@@ -210,17 +210,15 @@ void TestHtmlWriter::storedPicturesKeepTheirBytes()
 
     for (const auto links : {HtmlWriter::PictureLinks::Folder, HtmlWriter::PictureLinks::ContentId}) {
         const HtmlPage page = HtmlWriter::write(document, "p_files", links);
-        QCOMPARE(page.pictures.size(), 2);
-        for (qsizetype i = 0; i < 2; ++i) {
-            const QString name = QString(file).replace("1", QString::number(i + 1));
-            QCOMPARE(page.pictures.at(i).path, "p_files/" + name);
-            QCOMPARE(page.pictures.at(i).bytes, bytes);
-            QCOMPARE(page.pictures.at(i).type, type);
-            const QString href = links == HtmlWriter::PictureLinks::Folder ? QString("p_files/" + name)
-                                                                           : QString("cid:" + name + "@export");
-            QCOMPARE(page.pictures.at(i).href, href);
-            QCOMPARE(QString::fromUtf8(page.html).count("<img src=\"" + href + "\""), 1);
-        }
+        // One picture in two places is one file, linked from both.
+        QCOMPARE(page.pictures.size(), 1);
+        QCOMPARE(page.pictures.first().path, "p_files/" + file);
+        QCOMPARE(page.pictures.first().bytes, bytes);
+        QCOMPARE(page.pictures.first().type, type);
+        const QString href =
+            links == HtmlWriter::PictureLinks::Folder ? QString("p_files/" + file) : QString("cid:" + file + "@export");
+        QCOMPARE(page.pictures.first().href, href);
+        QCOMPARE(QString::fromUtf8(page.html).count("<img src=\"" + href + "\""), 2);
         QVERIFY(QString::fromUtf8(page.html).contains("<img src=\"" + page.pictures.at(0).href +
                                                       "\" width=\"64\" height=\"48\""));
     }
@@ -271,14 +269,19 @@ void TestHtmlWriter::phonePhotosStandUprightInThePage()
     }
 }
 
-// A body of 20,000 small pictures in one paragraph: every one of them is in the page, linked to its own file.
+// A body of 20,000 different small pictures in one paragraph: every one of them is in the page, linked to its own file.
 void TestHtmlWriter::twentyThousandPicturesInOneParagraph()
 {
     constexpr int count = 20000;
-    const QByteArray png = encodedPicture(photoLikePicture(1, 1), "png").toHex();
     QByteArray body("{\\rtf1 start");
-    for (int i = 0; i < count; ++i)
+    QByteArray png;
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    for (int i = 0; i < count; ++i) {
+        // Each another picture: one picture in many places is one file.
+        pixel.setPixel(0, 0, qRgb(i & 0xff, i >> 8 & 0xff, 0x80));
+        png = encodedPicture(pixel, "png").toHex();
         body += "{\\pict\\pngblip " + png + "}";
+    }
     body += "end}";
     QTextDocument document;
     QVERIFY(rtf::RtfReader::read(body, document).ok());
