@@ -584,9 +584,15 @@ enum Id : int {
     Str_NotInsertedNotFetched = 574,
     Str_NotInsertedUnreadable = 575,
     Str_NotInsertedNoRoom = 576,
+    Msg_PasteTooLarge = 577,
+    Msg_PasteTooManyLines = 578,
+    Msg_PasteParagraphTooLong = 579,
+    Msg_OpenTooLarge = 580,
+    Msg_OpenTooManyLines = 581,
+    Msg_OpenParagraphTooLong = 582,
 };
 
-inline constexpr int Count = 576;
+inline constexpr int Count = 582;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1166,6 +1172,12 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_NotInsertedNotFetched",
     "Str_NotInsertedUnreadable",
     "Str_NotInsertedNoRoom",
+    "Msg_PasteTooLarge",
+    "Msg_PasteTooManyLines",
+    "Msg_PasteParagraphTooLong",
+    "Msg_OpenTooLarge",
+    "Msg_OpenTooManyLines",
+    "Msg_OpenParagraphTooLong",
 };
 
 } // namespace Str
