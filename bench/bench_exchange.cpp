@@ -1,4 +1,5 @@
 #include "Bench.h"
+#include "StallWatch.h"
 
 #include "app/core/LanguageStrings.h"
 #include "controls/OskaButton.h"
@@ -94,46 +95,6 @@ bool prepare(const QString& path, const SampleLibraryOptions& options, const QSt
                    .arg(QFileInfo(path).size() / 1048576.0, 0, 'f', 0));
     return true;
 }
-
-// The longest time the window's event loop went without turning, measured by a 10 ms timer; `onTick` runs at each
-// turn it sees.
-class StallWatch
-{
-public:
-    explicit StallWatch(std::function<void()> onTick = {})
-        : m_onTick(std::move(onTick))
-    {
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.setInterval(10);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            measure();
-            if (m_onTick)
-                m_onTick();
-        });
-    }
-    void start()
-    {
-        m_sinceTick.start();
-        m_tick.start();
-    }
-    double longestMs()
-    {
-        measure();
-        return m_longestMs;
-    }
-
-private:
-    void measure()
-    {
-        m_longestMs = std::max(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
-        m_sinceTick.restart();
-    }
-
-    QTimer m_tick;
-    QElapsedTimer m_sinceTick;
-    double m_longestMs = 0;
-    std::function<void()> m_onTick;
-};
 
 struct Watched
 {

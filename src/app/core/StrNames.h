@@ -593,9 +593,15 @@ enum Id : int {
     Msg_LibraryOpenElsewhere = 584,
     Msg_PicturesNotInsertedDropped = 585,
     Str_NotInsertedNotFetchedDropped = 586,
+    Msg_PasteTooLarge = 587,
+    Msg_PasteTooManyLines = 588,
+    Msg_PasteParagraphTooLong = 589,
+    Msg_OpenTooLarge = 590,
+    Msg_OpenTooManyLines = 591,
+    Msg_OpenParagraphTooLong = 592,
 };
 
-inline constexpr int Count = 586;
+inline constexpr int Count = 592;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1185,6 +1191,12 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_LibraryOpenElsewhere",
     "Msg_PicturesNotInsertedDropped",
     "Str_NotInsertedNotFetchedDropped",
+    "Msg_PasteTooLarge",
+    "Msg_PasteTooManyLines",
+    "Msg_PasteParagraphTooLong",
+    "Msg_OpenTooLarge",
+    "Msg_OpenTooManyLines",
+    "Msg_OpenParagraphTooLong",
 };
 
 } // namespace Str

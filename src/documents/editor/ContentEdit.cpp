@@ -1,6 +1,7 @@
 #include "documents/editor/ContentEdit.h"
 
 #include "documents/editor/core/ContentTransfer.h"
+#include "documents/editor/core/LargeBody.h"
 #include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/pictures/PictureDrawing.h"
@@ -8,8 +9,11 @@
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
 
+#include "app/core/LanguageStrings.h"
 #include "controls/BusyPointer.h"
 #include "controls/FocusProxyAccessible.h"
+#include "controls/LongJobDialog.h"
+#include "controls/LongJobProgress.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -199,7 +203,33 @@ void ContentEdit::insertContent(const QMimeData* source)
     }
     if (!source->hasText())
         return;
-    cursor.insertText(source->text());
+    insertPlainText(source->text());
+}
+
+void ContentEdit::insertPlainText(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    const QFont letters = cursor.charFormat().font().resolve(document()->defaultFont());
+    if (const std::optional<BodyRefusal> refusal = refusalOf(sizeAfterInsert(cursor, text), letters)) {
+        Q_EMIT textRefused(*refusal);
+        return;
+    }
+    if (text.size() <= LongTextCharacters) {
+        cursor.insertText(text);
+    } else {
+        Q_EMIT longPasteStarted();
+        controls::LongJobDialog box(app::LS(Str::Msg_Processing), app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), this);
+        // Up at once: the window takes no other edit while the text goes in.
+        box.show();
+        controls::LongJobProgress progress(box);
+        const controls::BusyPointer busy;
+        const bool done = insertTextInParts(cursor, text, progress);
+        box.finish();
+        if (!done) {
+            Q_EMIT longPasteCancelled();
+            return;
+        }
+    }
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/PictureIntake.h"
 #include "documents/editor/core/PicturesLeftOut.h"
 
@@ -45,6 +46,12 @@ Q_SIGNALS:
     void picturesLeftOut(documents::PicturesLeftOut leftOut);
     // The paste key was pressed while the box is read-only.
     void pasteRefused();
+    // A plain text was not inserted: with it the body would pass a limit. The body is as it was.
+    void textRefused(documents::BodyRefusal refusal);
+    // A large plain text goes in a part at a time under a progress box; cancelled, it was taken out again and the
+    // body is as it was.
+    void longPasteStarted();
+    void longPasteCancelled();
 
 protected:
     bool event(QEvent* event) override;
@@ -63,6 +70,8 @@ protected:
 private:
     // Picture files a drop names, each taken in as Insert Picture takes it; false where the drop names other things.
     bool insertPictureFiles(const QMimeData& source);
+    // The plain-text paste: refused past the body's limits, a part at a time where it is long.
+    void insertPlainText(const QString& text);
 
     bool m_dropping = false; // what is inserted is dropped, not pasted
     // Keys pressed while the box had the keyboard and not yet released. The release of a key pressed elsewhere

@@ -8,6 +8,7 @@
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/BodyPrinting.h"
+#include "documents/editor/core/LargeBody.h"
 #include "documents/editor/core/PictureFileFilter.h"
 #include "documents/editor/core/SelectionStatus.h"
 #include "documents/editor/core/TextFormatting.h"
@@ -50,6 +51,7 @@
 #include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -289,6 +291,17 @@ void EditorPane::connectEditor()
     connect(m_editor, &ContentEdit::pasteRefused, this, [this] {
         if (!refuseIfLibraryReadOnly())
             refuseIfLocked();
+    });
+    connect(m_editor, &ContentEdit::textRefused, this, [this](BodyRefusal refusal) {
+        m_pasteTakenBack = true;
+        informUser(this, bodyRefusedText(refusal, BodyChange::Paste));
+    });
+    // A cancelled paste leaves the document marked as it was before.
+    connect(m_editor, &ContentEdit::longPasteStarted, this,
+            [this] { m_markedBeforePaste = m_document->modifiedMark(); });
+    connect(m_editor, &ContentEdit::longPasteCancelled, this, [this] {
+        m_pasteTakenBack = true;
+        m_document->setModifiedMark(m_markedBeforePaste);
     });
     connect(m_editor, &QTextEdit::selectionChanged, this, &EditorPane::Show_Editor_Status);
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -588,7 +601,13 @@ void EditorPane::showStored(const StoredDocument& stored)
     m_title->setText(stored.title);
     m_keys->setText(stored.keys);
     selectFiling(stored.className, stored.smallClassName);
-    m_editor->setTextCursor(QTextCursor(m_editor->document()));
+    // Qt would lay all of the body out to put the caret at its start; without a page it does not, and given its
+    // page back, it lays the body out a part at a time.
+    QTextDocument& body = *m_editor->document();
+    const QSizeF page = body.pageSize();
+    body.setPageSize(QSizeF(0, 0));
+    m_editor->setTextCursor(QTextCursor(&body));
+    body.setPageSize(page);
 }
 
 void EditorPane::showNew(const QString& className, const QString& smallClassName)
@@ -634,6 +653,8 @@ void EditorPane::showCaption()
 
 void EditorPane::showLineCount()
 {
+    if (m_layoutPending)
+        return;
     if (m_host)
         m_host->lineCountChanged(displayLineCount(*m_editor->document()));
 }
@@ -869,8 +890,39 @@ bool EditorPane::openDocument(const QString& codeId)
 {
     if (!m_commands->open(codeId))
         return false;
+    if (m_editor->document()->characterCount() > LongTextCharacters) {
+        // Laid out under a progress box once the window has shown the frame at its width; the line count, which
+        // needs all of the layout, waits till then.
+        m_layoutPending = true;
+        QTimer::singleShot(0, this, [this, codeId] { layOutOpenedBody(codeId); });
+        show_x_y();
+        Show_Editor_Status();
+        return true;
+    }
     showEditorState();
     return true;
+}
+
+void EditorPane::layOutOpenedBody(const QString& codeId)
+{
+    m_layoutPending = false;
+    if (!m_document->isOpen() || m_document->codeId() != codeId)
+        return;
+    bool done = false;
+    {
+        controls::LongJobDialog box(app::LS(Str::Msg_Processing), app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), this);
+        box.show();
+        controls::LongJobProgress progress(box);
+        const BusyPointer busy;
+        done = layOutInParts(*m_editor->document(), progress);
+        box.finish();
+    }
+    // Cancelled, the document is not opened after all.
+    if (!done) {
+        m_commands->returnToList();
+        return;
+    }
+    showLineCount();
 }
 
 bool EditorPane::Add_Code(const QString& className, const QString& smallClassName)
@@ -1167,8 +1219,10 @@ void EditorPane::mnuPaste()
     if (refuseUnlessOpen() || refuseIfLibraryReadOnly() || refuseIfLocked())
         return;
     m_editor->setFocus();
+    m_pasteTakenBack = false;
     m_editor->insertContent(QGuiApplication::clipboard()->mimeData());
-    m_document->setModifiedMark(true);
+    if (!m_pasteTakenBack)
+        m_document->setModifiedMark(true);
 }
 
 void EditorPane::mnuCut()

@@ -196,6 +196,8 @@ private:
     // The editor's status after the document changed under it: caret, toolbar states, line count.
     void showEditorState();
     void showLineCount();
+    // A large body opened is laid out under a progress box; cancelled, it is not opened after all.
+    void layOutOpenedBody(const QString& codeId);
     bool refuseUnlessOpen();
     // Every command that would change the document asks first; the library's own words say why not.
     bool refuseIfLibraryReadOnly();
@@ -241,6 +243,11 @@ private:
     QPointer<frm_Find> m_find;
 
     bool m_attachmentVisible = true;
+    // A large body opened and not yet laid out.
+    bool m_layoutPending = false;
+    // The paste just made was refused or cancelled, and the document marked as it was before it.
+    bool m_pasteTakenBack = false;
+    bool m_markedBeforePaste = false;
     bool m_draggingSplitter = false;
     int m_viewMode = 1;
     bool m_hRulerVisible = true;

@@ -10,6 +10,7 @@
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/LongListDocument.h"
+#include "support/Watchdog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,6 +48,26 @@ QString configText()
 {
     QFile file(app::GetAppPath() + QStringLiteral("Config.ini"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Lines of ordinary text, `bytes` of them.
+QString linesOfText(qsizetype bytes)
+{
+    QString text;
+    text.reserve(bytes + 80);
+    for (int line = 1; text.size() < bytes; ++line)
+        text += QStringLiteral("Line %1 of the notes: the quick brown fox jumps over the lazy dog.\n")
+                    .arg(line, 7, 10, QLatin1Char('0'));
+    return text;
+}
+
+// A stored document opened unmarked, "beta" of its "alpha beta" selected.
+void openStored(PaneFixture& f)
+{
+    f.repository.add(QStringLiteral("A"), QStringLiteral("Title A"), QStringLiteral("alpha beta"),
+                     QStringLiteral("Letters"), QStringLiteral("Home"));
+    QVERIFY(f.pane->openDocument(QStringLiteral("A")));
+    f.select(6, 10);
 }
 
 QByteArray readFile(const QString& path)
@@ -359,6 +380,135 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha"));
         m->pane->mnuSelectAll();
         QCOMPARE(m->editor()->textCursor().selectedText(), QStringLiteral("alpha beta"));
+    }
+
+    // A large plain text, by the paste key or the menu, comes in a part at a time under the progress box, the window
+    // answering meanwhile, and goes again with one undo.
+    void aLargePasteComesInWithTheWindowAnswering_data()
+    {
+        QTest::addColumn<Check>("paste");
+        QTest::newRow("paste key") << Check([](PaneFixture& f) {
+            f.editor()->setFocus();
+            QTest::keyClick(f.editor(), Qt::Key_V, Qt::ControlModifier);
+        });
+        QTest::newRow("paste command") << Check([](PaneFixture& f) { f.pane->mnuPaste(); });
+    }
+
+    void aLargePasteComesInWithTheWindowAnswering()
+    {
+        QFETCH(Check, paste);
+        openStored(*m);
+        const QString text = linesOfText(1000 * 1000);
+        QGuiApplication::clipboard()->setText(text);
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
+            const auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            answered = answered || (box && box->isVisible());
+        });
+        watch.start();
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            paste(*m);
+        }
+        watch.stop();
+
+        QVERIFY2(answered, "the window did not answer under a progress box while the text came in");
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
+        QVERIFY(m->marked());
+        QVERIFY(m->prompter.messages().isEmpty());
+        m->pane->mnuUndo();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+    }
+
+    // Cancel in the progress box leaves the body as it was: not changed, not marked, nothing to redo.
+    void aLargePasteCanBeCancelled_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("ENGLISH");
+        QTest::newRow("Chinese") << QStringLiteral("CHINESE");
+    }
+
+    void aLargePasteCanBeCancelled()
+    {
+        QFETCH(QString, language);
+        app::LoadLanguage(language);
+        openStored(*m);
+        QGuiApplication::clipboard()->setText(linesOfText(1000 * 1000));
+        QString title;
+        QString cancel;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
+            auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            if (!title.isEmpty() || !box || !box->isVisible())
+                return;
+            title = box->windowTitle();
+            auto* button = box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
+            cancel = button->text();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        watch.start();
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            m->editor()->setFocus();
+            QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        }
+        watch.stop();
+
+        QCOMPARE(title, QString(app::LS(Str::Msg_Processing)).remove(QRegularExpression(QStringLiteral("[:：]$"))));
+        QCOMPARE(cancel, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QVERIFY(!m->marked());
+        QVERIFY(!m->editor()->document()->isRedoAvailable());
+        QVERIFY(m->prompter.messages().isEmpty());
+    }
+
+    // A text that would take the body past a limit is refused, by key, menu or drop, with the size it would make
+    // and the limit; the body stays as it was, unmarked. (The drop goes in before the body, the keys in place of
+    // the selection.)
+    void aPastePastTheLimitsIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("12 MB") << linesOfText(12 * 1000 * 1000) << int(Str::Msg_PasteTooLarge) << "12\\.0 MB";
+        QTest::newRow("more lines than Qt can lay out")
+            << QString(450000, u'\n') << int(Str::Msg_PasteTooManyLines) << "lines";
+        QTest::newRow("a paragraph too long")
+            << QString(600000, u'x') << int(Str::Msg_PasteParagraphTooLong) << "600,0(06|10) ";
+    }
+
+    void aPastePastTheLimitsIsRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, message);
+        QFETCH(QString, size);
+        openStored(*m);
+        QGuiApplication::clipboard()->setText(text);
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            m->editor()->setFocus();
+            QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+            m->pane->mnuPaste();
+            QMimeData dropped;
+            dropped.setText(text);
+            QWidget* target = m->editor()->viewport();
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+        }
+
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QVERIFY(!m->marked());
+        const QStringList said = m->messageTexts();
+        QCOMPARE(said.size(), 3);
+        for (const QString& one : said) {
+            QVERIFY2(one.startsWith(app::LS(Str::Id(message)).section(QStringLiteral("%1"), 0, 0)), qPrintable(one));
+            QVERIFY2(one.contains(QRegularExpression(size)), qPrintable(one));
+        }
     }
 
     void pastedRichContentIsBroughtDownToWhatCanBeStored()

@@ -1,13 +1,18 @@
 #include "documents/editor/PaneFixture.h"
 
 #include "app/core/Helpers.h"
+#include "controls/LongJobDialog.h"
 #include "documents/editor/frm_Find.h"
+#include "support/Watchdog.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -387,6 +392,52 @@ private Q_SLOTS:
         QCOMPARE(m->editor()->toHtml(), html);
         QVERIFY(!m->marked());
         QCOMPARE(m->messageTexts(), said ? QStringList{app::LS(Str::Msg_DocumentReadOnly)} : QStringList());
+    }
+
+    // A large body opens at once and is then laid out under the progress box, the window answering; its line count
+    // comes when it is laid out. Cancel there, and the document is not opened after all.
+    void aLargeBodyIsLaidOutUnderTheProgressBox_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("laid out") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void aLargeBodyIsLaidOutUnderTheProgressBox()
+    {
+        QFETCH(bool, cancel);
+        QString body;
+        for (int line = 1; line <= 15000; ++line)
+            body += QStringLiteral("Line %1 of a long stored body, as a person keeps notes.\n").arg(line);
+        m->repository.add(QStringLiteral("L"), QStringLiteral("Long"), body, QStringLiteral("Letters"),
+                          QStringLiteral("Home"));
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
+            auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            if (answered || !box || !box->isVisible())
+                return;
+            answered = true;
+            if (cancel)
+                QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        });
+        watch.start();
+        const Watchdog watchdog(std::chrono::seconds(120), 2048);
+
+        QVERIFY(m->pane->openDocument(QStringLiteral("L")));
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!m->pane->findChild<controls::LongJobDialog*>());
+
+        QCOMPARE(m->pane->document().isOpen(), !cancel);
+        QCOMPARE(m->host.calls.contains(QStringLiteral("closed")), cancel);
+        if (cancel) {
+            QVERIFY(m->editor()->document()->isEmpty());
+            return;
+        }
+        QVERIFY(m->editor()->document()->lastBlock().layout()->lineCount() > 0);
+        QVERIFY(m->host.lineCount >= 15000);
+        QVERIFY(!m->marked());
     }
 
     void titleKeysAndClassesAreChangesToo()

@@ -41,6 +41,10 @@ bool DocumentCommands::open(const QString& codeId)
         return false;
     RepositoryResult<StoredDocument> opened = whileBusy([&] { return m_document.open(*m_repository, codeId); });
     if (!opened) {
+        if (opened.kind() == RepositoryError::TooLarge) {
+            inform(bodyRefusedText(m_document.bodyRefusal(), BodyChange::Open));
+            return false;
+        }
         // A document that is gone changes nothing; a store that cannot read it is reported.
         if (opened.kind() != RepositoryError::NotFound)
             fail(QStringLiteral("Mod_DataBase\\LoadCodeInfo"), opened.errorText(), opened.error().code);

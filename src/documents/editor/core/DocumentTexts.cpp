@@ -3,6 +3,7 @@
 #include "app/core/ErrorLog.h"
 #include "app/core/LanguageStrings.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -27,6 +28,25 @@ QString bodyReadInPartText(const rtf::ReadReport& read)
     case rtf::ReadShortfall::None: why = app::LS(Str::Str_ShortfallCutShort); break;
     }
     return app::LS(Str::Msg_BodyReadInPart).arg(why);
+}
+
+QString bodyRefusedText(const BodyRefusal& refusal, BodyChange change)
+{
+    const bool paste = change == BodyChange::Paste;
+    // Numbers as both languages write them: 1,234,567.
+    const QLocale numbers(QLocale::English);
+    switch (refusal.limit) {
+    case BodyRefusal::Bytes:
+        return app::LS(paste ? Str::Msg_PasteTooLarge : Str::Msg_OpenTooLarge)
+            .arg(QString::number(double(refusal.size) / 1e6, 'f', 1), QString::number(double(refusal.allowed) / 1e6));
+    case BodyRefusal::Lines:
+        return app::LS(paste ? Str::Msg_PasteTooManyLines : Str::Msg_OpenTooManyLines)
+            .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
+    case BodyRefusal::Paragraph:
+        return app::LS(paste ? Str::Msg_PasteParagraphTooLong : Str::Msg_OpenParagraphTooLong)
+            .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
+    }
+    return QString();
 }
 
 QString picturesLeftOutText(const PicturesLeftOut& leftOut)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/PicturesLeftOut.h"
 #include "platform/rtf/RtfReader.h"
 
@@ -12,6 +13,13 @@ QString appTitle();
 
 // What the person is told when a stored body opens read only in part.
 QString bodyReadInPartText(const rtf::ReadReport& read);
+
+// What would have brought a body past the editor's limits.
+enum class BodyChange { Paste, Open };
+
+// What the person is told of a text refused for the editor's limits: what was refused, the size it would make and
+// the limit.
+QString bodyRefusedText(const BodyRefusal& refusal, BodyChange change);
 
 // What the person is told of the pictures of a paste that were left out: how many, and why.
 QString picturesLeftOutText(const PicturesLeftOut& leftOut);

@@ -3,6 +3,7 @@
 #include "platform/base/ControlCharacters.h"
 #include "platform/rtf/DocumentBody.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 namespace documents {
@@ -18,8 +19,11 @@ OpenDocument::OpenDocument(QTextDocument& body, QObject* parent)
     : QObject(parent)
     , m_body(body)
 {
-    // The document's own signal sees typing, formatting, undo, pastes and replacements alike.
-    connect(&m_body, &QTextDocument::contentsChanged, this, &OpenDocument::bodyChanged);
+    // The document's own signal sees typing, formatting, undo, pastes and replacements alike; its other one also
+    // comes at the end of an edit that changed nothing (a drop the editor refused). It comes from a document with
+    // a layout, as the editor's has: one is made here where there is none yet.
+    m_body.documentLayout();
+    connect(&m_body, &QTextDocument::contentsChange, this, &OpenDocument::bodyChanged);
 }
 
 void OpenDocument::setModifiedMark(bool modified)
@@ -93,8 +97,13 @@ void OpenDocument::replaceBody(const QString& stored)
     // a plain text set in its place would leave behind; its undo steps too.
     m_body.clear();
     m_body.setUndoRedoEnabled(false);
+    // Read with no page, Qt does not lay each part out as it comes; given its page back, the body is laid out a
+    // part at a time while the window is idle.
+    const QSizeF page = m_body.pageSize();
+    m_body.setPageSize(QSizeF(0, 0));
     // A damaged body shows what could be read of it, and the report keeps what that was.
     const rtf::ReadResult read = rtf::DocumentBody::load(stored, m_body);
+    m_body.setPageSize(page);
     m_bodyRead = read ? read.value() : rtf::ReadReport{};
     m_bodyEdited = false;
     m_body.setUndoRedoEnabled(true);
@@ -108,6 +117,14 @@ RepositoryResult<StoredDocument> OpenDocument::open(DocumentRepository& reposito
     if (!loaded)
         return loaded;
     replaceBody(loaded->body);
+    // Checked before the window's loop turns again: Qt's layout, which goes on while the window is idle, would
+    // never end on a body too tall for it.
+    if (const std::optional<BodyRefusal> refusal = refusalOf(sizeOfBody(m_body), m_body.defaultFont())) {
+        replaceBody(QString());
+        m_bodyRefusal = *refusal;
+        return RepositoryResult<StoredDocument>::fail(RepositoryError::TooLarge,
+                                                      QStringLiteral("The body is more than the editor takes."));
+    }
     m_storedMark = loaded->codeId;
     m_codeId = loaded->codeId;
     m_editMode = EditMode::Update;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/DocumentRepository.h"
 #include "platform/rtf/RtfReader.h"
 
@@ -56,8 +57,11 @@ public:
     void setLibraryReadOnly(bool readOnly);
 
     // Opening a list row: the body is shown unmarked, the id becomes the open id and the stored mark.
-    // A document that is gone (NotFound) or a failed read leaves everything as it was.
+    // A document that is gone (NotFound) or a failed read leaves everything as it was; so does a body past the
+    // editor's limits (TooLarge), which is taken out again before anything lays it out.
     RepositoryResult<StoredDocument> open(DocumentRepository& repository, const QString& codeId);
+    // Why the last body refused on opening (TooLarge) was refused.
+    const BodyRefusal& bodyRefusal() const { return m_bodyRefusal; }
     // What the reader made of the stored body when the document was opened; whole for a new document.
     const rtf::ReadReport& bodyRead() const { return m_bodyRead; }
     // The body was edited, and saving it would write over a stored body that was read only in part and so lose
@@ -110,6 +114,7 @@ private:
     bool m_replacing = false;
     bool m_bodyEdited = false; // since it was loaded or saved
     rtf::ReadReport m_bodyRead;
+    BodyRefusal m_bodyRefusal;
 };
 
 } // namespace documents

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -197,6 +198,47 @@ private Q_SLOTS:
         QVERIFY(!m->form.stored);
         QCOMPARE(m->body.toPlainText(), QStringLiteral("Stored body"));
         QVERIFY(m->prompts.shown.isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // A stored body past the editor's limits is not opened, and the person is told its size and the limit; nothing
+    // is left of it in the editor, where Qt's layout, which goes on by itself, would lay it out.
+    void aBodyPastTheLimitsIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("plain lines Qt cannot lay out")
+            << QString(450000, u'\n') << int(Str::Msg_OpenTooManyLines) << "about 450,0\\d\\d lines";
+        QTest::newRow("rich text of as many paragraphs")
+            << QStringLiteral("{\\rtf1 ") + QStringLiteral("\\par ").repeated(450000) + u'}'
+            << int(Str::Msg_OpenTooManyLines) << "about 450,0\\d\\d lines";
+        QTest::newRow("11 MB") << QStringLiteral("A line of the body, long enough to fill.\n").repeated(270000)
+                               << int(Str::Msg_OpenTooLarge) << "11\\.1 MB";
+        QTest::newRow("a paragraph too long")
+            << QString(600000, u'x') << int(Str::Msg_OpenParagraphTooLong) << "600,000 ";
+    }
+
+    void aBodyPastTheLimitsIsNotOpened()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, message);
+        QFETCH(QString, size);
+        m->repository.add(QStringLiteral("20230101120000"), QStringLiteral("Stored"), body);
+        const qsizetype states = m->host.states.size();
+
+        QVERIFY(!m->commands.open(QStringLiteral("20230101120000")));
+
+        QVERIFY(!m->form.stored);
+        QVERIFY(m->body.isEmpty());
+        QVERIFY(!m->document.isOpen());
+        QCOMPARE(m->host.states.size(), states);
+        QCOMPARE(m->prompts.shown.size(), 1);
+        const Prompt& told = m->prompts.shown.first();
+        QCOMPARE(told.icon, PromptIcon::Information);
+        QVERIFY2(told.text.startsWith(app::LS(Str::Id(message)).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(told.text));
+        QVERIFY2(told.text.contains(QRegularExpression(size)), qPrintable(told.text));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 

@@ -271,6 +271,10 @@ private Q_SLOTS:
         m_document->setModifiedMark(false);
         m_body->setTextWidth(120);
         m_body->setDefaultFont(QFont(QStringLiteral("Serif"), 14));
+        // An edit that changes nothing, as Qt makes around a drop the editor refuses.
+        QTextCursor nothing(m_body.get());
+        nothing.beginEditBlock();
+        nothing.endEditBlock();
         QVERIFY(!m_document->modifiedMark());
     }
 

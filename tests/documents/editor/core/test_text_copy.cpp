@@ -9,6 +9,7 @@
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TextCopy.h"
 #include "support/PeakMemory.h"
+#include "support/Watchdog.h"
 #include "support/pictures/ForgedPictures.h"
 #include "support/pictures/PhonePhotos.h"
 #include "support/pictures/TestPictures.h"
@@ -27,9 +28,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -115,44 +114,6 @@ QList<QByteArray> keptBytes(const QTextDocument& document)
     }
     return out;
 }
-
-// Resident memory of this process, in megabytes.
-qint64 residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
-}
-
-// Ends the test program when the step it watches outlasts its time or grows memory past its share: a read that
-// never ends, or never stops taking memory, fails the test instead of hanging it or starving the machine.
-class Watchdog
-{
-public:
-    Watchdog(std::chrono::seconds time, qint64 megabytes)
-        : m_thread([this, time, limit = residentMb() + megabytes] {
-            const auto end = std::chrono::steady_clock::now() + time;
-            while (!m_done) {
-                if (std::chrono::steady_clock::now() > end)
-                    qFatal("The step did not end in time");
-                if (residentMb() > limit)
-                    qFatal("The step took more memory than it may");
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        })
-    {
-    }
-    ~Watchdog()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
-};
 
 } // namespace
 

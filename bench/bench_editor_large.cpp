@@ -1,0 +1,217 @@
+// Large plain texts in the editor as a person meets them: pasted by Ctrl+V's path into a shown editor, and a large
+// body saved and opened through the editor pane in a library, the window's event loop watched meanwhile.
+#include "Bench.h"
+#include "StallWatch.h"
+
+#include "documents/editor/ContentEdit.h"
+#include "documents/editor/EditorPane.h"
+#include "documents/editor/StoreDocumentRepository.h"
+#include "store/Categories.h"
+#include "support/library/StoreFixture.h"
+#include "support/ui/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <ctime>
+#include <functional>
+
+namespace {
+
+// Ordinary text: lines of about 73 bytes, as the 50 MB of 680,000 lines a person pasted.
+QString ordinaryText(qint64 bytes)
+{
+    QString text;
+    text.reserve(bytes + 100);
+    for (int line = 1; text.size() < bytes; ++line)
+        text += QStringLiteral("Line %1 of the notes: the quick brown fox jumps over the lazy dog.\n")
+                    .arg(line, 6, 10, QLatin1Char('0'));
+    return text;
+}
+
+double threadProcessorSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct Watched
+{
+    double seconds = 0;
+    double windowSeconds = 0;
+    double longestStallMs = 0;
+};
+
+// Runs `step`, then turns the event loop until `done` holds, with a 10 ms timer measuring the longest time the
+// window would have been frozen.
+Watched watched(
+    const std::function<void()>& step, const std::function<bool()>& done = [] { return true; })
+{
+    Watched run;
+    StallWatch stalls;
+    QElapsedTimer whole;
+    const double before = threadProcessorSeconds();
+    whole.start();
+    stalls.start();
+    step();
+    while (!done() && whole.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    run.longestStallMs = stalls.longestMs();
+    run.seconds = whole.elapsed() / 1000.0;
+    run.windowSeconds = threadProcessorSeconds() - before;
+    return run;
+}
+
+QString figures(const Watched& run)
+{
+    return QStringLiteral("%1 s, window's thread %2 s").arg(run.seconds, 0, 'f', 1).arg(run.windowSeconds, 0, 'f', 1);
+}
+
+// Pastes `megabytes` of plain text into an empty shown editor as Ctrl+V does; returns the goals missed.
+int pasteIntoTheEditor(int megabytes)
+{
+    const QString text = ordinaryText(qint64(megabytes) * 1000 * 1000);
+    documents::ContentEdit editor;
+    editor.resize(960, 600);
+    editor.show();
+    static_cast<void>(QTest::qWaitForWindowExposed(&editor));
+    bool refused = false;
+    QObject::connect(&editor, &documents::ContentEdit::textRefused, [&refused] { refused = true; });
+    QGuiApplication::clipboard()->setText(text);
+    const Watched run = watched([&] { editor.paste(); });
+    const bool cameIn = editor.document()->characterCount() - 1 == text.size();
+    reportLine(QStringLiteral("paste %1 MB of plain text (%2 lines) into a shown editor: %3, %4")
+                   .arg(megabytes)
+                   .arg(text.count(u'\n'))
+                   .arg(cameIn    ? QStringLiteral("came in")
+                        : refused ? QStringLiteral("refused with its size and the limit")
+                                  : QStringLiteral("neither came in nor was refused"))
+                   .arg(figures(run)));
+    QGuiApplication::clipboard()->clear();
+    int missed = !reportMs(QStringLiteral("  longest stall of the window"), run.longestStallMs, 1000);
+    if (!cameIn && !refused) {
+        reportLine(QStringLiteral("  the text neither came in nor was refused MISSED"));
+        ++missed;
+    }
+    return missed;
+}
+
+// The editor pane over a library of one big and one small class, shown as the window shows it.
+class PaneInALibrary
+{
+public:
+    PaneInALibrary()
+    {
+        const auto big = store::AddClass(QStringLiteral("Letters"), QString());
+        const auto small = big ? store::AddSmallClass(big->Class_ID, QStringLiteral("Home"), QString())
+                               : store::StoreResult<store::SmallClassInfo>(big.error());
+        m_ok = small.ok();
+        if (m_ok) {
+            classId = big->Class_ID;
+            smallClassId = small->SmallClass_ID;
+        }
+        pane.resize(1000, 700);
+        pane.refillClasses();
+        pane.editor()->setGeometry(16, 96, 960, 560);
+        pane.show();
+        static_cast<void>(QTest::qWaitForWindowExposed(&pane));
+    }
+    bool ok() const { return m_ok; }
+    bool laidOut() const
+    {
+        const QTextBlock last = pane.editor()->document()->lastBlock();
+        return last.layout() && last.layout()->lineCount() > 0;
+    }
+
+    StoreFixture store;
+    store::ClassId classId;
+    store::SmallClassId smallClassId;
+    ScriptedPrompter prompter;
+    documents::StoreDocumentRepository repository;
+    documents::EditorPane pane{&repository};
+
+private:
+    bool m_ok = false;
+};
+
+// A large body pasted into a new document, saved, and opened again, through the pane; then bodies stored larger
+// than the editor takes, opened. Returns the goals missed.
+int throughThePane(int megabytes)
+{
+    PaneInALibrary library;
+    if (!library.ok()) {
+        reportLine(QStringLiteral("a library for the pane: not made MISSED"));
+        return 1;
+    }
+    documents::EditorPane& pane = library.pane;
+    const QString text = ordinaryText(qint64(megabytes) * 1000 * 1000);
+    pane.Add_Code(QStringLiteral("Letters"), QStringLiteral("Home"));
+    pane.findChild<QLineEdit*>(QStringLiteral("Txt_Title"))->setText(QStringLiteral("A large body"));
+    QGuiApplication::clipboard()->setText(text);
+    const Watched pasted = watched([&] { pane.mnuPaste(); });
+    QGuiApplication::clipboard()->clear();
+    const Watched undone = watched([&] { pane.mnuUndo(); });
+    const Watched redone = watched([&] { pane.editor()->redo(); });
+    const Watched saved = watched([&] { pane.SaveCode(); });
+    const QString id = pane.document().codeId();
+    const bool stored = !id.isEmpty() && !pane.document().modifiedMark();
+    pane.Lbl_Hide_Click();
+    const Watched opened = watched([&] { pane.openDocument(id); }, [&] { return library.laidOut(); });
+    const bool whole = pane.editor()->document()->characterCount() - 1 == text.size();
+
+    reportLine(QStringLiteral("%1 MB of plain text (%2 lines) through the editor pane in a library")
+                   .arg(megabytes)
+                   .arg(text.count(u'\n')));
+    reportLine(QStringLiteral("  pasted into a new document: %1").arg(figures(pasted)));
+    int missed = !reportMs(QStringLiteral("  longest stall of the window, paste"), pasted.longestStallMs, 1000);
+    reportLine(QStringLiteral("  undo / redo of that paste: longest stall %1 / %2 ms")
+                   .arg(undone.longestStallMs, 0, 'f', 0)
+                   .arg(redone.longestStallMs, 0, 'f', 0));
+    reportLine(QStringLiteral("  saved as a new document with its search text: %1").arg(figures(saved)));
+    missed += !reportMs(QStringLiteral("  longest stall of the window, save"), saved.longestStallMs, 1000);
+    reportLine(QStringLiteral("  opened and laid out: %1").arg(figures(opened)));
+    missed += !reportMs(QStringLiteral("  longest stall of the window, open"), opened.longestStallMs, 1000);
+    if (!stored || !whole) {
+        reportLine(QStringLiteral("  not saved, or not opened whole MISSED"));
+        ++missed;
+    }
+
+    // Stored before there was a limit: a body twice and five times what the editor takes.
+    for (const int larger : {25, 50}) {
+        pane.Lbl_Hide_Click();
+        const store::DocumentId large =
+            StoreFixture::saveDocument(library.classId, library.smallClassId, QStringLiteral("Stored large"),
+                                       ordinaryText(qint64(larger) * 1000 * 1000));
+        const qsizetype told = library.prompter.messages().size();
+        bool shown = true;
+        const Watched refused = watched([&] { shown = pane.openDocument(large.text()); });
+        const bool said = library.prompter.messages().size() == told + 1;
+        reportLine(
+            QStringLiteral("open a stored body of %1 MB of plain text: %2, %3")
+                .arg(larger)
+                .arg(!shown && said ? QStringLiteral("refused with its size and the limit") : QStringLiteral("opened"))
+                .arg(figures(refused)));
+        missed += !reportMs(QStringLiteral("  longest stall of the window"), refused.longestStallMs, 3000);
+    }
+    return missed;
+}
+
+int runEditorLarge(const BenchOptions&)
+{
+    int missed = 0;
+    for (const int megabytes : {4, 12})
+        missed += pasteIntoTheEditor(megabytes);
+    missed += throughThePane(9);
+    missed += pasteIntoTheEditor(50);
+    return missed;
+}
+
+BenchRegistration registration(QStringLiteral("editor"), runEditorLarge);
+
+} // namespace

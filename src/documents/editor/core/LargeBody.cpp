@@ -1,0 +1,87 @@
+#include "documents/editor/core/LargeBody.h"
+
+#include "platform/base/Progress.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace documents {
+
+namespace {
+
+// About a tenth of a second of Qt's layout.
+constexpr qsizetype PartCharacters = 64 * 1024;
+
+// Where the part of `text` that starts at `from` ends: after the last line feed within a part's length, else
+// after the first one beyond it. A paragraph split between parts would be laid out again with each of them.
+qsizetype partEnd(const QString& text, qsizetype from)
+{
+    const qsizetype limit = from + PartCharacters;
+    if (limit >= text.size())
+        return text.size();
+    const qsizetype last = text.lastIndexOf(u'\n', limit - 1);
+    if (last >= from)
+        return last + 1;
+    const qsizetype next = text.indexOf(u'\n', limit);
+    return next < 0 ? text.size() : next + 1;
+}
+
+// Lays `body` out up to `position`, a part at a time; `progress` is told `done` of `total` at each part.
+bool layOutUpTo(QTextDocument& body, int position, base::Progress& progress, qint64 done, qint64 total)
+{
+    QAbstractTextDocumentLayout* layout = body.documentLayout();
+    for (int at = 0; at < position;) {
+        at = int(std::min<qint64>(qint64(at) + PartCharacters, position));
+        // Asking for a paragraph's place lays the body out as far as that paragraph.
+        layout->blockBoundingRect(body.findBlock(at));
+        if (!progress.step(done < 0 ? at : done, total < 0 ? position : total))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress& progress)
+{
+    QTextDocument& body = *cursor.document();
+    const qsizetype total = text.size();
+    if (total == 0) {
+        cursor.insertText(text);
+        return true;
+    }
+    bool going = true;
+    for (qsizetype from = 0; from < total && going;) {
+        const qsizetype end = partEnd(text, from);
+        // One undo step: the first part opens it, each later part joins it.
+        if (from == 0)
+            cursor.beginEditBlock();
+        else
+            cursor.joinPreviousEditBlock();
+        cursor.insertText(text.mid(from, end - from));
+        cursor.endEditBlock();
+        from = end;
+        going = progress.step(from, total);
+    }
+    // Where Qt's own layout was still under way (after a resize), the rest up to the caret is laid out here too.
+    if (going && layOutUpTo(body, cursor.position(), progress, total, total))
+        return true;
+    body.undo(&cursor);
+    body.clearUndoRedoStacks(QTextDocument::RedoStack);
+    return false;
+}
+
+bool layOutInParts(QTextDocument& body, base::Progress& progress)
+{
+    if (!layOutUpTo(body, body.characterCount(), progress, -1, -1))
+        return false;
+    body.documentLayout()->documentSize();
+    return true;
+}
+
+} // namespace documents

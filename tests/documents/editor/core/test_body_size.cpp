@@ -1,0 +1,164 @@
+#include "documents/editor/core/BodySize.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace documents;
+
+Q_DECLARE_METATYPE(documents::BodySize)
+Q_DECLARE_METATYPE(std::optional<documents::BodyRefusal::Limit>)
+
+namespace {
+
+constexpr double Width = 600;
+
+QFont faceOfSize(int pixels)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QString lines(const QString& line, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += line.arg(i) + u'\n';
+    return text;
+}
+
+// A body as the editor holds it: `text` in `font`, wrapped at the width.
+void fill(QTextDocument& body, const QString& text, const QFont& font)
+{
+    body.setDefaultFont(font);
+    body.setTextWidth(Width);
+    body.setPlainText(text);
+}
+
+} // namespace
+
+class TestBodySize final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Qt's layout never ends once a body is taller than 2^23 pixels, so the height that keeps a body below it must
+    // never come out short of the height Qt lays the body out to; nor so high that ordinary bodies are refused.
+    void theHeightIsNeverShort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QFont>("font");
+        const QFont plain = faceOfSize(12);
+        QTest::newRow("English lines") << lines(QStringLiteral("Line %1 of the notes: the quick brown fox."), 300)
+                                       << plain;
+        QTest::newRow("Chinese lines, in a fallback face")
+            << lines(QStringLiteral("第 %1 行：数据库中的文档管理程序，全文检索和分类目录。"), 300) << plain;
+        QTest::newRow("empty lines") << QString(2000, u'\n') << plain;
+        QTest::newRow("one long paragraph, wrapped")
+            << QStringLiteral("Words of a paragraph that goes on. ").repeated(2000) << plain;
+        QTest::newRow("Chinese paragraph, wrapped") << QStringLiteral("中文段落很长的文字内容").repeated(2000) << plain;
+        QTest::newRow("tabs") << QString(3000, u'\t') << plain;
+        QTest::newRow("large letters") << lines(QStringLiteral("Line %1"), 200) << faceOfSize(120);
+        QTest::newRow("Windows line ends") << QStringLiteral("a line\r\n").repeated(500) << plain;
+    }
+
+    void theHeightIsNeverShort()
+    {
+        QFETCH(QString, text);
+        QFETCH(QFont, font);
+        QTextDocument body;
+        fill(body, text, font);
+        const double laidOut = body.documentLayout()->documentSize().height();
+        const double wrapped = Width - 2 * body.documentMargin();
+
+        const double ofText = sizeOfText(text, font, wrapped).height;
+        const double ofBody = sizeOfBody(body).height;
+        QVERIFY2(ofText >= laidOut, qPrintable(QStringLiteral("%1 < %2").arg(ofText).arg(laidOut)));
+        QVERIFY2(ofBody >= laidOut, qPrintable(QStringLiteral("%1 < %2").arg(ofBody).arg(laidOut)));
+        QVERIFY2(ofText <= 2.5 * laidOut, qPrintable(QStringLiteral("%1 > 2.5 * %2").arg(ofText).arg(laidOut)));
+        QVERIFY2(ofBody <= 2.5 * laidOut, qPrintable(QStringLiteral("%1 > 2.5 * %2").arg(ofBody).arg(laidOut)));
+    }
+
+    // Text is counted as the store keeps it: UTF-8, a line feed between paragraphs.
+    void bytesAndParagraphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("longest");
+        QTest::newRow("ASCII") << QStringLiteral("abc") << qint64(3) << qint64(3);
+        QTest::newRow("Chinese") << QStringLiteral("中文") << qint64(6) << qint64(2);
+        QTest::newRow("beyond the first plane") << QStringLiteral("a\U0001F600") << qint64(5) << qint64(3);
+        QTest::newRow("Windows line ends") << QStringLiteral("ab\r\ncde\r\n") << qint64(7) << qint64(3);
+        QTest::newRow("old Mac line ends") << QStringLiteral("ab\rcde") << qint64(6) << qint64(3);
+    }
+
+    void bytesAndParagraphs()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, longest);
+        const BodySize size = sizeOfText(text, QFont(), 0);
+        QCOMPARE(size.bytes, bytes);
+        QCOMPARE(size.longestParagraph, longest);
+        QTextDocument body;
+        QTextCursor(&body).insertText(text);
+        QCOMPARE(sizeOfBody(body).bytes, bytes);
+        QCOMPARE(sizeOfBody(body).longestParagraph, longest);
+    }
+
+    // The body with the text in place of the selection: the selection's bytes go, the text's first and last lines
+    // join the paragraphs around it.
+    void afterInsert()
+    {
+        QTextDocument body;
+        QTextCursor(&body).insertText(QStringLiteral("alpha beta\ngamma"));
+        QTextCursor cursor(&body);
+        cursor.setPosition(6);
+        cursor.setPosition(13, QTextCursor::KeepAnchor);
+        const BodySize size = sizeAfterInsert(cursor, QStringLiteral("中文\nxyz"));
+        // "alpha 中文" and "xyzmma".
+        QCOMPARE(size.bytes, qint64(6 + 6 + 1 + 6));
+        QCOMPARE(size.longestParagraph, qint64(10));
+        const BodySize joined = sizeAfterInsert(cursor, QString(600000, u'x'));
+        QCOMPARE(joined.longestParagraph, qint64(600009));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<BodySize>("size");
+        QTest::addColumn<std::optional<BodyRefusal::Limit>>("limit");
+        QTest::addColumn<qint64>("allowed");
+        using L = std::optional<BodyRefusal::Limit>;
+        QTest::newRow("within") << BodySize{bodylimits::MaxBytes, 1000, 1000} << L() << qint64(0);
+        QTest::newRow("a byte too many") << BodySize{bodylimits::MaxBytes + 1, 1000, 1000} << L(BodyRefusal::Bytes)
+                                         << bodylimits::MaxBytes;
+        QTest::newRow("too tall") << BodySize{1000, bodylimits::MaxHeight + 1, 1000} << L(BodyRefusal::Lines)
+                                  << qint64(-1);
+        QTest::newRow("a paragraph too long") << BodySize{1000, 1000, bodylimits::MaxParagraph + 1}
+                                              << L(BodyRefusal::Paragraph) << bodylimits::MaxParagraph;
+        QTest::newRow("bytes are said first")
+            << BodySize{bodylimits::MaxBytes + 1, bodylimits::MaxHeight + 1, bodylimits::MaxParagraph + 1}
+            << L(BodyRefusal::Bytes) << bodylimits::MaxBytes;
+    }
+
+    void refusals()
+    {
+        QFETCH(BodySize, size);
+        QFETCH(std::optional<BodyRefusal::Limit>, limit);
+        QFETCH(qint64, allowed);
+        const std::optional<BodyRefusal> refusal = refusalOf(size, QFont());
+        QCOMPARE(refusal.has_value(), limit.has_value());
+        if (!refusal)
+            return;
+        QCOMPARE(refusal->limit, *limit);
+        QVERIFY(refusal->size > refusal->allowed);
+        if (allowed >= 0)
+            QCOMPARE(refusal->allowed, allowed);
+    }
+};
+
+QTEST_MAIN(TestBodySize)
+#include "test_body_size.moc"
