@@ -222,6 +222,7 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
     std::unique_ptr<ScopedConnection> connection(new ScopedConnection(name, path, access, busyTimeoutMs));
     connection->m_privateFolder = std::move(privateFolder);
     connection->m_held = std::move(held);
+    connection->fileReplaced(); // learns the file's log, where it has one already
     return connection;
 }
 
