@@ -2,6 +2,7 @@
 #include "store/DataBaseTest.h"
 #include "store/Library.h"
 #include "store/Schema.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
 #include <QSqlQuery>
@@ -62,6 +63,30 @@ int headerLogMode(const QString& path)
     if (!file.open(QIODevice::ReadOnly) || !file.seek(18))
         return 0;
     return file.read(1).at(0);
+}
+
+// The integrity check and the number of documents of a file, as another program reads them through a connection of
+// its own: with the log and its index found at the file's name, or with none (immutable).
+std::pair<QString, qint64> readElsewhere(const QString& path, bool immutable)
+{
+    const QString name = QStringLiteral("elsewhere");
+    std::pair<QString, qint64> read{QString(), -1};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString() +
+                           (immutable ? QStringLiteral("?immutable=1") : QString()));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+                read.first = q.value(0).toString();
+            if (q.exec(QStringLiteral("SELECT count(*) FROM Code_Info")) && q.next())
+                read.second = q.value(0).toLongLong();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return read;
 }
 
 } // namespace
@@ -323,6 +348,7 @@ void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites_data()
     QTest::addColumn<QString>("replacement"); // what another program leaves at the library's path
     QTest::newRow("another library") << "library";
     QTest::newRow("another library with its log") << "logged";
+    QTest::newRow("another library, while a reader of ours is on the old one") << "read";
     QTest::newRow("a file that is no library") << "text";
     QTest::newRow("nothing: the file removed") << "";
     QTest::newRow("nothing: the file moved away") << "away";
@@ -352,7 +378,8 @@ void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites()
 
     QString incoming = fixture.dir() + QStringLiteral("/incoming.db");
     const bool logged = replacement == QLatin1String("logged");
-    const bool anotherLibrary = logged || replacement == QLatin1String("library");
+    const bool read = replacement == QLatin1String("read");
+    const bool anotherLibrary = logged || read || replacement == QLatin1String("library");
     if (anotherLibrary) {
         QCOMPARE(NewDataBase(incoming).valueOr(QString()), incoming);
         Library elsewhere;
@@ -391,6 +418,16 @@ void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites()
         broughtLog = file.readAll();
     QVERIFY(broughtLog.isEmpty() != logged);
 
+    std::unique_ptr<ScopedConnection> reader; // a search's, on a snapshot the log still holds
+    std::optional<QSqlQuery> reading;
+    if (read) {
+        auto opened = ScopedConnection::open(path, ScopedConnection::Access::ReadWrite);
+        QVERIFY(opened);
+        reader = std::move(opened.value());
+        reading.emplace(reader->database());
+        QVERIFY(reading->exec(QStringLiteral("BEGIN")));
+        QVERIFY(reading->exec(QStringLiteral("SELECT count(*) FROM Code_Info")) && reading->next());
+    }
     auto pending = library.transaction(); // a long job's, begun before
     QVERIFY(pending);
     QVERIFY(library.addClass(QStringLiteral("During"), QString()));
@@ -437,10 +474,27 @@ void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites()
     QCOMPARE(committed.kind(), StoreErrorKind::Replaced);
     QCOMPARE(saved.kind(), StoreErrorKind::Replaced);
     QVERIFY(!pending->isActive());
-    QCOMPARE(QFileInfo(log).size(), logBefore);
+    if (read) {
+        // The checks waited for the reader only briefly, and the log stays whole until it has moved on.
+        QCOMPARE(QFileInfo(log).size(), logBefore);
+        reading->finish();
+        QVERIFY(reading->exec(QStringLiteral("COMMIT")));
+        QVERIFY(library.fileReplaced());
+        reading.reset();
+        reader.reset();
+    }
+    // Nothing went into the log at the name: the old file's own is emptied into it, one brought along is left alone.
+    QCOMPARE(QFileInfo(log).size(), logged ? logBefore : 0);
     const bool nothingThere = replacement.isEmpty() || away;
     QCOMPARE(jobOpened.kind(), nothingThere ? StoreErrorKind::FileMissing : StoreErrorKind::Replaced);
     QCOMPARE(tested, anotherLibrary ? DataBase_Own : DataBase_Invalid);
+    // While the program still runs, another program reads the file at the path whole, with none of the old file's
+    // pages, and the file moved away holds what was saved into it.
+    const std::pair<QString, qint64> whole{QStringLiteral("ok"), 0};
+    if (anotherLibrary)
+        QCOMPARE(readElsewhere(path, false), whole);
+    if (away)
+        QCOMPARE(readElsewhere(asidePath, true), std::make_pair(QStringLiteral("ok"), qint64(1)));
 
     library.close();
     if (nothingThere) {

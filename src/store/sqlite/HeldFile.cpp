@@ -19,6 +19,7 @@ struct Entry
     int descriptor = -1;
     int holders = 0;
     std::set<QString> names; // the paths it was opened under
+    bool logLetGo = false;
     // Descriptors opened while the file was being replaced, which found the new file already held: closing
     // them at once would drop the holders' locks.
     std::vector<int> spare;
@@ -61,7 +62,7 @@ HeldFile::HeldFile(const QString& path)
         key = Key(quint64(info.st_dev), quint64(info.st_ino)); // replaced since the stat
         held = files.files.find(key);
         if (held == files.files.end())
-            held = files.files.emplace(key, Entry{descriptor, 0, {}, {}}).first;
+            held = files.files.emplace(key, Entry{descriptor, 0, {}, false, {}}).first;
         else
             held->second.spare.push_back(descriptor);
     }
@@ -91,6 +92,26 @@ bool HeldFile::isLastHolder() const
     const std::lock_guard lock(files.mutex);
     const auto held = files.files.find(Key(m_device, m_inode));
     return held == files.files.end() || held->second.holders <= 1;
+}
+
+void HeldFile::setLogLetGo()
+{
+    if (m_descriptor < 0)
+        return;
+    Registry& files = registry();
+    const std::lock_guard lock(files.mutex);
+    if (const auto held = files.files.find(Key(m_device, m_inode)); held != files.files.end())
+        held->second.logLetGo = true;
+}
+
+bool HeldFile::logLetGo() const
+{
+    if (m_descriptor < 0)
+        return false;
+    Registry& files = registry();
+    const std::lock_guard lock(files.mutex);
+    const auto held = files.files.find(Key(m_device, m_inode));
+    return held != files.files.end() && held->second.logLetGo;
 }
 
 HeldFile::~HeldFile()

@@ -30,6 +30,10 @@ public:
     bool tookTheNameOfAHeldFile() const { return m_tookName; }
     // Nothing else of ours holds the file.
     bool isLastHolder() const;
+    // The file's log, still at the name after the file lost it, was folded into the file and emptied: what the log
+    // holds from then on is another file's, shared by every holder of this one.
+    void setLogLetGo();
+    bool logLetGo() const;
 
 private:
     int m_descriptor = -1;

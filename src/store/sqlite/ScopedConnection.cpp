@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -104,6 +105,11 @@ StoreResult<QString> copyWithLog(const QString& path, const HeldFile& held, cons
     return copy;
 }
 
+// QSQLITE's own wait for a busy file, where the caller gives none.
+constexpr int kDriverBusyTimeoutMs = 5000;
+// How long the log of a replaced file waits for our readers to move on: a check before a write, in the window.
+constexpr int kLetGoWaitMs = 50;
+
 StoreError replacedError(const QString& path)
 {
     return storeError(StoreErrorKind::Replaced,
@@ -145,12 +151,21 @@ void letGoOfReplacedFile(sqlite3* db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
+std::optional<std::pair<quint64, quint64>> identityOf(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair(quint64(info.st_dev), quint64(info.st_ino));
+}
+
 } // namespace
 
-ScopedConnection::ScopedConnection(QString name, QString path, Access access)
+ScopedConnection::ScopedConnection(QString name, QString path, Access access, int busyTimeoutMs)
     : m_name(std::move(name))
     , m_path(std::move(path))
     , m_access(access)
+    , m_busyTimeoutMs(busyTimeoutMs >= 0 ? busyTimeoutMs : kDriverBusyTimeoutMs)
 {
 }
 
@@ -204,9 +219,10 @@ StoreResult<std::unique_ptr<ScopedConnection>> ScopedConnection::open(const QStr
         QSqlDatabase::removeDatabase(name);
         return *failure;
     }
-    std::unique_ptr<ScopedConnection> connection(new ScopedConnection(name, path, access));
+    std::unique_ptr<ScopedConnection> connection(new ScopedConnection(name, path, access, busyTimeoutMs));
     connection->m_privateFolder = std::move(privateFolder);
     connection->m_held = std::move(held);
+    connection->fileReplaced(); // learns the file's log, where it has one already
     return connection;
 }
 
@@ -214,8 +230,17 @@ ScopedConnection::~ScopedConnection()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (m_access == Access::ReadWrite && db.isOpen() && m_held && m_held->isLastHolder() && fileReplaced())
-            letGoOfReplacedFile(sqliteHandle(db));
+        if (m_access == Access::ReadWrite && db.isOpen() && m_held && m_held->isLastHolder() && fileReplaced()) {
+            if (m_held->logLetGo()) {
+                // Emptied already: what the log at the name holds now is the other file's.
+                sqlite3* handle = sqliteHandle(db);
+                if (!sqlite3_get_autocommit(handle))
+                    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            } else {
+                letGoOfReplacedFile(sqliteHandle(db));
+            }
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
@@ -223,7 +248,34 @@ ScopedConnection::~ScopedConnection()
 
 bool ScopedConnection::fileReplaced() const
 {
-    return m_held && !m_held->isNamedBy(m_path);
+    if (!m_held)
+        return false;
+    // The log before the file: one found while the file still has its name is the file's.
+    const auto log = identityOf(resolvedFile(m_path) + QStringLiteral("-wal"));
+    if (m_held->isNamedBy(m_path)) {
+        if (log)
+            m_log = log;
+        return false;
+    }
+    // A log another program brought along with its file is left alone.
+    if (m_access == Access::ReadWrite && log && log == m_log && !m_held->logLetGo())
+        letGoOfLogAtName();
+    return true;
+}
+
+void ScopedConnection::letGoOfLogAtName() const
+{
+    sqlite3* db = sqliteHandle(database());
+    // A transaction of this connection holds the checkpoint off; it is tried again at the next check.
+    if (!db || !sqlite3_get_autocommit(db))
+        return;
+    // The pages go into the old file through the connection's descriptor, and the log is emptied through its own.
+    sqlite3_busy_timeout(db, kLetGoWaitMs);
+    int logFrames = -1;
+    const int checkpointed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    if (checkpointed == SQLITE_OK && logFrames == 0)
+        m_held->setLogLetGo();
 }
 
 QSqlDatabase ScopedConnection::database() const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace store {
 
@@ -41,14 +43,21 @@ public:
     // The path no longer names the file this connection has open (HeldFile::isNamedBy). The last of our
     // connections to such a file folds its log into it and empties the log through its own descriptors as it
     // closes, and touches nothing by name: the log at the name is left with no page to give the file there now.
+    // A connection that may write does so as soon as it finds the file replaced, while the log at the name is still
+    // the file's own: another program that opens the file there now reads it without the old file's pages. Readers
+    // of ours that keep the log from being emptied are waited for briefly; the next call tries again.
     bool fileReplaced() const;
 
 private:
-    ScopedConnection(QString name, QString path, Access access);
+    ScopedConnection(QString name, QString path, Access access, int busyTimeoutMs);
+    void letGoOfLogAtName() const;
 
     QString m_name;
     QString m_path;
     Access m_access;
+    int m_busyTimeoutMs;
+    // Device and inode of the log found at the file's name while the path still named the file: the file's own.
+    mutable std::optional<std::pair<quint64, quint64>> m_log;
     std::unique_ptr<QTemporaryDir> m_privateFolder; // removed after the connection
     std::unique_ptr<HeldFile> m_held;               // released after the connection
 };
