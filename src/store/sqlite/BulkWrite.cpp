@@ -1,5 +1,7 @@
 #include "store/sqlite/BulkWrite.h"
 
+#include "store/sqlite/Sql.h"
+
 #include <sqlite3.h>
 
 namespace store {
@@ -34,13 +36,7 @@ BulkWrite::BulkWrite(sqlite3* db, const QString& path, bool inTransaction)
 {
     if (inTransaction || !db)
         return;
-    sqlite3_stmt* statement = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal") == 0;
-    sqlite3_finalize(statement);
-    if (!wal)
+    if (!writesAhead(db))
         return;
     m_active = true;
     m_synchronous = int(pragmaValue(db, "PRAGMA synchronous").value_or(2));

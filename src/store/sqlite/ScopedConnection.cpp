@@ -118,17 +118,6 @@ StoreError replacedError(const QString& path)
                           .arg(path));
 }
 
-bool writesAheadNow(sqlite3* db)
-{
-    sqlite3_stmt* statement = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal") == 0;
-    sqlite3_finalize(statement);
-    return wal;
-}
-
 // The log of a file whose name went to another is found by that name; left with pages in it, it would give them to
 // the file there now, and SQLite's own close would delete what is at the name. The pages go into the old file
 // through the connection's descriptor and the log is emptied through its own; should readers keep the checkpoint
@@ -143,7 +132,7 @@ void letGoOfReplacedFile(sqlite3* db)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     int logFrames = -1;
     const int checkpointed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
-    if ((checkpointed != SQLITE_OK || logFrames > 0) && writesAheadNow(db)) {
+    if ((checkpointed != SQLITE_OK || logFrames > 0) && writesAhead(db)) {
         sqlite3_file* log = nullptr;
         if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods)
             log->pMethods->xTruncate(log, 0);

@@ -73,6 +73,17 @@ StoreStatus rowsEnded(const QSqlQuery& query)
     return {};
 }
 
+bool writesAhead(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal") == 0;
+    sqlite3_finalize(statement);
+    return wal;
+}
+
 QString textOf(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();

@@ -28,6 +28,9 @@ StoreStatus runQuery(QSqlQuery& query, const QString& sql, std::initializer_list
 // their end.
 StoreStatus rowsEnded(const QSqlQuery& query);
 
+// Whether the connection's file is in write-ahead mode now.
+bool writesAhead(sqlite3* db);
+
 // Null reads as "".
 QString textOf(const QVariant& value);
 

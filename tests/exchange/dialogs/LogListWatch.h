@@ -1,5 +1,8 @@
 #pragma once
 
+#include "exchange/engine/ReportFeed.h"
+
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -65,4 +68,15 @@ inline bool showsWhole(const QListWidget* list, const QString& line)
 {
     return list->horizontalScrollBar()->maximum() + list->viewport()->width() >=
            list->fontMetrics().horizontalAdvance(line);
+}
+
+// Lines that trickle in: `batches` small batches, the window's thread turning between them.
+inline void feedInSmallBatches(exchange::ReportFeed& feed, int batches)
+{
+    for (int batch = 0; batch < batches; ++batch) {
+        for (int line = 0; line < 5; ++line)
+            feed.addLine(QStringLiteral("batch %1, line %2").arg(batch).arg(line));
+        feed.flush();
+        QCoreApplication::processEvents();
+    }
 }

@@ -507,12 +507,7 @@ void TestFrmDataBaseAddIn::aLogTakenInSmallBatchesMeasuresEachRowOnce()
     auto* feed = dialog.findChild<ReportFeed*>();
     QVERIFY(feed);
     constexpr int batches = 200;
-    for (int batch = 0; batch < batches; ++batch) {
-        for (int line = 0; line < 5; ++line)
-            feed->addLine(QStringLiteral("batch %1, line %2").arg(batch).arg(line));
-        feed->flush();
-        QCoreApplication::processEvents();
-    }
+    feedInSmallBatches(*feed, batches);
     QCOMPARE(updates->count(), batches);
     QCOMPARE(log->count(), 5 * batches);
     QVERIFY(lastLineInView(log));
