@@ -1,3 +1,4 @@
+#include "documents/capture/CoordinatePicture.h"
 #include "documents/capture/Frm_CopyScreen.h"
 
 #include "app/core/LanguageStrings.h"
@@ -17,16 +18,6 @@ using documents::FrozenDesktop;
 using documents::GrabError;
 
 namespace {
-
-// A still desktop whose every pixel tells its coordinates: red = x, green = y.
-QImage coordinatePicture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(x, y, 0x40));
-    return image;
-}
 
 QRgb inverted(QRgb colour)
 {

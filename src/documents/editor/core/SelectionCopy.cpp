@@ -56,9 +56,10 @@ std::optional<EncodedPicture> uprightForm(const QTextDocument& document, const Q
     return upright.bytes.isEmpty() ? std::nullopt : std::optional(std::move(upright));
 }
 
-// Whether a photo of `document` is one its tag turns, which other programs are given turned.
-bool holdsTurnedPhoto(const QTextDocument& document)
+// The names of the pictures of `document`, each once, in the order they first stand.
+QStringList pictureNames(const QTextDocument& document)
 {
+    QStringList names;
     QSet<QString> seen;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -66,14 +67,23 @@ bool holdsTurnedPhoto(const QTextDocument& document)
             if (!format.isImageFormat())
                 continue;
             const QString name = format.toImageFormat().name();
-            if (seen.contains(name))
-                continue;
-            seen.insert(name);
-            const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
-            const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, image);
-            if (kept && pictures::PhotoOrientation::of(kept->bytes) != 1)
-                return true;
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                names.append(name);
+            }
         }
+    }
+    return names;
+}
+
+// Whether a photo of `document` is one its tag turns, which other programs are given turned.
+bool holdsTurnedPhoto(const QTextDocument& document)
+{
+    for (const QString& name : pictureNames(document)) {
+        const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        const std::optional<EncodedPicture> kept = pictures::PictureBytes::of(document, name, image);
+        if (kept && pictures::PhotoOrientation::of(kept->bytes) != 1)
+            return true;
     }
     return false;
 }
@@ -93,21 +103,13 @@ QString onlyPicture(const QTextDocument& document)
 QString withPicturesInPage(const QString& html, const QTextDocument& document)
 {
     QHash<QString, QString> addresses; // by the name as the page writes it
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QString name = format.toImageFormat().name();
-            const QString written = name.toHtmlEscaped();
-            if (addresses.contains(written))
-                continue;
-            const std::optional<EncodedPicture> stored = uprightForm(document, name);
-            addresses.insert(written,
-                             stored ? QStringLiteral("data:%1;base64,%2")
-                                          .arg(mimeTypeOf(stored->kind), QString::fromLatin1(stored->bytes.toBase64()))
-                                    : written);
-        }
+    for (const QString& name : pictureNames(document)) {
+        const QString written = name.toHtmlEscaped();
+        const std::optional<EncodedPicture> stored = uprightForm(document, name);
+        addresses.insert(written,
+                         stored ? QStringLiteral("data:%1;base64,%2")
+                                      .arg(mimeTypeOf(stored->kind), QString::fromLatin1(stored->bytes.toBase64()))
+                                : written);
     }
     if (addresses.isEmpty())
         return html;

@@ -1,3 +1,4 @@
+#include "documents/capture/CoordinatePicture.h"
 #include "documents/capture/core/ClipboardPicture.h"
 
 #include <QMimeData>
@@ -13,16 +14,6 @@ using documents::clipboardPicture;
 namespace {
 
 const QString PngFormat = QStringLiteral("image/png");
-
-// A picture whose every pixel differs from its neighbours: red = x, green = y.
-QImage coordinatePicture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb(x, y, 0x40));
-    return image;
-}
 
 // The program's PNG writer, counting its calls and saying on which thread the last one ran.
 struct CountingWriter
