@@ -365,17 +365,31 @@ private Q_SLOTS:
         QVERIFY(m->host.states.isEmpty());
     }
 
+    // A save the store refused is said with its reason; one the person stopped is not said at all.
+    void aFailedSaveSaysWhyAndKeepsTheChanges_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("refused by the store") << false;
+        QTest::newRow("stopped by the person") << true;
+    }
     void aFailedSaveSaysWhyAndKeepsTheChanges()
     {
+        QFETCH(bool, cancelled);
         m->newDocument(QStringLiteral("precious words"));
         m->form.cursor.setPosition(3);
         m->form.cursor.setPosition(6, QTextCursor::KeepAnchor);
         m->host.states.clear();
         m->repository.failNext = QStringLiteral("disk full");
+        m->repository.failKind = cancelled ? RepositoryError::Cancelled : RepositoryError::Failed;
         m->repository.duringSave = [this] { m->form.cursor.movePosition(QTextCursor::End); };
         m->commands.save();
-        QCOMPARE(m->prompts.texts(), QStringList{QStringLiteral("Error:5\ndisk full")});
-        QCOMPARE(m->prompts.shown.first().icon, PromptIcon::Critical);
+        if (cancelled) {
+            QVERIFY(m->prompts.texts().isEmpty());
+            QVERIFY(m->errorLog().isEmpty());
+        } else {
+            QCOMPARE(m->prompts.texts(), QStringList{QStringLiteral("Error:5\ndisk full")});
+            QCOMPARE(m->prompts.shown.first().icon, PromptIcon::Critical);
+        }
         QVERIFY(m->document.modifiedMark());
         QCOMPARE(m->document.editMode(), EditMode::New);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -383,8 +397,10 @@ private Q_SLOTS:
         QCOMPARE(m->form.cursor.selectionEnd(), 6);
         QVERIFY(m->host.calls.isEmpty());
         QVERIFY(m->host.states.isEmpty());
-        QVERIFY(m->errorLog().contains("Mod_DataBase\\AddCodeContent"));
-        QVERIFY(m->errorLog().contains("disk full"));
+        if (!cancelled) {
+            QVERIFY(m->errorLog().contains("Mod_DataBase\\AddCodeContent"));
+            QVERIFY(m->errorLog().contains("disk full"));
+        }
     }
 
     void aLockedDocumentIsNotSaved()
