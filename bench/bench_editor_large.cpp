@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -73,8 +74,23 @@ QString figures(const Watched& run)
     return QStringLiteral("%1 s, window's thread %2 s").arg(run.seconds, 0, 'f', 1).arg(run.windowSeconds, 0, 'f', 1);
 }
 
-// Pastes `megabytes` of plain text into an empty shown editor as Ctrl+V does; returns the goals missed.
-int pasteIntoTheEditor(int megabytes)
+// The text as a browser copies a page of it: each line a paragraph of the page, the text beside it.
+QMimeData* asPage(const QString& text)
+{
+    QString html = QStringLiteral("<html><body>");
+    html.reserve(text.size() * 12 / 10);
+    for (const QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts))
+        html += QStringLiteral("<p>") + line + QStringLiteral("</p>");
+    html += QStringLiteral("</body></html>");
+    auto* page = new QMimeData;
+    page->setHtml(html);
+    page->setText(text);
+    return page;
+}
+
+// Pastes `megabytes` of plain text, or a page of it, into an empty shown editor as Ctrl+V does; returns the goals
+// missed.
+int pasteIntoTheEditor(int megabytes, bool page = false)
 {
     const QString text = ordinaryText(qint64(megabytes) * 1000 * 1000);
     documents::ContentEdit editor;
@@ -83,11 +99,16 @@ int pasteIntoTheEditor(int megabytes)
     static_cast<void>(QTest::qWaitForWindowExposed(&editor));
     bool refused = false;
     QObject::connect(&editor, &documents::ContentEdit::textRefused, [&refused] { refused = true; });
-    QGuiApplication::clipboard()->setText(text);
+    if (page)
+        QGuiApplication::clipboard()->setMimeData(asPage(text));
+    else
+        QGuiApplication::clipboard()->setText(text);
     const Watched run = watched([&] { editor.paste(); });
-    const bool cameIn = editor.document()->characterCount() - 1 == text.size();
-    reportLine(QStringLiteral("paste %1 MB of plain text (%2 lines) into a shown editor: %3, %4")
+    // A page's last line ends with its last paragraph.
+    const bool cameIn = editor.document()->characterCount() >= text.size();
+    reportLine(QStringLiteral("paste %1 MB of %2 (%3 lines) into a shown editor: %4, %5")
                    .arg(megabytes)
+                   .arg(page ? QStringLiteral("text as a page") : QStringLiteral("plain text"))
                    .arg(text.count(u'\n'))
                    .arg(cameIn    ? QStringLiteral("came in")
                         : refused ? QStringLiteral("refused with its size and the limit")
@@ -214,6 +235,8 @@ int runEditorLarge(const BenchOptions&)
     int missed = 0;
     for (const int megabytes : {4, 12})
         missed += pasteIntoTheEditor(megabytes);
+    for (const int megabytes : {4, 12})
+        missed += pasteIntoTheEditor(megabytes, true);
     missed += throughThePane(9);
     missed += pasteIntoTheEditor(50);
     return missed;

@@ -7,6 +7,7 @@
 #include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/ListLayout.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfReader.h"
 
 #include "app/core/LanguageStrings.h"
@@ -163,6 +164,8 @@ void ContentEdit::insertContent(const QMimeData* source)
     const bool picture = offersPicture(*source);
     if (isRtf || source->hasHtml()) {
         const controls::BusyPointer busy;
+        if (refusedBeforeReading(cursor, isRtf ? rtf : QByteArray(), isRtf ? QString() : source->html()))
+            return;
         QTextDocument storable;
         storable.setDefaultFont(document()->defaultFont());
         const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(*document());
@@ -181,6 +184,11 @@ void ContentEdit::insertContent(const QMimeData* source)
             const StandIn offered = [source](const PictureIntake& intake) { return intake.fromMimeData(*source); };
             leftOut = page.readInto(storable, picture ? offered : StandIn());
             standIn = page.standIn();
+        }
+        if (const std::optional<BodyRefusal> refusal =
+                refusalOf(sizeAfterInsert(cursor, storable), lettersAt(cursor))) {
+            Q_EMIT textRefused(*refusal);
+            return;
         }
         cursor.beginEditBlock();
         cursor.removeSelectedText();
@@ -206,10 +214,31 @@ void ContentEdit::insertContent(const QMimeData* source)
     insertPlainText(source->text());
 }
 
+QFont ContentEdit::lettersAt(const QTextCursor& cursor) const
+{
+    return cursor.charFormat().font().resolve(document()->defaultFont());
+}
+
+bool ContentEdit::refusedBeforeReading(const QTextCursor& cursor, const QByteArray& rtf, const QString& html)
+{
+    // Qt takes longer to read a page than to lay it out: one whose text alone takes the body past its bytes is
+    // refused before it is read. Its paragraphs and height are known once it is.
+    const qint64 added =
+        rtf.isEmpty() ? pageTextBytes(html) : sizeOfText(rtf::PlainText(QByteArrayView(rtf)), QFont(), 0).bytes;
+    BodySize size = sizeAfterInsert(cursor, QString());
+    size.bytes += added;
+    size.height = 0;
+    size.longestParagraph = 0;
+    const std::optional<BodyRefusal> refusal = refusalOf(size, lettersAt(cursor));
+    if (refusal)
+        Q_EMIT textRefused(*refusal);
+    return refusal.has_value();
+}
+
 void ContentEdit::insertPlainText(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    const QFont letters = cursor.charFormat().font().resolve(document()->defaultFont());
+    const QFont letters = lettersAt(cursor);
     if (const std::optional<BodyRefusal> refusal = refusalOf(sizeAfterInsert(cursor, text), letters)) {
         Q_EMIT textRefused(*refusal);
         return;

@@ -72,6 +72,10 @@ private:
     bool insertPictureFiles(const QMimeData& source);
     // The plain-text paste: refused past the body's limits, a part at a time where it is long.
     void insertPlainText(const QString& text);
+    // A page (`html`) or rich text (`rtf`) whose text alone would take the body past its limits is refused, and said.
+    bool refusedBeforeReading(const QTextCursor& cursor, const QByteArray& rtf, const QString& html);
+    // The letters typed at the caret.
+    QFont lettersAt(const QTextCursor& cursor) const;
 
     bool m_dropping = false; // what is inserted is dropped, not pasted
     // Keys pressed while the box had the keyboard and not yet released. The release of a key pressed elsewhere

@@ -466,34 +466,55 @@ private Q_SLOTS:
     }
 
     // A text that would take the body past a limit is refused, by key, menu or drop, with the size it would make
-    // and the limit; the body stays as it was, unmarked. (The drop goes in before the body, the keys in place of
-    // the selection.)
+    // and the limit, whether it comes as plain text, as a page or as rich text; the body stays as it was, unmarked.
+    // (The drop goes in before the body, the keys in place of the selection.)
     void aPastePastTheLimitsIsRefused_data()
     {
+        QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("message");
         QTest::addColumn<QString>("size");
-        QTest::newRow("12 MB") << linesOfText(12 * 1000 * 1000) << int(Str::Msg_PasteTooLarge) << "12\\.0 MB";
+        const QString twelve = linesOfText(12 * 1000 * 1000);
+        QTest::newRow("12 MB") << "plain" << twelve << int(Str::Msg_PasteTooLarge) << "12\\.0 MB";
         QTest::newRow("more lines than Qt can lay out")
-            << QString(450000, u'\n') << int(Str::Msg_PasteTooManyLines) << "lines";
+            << "plain" << QString(450000, u'\n') << int(Str::Msg_PasteTooManyLines) << "lines";
         QTest::newRow("a paragraph too long")
-            << QString(600000, u'x') << int(Str::Msg_PasteParagraphTooLong) << "600,0(06|10) ";
+            << "plain" << QString(600000, u'x') << int(Str::Msg_PasteParagraphTooLong) << "600,0(06|10) ";
+        QTest::newRow("12 MB as a page") << "page" << twelve << int(Str::Msg_PasteTooLarge) << "1[12]\\.\\d MB";
+        QTest::newRow("12 MB of rich text") << "rich" << twelve << int(Str::Msg_PasteTooLarge) << "1[12]\\.\\d MB";
+        QTest::newRow("a paragraph too long in a page")
+            << "page" << QString(600000, u'x') << int(Str::Msg_PasteParagraphTooLong) << "600,0\\d\\d ";
     }
 
     void aPastePastTheLimitsIsRefused()
     {
+        QFETCH(QString, form);
         QFETCH(QString, text);
         QFETCH(int, message);
         QFETCH(QString, size);
         openStored(*m);
-        QGuiApplication::clipboard()->setText(text);
+        const auto offered = [&form, &text](QMimeData& mime) {
+            if (form == QLatin1String("page")) {
+                mime.setHtml(QStringLiteral("<html><body><p>") +
+                             QString(text).replace(u'\n', QStringLiteral("</p>\n<p>")) +
+                             QStringLiteral("</p></body></html>"));
+            } else if (form == QLatin1String("rich")) {
+                mime.setData(QStringLiteral("text/rtf"),
+                             "{\\rtf1\\ansi " + QString(text).replace(u'\n', QStringLiteral("\\par\n")).toLatin1() +
+                                 '}');
+            }
+            mime.setText(text);
+        };
+        auto* clipboard = new QMimeData;
+        offered(*clipboard);
+        QGuiApplication::clipboard()->setMimeData(clipboard);
         {
             const Watchdog watchdog(std::chrono::seconds(120), 2048);
             m->editor()->setFocus();
             QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
             m->pane->mnuPaste();
             QMimeData dropped;
-            dropped.setText(text);
+            offered(dropped);
             QWidget* target = m->editor()->viewport();
             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &enter);

@@ -126,6 +126,35 @@ private Q_SLOTS:
         QCOMPARE(joined.longestParagraph, qint64(600009));
     }
 
+    // A page's text found without reading the page: never more than Qt reads of it, and not much less.
+    void pageTextIsNeverOverstated_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("paragraphs") << QStringLiteral("<p>alpha</p><p>beta</p>") << qint64(9);
+        QTest::newRow("laid out with blanks")
+            << QStringLiteral(
+                   "<html>\n  <body>\n    <p>\n      alpha  beta\n    </p>\n    <p>gamma</p>\n  </body>\n</html>\n")
+            << qint64(16);
+        QTest::newRow("what is not shown")
+            << QStringLiteral("<!DOCTYPE html><?xml version=\"1.0\"?><html><head><title>Title</title>"
+                              "<style>p { color: red }</style><script>var a = '<p>';</script></head>"
+                              "<body><!-- a <p>note</p> --><p>shown</p></body></html>")
+            << qint64(5);
+        QTest::newRow("references and Chinese") << QStringLiteral("<p>a&amp;b &#20013;中</p>") << qint64(8);
+        QTest::newRow("inline tags") << QStringLiteral("<p>one <b>two</b> <i>three</i></p>") << qint64(13);
+        QTest::newRow("a comment never closed") << QStringLiteral("<p>text</p><!-- and the rest") << qint64(4);
+    }
+    void pageTextIsNeverOverstated()
+    {
+        QFETCH(QString, html);
+        QFETCH(qint64, bytes);
+        QCOMPARE(pageTextBytes(html), bytes);
+        QTextDocument page;
+        page.setHtml(html);
+        QVERIFY2(bytes <= sizeOfBody(page).bytes, qPrintable(page.toPlainText()));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<BodySize>("size");
