@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -157,7 +158,8 @@ int throughThePane(int megabytes)
     const Watched pasted = watched([&] { pane.mnuPaste(); });
     QGuiApplication::clipboard()->clear();
     const Watched undone = watched([&] { pane.mnuUndo(); });
-    const Watched redone = watched([&] { pane.editor()->redo(); });
+    // By the key, as a person redoes it.
+    const Watched redone = watched([&] { QTest::keySequence(pane.editor(), QKeySequence::Redo); });
     const Watched saved = watched([&] { pane.SaveCode(); });
     const QString id = pane.document().codeId();
     const bool stored = !id.isEmpty() && !pane.document().modifiedMark();
@@ -173,6 +175,8 @@ int throughThePane(int megabytes)
     reportLine(QStringLiteral("  undo / redo of that paste: longest stall %1 / %2 ms")
                    .arg(undone.longestStallMs, 0, 'f', 0)
                    .arg(redone.longestStallMs, 0, 'f', 0));
+    missed += !reportMs(QStringLiteral("  longest stall of the window, undo or redo"),
+                        std::max(undone.longestStallMs, redone.longestStallMs), 1000);
     reportLine(QStringLiteral("  saved as a new document with its search text: %1").arg(figures(saved)));
     missed += !reportMs(QStringLiteral("  longest stall of the window, save"), saved.longestStallMs, 1000);
     reportLine(QStringLiteral("  opened and laid out: %1").arg(figures(opened)));
