@@ -554,6 +554,40 @@ private Q_SLOTS:
         QVERIFY(caret.layout() && caret.layout()->lineCount() > 0);
     }
 
+    // Cancel while a large redo is laid out: the step stays taken, the body is shown from its start, and the step can
+    // be taken back.
+    void aLargeRedoCanBeCancelled()
+    {
+        openStored(*m);
+        const QString text = linesOfText(1000 * 1000);
+        QGuiApplication::clipboard()->setText(text);
+        m->pane->mnuPaste();
+        m->pane->mnuUndo();
+        bool cancelled = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
+            auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            if (cancelled || !box || !box->isVisible())
+                return;
+            cancelled = true;
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        });
+        watch.start();
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            QTest::keySequence(m->editor(), QKeySequence::Redo);
+        }
+        watch.stop();
+
+        QVERIFY(cancelled);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
+        QCOMPARE(m->editor()->textCursor().position(), 0);
+        QVERIFY(!m->editor()->document()->isRedoAvailable());
+        m->pane->mnuUndo();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+    }
+
     // A text that would take the body past a limit is refused, by key, menu or drop, with the size it would make
     // and the limit; the body stays as it was, unmarked. (The drop goes in before the body, the keys in place of
     // the selection.)
