@@ -527,7 +527,7 @@ private Q_SLOTS:
         QFETCH(bool, large);
         QFETCH(bool, undone);
         openStored(*m);
-        const QString text = linesOfText(1000 * 1000);
+        const QString text = linesOfText(1200 * 1000);
         QGuiApplication::clipboard()->setText(text);
         m->editor()->setFocus();
         history(*m);
@@ -559,7 +559,7 @@ private Q_SLOTS:
     void aLargeRedoCanBeCancelled()
     {
         openStored(*m);
-        const QString text = linesOfText(1000 * 1000);
+        const QString text = linesOfText(1200 * 1000);
         QGuiApplication::clipboard()->setText(text);
         m->pane->mnuPaste();
         m->pane->mnuUndo();

@@ -85,7 +85,7 @@ bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& prog
     // large step goes so: it clears the layout of the whole body, all of which is then laid out again.
     const QMetaObject::Connection told =
         QObject::connect(&body, &QTextDocument::contentsChange, [&](int, int, int added) {
-            if (large || added <= LongTextCharacters)
+            if (large || added <= LongStepCharacters)
                 return;
             large = true;
             body.setPageSize(QSizeF(0, 0));

@@ -64,10 +64,10 @@ struct Body
     QTextCursor cursor;
 };
 
-// More than a large step: longer than a text pasted at once.
+// Longer than a step Qt lays out at once.
 QString largeText()
 {
-    return longText() + longText();
+    return longText().repeated(6);
 }
 
 // Edits made on a body before the step taken, with its cursor.
@@ -78,11 +78,16 @@ void insertLarge(QTextCursor& cursor)
     cursor.insertText(largeText());
 }
 
-void deleteLarge(QTextCursor& cursor)
+void deleteInserted(QTextCursor& cursor, const QString& text)
 {
-    insertLarge(cursor);
+    cursor.insertText(text);
     cursor.setPosition(6, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+}
+
+void deleteLarge(QTextCursor& cursor)
+{
+    deleteInserted(cursor, largeText());
 }
 
 void typeAtTheStart(QTextCursor& cursor)
@@ -202,6 +207,10 @@ private Q_SLOTS:
         QTest::newRow("redo of a large insert") << History(insertAndUndo) << HistoryStep::Redo << true;
         QTest::newRow("undo of deleting a large selection") << History(deleteLarge) << HistoryStep::Undo << true;
         QTest::newRow("undo of a large insert") << History(insertLarge) << HistoryStep::Undo << false;
+        // Longer than a paste Qt takes at once, shorter than a step it lays out at once.
+        QTest::newRow("undo of deleting a long selection")
+            << History([](QTextCursor& cursor) { deleteInserted(cursor, longText() + longText()); })
+            << HistoryStep::Undo << false;
         QTest::newRow("small undo in a large body") << History(largeThenTyped) << HistoryStep::Undo << false;
         QTest::newRow("small redo in a large body") << History(largeTypedUndone) << HistoryStep::Redo << false;
     }
