@@ -206,22 +206,29 @@ int throughThePane(int megabytes)
         ++missed;
     }
 
-    // Stored before there was a limit: a body twice and five times what the editor takes.
-    for (const int larger : {25, 50}) {
-        pane.Lbl_Hide_Click();
-        const store::DocumentId large =
-            StoreFixture::saveDocument(library.classId, library.smallClassId, QStringLiteral("Stored large"),
-                                       ordinaryText(qint64(larger) * 1000 * 1000));
-        const qsizetype told = library.prompter.messages().size();
-        bool shown = true;
-        const Watched refused = watched([&] { shown = pane.openDocument(large.text()); });
-        const bool said = library.prompter.messages().size() == told + 1;
-        reportLine(
-            QStringLiteral("open a stored body of %1 MB of plain text: %2, %3")
-                .arg(larger)
-                .arg(!shown && said ? QStringLiteral("refused with its size and the limit") : QStringLiteral("opened"))
-                .arg(figures(refused)));
-        missed += !reportMs(QStringLiteral("  longest stall of the window"), refused.longestStallMs, 3000);
+    // Stored before there was a limit, as plain text and as rich text: a body twice and five times what the editor
+    // takes.
+    for (const bool rich : {false, true}) {
+        for (const int larger : {25, 50}) {
+            pane.Lbl_Hide_Click();
+            const QString stored = ordinaryText(qint64(larger) * 1000 * 1000);
+            const store::DocumentId large =
+                StoreFixture::saveDocument(library.classId, library.smallClassId, QStringLiteral("Stored large"),
+                                           rich ? QStringLiteral("{\\rtf1\\ansi ") +
+                                                      QString(stored).replace(u'\n', QStringLiteral("\\par\n")) + u'}'
+                                                : stored);
+            const qsizetype told = library.prompter.messages().size();
+            bool shown = true;
+            const Watched refused = watched([&] { shown = pane.openDocument(large.text()); });
+            const bool said = library.prompter.messages().size() == told + 1;
+            reportLine(QStringLiteral("open a stored body of %1 MB of %2: %3, %4")
+                           .arg(larger)
+                           .arg(rich ? QStringLiteral("rich text") : QStringLiteral("plain text"))
+                           .arg(!shown && said ? QStringLiteral("refused with its size and the limit")
+                                               : QStringLiteral("opened"))
+                           .arg(figures(refused)));
+            missed += !reportMs(QStringLiteral("  longest stall of the window"), refused.longestStallMs, 1000);
+        }
     }
     return missed;
 }

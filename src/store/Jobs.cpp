@@ -52,6 +52,28 @@ LongJob findHitsJob(const SearchCriteria& criteria, std::shared_ptr<QList<Docume
             {}};
 }
 
+LongJob saveDocumentJob(const SaveRequest& request, const Clock* clock, std::shared_ptr<SaveResult> saved)
+{
+    return {[=](Library& library, base::Progress& progress) -> StoreStatus {
+                library.setClock(clock);
+                auto transaction = library.transaction();
+                if (!transaction)
+                    return transaction.error();
+                auto written = library.addCodeContent(request);
+                if (!written)
+                    return written.error();
+                if (!progress.step(1, 1))
+                    return storeError(StoreErrorKind::Cancelled, QStringLiteral("The save was cancelled"));
+                if (auto committed = transaction->commit(); !committed)
+                    return committed;
+                if (saved)
+                    *saved = written.value();
+                return {};
+            },
+            {},
+            {}};
+}
+
 LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize, std::shared_ptr<CodePage> found)
 {
     return {[=](Library& library, base::Progress& progress) -> StoreStatus {

@@ -2,11 +2,14 @@
 
 #include "store/Categories.h"
 #include "store/DocumentList.h"
+#include "store/Documents.h"
 #include "store/JobRunner.h"
 
 #include <memory>
 
 namespace store {
+
+class Clock;
 
 // The store's long jobs, ready for a JobRunner. Values they produce land in the objects handed in, once
 // the runner's finished() reports success.
@@ -22,6 +25,9 @@ LongJob delSmallClassJob(SmallClassId id);
 // Every hit of a search (Library::findHits), for the searches that read the bodies.
 LongJob findHitsJob(const SearchCriteria& criteria, std::shared_ptr<QList<DocumentId>> hits);
 // A search, for the one that reads every body (a body term of one or two characters).
+// `AddCodeContent` on the job's own connection, with new ids told by `clock`. Cancel is heard after the writing,
+// before the commit: the document is then as it was.
+LongJob saveDocumentJob(const SaveRequest& request, const Clock* clock, std::shared_ptr<SaveResult> saved);
 LongJob findListJob(const SearchCriteria& criteria, qint64 page, qint64 pageSize, std::shared_ptr<CodePage> found);
 
 } // namespace store

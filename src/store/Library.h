@@ -62,6 +62,7 @@ public:
     void setReplacedNotice(std::function<void()> notice);
     // Where new document ids take their time from; not owned. The system clock by default.
     void setClock(const Clock* clock);
+    const Clock& clock() const;
     // How the program's file is written out before it enters write-ahead mode (LogModeSwitch); the
     // system's own by default.
     void setFileFlush(std::function<bool(const QString& path)> flush);
@@ -167,7 +168,6 @@ private:
     // Replaced, with the notice told, when the path no longer names the open file.
     StoreStatus checkStillNamed();
     QSqlDatabase database() const;
-    const Clock& clock() const;
     StoreStatus endTransaction(int level, bool commit);
 
     void enterWriteAheadMode(QSqlDatabase db, const QString& path);

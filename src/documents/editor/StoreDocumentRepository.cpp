@@ -1,22 +1,52 @@
 #include "documents/editor/StoreDocumentRepository.h"
 
+#include "app/core/LanguageStrings.h"
+#include "controls/LongJobs.h"
 #include "store/Connection.h"
 #include "store/CopyRows.h"
 #include "store/Documents.h"
+#include "store/Jobs.h"
+#include "store/Library.h"
 #include "store/Lookups.h"
 #include "store/NodeKey.h"
 
+#include <QApplication>
 #include <QHash>
+
+#include <memory>
 
 namespace documents {
 
 namespace {
 
+// A body this large keeps the store busy for a noticeable while (its search text is made and indexed with it).
+constexpr qsizetype BodyWrittenAside = 2 * 1000 * 1000;
+
 template <typename T> RepositoryResult<T> failure(const store::StoreError& error)
 {
-    const RepositoryError kind =
-        error.kind == store::StoreErrorKind::NotFound ? RepositoryError::NotFound : RepositoryError::Failed;
+    RepositoryError kind = RepositoryError::Failed;
+    if (error.kind == store::StoreErrorKind::NotFound)
+        kind = RepositoryError::NotFound;
+    else if (error.kind == store::StoreErrorKind::Cancelled)
+        kind = RepositoryError::Cancelled;
     return RepositoryResult<T>::fail(kind, error.text, error.code);
+}
+
+// A large body is written on a connection of its own while the window goes on under a progress box, up at once:
+// what the save took from the window must not change before it ends.
+store::StoreResult<store::SaveResult> written(const store::SaveRequest& request)
+{
+    store::Library& library = store::MainConnection::library();
+    // A replaced library is refused, and said, on the program's own connection as every write is.
+    if (request.body.size() < BodyWrittenAside || library.fileReplaced())
+        return store::AddCodeContent(request);
+    auto saved = std::make_shared<store::SaveResult>();
+    if (auto ran = controls::runLongJob(QApplication::activeWindow(), library.path(),
+                                        store::saveDocumentJob(request, &library.clock(), saved),
+                                        app::LS(Str::Msg_Processing), controls::JobBox::AtOnce);
+        !ran)
+        return ran.error();
+    return *saved;
 }
 
 NodeCaption nodeCaption(const store::SmallClassCaption& caption)
@@ -78,9 +108,11 @@ RepositoryResult<SavedDocument> StoreDocumentRepository::save(const DocumentSave
     request.keys = save.keys;
     if (save.codeId != QLatin1String("0"))
         request.codeId = store::DocumentId(save.codeId);
-    const auto result = store::AddCodeContent(request);
+    const auto result = written(request);
     if (!result) {
         // A class gone since the document was opened is a failure of the save, not a missing document.
+        if (result.error().kind == store::StoreErrorKind::Cancelled)
+            return failure<SavedDocument>(result.error());
         return RepositoryResult<SavedDocument>::fail(RepositoryError::Failed, result.errorText(), result.error().code);
     }
     SavedDocument saved;

@@ -9,7 +9,7 @@
 #include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/browse/DocumentListView.h"
 #include "mainwindow/browse/FindPanel.h"
-#include "mainwindow/browse/LongJobs.h"
+#include "controls/LongJobs.h"
 #include "mainwindow/browse/PagingBar.h"
 #include "mainwindow/browse/core/FindRequest.h"
 #include "mainwindow/browse/core/ListColours.h"
@@ -244,7 +244,7 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
                              QString(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
             return store::storeError(store::StoreErrorKind::Cancelled,
                                      QStringLiteral("The search texts were not rebuilt"));
-        if (auto rebuilt = runLongJob(m_list.window(), m_library.path(), store::rebuildSearchTextsJob(),
+        if (auto rebuilt = controls::runLongJob(m_list.window(), m_library.path(), store::rebuildSearchTextsJob(),
                                       app::LS(Str::Msg_Processing));
             !rebuilt)
             return rebuilt.error();
@@ -253,7 +253,7 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
             return stamp.error();
     }
     auto found = std::make_shared<QList<store::DocumentId>>();
-    if (auto ran = runLongJob(m_list.window(), m_library.path(), store::findHitsJob(m_criteria, found),
+    if (auto ran = controls::runLongJob(m_list.window(), m_library.path(), store::findHitsJob(m_criteria, found),
                               app::LS(Str::Msg_Processing));
         !ran)
         return ran.error();

@@ -6,7 +6,7 @@
 #include "controls/Prompter.h"
 #include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/browse/DocumentListView.h"
-#include "mainwindow/browse/LongJobs.h"
+#include "controls/LongJobs.h"
 #include "mainwindow/categories/CategoryHost.h"
 #include "mainwindow/categories/IconManager.h"
 #include "mainwindow/categories/core/DeleteQuestion.h"
@@ -185,7 +185,7 @@ bool CategoryOperations::DelClass(QWidget* parent, store::ClassId id, const QStr
         return false;
     }
     auto changed = std::make_shared<QList<store::SmallClassCaption>>();
-    auto deleted = runLongJob(parent, m_library.path(), store::delClassJob(id, changed),
+    auto deleted = controls::runLongJob(parent, m_library.path(), store::delClassJob(id, changed),
                               app::LS(Str::Msg_Processing) + QLatin1Char(' ') + name);
     if (!deleted) {
         if (deleted.kind() == store::StoreErrorKind::Cancelled)
@@ -213,7 +213,7 @@ bool CategoryOperations::DelSmallClass(QWidget* parent, store::SmallClassId id, 
         afterDelete(false, {});
         return false;
     }
-    auto deleted = runLongJob(parent, m_library.path(), store::delSmallClassJob(id),
+    auto deleted = controls::runLongJob(parent, m_library.path(), store::delSmallClassJob(id),
                               app::LS(Str::Msg_Processing) + QLatin1Char(' ') + className + QLatin1Char('-') + name);
     if (!deleted) {
         if (deleted.kind() == store::StoreErrorKind::Cancelled)

@@ -25,8 +25,9 @@ public:
     QList<documents::DocumentSave> saves;
     QStringList removed;
     qint64 nextId = 20240101000000;
-    // The next save or remove fails with this text.
+    // The next save or remove fails with this text, as this kind of failure.
     QString failNext;
+    documents::RepositoryError failKind = documents::RepositoryError::Failed;
     // Runs while a save is in the store, as the window's own events may.
     std::function<void()> duringSave;
 
@@ -43,7 +44,7 @@ public:
         if (duringSave)
             duringSave();
         if (!failNext.isEmpty())
-            return fail<documents::SavedDocument>(documents::RepositoryError::Failed, std::exchange(failNext, {}));
+            return fail<documents::SavedDocument>(failKind, std::exchange(failNext, {}));
         documents::SavedDocument saved;
         saved.inserted = !documents.contains(save.codeId);
         saved.codeId = saved.inserted ? QString::number(nextId++) : save.codeId;

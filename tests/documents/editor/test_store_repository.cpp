@@ -1,9 +1,13 @@
+#include "controls/LongJobDialog.h"
 #include "documents/editor/PaneFixture.h"
 #include "documents/editor/StoreDocumentRepository.h"
 
 #include "store/Categories.h"
 #include "support/library/StoreFixture.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -88,6 +92,67 @@ private Q_SLOTS:
         QVERIFY(!saved.ok());
         QCOMPARE(saved.kind(), RepositoryError::Failed);
         QVERIFY(!saved.errorText().isEmpty());
+    }
+
+    // A large body is written on a connection of its own under a progress box, up while the window's events go on;
+    // Cancel leaves the library as it was.
+    void aLargeBodyIsWrittenWhileTheWindowGoesOn_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("new document") << false << false;
+        QTest::newRow("new document, cancelled") << false << true;
+        QTest::newRow("stored document") << true << false;
+        QTest::newRow("stored document, cancelled") << true << true;
+    }
+    void aLargeBodyIsWrittenWhileTheWindowGoesOn()
+    {
+        QFETCH(bool, update);
+        QFETCH(bool, cancel);
+        StoreDocumentRepository repository;
+        DocumentSave save{QStringLiteral("Letters"),
+                          QStringLiteral("Home"),
+                          QStringLiteral("Large"),
+                          QByteArrayLiteral("{\\rtf1\\ansi small}"),
+                          QString(),
+                          QStringLiteral("0")};
+        if (update) {
+            const auto stored = repository.save(save);
+            QVERIFY(stored.ok());
+            save.codeId = stored->codeId;
+        }
+        QByteArray body = QByteArrayLiteral("{\\rtf1\\ansi ");
+        while (body.size() < 5'000'000)
+            body += QByteArrayLiteral("a line of the large body with its marker zebrafinch\\par\n");
+        body += '}';
+        save.body = body;
+        const QVariant documents = value(QStringLiteral("SELECT COUNT(*) FROM Code_Info"));
+
+        bool boxUp = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<controls::LongJobDialog*>(QApplication::activeModalWidget());
+            boxUp = box && box->isVisible();
+            if (box && cancel)
+                QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        });
+        const auto saved = repository.save(save);
+        QVERIFY(boxUp);
+        QVERIFY(!QApplication::activeModalWidget());
+        const QString searched = QStringLiteral("SELECT COUNT(*) FROM Code_Text WHERE Plain_Text LIKE '%zebrafinch%'");
+        if (cancel) {
+            QCOMPARE(saved.kind(), RepositoryError::Cancelled);
+            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Code_Info")), documents);
+            QCOMPARE(value(searched), QVariant(0));
+            if (update)
+                QCOMPARE(repository.load(save.codeId)->body, QStringLiteral("{\\rtf1\\ansi small}"));
+            return;
+        }
+        QVERIFY2(saved.ok(), qPrintable(saved.errorText()));
+        QCOMPARE(saved->inserted, !update);
+        QCOMPARE(repository.load(saved->codeId)->body, QString::fromUtf8(body));
+        QCOMPARE(value(searched), QVariant(1));
+        QCOMPARE(value(QStringLiteral("SELECT Code_Num FROM SmallClass_Info WHERE SmallClass_ID = %1").arg(m_home)),
+                 QVariant(1));
     }
 
     // The pane over the real store: new -> save -> edit -> save -> return.

@@ -11,9 +11,10 @@
 namespace documents {
 
 enum class RepositoryError {
-    NotFound, // no document with that id
-    Failed,   // anything else; the failure's text and code say what
-    TooLarge, // the stored body is more than the editor takes (OpenDocument::bodyRefusal says how much)
+    NotFound,  // no document with that id
+    Failed,    // anything else; the failure's text and code say what
+    TooLarge,  // the stored body is more than the editor takes (OpenDocument::bodyRefusal says how much)
+    Cancelled, // the person stopped a save: nothing was written
 };
 
 template <typename T> using RepositoryResult = base::Result<T, RepositoryError>;

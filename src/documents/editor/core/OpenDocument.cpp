@@ -2,9 +2,14 @@
 
 #include "platform/base/ControlCharacters.h"
 #include "platform/rtf/DocumentBody.h"
+#include "platform/rtf/PlainText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEventLoop>
 #include <QTextDocument>
+#include <QThread>
+
+#include <memory>
 
 namespace documents {
 
@@ -12,6 +17,29 @@ namespace {
 
 const QString StoredAfterSave = QStringLiteral("X");
 const QString NewDocumentId = QStringLiteral("0");
+
+// A stored body whose text alone is past the limits, in bytes or in one paragraph, is refused before the body takes
+// it in, which takes Qt about as long as laying it out. Its height waits for the body's own letters. A character
+// takes at most three bytes, and rich text never fewer characters than the bytes of the text it holds: a shorter
+// body cannot pass the bytes, and the longest paragraph is told when the body is read.
+std::optional<BodyRefusal> refusalOfStoredText(const QString& stored, const QFont& letters)
+{
+    const qint64 mayPass = rtf::RtfReader::looksLikeRtf(stored) ? bodylimits::MaxBytes : bodylimits::MaxBytes / 3;
+    if (stored.size() <= mayPass)
+        return std::nullopt;
+    // Read on a thread of its own while the window's other events go on: tens of megabytes of rich text take a second
+    // or two. What the person does meanwhile waits for the answer.
+    BodySize size;
+    QEventLoop measuring;
+    const std::unique_ptr<QThread> reader(
+        QThread::create([&size, &stored, letters] { size = sizeOfText(rtf::PlainText(stored), letters, 0); }));
+    QObject::connect(reader.get(), &QThread::finished, &measuring, &QEventLoop::quit);
+    reader->start();
+    measuring.exec(QEventLoop::ExcludeUserInputEvents);
+    reader->wait();
+    size.height = 0;
+    return refusalOf(size, letters);
+}
 
 } // namespace
 
@@ -116,14 +144,19 @@ RepositoryResult<StoredDocument> OpenDocument::open(DocumentRepository& reposito
     RepositoryResult<StoredDocument> loaded = repository.load(codeId);
     if (!loaded)
         return loaded;
+    const auto tooLarge = [this](const BodyRefusal& refusal) {
+        m_bodyRefusal = refusal;
+        return RepositoryResult<StoredDocument>::fail(RepositoryError::TooLarge,
+                                                      QStringLiteral("The body is more than the editor takes."));
+    };
+    if (const std::optional<BodyRefusal> refusal = refusalOfStoredText(loaded->body, m_body.defaultFont()))
+        return tooLarge(*refusal);
     replaceBody(loaded->body);
     // Checked before the window's loop turns again: Qt's layout, which goes on while the window is idle, would
     // never end on a body too tall for it.
     if (const std::optional<BodyRefusal> refusal = refusalOf(sizeOfBody(m_body), m_body.defaultFont())) {
         replaceBody(QString());
-        m_bodyRefusal = *refusal;
-        return RepositoryResult<StoredDocument>::fail(RepositoryError::TooLarge,
-                                                      QStringLiteral("The body is more than the editor takes."));
+        return tooLarge(*refusal);
     }
     m_storedMark = loaded->codeId;
     m_codeId = loaded->codeId;

@@ -58,7 +58,8 @@ public:
 
     // Opening a list row: the body is shown unmarked, the id becomes the open id and the stored mark.
     // A document that is gone (NotFound) or a failed read leaves everything as it was; so does a body past the
-    // editor's limits (TooLarge), which is taken out again before anything lays it out.
+    // editor's limits (TooLarge): refused from its text alone where that tells (the window's other events go on while
+    // a long one is read), else taken out again before anything lays it out.
     RepositoryResult<StoredDocument> open(DocumentRepository& repository, const QString& codeId);
     // Why the last body refused on opening (TooLarge) was refused.
     const BodyRefusal& bodyRefusal() const { return m_bodyRefusal; }

@@ -202,21 +202,29 @@ private Q_SLOTS:
     }
 
     // A stored body past the editor's limits is not opened, and the person is told its size and the limit; nothing
-    // is left of it in the editor, where Qt's layout, which goes on by itself, would lay it out.
+    // is left of it in the editor, where Qt's layout, which goes on by itself, would lay it out. A body whose text
+    // alone is past them is refused before the editor's document takes it in, which takes as long as laying it out.
     void aBodyPastTheLimitsIsNotOpened_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("message");
         QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("untouched");
         QTest::newRow("plain lines Qt cannot lay out")
-            << QString(450000, u'\n') << int(Str::Msg_OpenTooManyLines) << "about 450,0\\d\\d lines";
+            << QString(450000, u'\n') << int(Str::Msg_OpenTooManyLines) << "about 450,0\\d\\d lines" << false;
         QTest::newRow("rich text of as many paragraphs")
             << QStringLiteral("{\\rtf1 ") + QStringLiteral("\\par ").repeated(450000) + u'}'
-            << int(Str::Msg_OpenTooManyLines) << "about 450,0\\d\\d lines";
-        QTest::newRow("11 MB") << QStringLiteral("A line of the body, long enough to fill.\n").repeated(270000)
-                               << int(Str::Msg_OpenTooLarge) << "11\\.1 MB";
+            << int(Str::Msg_OpenTooManyLines) << "about 450,0\\d\\d lines" << false;
         QTest::newRow("a paragraph too long")
-            << QString(600000, u'x') << int(Str::Msg_OpenParagraphTooLong) << "600,000 ";
+            << QString(600000, u'x') << int(Str::Msg_OpenParagraphTooLong) << "600,000 " << false;
+        const QString line = QStringLiteral("A line of the body, long enough to fill.");
+        QTest::newRow("11 MB") << QString(line + u'\n').repeated(270000) << int(Str::Msg_OpenTooLarge) << "11\\.1 MB"
+                               << true;
+        QTest::newRow("11 MB of rich text")
+            << QStringLiteral("{\\rtf1\\ansi ") + QString(line + QStringLiteral("\\par\n")).repeated(270000) + u'}'
+            << int(Str::Msg_OpenTooLarge) << "11\\.1 MB" << true;
+        QTest::newRow("a paragraph of four million characters")
+            << QString(4000000, u'x') << int(Str::Msg_OpenParagraphTooLong) << "4,000,000 " << true;
     }
 
     void aBodyPastTheLimitsIsNotOpened()
@@ -224,10 +232,15 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(int, message);
         QFETCH(QString, size);
+        QFETCH(bool, untouched);
         m->repository.add(QStringLiteral("20230101120000"), QStringLiteral("Stored"), body);
         const qsizetype states = m->host.states.size();
+        int largestChange = 0;
+        connect(&m->body, &QTextDocument::contentsChange, this,
+                [&largestChange](int, int, int added) { largestChange = std::max(largestChange, added); });
 
         QVERIFY(!m->commands.open(QStringLiteral("20230101120000")));
+        QCOMPARE(largestChange < 1000, untouched);
 
         QVERIFY(!m->form.stored);
         QVERIFY(m->body.isEmpty());
@@ -365,17 +378,31 @@ private Q_SLOTS:
         QVERIFY(m->host.states.isEmpty());
     }
 
+    // A save the store refused is said with its reason; one the person stopped is not said at all.
+    void aFailedSaveSaysWhyAndKeepsTheChanges_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("refused by the store") << false;
+        QTest::newRow("stopped by the person") << true;
+    }
     void aFailedSaveSaysWhyAndKeepsTheChanges()
     {
+        QFETCH(bool, cancelled);
         m->newDocument(QStringLiteral("precious words"));
         m->form.cursor.setPosition(3);
         m->form.cursor.setPosition(6, QTextCursor::KeepAnchor);
         m->host.states.clear();
         m->repository.failNext = QStringLiteral("disk full");
+        m->repository.failKind = cancelled ? RepositoryError::Cancelled : RepositoryError::Failed;
         m->repository.duringSave = [this] { m->form.cursor.movePosition(QTextCursor::End); };
         m->commands.save();
-        QCOMPARE(m->prompts.texts(), QStringList{QStringLiteral("Error:5\ndisk full")});
-        QCOMPARE(m->prompts.shown.first().icon, PromptIcon::Critical);
+        if (cancelled) {
+            QVERIFY(m->prompts.texts().isEmpty());
+            QVERIFY(m->errorLog().isEmpty());
+        } else {
+            QCOMPARE(m->prompts.texts(), QStringList{QStringLiteral("Error:5\ndisk full")});
+            QCOMPARE(m->prompts.shown.first().icon, PromptIcon::Critical);
+        }
         QVERIFY(m->document.modifiedMark());
         QCOMPARE(m->document.editMode(), EditMode::New);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -383,8 +410,10 @@ private Q_SLOTS:
         QCOMPARE(m->form.cursor.selectionEnd(), 6);
         QVERIFY(m->host.calls.isEmpty());
         QVERIFY(m->host.states.isEmpty());
-        QVERIFY(m->errorLog().contains("Mod_DataBase\\AddCodeContent"));
-        QVERIFY(m->errorLog().contains("disk full"));
+        if (!cancelled) {
+            QVERIFY(m->errorLog().contains("Mod_DataBase\\AddCodeContent"));
+            QVERIFY(m->errorLog().contains("disk full"));
+        }
     }
 
     void aLockedDocumentIsNotSaved()

@@ -1,0 +1,31 @@
+#include "controls/LongJobs.h"
+
+#include "app/core/LanguageStrings.h"
+#include "controls/LongJobDialog.h"
+
+#include <QEventLoop>
+
+namespace controls {
+
+store::StoreStatus runLongJob(QWidget* parent, const QString& databasePath, store::LongJob job, const QString& label,
+                              JobBox box)
+{
+    store::JobRunner runner;
+    LongJobDialog dialog(label, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), parent);
+    // Without a window of its own to hold, the box holds them all.
+    if (!parent)
+        dialog.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&runner, &store::JobRunner::progressed, &dialog, &LongJobDialog::setProgress);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &runner, &store::JobRunner::cancel);
+    QObject::connect(&runner, &store::JobRunner::finished, &loop, &QEventLoop::quit);
+    if (!runner.start(databasePath, std::move(job)))
+        return store::storeError(store::StoreErrorKind::Busy, QStringLiteral("Another long job is running"));
+    if (box == JobBox::AtOnce)
+        dialog.show();
+    loop.exec();
+    dialog.finish();
+    return runner.result();
+}
+
+} // namespace controls
