@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -178,7 +179,20 @@ int throughThePane(int megabytes)
     const Watched pasted = watched([&] { pane.mnuPaste(); });
     QGuiApplication::clipboard()->clear();
     const Watched undone = watched([&] { pane.mnuUndo(); });
-    const Watched redone = watched([&] { pane.editor()->redo(); });
+    // By the key, as a person redoes it.
+    const Watched redone = watched([&] { QTest::keySequence(pane.editor(), QKeySequence::Redo); });
+    pane.mnuSelectAll();
+    QTest::keyClick(pane.editor(), Qt::Key_Delete);
+    const Watched undeleted = watched([&] { QTest::keySequence(pane.editor(), QKeySequence::Undo); });
+    // Seen from its end, the last megabyte deleted and put back.
+    {
+        QTextCursor end(pane.editor()->document());
+        end.movePosition(QTextCursor::End);
+        end.setPosition(end.position() - 1000 * 1000, QTextCursor::KeepAnchor);
+        pane.editor()->setTextCursor(end);
+    }
+    QTest::keyClick(pane.editor(), Qt::Key_Delete);
+    const Watched undeletedAtTheEnd = watched([&] { QTest::keySequence(pane.editor(), QKeySequence::Undo); });
     const Watched saved = watched([&] { pane.SaveCode(); });
     const QString id = pane.document().codeId();
     const bool stored = !id.isEmpty() && !pane.document().modifiedMark();
@@ -194,6 +208,16 @@ int throughThePane(int megabytes)
     reportLine(QStringLiteral("  undo / redo of that paste: longest stall %1 / %2 ms")
                    .arg(undone.longestStallMs, 0, 'f', 0)
                    .arg(redone.longestStallMs, 0, 'f', 0));
+    reportLine(QStringLiteral("  undo of deleting all of it: %1, longest stall %2 ms")
+                   .arg(figures(undeleted))
+                   .arg(undeleted.longestStallMs, 0, 'f', 0));
+    reportLine(QStringLiteral("  undo of deleting its last megabyte, seen from the end: %1, longest stall %2 ms")
+                   .arg(figures(undeletedAtTheEnd))
+                   .arg(undeletedAtTheEnd.longestStallMs, 0, 'f', 0));
+    missed += !reportMs(QStringLiteral("  longest stall of the window, undo or redo"),
+                        std::max({undone.longestStallMs, redone.longestStallMs, undeleted.longestStallMs,
+                                  undeletedAtTheEnd.longestStallMs}),
+                        1000);
     reportLine(QStringLiteral("  saved as a new document with its search text: %1").arg(figures(saved)));
     missed += !reportMs(QStringLiteral("  longest stall of the window, save"), saved.longestStallMs, 1000);
     reportLine(QStringLiteral("  opened and laid out: %1").arg(figures(opened)));

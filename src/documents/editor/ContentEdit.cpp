@@ -17,9 +17,11 @@
 #include "controls/LongJobProgress.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
@@ -27,6 +29,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace documents {
@@ -81,6 +84,39 @@ QByteArray rtfOf(const QMimeData* source)
     }
     return {};
 }
+
+// The progress box of a long undo or redo, up at its first part: a small step shows none.
+class StepProgress final : public base::Progress
+{
+public:
+    explicit StepProgress(QWidget* parent)
+        : m_parent(parent)
+    {
+    }
+    ~StepProgress() override
+    {
+        if (m_box)
+            m_box->finish();
+    }
+    bool step(qint64 done, qint64 total) override
+    {
+        if (!m_box) {
+            m_box = std::make_unique<controls::LongJobDialog>(app::LS(Str::Msg_Processing),
+                                                              app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), m_parent);
+            // Up at once: the window takes no other edit while the body is laid out.
+            m_box->show();
+            m_progress = std::make_unique<controls::LongJobProgress>(*m_box);
+            m_busy.emplace();
+        }
+        return m_progress->step(done, total);
+    }
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<controls::LongJobDialog> m_box;
+    std::unique_ptr<controls::LongJobProgress> m_progress;
+    std::optional<controls::BusyPointer> m_busy;
+};
 
 } // namespace
 
@@ -280,6 +316,35 @@ void ContentEdit::insertPicture(const IntakeResult& taken)
         Q_EMIT pictureReduced(taken->original, taken->image.size(), taken->forRoom);
 }
 
+void ContentEdit::takeStep(HistoryStep step)
+{
+    QTextCursor cursor = textCursor();
+    bool done = false;
+    {
+        StepProgress progress(this);
+        done = documents::takeHistoryStep(cursor, step, progress);
+    }
+    // Stopped, the body is laid out only so far: shown from its start, it is laid out further while the window is
+    // idle, where putting the caret at the step would lay all of it out up to there at once.
+    setTextCursor(done ? cursor : QTextCursor(document()));
+}
+
+void ContentEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    // Its undo and redo are Qt's own, which lay out at once what they put back.
+    for (QAction* action : menu->actions()) {
+        const bool undo = action->objectName() == QLatin1String("edit-undo");
+        if (!undo && action->objectName() != QLatin1String("edit-redo"))
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this, undo] { takeStep(undo ? HistoryStep::Undo : HistoryStep::Redo); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 bool ContentEdit::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
@@ -300,6 +365,11 @@ void ContentEdit::keyPressEvent(QKeyEvent* event)
     if (isReadOnly() && event->matches(QKeySequence::Paste)) {
         event->accept();
         Q_EMIT pasteRefused();
+        return;
+    }
+    if (!isReadOnly() && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+        event->accept();
+        takeStep(event->matches(QKeySequence::Undo) ? HistoryStep::Undo : HistoryStep::Redo);
         return;
     }
     if (const std::optional<bool> forwards = leavingForwards(event)) {

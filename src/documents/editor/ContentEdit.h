@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/editor/core/BodySize.h"
+#include "documents/editor/core/LargeBody.h"
 #include "documents/editor/core/PictureIntake.h"
 #include "documents/editor/core/PicturesLeftOut.h"
 
@@ -29,6 +30,10 @@ public:
     // Inserts a picture taken in for this box's document at the caret in the same way, and says what became of it.
     void insertPicture(const IntakeResult& taken);
     PictureIntake pictureIntake() const { return PictureIntake(*document()); }
+    // Undo and redo as every way to them takes them (the keys, the box's menu, the window's commands): a step that
+    // puts a large text back is laid out under a progress box, the window answering. Cancelled, the step stays
+    // taken and the body is shown from its start while the rest is laid out.
+    void takeStep(documents::HistoryStep step);
     // Read-only, the box takes no input method's text: Qt's box, selectable while read-only, would insert it.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -62,6 +67,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -1242,9 +1242,7 @@ void EditorPane::mnuUndo()
 
 void EditorPane::Select_Undo()
 {
-    QTextCursor cursor = m_editor->textCursor();
-    m_editor->document()->undo(&cursor);
-    m_editor->setTextCursor(cursor);
+    m_editor->takeStep(HistoryStep::Undo);
 }
 
 void EditorPane::mnuSelectAll()

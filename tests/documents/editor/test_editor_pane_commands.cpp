@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -463,6 +464,128 @@ private Q_SLOTS:
         QVERIFY(!m->marked());
         QVERIFY(!m->editor()->document()->isRedoAvailable());
         QVERIFY(m->prompter.messages().isEmpty());
+    }
+
+    // An undo or redo that puts a large text back, by key, by the window's command or from the box's menu, is taken
+    // with the window answering under the progress box; a small one in a large body shows no box. Either way the
+    // body ends as the step leaves it, with the step to take back.
+    void aLargeUndoOrRedoKeepsTheWindowAnswering_data()
+    {
+        QTest::addColumn<Check>("history");
+        QTest::addColumn<Check>("step");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("undone");
+        const Check pastedUndone = [](PaneFixture& f) {
+            f.pane->mnuPaste();
+            f.pane->mnuUndo();
+        };
+        const Check pastedDeleted = [](PaneFixture& f) {
+            f.pane->mnuPaste();
+            f.select(6, f.editor()->document()->characterCount() - 1);
+            QTest::keyClick(f.editor(), Qt::Key_Delete);
+        };
+        const Check pastedTyped = [](PaneFixture& f) {
+            f.pane->mnuPaste();
+            f.select(0, 0);
+            QTest::keyClick(f.editor(), Qt::Key_X);
+        };
+        const auto keys = [](const QKeySequence& keys) {
+            return Check([keys](PaneFixture& f) { QTest::keySequence(f.editor(), keys); });
+        };
+        const auto fromTheMenu = [](const char* name) {
+            return Check([name](PaneFixture& f) {
+                const QPoint at(20, 20);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.editor()->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(f.editor()->viewport(), &event);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QAction* action = menu->findChild<QAction*>(QLatin1String(name));
+                QVERIFY(action && action->isEnabled());
+                // As a click on it: the menu goes, then the entry acts.
+                menu->hide();
+                action->trigger();
+                menu->deleteLater();
+            });
+        };
+        const Check undoCommand = [](PaneFixture& f) { f.pane->mnuUndo(); };
+        QTest::newRow("redo key") << pastedUndone << keys(QKeySequence::Redo) << true << false;
+        QTest::newRow("Ctrl+Y") << pastedUndone << keys(QKeySequence(QStringLiteral("Ctrl+Y"))) << true << false;
+        QTest::newRow("Ctrl+Shift+Z") << pastedUndone << keys(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))) << true
+                                      << false;
+        QTest::newRow("redo from the menu") << pastedUndone << fromTheMenu("edit-redo") << true << false;
+        QTest::newRow("undo key") << pastedDeleted << keys(QKeySequence::Undo) << true << true;
+        QTest::newRow("undo command") << pastedDeleted << undoCommand << true << true;
+        QTest::newRow("undo from the menu") << pastedDeleted << fromTheMenu("edit-undo") << true << true;
+        QTest::newRow("small undo in a large body") << pastedTyped << keys(QKeySequence::Undo) << false << true;
+        QTest::newRow("small undo command in a large body") << pastedTyped << undoCommand << false << true;
+    }
+
+    void aLargeUndoOrRedoKeepsTheWindowAnswering()
+    {
+        QFETCH(Check, history);
+        QFETCH(Check, step);
+        QFETCH(bool, large);
+        QFETCH(bool, undone);
+        openStored(*m);
+        const QString text = linesOfText(1200 * 1000);
+        QGuiApplication::clipboard()->setText(text);
+        m->editor()->setFocus();
+        history(*m);
+        bool answered = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
+            const auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            answered = answered || (box && box->isVisible());
+        });
+        watch.start();
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            step(*m);
+        }
+        watch.stop();
+
+        QCOMPARE(answered, large);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
+        QVERIFY(m->marked());
+        QVERIFY(m->editor()->document()->isUndoAvailable());
+        QCOMPARE(m->editor()->document()->isRedoAvailable(), undone);
+        const QTextBlock caret = m->editor()->textCursor().block();
+        QVERIFY(caret.layout() && caret.layout()->lineCount() > 0);
+    }
+
+    // Cancel while a large redo is laid out: the step stays taken, the body is shown from its start, and the step can
+    // be taken back.
+    void aLargeRedoCanBeCancelled()
+    {
+        openStored(*m);
+        const QString text = linesOfText(1200 * 1000);
+        QGuiApplication::clipboard()->setText(text);
+        m->pane->mnuPaste();
+        m->pane->mnuUndo();
+        bool cancelled = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
+            auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            if (cancelled || !box || !box->isVisible())
+                return;
+            cancelled = true;
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        });
+        watch.start();
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            QTest::keySequence(m->editor(), QKeySequence::Redo);
+        }
+        watch.stop();
+
+        QVERIFY(cancelled);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
+        QCOMPARE(m->editor()->textCursor().position(), 0);
+        QVERIFY(!m->editor()->document()->isRedoAvailable());
+        m->pane->mnuUndo();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
     }
 
     // A text that would take the body past a limit is refused, by key, menu or drop, with the size it would make

@@ -76,6 +76,31 @@ bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress&
     return false;
 }
 
+bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& progress)
+{
+    QTextDocument& body = *cursor.document();
+    const QSizeF page = body.pageSize();
+    bool large = false;
+    // Qt says what a step changed before it lays the change out; without a page it lays none of it out. Only a
+    // large step goes so: it clears the layout of the whole body, all of which is then laid out again.
+    const QMetaObject::Connection told =
+        QObject::connect(&body, &QTextDocument::contentsChange, [&](int, int, int added) {
+            if (large || added <= LongStepCharacters)
+                return;
+            large = true;
+            body.setPageSize(QSizeF(0, 0));
+        });
+    if (step == HistoryStep::Undo)
+        body.undo(&cursor);
+    else
+        body.redo(&cursor);
+    QObject::disconnect(told);
+    if (!large)
+        return true;
+    body.setPageSize(page);
+    return layOutUpTo(body, cursor.position(), progress, -1, -1);
+}
+
 bool layOutInParts(QTextDocument& body, base::Progress& progress)
 {
     if (!layOutUpTo(body, body.characterCount(), progress, -1, -1))

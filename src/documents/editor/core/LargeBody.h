@@ -21,6 +21,20 @@ inline constexpr qsizetype LongTextCharacters = 256 * 1024;
 // at the end. When `progress` says stop, the body is put back as it was, with nothing to redo, and false returned.
 bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress& progress);
 
+// An undo or redo step that puts back more than this is laid out a part at a time, which lays the body out again up to
+// the caret. A smaller one Qt lays out at once in well under a second: sooner, in a large body, than the parts.
+inline constexpr qsizetype LongStepCharacters = 1024 * 1024;
+
+// Which way through a body's undo history.
+enum class HistoryStep { Undo, Redo };
+
+// Takes the next undo or redo step of the body of `cursor`, the cursor following it as QTextDocument::undo() moves
+// it. Qt lays all of what a step puts back out before anything else can happen; a step that puts back more than
+// LongStepCharacters is taken without that, and the body is then laid out up to the caret a part at a time,
+// `progress` told after each (a small step tells it nothing). When it says stop, the step stays taken, the rest is
+// left to Qt's own layout, which goes on while the window is idle, and false is returned.
+bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& progress);
+
 // Lays `body` out to its end a part at a time, telling `progress` after each; false when it says stop, with the
 // rest left to Qt's own layout, which goes on while the window is idle.
 bool layOutInParts(QTextDocument& body, base::Progress& progress);

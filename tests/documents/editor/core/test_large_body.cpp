@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <functional>
+
 using namespace documents;
 
 namespace {
@@ -48,6 +50,8 @@ struct Body
     Body()
     {
         document.setTextWidth(500);
+        // As in the editor, the body has its layout from the start.
+        document.documentLayout();
         document.setPlainText(QStringLiteral("alpha beta gamma"));
         QTextCursor typed(&document);
         typed.movePosition(QTextCursor::End);
@@ -60,7 +64,57 @@ struct Body
     QTextCursor cursor;
 };
 
+// Longer than a step Qt lays out at once.
+QString largeText()
+{
+    return longText().repeated(6);
+}
+
+// Edits made on a body before the step taken, with its cursor.
+using History = std::function<void(QTextCursor&)>;
+
+void insertLarge(QTextCursor& cursor)
+{
+    cursor.insertText(largeText());
+}
+
+void deleteInserted(QTextCursor& cursor, const QString& text)
+{
+    cursor.insertText(text);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void deleteLarge(QTextCursor& cursor)
+{
+    deleteInserted(cursor, largeText());
+}
+
+void typeAtTheStart(QTextCursor& cursor)
+{
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("x"));
+}
+
+// The step taken as Qt takes it.
+void takeAtOnce(QTextCursor& cursor, HistoryStep step)
+{
+    if (step == HistoryStep::Undo)
+        cursor.document()->undo(&cursor);
+    else
+        cursor.document()->redo(&cursor);
+}
+
+bool laidOutAt(const QTextDocument& body, int position)
+{
+    const QTextLayout* layout = body.findBlock(position).layout();
+    return layout && layout->lineCount() > 0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(History)
+Q_DECLARE_METATYPE(HistoryStep)
 
 class TestLargeBody final : public QObject
 {
@@ -129,6 +183,79 @@ private Q_SLOTS:
         QVERIFY(!body.document.isRedoAvailable());
         body.document.undo();
         QCOMPARE(body.document.toPlainText(), QStringLiteral("alpha beta gamma"));
+    }
+
+    // An undo or redo that puts a large text back is laid out a part at a time, a small one or one that takes text
+    // away as Qt does it; either way the body, the caret and what is left to undo and redo end as Qt leaves them.
+    void aLargeStepIsLaidOutInParts_data()
+    {
+        QTest::addColumn<History>("history");
+        QTest::addColumn<HistoryStep>("step");
+        QTest::addColumn<bool>("inParts");
+        const auto insertAndUndo = [](QTextCursor& cursor) {
+            insertLarge(cursor);
+            cursor.document()->undo(&cursor);
+        };
+        const auto largeThenTyped = [](QTextCursor& cursor) {
+            insertLarge(cursor);
+            typeAtTheStart(cursor);
+        };
+        const auto largeTypedUndone = [largeThenTyped](QTextCursor& cursor) {
+            largeThenTyped(cursor);
+            cursor.document()->undo(&cursor);
+        };
+        QTest::newRow("redo of a large insert") << History(insertAndUndo) << HistoryStep::Redo << true;
+        QTest::newRow("undo of deleting a large selection") << History(deleteLarge) << HistoryStep::Undo << true;
+        QTest::newRow("undo of a large insert") << History(insertLarge) << HistoryStep::Undo << false;
+        // Longer than a paste Qt takes at once, shorter than a step it lays out at once.
+        QTest::newRow("undo of deleting a long selection")
+            << History([](QTextCursor& cursor) { deleteInserted(cursor, longText() + longText()); })
+            << HistoryStep::Undo << false;
+        QTest::newRow("small undo in a large body") << History(largeThenTyped) << HistoryStep::Undo << false;
+        QTest::newRow("small redo in a large body") << History(largeTypedUndone) << HistoryStep::Redo << false;
+    }
+
+    void aLargeStepIsLaidOutInParts()
+    {
+        QFETCH(History, history);
+        QFETCH(HistoryStep, step);
+        QFETCH(bool, inParts);
+        Body atOnce;
+        history(atOnce.cursor);
+        takeAtOnce(atOnce.cursor, step);
+        Body body;
+        history(body.cursor);
+        StopAt progress;
+
+        QVERIFY(takeHistoryStep(body.cursor, step, progress));
+
+        QCOMPARE(progress.steps > 1, inParts);
+        QCOMPARE(progress.steps == 0, !inParts);
+        QVERIFY(!progress.backwards);
+        QVERIFY(laidOutAt(body.document, body.cursor.position()));
+        QCOMPARE(body.document.toPlainText(), atOnce.document.toPlainText());
+        QCOMPARE(body.cursor.position(), atOnce.cursor.position());
+        QCOMPARE(body.document.isUndoAvailable(), atOnce.document.isUndoAvailable());
+        QCOMPARE(body.document.isRedoAvailable(), atOnce.document.isRedoAvailable());
+        takeAtOnce(body.cursor, step == HistoryStep::Undo ? HistoryStep::Redo : HistoryStep::Undo);
+        takeAtOnce(atOnce.cursor, step == HistoryStep::Undo ? HistoryStep::Redo : HistoryStep::Undo);
+        QCOMPARE(body.document.toPlainText(), atOnce.document.toPlainText());
+    }
+
+    // Stopped while the body is laid out, the step stays taken and can be taken back.
+    void aStoppedLargeStepStaysTaken()
+    {
+        Body body;
+        deleteLarge(body.cursor);
+        const QString deleted = body.document.toPlainText();
+        StopAt progress(2);
+
+        QVERIFY(!takeHistoryStep(body.cursor, HistoryStep::Undo, progress));
+
+        QCOMPARE(body.document.toPlainText(), QStringLiteral("alpha ") + largeText() + QStringLiteral(" gamma typed"));
+        QVERIFY(body.document.isRedoAvailable());
+        body.document.redo();
+        QCOMPARE(body.document.toPlainText(), deleted);
     }
 
     void aBodyIsLaidOutInParts()
