@@ -259,7 +259,7 @@ int runEditorLarge(const BenchOptions&)
     int missed = 0;
     for (const int megabytes : {4, 12})
         missed += pasteIntoTheEditor(megabytes);
-    for (const int megabytes : {4, 12})
+    for (const int megabytes : {4, 9, 12})
         missed += pasteIntoTheEditor(megabytes, true);
     missed += throughThePane(9);
     missed += pasteIntoTheEditor(50);

@@ -18,6 +18,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -85,7 +87,7 @@ QByteArray rtfOf(const QMimeData* source)
     return {};
 }
 
-// The progress box of a long undo or redo, up at its first part: a small step shows none.
+// The progress box of a large change (an undo, a redo, a page pasted), up at its first part: a small one shows none.
 class StepProgress final : public base::Progress
 {
 public:
@@ -199,44 +201,7 @@ void ContentEdit::insertContent(const QMimeData* source)
     const bool isRtf = rtf::RtfReader::looksLikeRtf(QString::fromLatin1(rtf.left(8)));
     const bool picture = offersPicture(*source);
     if (isRtf || source->hasHtml()) {
-        const controls::BusyPointer busy;
-        if (refusedBeforeReading(cursor, isRtf ? rtf : QByteArray(), isRtf ? QString() : source->html()))
-            return;
-        QTextDocument storable;
-        storable.setDefaultFont(document()->defaultFont());
-        const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(*document());
-        PicturesLeftOut leftOut;
-        std::optional<IntakeResult> standIn;
-        if (isRtf) {
-            leftOut = readStorable(QString(), rtf, storable, room);
-        } else {
-            PastedPage page(source->html(), room, pageAddressOf(*source));
-            // A browser copies a picture as the picture and a page of it alone, whose address it may be that
-            // only the browser can reach: the picture is what was copied.
-            if (picture && page.isOnePicture()) {
-                insertPicture(pictureIntake().fromMimeData(*source));
-                return;
-            }
-            const StandIn offered = [source](const PictureIntake& intake) { return intake.fromMimeData(*source); };
-            leftOut = page.readInto(storable, picture ? offered : StandIn());
-            standIn = page.standIn();
-        }
-        if (const std::optional<BodyRefusal> refusal =
-                refusalOf(sizeAfterInsert(cursor, storable), lettersAt(cursor))) {
-            Q_EMIT textRefused(*refusal);
-            return;
-        }
-        cursor.beginEditBlock();
-        cursor.removeSelectedText();
-        insertDocument(cursor, storable);
-        cursor.endEditBlock();
-        setTextCursor(cursor);
-        ensureCursorVisible();
-        if (standIn && *standIn && (*standIn)->reduced())
-            Q_EMIT pictureReduced((*standIn)->original, (*standIn)->image.size(), (*standIn)->forRoom);
-        leftOut.dropped = m_dropping;
-        if (leftOut.total() > 0)
-            Q_EMIT picturesLeftOut(leftOut);
+        insertPage(*source, cursor, isRtf ? rtf : QByteArray(), picture);
         return;
     }
     if (picture) {
@@ -248,6 +213,101 @@ void ContentEdit::insertContent(const QMimeData* source)
     if (!source->hasText())
         return;
     insertPlainText(source->text());
+}
+
+void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const QByteArray& rtf, bool picture)
+{
+    const controls::BusyPointer busy;
+    const QString html = rtf.isEmpty() ? source.html() : QString();
+    if (refusedBeforeReading(cursor, rtf, html))
+        return;
+    QTextDocument storable;
+    storable.setDefaultFont(document()->defaultFont());
+    const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(*document());
+    const QUrl address = rtf.isEmpty() ? pageAddressOf(source) : QUrl();
+    PicturesLeftOut leftOut;
+    std::optional<IntakeResult> standIn;
+    bool onePicture = false;
+    const auto read = [&](const StandIn& offered) {
+        if (!rtf.isEmpty()) {
+            leftOut = readStorable(QString(), rtf, storable, room);
+            return;
+        }
+        PastedPage page(html, room, address);
+        // A browser copies a picture as the picture and a page of it alone, whose address it may be that only the
+        // browser can reach: the picture is what was copied.
+        if (picture && page.isOnePicture()) {
+            onePicture = true;
+            return;
+        }
+        leftOut = page.readInto(storable, offered);
+        standIn = page.standIn();
+    };
+    if (picture && rtf.isEmpty()) {
+        // The picture beside the page stands in for its pictures that cannot be had; the source gives it here.
+        read([&source](const PictureIntake& intake) { return intake.fromMimeData(source); });
+    } else if (std::max(rtf.size(), html.size()) > LongStepCharacters) {
+        if (!readAside(storable, [&] { read(StandIn()); }))
+            return;
+    } else {
+        read(StandIn());
+    }
+    if (onePicture) {
+        insertPicture(pictureIntake().fromMimeData(source));
+        return;
+    }
+    if (const std::optional<BodyRefusal> refusal = refusalOf(sizeAfterInsert(cursor, storable), lettersAt(cursor))) {
+        Q_EMIT textRefused(*refusal);
+        return;
+    }
+    Q_EMIT longPasteStarted();
+    bool done = false;
+    {
+        StepProgress progress(this);
+        done = makeChange(
+            cursor,
+            [&] {
+                cursor.beginEditBlock();
+                cursor.removeSelectedText();
+                insertDocument(cursor, storable);
+                cursor.endEditBlock();
+            },
+            progress);
+    }
+    if (!done) {
+        // Stopped, the page goes again, as a plain text does: taking it out lays out nothing of it.
+        document()->undo(&cursor);
+        document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+        Q_EMIT longPasteCancelled();
+        return;
+    }
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    if (standIn && *standIn && (*standIn)->reduced())
+        Q_EMIT pictureReduced((*standIn)->original, (*standIn)->image.size(), (*standIn)->forRoom);
+    leftOut.dropped = m_dropping;
+    if (leftOut.total() > 0)
+        Q_EMIT picturesLeftOut(leftOut);
+}
+
+bool ContentEdit::readAside(QTextDocument& storable, const std::function<void()>& read)
+{
+    controls::LongJobDialog box(app::LS(Str::Msg_Processing), app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), this);
+    // Up at once: the window takes no other edit while the page is read.
+    box.show();
+    QEventLoop reading;
+    QThread* const here = thread();
+    const std::unique_ptr<QThread> reader(QThread::create([&storable, &read, here] {
+        read();
+        storable.moveToThread(here);
+    }));
+    storable.moveToThread(reader.get());
+    connect(reader.get(), &QThread::finished, &reading, &QEventLoop::quit);
+    reader->start();
+    reading.exec();
+    reader->wait();
+    box.finish();
+    return !box.cancelRequested();
 }
 
 QFont ContentEdit::lettersAt(const QTextCursor& cursor) const

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QTextEdit>
 
+#include <functional>
+
 class QMimeData;
 
 namespace documents {
@@ -78,6 +80,13 @@ private:
     bool insertPictureFiles(const QMimeData& source);
     // The plain-text paste: refused past the body's limits, a part at a time where it is long.
     void insertPlainText(const QString& text);
+    // A page, or rich text where `rtf` holds it, in place of the selection of `cursor`: refused past the body's
+    // limits; a long one read on a thread of its own and laid out a part at a time, under the progress box.
+    // `picture`: the source offers a picture beside it.
+    void insertPage(const QMimeData& source, QTextCursor& cursor, const QByteArray& rtf, bool picture);
+    // Runs `read`, which fills `storable`, on a thread of its own under the progress box, the window's other events
+    // going on; false when the person stopped it: what was read is then not used.
+    bool readAside(QTextDocument& storable, const std::function<void()>& read);
     // A page (`html`) or rich text (`rtf`) whose text alone would take the body past its limits is refused, and said.
     bool refusedBeforeReading(const QTextCursor& cursor, const QByteArray& rtf, const QString& html);
     // The letters typed at the caret.

@@ -62,6 +62,16 @@ QString linesOfText(qsizetype bytes)
     return text;
 }
 
+// The text as a page offers it: each line a paragraph.
+QString pageOf(const QString& text)
+{
+    QStringList paragraphs = text.split(u'\n');
+    if (paragraphs.last().isEmpty())
+        paragraphs.removeLast();
+    return QStringLiteral("<html><body><p>") + paragraphs.join(QStringLiteral("</p>\n<p>")) +
+           QStringLiteral("</p></body></html>");
+}
+
 // A stored document opened unmarked, "beta" of its "alpha beta" selected.
 void openStored(PaneFixture& f)
 {
@@ -393,14 +403,24 @@ private Q_SLOTS:
             QTest::keyClick(f.editor(), Qt::Key_V, Qt::ControlModifier);
         });
         QTest::newRow("paste command") << Check([](PaneFixture& f) { f.pane->mnuPaste(); });
+        QTest::newRow("a page by the paste key") << Check([](PaneFixture& f) {
+            f.editor()->setFocus();
+            QTest::keyClick(f.editor(), Qt::Key_V, Qt::ControlModifier);
+        });
     }
 
     void aLargePasteComesInWithTheWindowAnswering()
     {
         QFETCH(Check, paste);
         openStored(*m);
-        const QString text = linesOfText(1000 * 1000);
-        QGuiApplication::clipboard()->setText(text);
+        const bool page = QByteArray(QTest::currentDataTag()).contains("page");
+        // A page goes a part at a time from a larger size than a plain text.
+        const QString text = linesOfText((page ? 2 : 1) * 1000 * 1000);
+        auto* offered = new QMimeData;
+        offered->setText(text);
+        if (page)
+            offered->setHtml(pageOf(text));
+        QGuiApplication::clipboard()->setMimeData(offered);
         bool answered = false;
         QTimer watch;
         watch.setInterval(10);
@@ -416,7 +436,7 @@ private Q_SLOTS:
         watch.stop();
 
         QVERIFY2(answered, "the window did not answer under a progress box while the text came in");
-        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + (page ? text.chopped(1) : text));
         QVERIFY(m->marked());
         QVERIFY(m->prompter.messages().isEmpty());
         m->pane->mnuUndo();
@@ -427,16 +447,24 @@ private Q_SLOTS:
     void aLargePasteCanBeCancelled_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("ENGLISH");
-        QTest::newRow("Chinese") << QStringLiteral("CHINESE");
+        QTest::addColumn<bool>("page");
+        QTest::newRow("English") << QStringLiteral("ENGLISH") << false;
+        QTest::newRow("Chinese") << QStringLiteral("CHINESE") << false;
+        QTest::newRow("a page") << QStringLiteral("ENGLISH") << true;
     }
 
     void aLargePasteCanBeCancelled()
     {
         QFETCH(QString, language);
+        QFETCH(bool, page);
         app::LoadLanguage(language);
         openStored(*m);
-        QGuiApplication::clipboard()->setText(linesOfText(1000 * 1000));
+        const QString text = linesOfText((page ? 2 : 1) * 1000 * 1000);
+        auto* offered = new QMimeData;
+        offered->setText(text);
+        if (page)
+            offered->setHtml(pageOf(text));
+        QGuiApplication::clipboard()->setMimeData(offered);
         QString title;
         QString cancel;
         QTimer watch;
@@ -618,9 +646,7 @@ private Q_SLOTS:
         openStored(*m);
         const auto offered = [&form, &text](QMimeData& mime) {
             if (form == QLatin1String("page")) {
-                mime.setHtml(QStringLiteral("<html><body><p>") +
-                             QString(text).replace(u'\n', QStringLiteral("</p>\n<p>")) +
-                             QStringLiteral("</p></body></html>"));
+                mime.setHtml(pageOf(text));
             } else if (form == QLatin1String("rich")) {
                 mime.setData(QStringLiteral("text/rtf"),
                              "{\\rtf1\\ansi " + QString(text).replace(u'\n', QStringLiteral("\\par\n")).toLatin1() +

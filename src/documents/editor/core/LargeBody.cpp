@@ -76,13 +76,13 @@ bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress&
     return false;
 }
 
-bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& progress)
+bool makeChange(QTextCursor& cursor, const std::function<void()>& change, base::Progress& progress)
 {
     QTextDocument& body = *cursor.document();
     const QSizeF page = body.pageSize();
     bool large = false;
-    // Qt says what a step changed before it lays the change out; without a page it lays none of it out. Only a
-    // large step goes so: it clears the layout of the whole body, all of which is then laid out again.
+    // Qt says what a change is before it lays it out; without a page it lays none of it out. Only a large change goes
+    // so: it clears the layout of the whole body, all of which is then laid out again.
     const QMetaObject::Connection told =
         QObject::connect(&body, &QTextDocument::contentsChange, [&](int, int, int added) {
             if (large || added <= LongStepCharacters)
@@ -90,15 +90,19 @@ bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& prog
             large = true;
             body.setPageSize(QSizeF(0, 0));
         });
-    if (step == HistoryStep::Undo)
-        body.undo(&cursor);
-    else
-        body.redo(&cursor);
+    change();
     QObject::disconnect(told);
     if (!large)
         return true;
     body.setPageSize(page);
     return layOutUpTo(body, cursor.position(), progress, -1, -1);
+}
+
+bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& progress)
+{
+    QTextDocument& body = *cursor.document();
+    return makeChange(
+        cursor, [&] { step == HistoryStep::Undo ? body.undo(&cursor) : body.redo(&cursor); }, progress);
 }
 
 bool layOutInParts(QTextDocument& body, base::Progress& progress)

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class QString;
 class QTextCursor;
 class QTextDocument;
@@ -27,6 +29,12 @@ inline constexpr qsizetype LongStepCharacters = 1024 * 1024;
 
 // Which way through a body's undo history.
 enum class HistoryStep { Undo, Redo };
+
+// Makes `change` to the body of `cursor`. Qt lays out all of what a change puts in before anything else can happen; a
+// change that puts in more than LongStepCharacters is made without that, and the body is then laid out up to the
+// caret a part at a time, `progress` told after each (a small change tells it nothing). When it says stop, the change
+// stays made, the rest is left to Qt's own layout, which goes on while the window is idle, and false is returned.
+bool makeChange(QTextCursor& cursor, const std::function<void()>& change, base::Progress& progress);
 
 // Takes the next undo or redo step of the body of `cursor`, the cursor following it as QTextDocument::undo() moves
 // it. Qt lays all of what a step puts back out before anything else can happen; a step that puts back more than
