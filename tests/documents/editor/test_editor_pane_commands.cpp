@@ -62,6 +62,22 @@ QString linesOfText(qsizetype bytes)
     return text;
 }
 
+// Whether the progress box came up, the window answering, while `work` ran; a watchdog ends a hang.
+bool boxShownWhile(PaneFixture& f, const std::function<void()>& work)
+{
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, f.pane.get(), [&] {
+        const auto* box = f.pane->findChild<controls::LongJobDialog*>();
+        shown = shown || (box && box->isVisible());
+    });
+    watch.start();
+    const Watchdog watchdog(std::chrono::seconds(120), 2048);
+    work();
+    return shown;
+}
+
 // The text as a page offers it: each line a paragraph.
 QString pageOf(const QString& text)
 {
@@ -421,19 +437,7 @@ private Q_SLOTS:
         if (page)
             offered->setHtml(pageOf(text));
         QGuiApplication::clipboard()->setMimeData(offered);
-        bool answered = false;
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
-            const auto* box = m->pane->findChild<controls::LongJobDialog*>();
-            answered = answered || (box && box->isVisible());
-        });
-        watch.start();
-        {
-            const Watchdog watchdog(std::chrono::seconds(120), 2048);
-            paste(*m);
-        }
-        watch.stop();
+        const bool answered = boxShownWhile(*m, [&] { paste(*m); });
 
         QVERIFY2(answered, "the window did not answer under a progress box while the text came in");
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + (page ? text.chopped(1) : text));
@@ -559,19 +563,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(text);
         m->editor()->setFocus();
         history(*m);
-        bool answered = false;
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
-            const auto* box = m->pane->findChild<controls::LongJobDialog*>();
-            answered = answered || (box && box->isVisible());
-        });
-        watch.start();
-        {
-            const Watchdog watchdog(std::chrono::seconds(120), 2048);
-            step(*m);
-        }
-        watch.stop();
+        const bool answered = boxShownWhile(*m, [&] { step(*m); });
 
         QCOMPARE(answered, large);
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
