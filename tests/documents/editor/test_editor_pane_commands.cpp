@@ -88,6 +88,19 @@ QString pageOf(const QString& text)
            QStringLiteral("</p></body></html>");
 }
 
+// Puts a text on the clipboard that goes in a part at a time, as plain text or as a page, which goes so from a
+// larger size; returns the text.
+QString offerLargeText(bool page)
+{
+    const QString text = linesOfText((page ? 2 : 1) * 1000 * 1000);
+    auto* offered = new QMimeData;
+    offered->setText(text);
+    if (page)
+        offered->setHtml(pageOf(text));
+    QGuiApplication::clipboard()->setMimeData(offered);
+    return text;
+}
+
 // A stored document opened unmarked, "beta" of its "alpha beta" selected.
 void openStored(PaneFixture& f)
 {
@@ -430,13 +443,7 @@ private Q_SLOTS:
         QFETCH(Check, paste);
         openStored(*m);
         const bool page = QByteArray(QTest::currentDataTag()).contains("page");
-        // A page goes a part at a time from a larger size than a plain text.
-        const QString text = linesOfText((page ? 2 : 1) * 1000 * 1000);
-        auto* offered = new QMimeData;
-        offered->setText(text);
-        if (page)
-            offered->setHtml(pageOf(text));
-        QGuiApplication::clipboard()->setMimeData(offered);
+        const QString text = offerLargeText(page);
         const bool answered = boxShownWhile(*m, [&] { paste(*m); });
 
         QVERIFY2(answered, "the window did not answer under a progress box while the text came in");
@@ -463,12 +470,7 @@ private Q_SLOTS:
         QFETCH(bool, page);
         app::LoadLanguage(language);
         openStored(*m);
-        const QString text = linesOfText((page ? 2 : 1) * 1000 * 1000);
-        auto* offered = new QMimeData;
-        offered->setText(text);
-        if (page)
-            offered->setHtml(pageOf(text));
-        QGuiApplication::clipboard()->setMimeData(offered);
+        const QString text = offerLargeText(page);
         QString title;
         QString cancel;
         QTimer watch;
