@@ -29,11 +29,6 @@ bool endsItsKind(const HtmlTag& tag)
     return false;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
 // A length of a font size: its number where it is in view, and the size it gives in points.
 struct Length
 {
@@ -46,7 +41,7 @@ struct Length
 std::optional<Length> lengthOf(QStringView value, qsizetype at, qreal around)
 {
     qsizetype from = 0;
-    while (from < value.size() && isBlank(value[from]))
+    while (from < value.size() && isHtmlBlank(value[from]))
         ++from;
     qsizetype end = from;
     while (end < value.size() && (value[end].isDigit() || value[end] == u'.'))

@@ -2,12 +2,12 @@
 
 namespace rtf {
 
-namespace {
-
-bool isBlank(QChar c)
+bool isHtmlBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
+
+namespace {
 
 // The attributes of a start tag whose name ends at `at`; `at` is left after the tag's '>'.
 QList<HtmlAttribute> readAttributes(QStringView html, qsizetype& at, bool& selfClosing)
@@ -17,7 +17,7 @@ QList<HtmlAttribute> readAttributes(QStringView html, qsizetype& at, bool& selfC
     const qsizetype end = html.size();
     while (at < end) {
         const qsizetype from = at;
-        while (at < end && isBlank(html[at]))
+        while (at < end && isHtmlBlank(html[at]))
             ++at;
         if (at >= end)
             break;
@@ -33,15 +33,15 @@ QList<HtmlAttribute> readAttributes(QStringView html, qsizetype& at, bool& selfC
         HtmlAttribute attribute;
         attribute.from = from;
         const qsizetype name = at;
-        while (at < end && !isBlank(html[at]) && html[at] != u'>' && html[at] != u'=' && html[at] != u'/')
+        while (at < end && !isHtmlBlank(html[at]) && html[at] != u'>' && html[at] != u'=' && html[at] != u'/')
             ++at;
         attribute.name = html.sliced(name, at - name);
         qsizetype next = at;
-        while (next < end && isBlank(html[next]))
+        while (next < end && isHtmlBlank(html[next]))
             ++next;
         if (next < end && html[next] == u'=') {
             ++next;
-            while (next < end && isBlank(html[next]))
+            while (next < end && isHtmlBlank(html[next]))
                 ++next;
             if (next < end && (html[next] == u'"' || html[next] == u'\'')) {
                 const qsizetype close = html.indexOf(html[next], next + 1);
@@ -50,7 +50,7 @@ QList<HtmlAttribute> readAttributes(QStringView html, qsizetype& at, bool& selfC
                 at = close < 0 ? end : close + 1;
             } else {
                 const qsizetype value = next;
-                while (next < end && !isBlank(html[next]) && html[next] != u'>')
+                while (next < end && !isHtmlBlank(html[next]) && html[next] != u'>')
                     ++next;
                 attribute.value = html.sliced(value, next - value);
                 at = next;

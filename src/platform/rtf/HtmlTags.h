@@ -13,6 +13,9 @@ struct HtmlAttribute
     qsizetype to = 0;
 };
 
+// A blank between the words and tags of an HTML text.
+bool isHtmlBlank(QChar c);
+
 // A tag of an HTML text, from its '<' to after its '>'.
 struct HtmlTag
 {

@@ -240,11 +240,6 @@ BodySize sizeAfterInsert(const QTextCursor& cursor, const QTextDocument& page)
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
 // Adds up the text of a page between two of its tags.
 class PageText
 {
@@ -253,7 +248,7 @@ public:
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
-            if (isBlank(c)) {
+            if (rtf::isHtmlBlank(c)) {
                 m_blank = m_bytes > 0;
                 continue;
             }
