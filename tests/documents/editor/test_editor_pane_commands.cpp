@@ -62,20 +62,38 @@ QString linesOfText(qsizetype bytes)
     return text;
 }
 
-// Whether the progress box came up, the window answering, while `work` ran; a watchdog ends a hang.
-bool boxShownWhile(PaneFixture& f, const std::function<void()>& work)
+// What the progress box showed while `work` ran, the window answering; with `cancel`, its Cancel is pressed as soon
+// as it is up. A watchdog ends a hang.
+struct BoxSeen
 {
     bool shown = false;
+    QString title;
+    QString cancel;
+    bool pointerBusy = false;
+};
+
+BoxSeen watchTheBox(PaneFixture& f, const std::function<void()>& work, bool cancel = false)
+{
+    BoxSeen seen;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, f.pane.get(), [&] {
-        const auto* box = f.pane->findChild<controls::LongJobDialog*>();
-        shown = shown || (box && box->isVisible());
+        auto* box = f.pane->findChild<controls::LongJobDialog*>();
+        if (seen.shown || !box || !box->isVisible())
+            return;
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        auto* button = box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
+        seen.cancel = button->text();
+        seen.pointerBusy =
+            QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        if (cancel)
+            QTest::mouseClick(button, Qt::LeftButton);
     });
     watch.start();
     const Watchdog watchdog(std::chrono::seconds(120), 2048);
     work();
-    return shown;
+    return seen;
 }
 
 // The text as a page offers it: each line a paragraph.
@@ -444,7 +462,7 @@ private Q_SLOTS:
         openStored(*m);
         const bool page = QByteArray(QTest::currentDataTag()).contains("page");
         const QString text = offerLargeText(page);
-        const bool answered = boxShownWhile(*m, [&] { paste(*m); });
+        const bool answered = watchTheBox(*m, [&] { paste(*m); }).shown;
 
         QVERIFY2(answered, "the window did not answer under a progress box while the text came in");
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + (page ? text.chopped(1) : text));
@@ -471,26 +489,15 @@ private Q_SLOTS:
         app::LoadLanguage(language);
         openStored(*m);
         const QString text = offerLargeText(page);
-        QString title;
-        QString cancel;
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
-            auto* box = m->pane->findChild<controls::LongJobDialog*>();
-            if (!title.isEmpty() || !box || !box->isVisible())
-                return;
-            title = box->windowTitle();
-            auto* button = box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
-            cancel = button->text();
-            QTest::mouseClick(button, Qt::LeftButton);
-        });
-        watch.start();
-        {
-            const Watchdog watchdog(std::chrono::seconds(120), 2048);
-            m->editor()->setFocus();
-            QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
-        }
-        watch.stop();
+        const BoxSeen box = watchTheBox(
+            *m,
+            [&] {
+                m->editor()->setFocus();
+                QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+            },
+            true);
+        const QString& title = box.title;
+        const QString& cancel = box.cancel;
 
         QCOMPARE(title, QString(app::LS(Str::Msg_Processing)).remove(QRegularExpression(QStringLiteral("[:：]$"))));
         QCOMPARE(cancel, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));
@@ -565,7 +572,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(text);
         m->editor()->setFocus();
         history(*m);
-        const bool answered = boxShownWhile(*m, [&] { step(*m); });
+        const bool answered = watchTheBox(*m, [&] { step(*m); }).shown;
 
         QCOMPARE(answered, large);
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
@@ -585,22 +592,9 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(text);
         m->pane->mnuPaste();
         m->pane->mnuUndo();
-        bool cancelled = false;
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
-            auto* box = m->pane->findChild<controls::LongJobDialog*>();
-            if (cancelled || !box || !box->isVisible())
-                return;
-            cancelled = true;
-            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
-        });
-        watch.start();
-        {
-            const Watchdog watchdog(std::chrono::seconds(120), 2048);
-            QTest::keySequence(m->editor(), QKeySequence::Redo);
-        }
-        watch.stop();
+        const bool cancelled = watchTheBox(
+                                   *m, [&] { QTest::keySequence(m->editor(), QKeySequence::Redo); }, true)
+                                   .shown;
 
         QVERIFY(cancelled);
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
@@ -888,25 +882,11 @@ private Q_SLOTS:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
         });
-        QString title;
-        QString cancel;
-        bool pointerBusy = false;
-        QTimer watch;
-        watch.setInterval(10);
-        connect(&watch, &QTimer::timeout, m->pane.get(), [&] {
-            auto* box = m->pane->findChild<controls::LongJobDialog*>();
-            if (!title.isEmpty() || !box || !box->isVisible())
-                return;
-            title = box->windowTitle();
-            auto* button = box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
-            cancel = button->text();
-            pointerBusy =
-                QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            QTest::mouseClick(button, Qt::LeftButton);
-        });
-        watch.start();
-        m->pane->Mnu_Print();
-        watch.stop();
+        const BoxSeen box = watchTheBox(
+            *m, [&] { m->pane->Mnu_Print(); }, true);
+        const QString& title = box.title;
+        const QString& cancel = box.cancel;
+        const bool pointerBusy = box.pointerBusy;
 
         QVERIFY2(!title.isEmpty(), "the progress box never showed while the body printed");
         QCOMPARE(title, QString(app::LS(Str::Msg_Processing)).remove(QRegularExpression(QStringLiteral("[:：]$"))));
