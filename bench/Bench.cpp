@@ -5,6 +5,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 std::vector<BenchSuite>& benchSuites()
 {
@@ -112,6 +113,13 @@ void resetPeakMemory()
 double peakMemorySinceResetMb()
 {
     return statusMb("VmHWM");
+}
+
+double threadProcessorSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 qint64 scaled(double size, qint64 full, qint64 least)

@@ -48,3 +48,5 @@ double residentMemoryMb();
 void resetPeakMemory();
 // Peak resident memory since the last resetPeakMemory(), in megabytes.
 double peakMemorySinceResetMb();
+// Processor time of the calling thread alone: a window's own share of a run.
+double threadProcessorSeconds();

@@ -7,6 +7,7 @@
 #include "documents/editor/EditorPane.h"
 #include "documents/editor/StoreDocumentRepository.h"
 #include "store/Categories.h"
+#include "support/LinesOfText.h"
 #include "support/library/StoreFixture.h"
 #include "support/ui/ScriptedPrompter.h"
 
@@ -20,28 +21,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 
 namespace {
-
-// Ordinary text: lines of about 73 bytes, as the 50 MB of 680,000 lines a person pasted.
-QString ordinaryText(qint64 bytes)
-{
-    QString text;
-    text.reserve(bytes + 100);
-    for (int line = 1; text.size() < bytes; ++line)
-        text += QStringLiteral("Line %1 of the notes: the quick brown fox jumps over the lazy dog.\n")
-                    .arg(line, 6, 10, QLatin1Char('0'));
-    return text;
-}
-
-double threadProcessorSeconds()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 struct Watched
 {
@@ -93,7 +75,7 @@ QMimeData* asPage(const QString& text)
 // missed.
 int pasteIntoTheEditor(int megabytes, bool page = false)
 {
-    const QString text = ordinaryText(qint64(megabytes) * 1000 * 1000);
+    const QString text = linesOfText(qsizetype(megabytes) * 1000 * 1000);
     documents::ContentEdit editor;
     editor.resize(960, 600);
     editor.show();
@@ -172,7 +154,7 @@ int throughThePane(int megabytes)
         return 1;
     }
     documents::EditorPane& pane = library.pane;
-    const QString text = ordinaryText(qint64(megabytes) * 1000 * 1000);
+    const QString text = linesOfText(qsizetype(megabytes) * 1000 * 1000);
     pane.Add_Code(QStringLiteral("Letters"), QStringLiteral("Home"));
     pane.findChild<QLineEdit*>(QStringLiteral("Txt_Title"))->setText(QStringLiteral("A large body"));
     QGuiApplication::clipboard()->setText(text);
@@ -232,7 +214,7 @@ int throughThePane(int megabytes)
     for (const bool rich : {false, true}) {
         for (const int larger : {25, 50}) {
             pane.Lbl_Hide_Click();
-            const QString stored = ordinaryText(qint64(larger) * 1000 * 1000);
+            const QString stored = linesOfText(qsizetype(larger) * 1000 * 1000);
             const store::DocumentId large =
                 StoreFixture::saveDocument(library.classId, library.smallClassId, QStringLiteral("Stored large"),
                                            rich ? QStringLiteral("{\\rtf1\\ansi ") +

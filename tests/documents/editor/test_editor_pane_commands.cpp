@@ -10,6 +10,7 @@
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/LongListDocument.h"
+#include "support/LinesOfText.h"
 #include "support/Watchdog.h"
 
 #include <QApplication>
@@ -49,17 +50,6 @@ QString configText()
 {
     QFile file(app::GetAppPath() + QStringLiteral("Config.ini"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Lines of ordinary text, `bytes` of them.
-QString linesOfText(qsizetype bytes)
-{
-    QString text;
-    text.reserve(bytes + 80);
-    for (int line = 1; text.size() < bytes; ++line)
-        text += QStringLiteral("Line %1 of the notes: the quick brown fox jumps over the lazy dog.\n")
-                    .arg(line, 7, 10, QLatin1Char('0'));
-    return text;
 }
 
 // What the progress box showed while `work` ran, the window answering; with `cancel`, its Cancel is pressed as soon
