@@ -219,7 +219,9 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
 {
     const controls::BusyPointer busy;
     const QString html = rtf.isEmpty() ? source.html() : QString();
-    if (refusedBeforeReading(cursor, rtf, html))
+    // A small page is measured once it is read.
+    const bool large = std::max(rtf.size(), html.size()) > LongStepCharacters;
+    if (large && refusedBeforeReading(cursor, rtf, html))
         return;
     QTextDocument storable;
     storable.setDefaultFont(document()->defaultFont());
@@ -246,7 +248,7 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
     if (picture && rtf.isEmpty()) {
         // The picture beside the page stands in for its pictures that cannot be had; the source gives it here.
         read([&source](const PictureIntake& intake) { return intake.fromMimeData(source); });
-    } else if (std::max(rtf.size(), html.size()) > LongStepCharacters) {
+    } else if (large) {
         if (!readAside(storable, [&] { read(StandIn()); }))
             return;
     } else {
