@@ -277,9 +277,8 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
             progress);
     }
     if (!done) {
-        // Stopped, the page goes again, as a plain text does: taking it out lays out nothing of it.
-        document()->undo(&cursor);
-        document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+        // Stopped, the page goes again, as a plain text does.
+        takeBack(cursor);
         Q_EMIT longPasteCancelled();
         return;
     }

@@ -71,8 +71,7 @@ bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress&
     // Where Qt's own layout was still under way (after a resize), the rest up to the caret is laid out here too.
     if (going && layOutUpTo(body, cursor.position(), progress, total, total))
         return true;
-    body.undo(&cursor);
-    body.clearUndoRedoStacks(QTextDocument::RedoStack);
+    takeBack(cursor);
     return false;
 }
 
@@ -103,6 +102,18 @@ bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& prog
     QTextDocument& body = *cursor.document();
     return makeChange(
         cursor, [&] { step == HistoryStep::Undo ? body.undo(&cursor) : body.redo(&cursor); }, progress);
+}
+
+void takeBack(QTextCursor& cursor)
+{
+    // A selection the change replaced comes back: a large one is not laid out at once.
+    class Stopped final : public base::Progress
+    {
+    public:
+        bool step(qint64, qint64) override { return false; }
+    } stopped;
+    takeHistoryStep(cursor, HistoryStep::Undo, stopped);
+    cursor.document()->clearUndoRedoStacks(QTextDocument::RedoStack);
 }
 
 bool layOutInParts(QTextDocument& body, base::Progress& progress)

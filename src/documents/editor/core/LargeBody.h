@@ -43,6 +43,10 @@ bool makeChange(QTextCursor& cursor, const std::function<void()>& change, base::
 // left to Qt's own layout, which goes on while the window is idle, and false is returned.
 bool takeHistoryStep(QTextCursor& cursor, HistoryStep step, base::Progress& progress);
 
+// Takes the last step of the body of `cursor` back, with nothing left to redo, as a change stopped part way is: what
+// it puts back is left to Qt's own layout, which goes on while the window is idle.
+void takeBack(QTextCursor& cursor);
+
 // Lays `body` out to its end a part at a time, telling `progress` after each; false when it says stop, with the
 // rest left to Qt's own layout, which goes on while the window is idle.
 bool layOutInParts(QTextDocument& body, base::Progress& progress);

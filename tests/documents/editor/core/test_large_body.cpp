@@ -185,6 +185,26 @@ private Q_SLOTS:
         QCOMPARE(body.document.toPlainText(), QStringLiteral("alpha beta gamma"));
     }
 
+    // Stopped over a large selection, the selection comes back without Qt laying it out at once: it is laid out while
+    // the window is idle.
+    void aLargeSelectionComesBackUnlaidOut()
+    {
+        Body body;
+        body.cursor.select(QTextCursor::Document);
+        insertLarge(body.cursor);
+        body.document.documentLayout()->documentSize();
+        const QString before = body.document.toPlainText();
+        body.cursor.select(QTextCursor::Document);
+        StopAt progress(1);
+
+        QVERIFY(!insertTextInParts(body.cursor, longText(), progress));
+
+        QCOMPARE(body.document.toPlainText(), before);
+        QVERIFY(!body.document.isRedoAvailable());
+        const QTextLayout* last = body.document.lastBlock().layout();
+        QVERIFY(!last || last->lineCount() == 0);
+    }
+
     // An undo or redo that puts a large text back is laid out a part at a time, a small one or one that takes text
     // away as Qt does it; either way the body, the caret and what is left to undo and redo end as Qt leaves them.
     void aLargeStepIsLaidOutInParts_data()
