@@ -108,9 +108,12 @@ void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText_data(
 {
     QTest::addColumn<bool>("button"); // the frame's own button, else the Save command
     QTest::addColumn<bool>("removed");
-    QTest::newRow("Save, another library in its place") << false << false;
-    QTest::newRow("the frame's button, another library in its place") << true << false;
-    QTest::newRow("Save, the file removed") << false << true;
+    QTest::addColumn<bool>("large"); // a body the save writes on a connection of its own
+    QTest::newRow("Save, another library in its place") << false << false << false;
+    QTest::newRow("the frame's button, another library in its place") << true << false << false;
+    QTest::newRow("Save, the file removed") << false << true << false;
+    QTest::newRow("Save of a large body, another library in its place") << false << false << true;
+    QTest::newRow("Save of a large body, the file removed") << false << true << true;
 }
 
 // A save after another program took the library's file away writes nothing, says why in the interface's words,
@@ -119,9 +122,12 @@ void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText()
 {
     QFETCH(bool, button);
     QFETCH(bool, removed);
+    QFETCH(bool, large);
     ReplacedWindow w;
     QVERIFY(w.open());
     w.editFirstRow(QStringLiteral(" kept-in-the-editor"));
+    if (large)
+        w.body()->textCursor().insertText(QStringLiteral("\na line of a large body").repeated(150000));
     const QString other = removed ? QString() : w.otherLibrary();
     QVERIFY(removed || !other.isEmpty());
     QVERIFY(w.replaceWith(other));
