@@ -603,6 +603,19 @@ int runStoreSuite(const BenchOptions& bench)
     missed +=
         !reportMs(QStringLiteral("save: update of a 10 KB body%1").arg(saveOk ? QString() : QStringLiteral(" FAILED")),
                   saveMs, 10);
+    // The same saves until the file itself holds them, their log folded in and emptied beside the window.
+    for (const int bodyBytes : {10 * 1024, 9 * 1000 * 1000}) {
+        bool folded = true;
+        const double foldedMs = medianMs(bodyBytes > 1000 * 1000 ? 3 : repeats, [&] {
+            save.body = sampleRtfBody(quint32(++round), bodyBytes).toUtf8();
+            saveOk = store::AddCodeContent(save).ok() && saveOk;
+            folded = store::MainConnection::library().waitForLogFolded(60000) && folded;
+        });
+        missed += !reportMs(QStringLiteral("save of a %1 body and its log folded into the file%2")
+                                .arg(bodyBytes > 1000 * 1000 ? QStringLiteral("9 MB") : QStringLiteral("10 KB"))
+                                .arg(saveOk && folded ? QString() : QStringLiteral(" FAILED")),
+                            foldedMs, bodyBytes > 1000 * 1000 ? 5000 : 50);
+    }
 
     // Delete a small class of the medium size with its documents and attachments, once per such class.
     std::vector<double> deleteTimes;

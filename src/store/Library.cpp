@@ -7,6 +7,7 @@
 #include "store/internal/Schema.h"
 #include "store/search/SearchEngine.h"
 #include "store/sqlite/FileAccess.h"
+#include "store/sqlite/LogFolder.h"
 #include "store/sqlite/LogModeSwitch.h"
 #include "store/sqlite/ScopedConnection.h"
 #include "store/sqlite/Sql.h"
@@ -76,6 +77,8 @@ StoreStatus Library::openConnection(const QString& path, OpenMode mode)
     m_mode = mode;
     m_depth = 0;
     if (mode == OpenMode::Program)
+        m_folder = std::make_unique<LogFolder>(m_file);
+    if (mode == OpenMode::Program)
         m_search->programOpened();
     return {};
 }
@@ -105,6 +108,8 @@ void Library::setFileFlush(std::function<bool(const QString&)> flush)
 void Library::close()
 {
     m_logSwitch.reset();
+    // Its connection goes before the file goes back to rollback mode, which needs it alone.
+    m_folder.reset();
     // Before the file goes back to rollback mode, which needs it alone.
     m_search->closing();
     if (!m_connection)
@@ -155,6 +160,11 @@ StoreStatus Library::checkStillNamed()
                       QStringLiteral("%1 is no longer the library that was opened: another program has put another "
                                      "file in its place, moved it or removed it. Nothing was written.")
                           .arg(path()));
+}
+
+bool Library::waitForLogFolded(int waitMs)
+{
+    return m_folder && m_folder->foldNow(waitMs);
 }
 
 void Library::setClock(const Clock* clock)
@@ -231,6 +241,8 @@ StoreStatus Library::endTransaction(int level, bool commit)
     if (commit) {
         if (!q.exec(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint))
             return sqlError(q.lastError());
+        if (level == 1)
+            LogFolder::committed(m_file);
     } else if (level == 1) {
         q.exec(QStringLiteral("ROLLBACK"));
     } else {

@@ -20,6 +20,7 @@ namespace store {
 
 class Clock;
 class LogModeSwitch;
+class LogFolder;
 class SearchEngine;
 class ScopedConnection;
 class WriteTurn;
@@ -160,13 +161,18 @@ public:
     // The connection, for the store's own units and for test fixtures (internal/ScopedConnection.h).
     const ScopedConnection* connection() const { return m_connection.get(); }
 
+    // Replaced, with the notice told, when the path no longer names the open file; for a caller whose job, on a
+    // connection of its own, found the file replaced.
+    StoreStatus checkStillNamed();
+    // Returns once everything written is in the file itself, its log empty, or `waitMs` has passed; false then, and
+    // when the file is not the program's, or was replaced.
+    bool waitForLogFolded(int waitMs);
+
 private:
     friend class Transaction;
 
     StoreStatus openConnection(const QString& path, OpenMode mode);
     StoreStatus checkOpen() const;
-    // Replaced, with the notice told, when the path no longer names the open file.
-    StoreStatus checkStillNamed();
     QSqlDatabase database() const;
     StoreStatus endTransaction(int level, bool commit);
 
@@ -180,6 +186,7 @@ private:
     std::unique_ptr<WriteTurn> m_turn;             // while a write transaction runs
     std::unique_ptr<YieldingReads::Alone> m_alone; // the same, where readers would hold its commit off
     std::unique_ptr<LogModeSwitch> m_logSwitch;    // a switch the worker makes, until it has
+    std::unique_ptr<LogFolder> m_folder;           // the program's: its log folded in after each write
     std::unique_ptr<SearchEngine> m_search;        // its searches, handed over
     std::function<bool(const QString&)> m_flush;
     std::function<void()> m_replacedNotice;

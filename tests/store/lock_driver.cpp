@@ -3,7 +3,7 @@
 //   lock_driver hold  <db> test|none   opens <db> as the program does, tests it as the settings dialog's
 //                                      Apply does (or not), prints "ready", then saves the title of each
 //                                      line read ("saved" after each, or "= error <text>", the text also
-//                                      on standard error) until it is killed
+//                                      on standard error) until it is killed, or quits at the end of its input
 //   lock_driver visit <db>             a second start of the program: opens <db> and closes it again
 //   lock_driver shell <db>             another program on plain SQLite, as its shell: runs each line read as
 //                                      SQL, prints the rows ("a|b") and then "= ok" or "= error: ..."; the file
@@ -102,6 +102,8 @@ int hold(const QString& db, const QString& operation)
         }
         std::cout << "saved" << std::endl;
     }
+    // The end of its input is the program's quit.
+    MainConnection::close();
     return 0;
 }
 

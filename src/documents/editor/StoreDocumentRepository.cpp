@@ -29,6 +29,8 @@ template <typename T> RepositoryResult<T> failure(const store::StoreError& error
         kind = RepositoryError::NotFound;
     else if (error.kind == store::StoreErrorKind::Cancelled)
         kind = RepositoryError::Cancelled;
+    else if (error.kind == store::StoreErrorKind::Replaced)
+        kind = RepositoryError::Replaced;
     return RepositoryResult<T>::fail(kind, error.text, error.code);
 }
 
@@ -44,8 +46,13 @@ store::StoreResult<store::SaveResult> written(const store::SaveRequest& request)
     if (auto ran = controls::runLongJob(QApplication::activeWindow(), library.path(),
                                         store::saveDocumentJob(request, &library.clock(), saved),
                                         app::LS(Str::Msg_Processing), controls::JobBox::AtOnce);
-        !ran)
+        !ran) {
+        // Found replaced on the job's own connection: said as the program's own connection says it.
+        if (library.fileReplaced())
+            if (auto named = library.checkStillNamed(); !named)
+                return named.error();
         return ran.error();
+    }
     return *saved;
 }
 
@@ -111,7 +118,8 @@ RepositoryResult<SavedDocument> StoreDocumentRepository::save(const DocumentSave
     const auto result = written(request);
     if (!result) {
         // A class gone since the document was opened is a failure of the save, not a missing document.
-        if (result.error().kind == store::StoreErrorKind::Cancelled)
+        if (result.error().kind == store::StoreErrorKind::Cancelled ||
+            result.error().kind == store::StoreErrorKind::Replaced)
             return failure<SavedDocument>(result.error());
         return RepositoryResult<SavedDocument>::fail(RepositoryError::Failed, result.errorText(), result.error().code);
     }

@@ -50,6 +50,11 @@ CategoryOperations::CategoryOperations(store::Library& library, CategoryTreeView
 void CategoryOperations::reportError(QWidget* parent, const QString& prefix, const QString& operation,
                                      const store::StoreError& error)
 {
+    // The library's file was replaced: the window says so in its own words, once.
+    if (error.kind == store::StoreErrorKind::Replaced) {
+        static_cast<void>(m_library.checkStillNamed());
+        return;
+    }
     controls::msgBox(parent, prefix + QString::number(errorNumber(error)), controls::MsgButtons::Ok,
                      controls::MsgIcon::None, appTitle());
     app::WriteErrorLog(errorLocation(operation), error.text, errorNumber(error));

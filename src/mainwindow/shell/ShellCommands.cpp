@@ -9,7 +9,9 @@
 #include "documents/capture/Frm_Draw.h"
 #include "mainwindow/core/Captions.h"
 #include "platform/download/BuildInfo.h"
+#include "store/Connection.h"
 #include "store/JobRunner.h"
+#include "store/Library.h"
 #include "store/Jobs.h"
 
 #include <QDesktopServices>
@@ -111,8 +113,12 @@ void ShellCommands::runJob(const QString& databasePath, const QString& caption, 
         const store::StoreStatus result = m_job->result();
         m_job->deleteLater();
         m_job = nullptr;
+        const bool replaced = store::MainConnection::isOpen() && store::MainConnection::library().fileReplaced();
         if (result.ok())
             done(QString());
+        else if (replaced)
+            // Found on the job's own connection: said in the window's words, as a refused write is.
+            static_cast<void>(store::MainConnection::library().checkStillNamed());
         else if (result.kind() == store::StoreErrorKind::FileMissing)
             done(QStringLiteral("missing"));
         else if (result.kind() == store::StoreErrorKind::Cancelled)

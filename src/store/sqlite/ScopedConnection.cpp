@@ -105,6 +105,13 @@ StoreResult<QString> copyWithLog(const QString& path, const HeldFile& held, cons
     return copy;
 }
 
+// Where SQLite keeps a log's salts: in the log's header, and in the header of its index, which copies them.
+constexpr qint64 kLogHeaderBytes = 32;
+constexpr qint64 kIndexHeaderBytes = 48;
+constexpr qsizetype kLogSaltAt = 16;
+constexpr qsizetype kIndexSaltAt = 32;
+constexpr qsizetype kSaltBytes = 8;
+
 // QSQLITE's own wait for a busy file, where the caller gives none.
 constexpr int kDriverBusyTimeoutMs = 5000;
 // How long the log of a replaced file waits for our readers to move on: a check before a write, in the window.
@@ -131,6 +138,7 @@ void letGoOfReplacedFile(sqlite3* db)
     if (!sqlite3_get_autocommit(db))
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     int logFrames = -1;
+    const std::lock_guard folding(ScopedConnection::checkpointMutex());
     const int checkpointed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
     if ((checkpointed != SQLITE_OK || logFrames > 0) && writesAhead(db)) {
         sqlite3_file* log = nullptr;
@@ -220,14 +228,14 @@ ScopedConnection::~ScopedConnection()
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (m_access == Access::ReadWrite && db.isOpen() && m_held && m_held->isLastHolder() && fileReplaced()) {
-            if (m_held->logLetGo()) {
-                // Emptied already: what the log at the name holds now is the other file's.
+            if (!m_held->logLetGo() && logAtNameIsOurs()) {
+                letGoOfReplacedFile(sqliteHandle(db));
+            } else {
+                // Emptied already, or another's: what is at the name is left as it is.
                 sqlite3* handle = sqliteHandle(db);
                 if (!sqlite3_get_autocommit(handle))
                     sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
                 sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            } else {
-                letGoOfReplacedFile(sqliteHandle(db));
             }
         }
         db.close();
@@ -240,16 +248,50 @@ bool ScopedConnection::fileReplaced() const
     if (!m_held)
         return false;
     // The log before the file: one found while the file still has its name is the file's.
-    const auto log = identityOf(resolvedFile(m_path) + QStringLiteral("-wal"));
+    const QString file = resolvedFile(m_path);
+    const auto log = identityOf(file + QStringLiteral("-wal"));
     if (m_held->isNamedBy(m_path)) {
-        if (log)
+        if (log) {
             m_log = log;
+            m_logIndex = identityOf(file + QStringLiteral("-shm"));
+        }
         return false;
     }
-    // A log another program brought along with its file is left alone.
-    if (m_access == Access::ReadWrite && log && log == m_log && !m_held->logLetGo())
+    // A log another program brought along with its file, or wrote into ours, is left alone.
+    if (m_access == Access::ReadWrite && log && !m_held->logLetGo() && logAtNameIsOurs())
         letGoOfLogAtName();
     return true;
+}
+
+std::mutex& ScopedConnection::checkpointMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool ScopedConnection::lostItsName() const
+{
+    return m_held && !m_held->isNamedBy(m_path);
+}
+
+bool ScopedConnection::logAtNameIsOurs() const
+{
+    const QString file = resolvedFile(m_path);
+    const QString logPath = file + QStringLiteral("-wal");
+    const QString indexPath = file + QStringLiteral("-shm");
+    if (!m_log || identityOf(logPath) != m_log || !m_logIndex || identityOf(indexPath) != m_logIndex)
+        return false;
+    // A log is begun with salts that its index repeats; another log written into the same file has its own.
+    QFile log(logPath);
+    QFile index(indexPath);
+    if (!log.open(QIODevice::ReadOnly) || !index.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray logHeader = log.read(kLogHeaderBytes);
+    if (logHeader.isEmpty())
+        return true; // emptied: nothing in it to give anyone
+    const QByteArray indexHeader = index.read(kIndexHeaderBytes);
+    return logHeader.size() == kLogHeaderBytes && indexHeader.size() == kIndexHeaderBytes &&
+           logHeader.mid(kLogSaltAt, kSaltBytes) == indexHeader.mid(kIndexSaltAt, kSaltBytes);
 }
 
 void ScopedConnection::letGoOfLogAtName() const
@@ -261,7 +303,11 @@ void ScopedConnection::letGoOfLogAtName() const
     // The pages go into the old file through the connection's descriptor, and the log is emptied through its own.
     sqlite3_busy_timeout(db, kLetGoWaitMs);
     int logFrames = -1;
-    const int checkpointed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
+    int checkpointed = SQLITE_BUSY;
+    {
+        const std::lock_guard folding(checkpointMutex());
+        checkpointed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
+    }
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
     if (checkpointed == SQLITE_OK && logFrames == 0)
         m_held->setLogLetGo();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -40,17 +41,24 @@ public:
     QString fileToAttach() const;
     const QString& path() const { return m_path; }
     Access access() const { return m_access; }
-    // The path no longer names the file this connection has open (HeldFile::isNamedBy). The last of our
-    // connections to such a file folds its log into it and empties the log through its own descriptors as it
-    // closes, and touches nothing by name: the log at the name is left with no page to give the file there now.
-    // A connection that may write does so as soon as it finds the file replaced, while the log at the name is still
-    // the file's own: another program that opens the file there now reads it without the old file's pages. Readers
-    // of ours that keep the log from being emptied are waited for briefly; the next call tries again.
+    // The path no longer names the file this connection has open (HeldFile::isNamedBy). A log at the name is folded
+    // into the old file and emptied only while it is provably the old file's own (the log and its index found there
+    // before, still speaking of one log): then another program that opens the file there now reads it without the
+    // old file's pages. A log that another program wrote there, even into the old log's own file, is never folded,
+    // emptied or removed, and neither is its index: the last of our connections closes without touching either.
+    // A connection that may write lets go as soon as it finds the file replaced; readers of ours that keep the log
+    // from being emptied are waited for briefly, and the next call tries again.
     bool fileReplaced() const;
+    // The same, without letting go of anything: the path names another file now, or none.
+    bool lostItsName() const;
+    // Held by whatever of ours folds a log in, so that two of ours never keep each other from it.
+    static std::mutex& checkpointMutex();
 
 private:
     ScopedConnection(QString name, QString path, Access access, int busyTimeoutMs);
     void letGoOfLogAtName() const;
+    // The log at the name is the one this file had when it still had the name.
+    bool logAtNameIsOurs() const;
 
     QString m_name;
     QString m_path;
@@ -58,8 +66,9 @@ private:
     int m_busyTimeoutMs;
     // Device and inode of the log found at the file's name while the path still named the file: the file's own.
     mutable std::optional<std::pair<quint64, quint64>> m_log;
-    std::unique_ptr<QTemporaryDir> m_privateFolder; // removed after the connection
-    std::unique_ptr<HeldFile> m_held;               // released after the connection
+    mutable std::optional<std::pair<quint64, quint64>> m_logIndex; // the same, of the log's index
+    std::unique_ptr<QTemporaryDir> m_privateFolder;                // removed after the connection
+    std::unique_ptr<HeldFile> m_held;                              // released after the connection
 };
 
 } // namespace store

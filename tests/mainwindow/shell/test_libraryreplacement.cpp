@@ -97,6 +97,8 @@ private Q_SLOTS:
 
     void aSaveAfterTheReplacementSaysSoAndKeepsTheText_data();
     void aSaveAfterTheReplacementSaysSoAndKeepsTheText();
+    void aJobOnTheReplacedLibrarySaysSoInTheWindowsWords_data();
+    void aJobOnTheReplacedLibrarySaysSoInTheWindowsWords();
     void activationTellsOnce();
     void acceptingTheReopenShowsTheOtherLibrary();
     void aPasswordIsAskedBeforeTheOtherLibraryShows_data();
@@ -108,12 +110,15 @@ void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText_data(
 {
     QTest::addColumn<bool>("button"); // the frame's own button, else the Save command
     QTest::addColumn<bool>("removed");
-    QTest::addColumn<bool>("large"); // a body the save writes on a connection of its own
-    QTest::newRow("Save, another library in its place") << false << false << false;
-    QTest::newRow("the frame's button, another library in its place") << true << false << false;
-    QTest::newRow("Save, the file removed") << false << true << false;
-    QTest::newRow("Save of a large body, another library in its place") << false << false << true;
-    QTest::newRow("Save of a large body, the file removed") << false << true << true;
+    QTest::addColumn<bool>("large");  // a body the save writes on a connection of its own
+    QTest::addColumn<bool>("during"); // the file replaced while that connection writes
+    QTest::newRow("Save, another library in its place") << false << false << false << false;
+    QTest::newRow("the frame's button, another library in its place") << true << false << false << false;
+    QTest::newRow("Save, the file removed") << false << true << false << false;
+    QTest::newRow("Save of a large body, another library in its place") << false << false << true << false;
+    QTest::newRow("Save of a large body, the file removed") << false << true << true << false;
+    QTest::newRow("Save of a large body, another library put in its place meanwhile") << false << false << true << true;
+    QTest::newRow("Save of a large body, the file removed meanwhile") << false << true << true << true;
 }
 
 // A save after another program took the library's file away writes nothing, says why in the interface's words,
@@ -123,6 +128,7 @@ void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText()
     QFETCH(bool, button);
     QFETCH(bool, removed);
     QFETCH(bool, large);
+    QFETCH(bool, during);
     ReplacedWindow w;
     QVERIFY(w.open());
     w.editFirstRow(QStringLiteral(" kept-in-the-editor"));
@@ -130,8 +136,17 @@ void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText()
         w.body()->textCursor().insertText(QStringLiteral("\na line of a large body").repeated(150000));
     const QString other = removed ? QString() : w.otherLibrary();
     QVERIFY(removed || !other.isEmpty());
-    QVERIFY(w.replaceWith(other));
-    const QByteArray there = w.fileBytes();
+    QByteArray there;
+    if (during) {
+        // At the first turn of the events the save lets go on while it writes.
+        QTimer::singleShot(0, [&] {
+            QVERIFY(w.replaceWith(other));
+            there = w.fileBytes();
+        });
+    } else {
+        QVERIFY(w.replaceWith(other));
+        there = w.fileBytes();
+    }
 
     w.prompter.answer(MsgAnswer::No);
     if (button)
@@ -140,11 +155,42 @@ void TestLibraryReplacement::aSaveAfterTheReplacementSaysSoAndKeepsTheText()
         w.run("Mnu_Save");
     QCoreApplication::processEvents();
 
+    // Said once, in the window's words, and nothing else said.
     const QString notice = app::LS(removed ? Str::Msg_LibraryRemoved : Str::Msg_LibraryReplaced).arg(w.shownPath());
-    QVERIFY2(w.told(notice) == 1, qPrintable(w.asked().join(QLatin1Char('|'))));
+    QTRY_COMPARE(w.asked().join(QLatin1Char('|')), notice);
     QVERIFY(w.body()->toPlainText().contains(QStringLiteral("kept-in-the-editor")));
     QVERIFY(w.window->openDocument().modifiedMark());
     QVERIFY(w.child("Fra_Code_Content")->isVisible());
+    QCOMPARE(w.fileBytes(), there);
+}
+
+void TestLibraryReplacement::aJobOnTheReplacedLibrarySaysSoInTheWindowsWords_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("compaction, another library in its place") << "mnuComp" << false;
+    QTest::newRow("compaction, the file removed") << "mnuComp" << true;
+    QTest::newRow("clean, another library in its place") << "mnu_clean_data" << false;
+}
+
+// A long job finds the file replaced on its own connection: the window says so as for a refused save, and nothing
+// in the store's own words.
+void TestLibraryReplacement::aJobOnTheReplacedLibrarySaysSoInTheWindowsWords()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, removed);
+    ReplacedWindow w;
+    QVERIFY(w.open());
+    const QString other = removed ? QString() : w.otherLibrary();
+    QVERIFY(removed || !other.isEmpty());
+    QVERIFY(w.replaceWith(other));
+    const QByteArray there = w.fileBytes();
+    w.prompter.answer(MsgAnswer::No);
+    w.run(command.toLatin1().constData());
+    const QString notice = app::LS(removed ? Str::Msg_LibraryRemoved : Str::Msg_LibraryReplaced).arg(w.shownPath());
+    QTRY_VERIFY(!w.asked().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(w.asked(), QStringList{notice});
     QCOMPARE(w.fileBytes(), there);
 }
 

@@ -102,6 +102,8 @@ bool AtTheWriteBack::step(qint64, qint64)
         closeProbe();
         return true;
     }
+    // A moment's wait: the program folds its log in under the same lock, briefly, after each of its writes.
+    sqlite3_busy_timeout(m_probe, 500);
     const int begun = sqlite3_exec(m_probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (begun == SQLITE_OK)
         sqlite3_exec(m_probe, "ROLLBACK", nullptr, nullptr, nullptr);

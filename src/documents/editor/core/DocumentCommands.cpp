@@ -110,8 +110,9 @@ void DocumentCommands::update()
     RepositoryResult<SavedDocument> saved = whileBusy([&] { return m_document.save(*m_repository, current); });
     m_form.setCaret(kept);
     if (!saved) {
-        // Stopped by the person: nothing written, nothing to say, the edits still marked.
-        if (saved.kind() == RepositoryError::Cancelled)
+        // Stopped by the person, or refused for a replaced library, which the window says in its own words:
+        // nothing written, nothing more to say, the edits still marked.
+        if (saved.kind() == RepositoryError::Cancelled || saved.kind() == RepositoryError::Replaced)
             return;
         fail(QStringLiteral("Mod_DataBase\\AddCodeContent"), saved.errorText(), saved.error().code);
         return;

@@ -15,6 +15,7 @@ enum class RepositoryError {
     Failed,    // anything else; the failure's text and code say what
     TooLarge,  // the stored body is more than the editor takes (OpenDocument::bodyRefusal says how much)
     Cancelled, // the person stopped a save: nothing was written
+    Replaced,  // another program put another file in the library's place: nothing was written, and the window said so
 };
 
 template <typename T> using RepositoryResult = base::Result<T, RepositoryError>;
