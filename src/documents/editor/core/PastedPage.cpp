@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -242,9 +241,7 @@ PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& addr
     , m_pictureRoom(pictureRoom)
 {
     // Its pictures are read when first asked for.
-    const QFont body = m_page->defaultFont();
-    const qreal bodyPoints = body.pointSizeF() > 0 ? body.pointSizeF() : body.pixelSize() * 0.75;
-    rtf::setHtmlWithListStarts(*m_page, rtf::withFontSizesInPoints(html, bodyPoints));
+    rtf::setHtmlWithListStarts(*m_page, rtf::withFontSizesInPoints(html));
 }
 
 PastedPage::~PastedPage() = default;

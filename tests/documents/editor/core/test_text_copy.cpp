@@ -774,7 +774,6 @@ void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
 {
     QTest::addColumn<QString>("html"); // the text "x" in it
     QTest::addColumn<qreal>("points"); // 0 for the body's own size
-    const qreal normal = QTextDocument().defaultFont().pointSizeF();
     QTest::newRow("pixels") << "<p><span style=\"font-size: 24px\">x</span></p>" << 18.0;
     QTest::newRow("pixels with a fraction") << "<p style=\"color: red; font-size:13.3333px;\">x</p>" << 10.0;
     QTest::newRow("points") << "<p style=\"font-size: 18pt\">x</p>" << 18.0;
@@ -783,8 +782,22 @@ void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
     QTest::newRow("per cent in points") << "<div style=\"font-size: 16pt\"><p style=\"font-size: 150%\">x</p></div>"
                                         << 24.0;
     QTest::newRow("em in em") << "<div style=\"font-size: 2em\"><b style=\"font-size: 0.75em\">x</b></div>"
-                              << 1.5 * normal;
-    QTest::newRow("em of the body's size") << "<p style=\"font-size: 2EM !important\">x</p>" << 2 * normal;
+                              << 18.0;
+    // A page that sets no size of its own shows its text at a browser's 16 pixels, whatever the editor's size.
+    QTest::newRow("em of a browser's text") << "<p style=\"font-size: 2EM !important\">x</p>" << 24.0;
+    QTest::newRow("em in a span") << "<p><span style=\"font-size: 1.5em\">x</span></p>" << 18.0;
+    QTest::newRow("per cent of a browser's text") << "<p style=\"font-size: 75%\">x</p>" << 9.0;
+    QTest::newRow("em of the page's body")
+        << "<body style=\"font-size: 10pt\"><span style=\"font-size: 1.5em\">x</span></body>" << 15.0;
+    // Headings are as large as a browser makes them, of the text around them.
+    QTest::newRow("a first heading") << "<h1>x</h1>" << 24.0;
+    QTest::newRow("a second heading with a style") << "<h2 style=\"color: red\">x</h2>" << 18.0;
+    QTest::newRow("a heading in sized text") << "<div style=\"font-size: 10pt\"><h2>x</h2></div>" << 15.0;
+    QTest::newRow("a heading's own size") << "<h1 style=\"font-size: 10pt\">x</h1>" << 10.0;
+    QTest::newRow("em in a heading") << "<h2>a <span style=\"font-size: 0.5em\">x</span></h2>" << 9.0;
+    QTest::newRow("past end tags that match nothing open")
+        << "<div style=\"font-size: 10pt\"><dl><dt>a<dd>b</i></b><dd><span style=\"font-size: 2em\">x</span></dl></div>"
+        << 20.0;
     QTest::newRow("after an element closes")
         << "<div style=\"font-size: 10pt\"><span style=\"font-size: 3em\">a</span><i style=\"font-size: 2em\">x</i>"
            "</div>"
