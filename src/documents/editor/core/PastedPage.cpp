@@ -23,6 +23,8 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace documents {
@@ -178,7 +180,9 @@ private:
     int fromFile(const QString& path)
     {
         struct stat status = {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return missingFor(errno == ENOENT || errno == ENOTDIR ? Missing::NotFetched : Missing::Unreadable);
+        if (!S_ISREG(status.st_mode))
             return missingFor(Missing::Unreadable);
         const std::pair<quint64, quint64> file(status.st_dev, status.st_ino);
         if (const auto known = m_outcomeOfFile.constFind(file); known != m_outcomeOfFile.cend())
@@ -188,10 +192,8 @@ private:
             outcome = missingFor(Missing::NoRoom);
         } else {
             m_readLeft -= status.st_size;
-            const std::optional<QByteArray> bytes = pictures::PictureFile::read(path);
-            // It may have grown since.
-            if (bytes)
-                m_readLeft -= std::max<qint64>(0, bytes->size() - status.st_size);
+            // No more than was checked, should it have been replaced since.
+            const std::optional<QByteArray> bytes = pictures::PictureFile::read(path, status.st_size);
             outcome = bytes ? fromBytes(*bytes) : missingFor(Missing::Unreadable);
         }
         m_outcomeOfFile.insert(file, outcome);

@@ -570,7 +570,10 @@ void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
                               << PicturesLeftOut{0, 1, 0};
     QTest::newRow("a file that is not there")
         << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.filePath("missing.png")).toString()) << all << 0
-        << PicturesLeftOut{0, 1, 0};
+        << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("a file in a folder that is not there")
+        << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.filePath("missing/a.png")).toString()) << all << 0
+        << PicturesLeftOut{1, 0, 0};
     // 40 x 30 pixels take 4,800 bytes.
     QTest::newRow("past the room") << "<p>text</p>" + img(sound) + img(other) + img(third) << qint64(10000) << 2
                                    << PicturesLeftOut{0, 0, 1};
@@ -751,7 +754,7 @@ void TestTextCopy::pastedPagesFindPicturesBesideThemselves_data()
     QTest::newRow("beside a page on another computer")
         << "photo24.png" << QStringLiteral("file://elsewhere") + QUrl(page).path() << PicturesLeftOut{1, 0, 0};
     QTest::newRow("where the page is not said") << "photo24.png" << QString() << PicturesLeftOut{1, 0, 0};
-    QTest::newRow("not there") << "missing.png" << page << PicturesLeftOut{0, 1, 0};
+    QTest::newRow("not there") << "missing.png" << page << PicturesLeftOut{1, 0, 0};
 }
 
 void TestTextCopy::pastedPagesFindPicturesBesideThemselves()
@@ -781,8 +784,7 @@ void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
                                   << 22.5;
     QTest::newRow("per cent in points") << "<div style=\"font-size: 16pt\"><p style=\"font-size: 150%\">x</p></div>"
                                         << 24.0;
-    QTest::newRow("em in em") << "<div style=\"font-size: 2em\"><b style=\"font-size: 0.75em\">x</b></div>"
-                              << 18.0;
+    QTest::newRow("em in em") << "<div style=\"font-size: 2em\"><b style=\"font-size: 0.75em\">x</b></div>" << 18.0;
     // A page that sets no size of its own shows its text at a browser's 16 pixels, whatever the editor's size.
     QTest::newRow("em of a browser's text") << "<p style=\"font-size: 2EM !important\">x</p>" << 24.0;
     QTest::newRow("em in a span") << "<p><span style=\"font-size: 1.5em\">x</span></p>" << 18.0;
