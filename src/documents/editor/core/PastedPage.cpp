@@ -5,6 +5,7 @@
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
 #include "platform/rtf/HtmlFontSizes.h"
+#include "platform/rtf/HtmlPictureSizes.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
@@ -243,7 +244,7 @@ PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& addr
     , m_pictureRoom(pictureRoom)
 {
     // Its pictures are read when first asked for.
-    rtf::setHtmlWithListStarts(*m_page, rtf::withFontSizesInPoints(html));
+    rtf::setHtmlWithListStarts(*m_page, rtf::withPictureSizesOfStyles(rtf::withFontSizesInPoints(html)));
 }
 
 PastedPage::~PastedPage() = default;

@@ -698,24 +698,48 @@ void TestTextCopy::pastedPicturesKeepTheirProportions_data()
 {
     QTest::addColumn<QString>("sizes"); // the attributes of the picture
     QTest::addColumn<QSizeF>("shown");
+    QTest::addColumn<QString>("sheet"); // of the page, where it has one
     // 160 x 107, as a photo of 1600 x 1067.
-    QTest::newRow("width alone") << "width=\"48\"" << QSizeF(48, 32.1);
-    QTest::newRow("height alone") << "height=\"32.1\"" << QSizeF(48, 32.1);
-    QTest::newRow("a width wider than the picture") << "width=\"320\"" << QSizeF(320, 214);
-    QTest::newRow("both, out of proportion") << "width=\"48\" height=\"50\"" << QSizeF(48, 50);
-    QTest::newRow("neither") << QString() << QSizeF(160, 107);
+    QTest::newRow("width alone") << "width=\"48\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("height alone") << "height=\"32.1\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("a width wider than the picture") << "width=\"320\"" << QSizeF(320, 214) << QString();
+    QTest::newRow("both, out of proportion") << "width=\"48\" height=\"50\"" << QSizeF(48, 50) << QString();
+    QTest::newRow("neither") << QString() << QSizeF(160, 107) << QString();
     // Qt's reader reads a number of pixels alone: a picture sized otherwise shows at its own size.
-    QTest::newRow("a width in per cent") << "width=\"50%\"" << QSizeF(160, 107);
-    QTest::newRow("a width with a unit, a height alone") << "width=\"48px\" height=\"53.5\"" << QSizeF(80, 53.5);
+    QTest::newRow("a width in per cent") << "width=\"50%\"" << QSizeF(160, 107) << QString();
+    QTest::newRow("a width with a unit, a height alone")
+        << "width=\"48px\" height=\"53.5\"" << QSizeF(80, 53.5) << QString();
+    // As a browser shows it, a width or height a style gives wins over the attribute.
+    QTest::newRow("a width in its style") << "style=\"width:320px\"" << QSizeF(320, 214) << QString();
+    QTest::newRow("a height in its style") << "style=\"border: 0; height: 53.5px\"" << QSizeF(80, 53.5) << QString();
+    QTest::newRow("its style over the attribute")
+        << "width=\"200\" style=\"width:80px\"" << QSizeF(80, 53.5) << QString();
+    QTest::newRow("its style's width, the attribute's height")
+        << "width=\"200\" height=\"50\" style=\"WIDTH: 80PX\"" << QSizeF(80, 50) << QString();
+    QTest::newRow("points in its style") << "style=\"width: 36pt\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("auto in its style") << "width=\"200\" height=\"53.5\" style=\"width: auto\"" << QSizeF(80, 53.5)
+                                       << QString();
+    QTest::newRow("per cent in its style") << "width=\"48\" style=\"width: 50%\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("a class of a style sheet") << "class=\"w\"" << QSizeF(48, 32.1) << ".w { width: 48px }";
+    QTest::newRow("an id over a class") << "class=\"w\" id=\"p\"" << QSizeF(80, 53.5)
+                                        << "#p { width: 80px } img.w { width: 48px }";
+    QTest::newRow("the later of two rules")
+        << "class=\"a  b\"" << QSizeF(48, 32.1) << "<!-- .a, .c { height: 53.5px } /* } */ .b { height: 32.1px } -->";
+    QTest::newRow("its style over the sheet")
+        << "class=\"w\" style=\"width:80px\" width=\"20\"" << QSizeF(80, 53.5) << "img.w { width: 48px }";
+    QTest::newRow("rules for other elements and within at-rules")
+        << "class=\"w\"" << QSizeF(160, 107)
+        << "p img { width: 48px } @media print { img { width: 48px } } div.w { width: 48px } .w:hover { width: 48px }";
 }
 
 void TestTextCopy::pastedPicturesKeepTheirProportions()
 {
     QFETCH(QString, sizes);
     QFETCH(QSizeF, shown);
+    QFETCH(QString, sheet);
     const QByteArray png = encodedPicture(photoLikePicture(160, 107), "png");
-    const QString html = QStringLiteral("<p>seen <img src=\"data:image/png;base64,%1\" %2></p>")
-                             .arg(QString::fromLatin1(png.toBase64()), sizes);
+    const QString html = QStringLiteral("<style>%3</style><p>seen <img src=\"data:image/png;base64,%1\" %2></p>")
+                             .arg(QString::fromLatin1(png.toBase64()), sizes, sheet);
     QTextDocument pasted;
     readStorable(html, {}, pasted);
     QTextDocument reopened;
