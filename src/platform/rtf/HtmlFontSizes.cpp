@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -166,8 +167,12 @@ QString withFontSizesInPoints(const QString& html)
                 sized = true;
             }
         }
-        // Qt's reader makes a heading larger than the editor's text, which a body keeps no record of.
-        if (const std::optional<qreal> em = headingEm(tag); em && !sized) {
+        // Qt's reader makes a heading larger than the editor's text, which a body keeps no record of. A size given
+        // in a way Qt reads for itself, such as a keyword or the short form, is the heading's own as well.
+        static const QRegularExpression anySize(QStringLiteral("font(-size)?\\s*:"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (const std::optional<qreal> em = headingEm(tag);
+            em && !sized && !(style && style->value.contains(anySize))) {
             points = *em * around;
             const QString size = QLatin1String("font-size:") + QString::number(points, 'g', 6) + QLatin1String("pt");
             if (style) {

@@ -820,6 +820,7 @@ void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
     QTest::newRow("a second heading with a style") << "<h2 style=\"color: red\">x</h2>" << 18.0;
     QTest::newRow("a heading in sized text") << "<div style=\"font-size: 10pt\"><h2>x</h2></div>" << 15.0;
     QTest::newRow("a heading's own size") << "<h1 style=\"font-size: 10pt\">x</h1>" << 10.0;
+    QTest::newRow("a heading's size in the short form") << "<h1 style=\"font: bold 30px serif\">x</h1>" << 22.5;
     QTest::newRow("em in a heading") << "<h2>a <span style=\"font-size: 0.5em\">x</span></h2>" << 9.0;
     QTest::newRow("past end tags that match nothing open")
         << "<div style=\"font-size: 10pt\"><dl><dt>a<dd>b</i></b><dd><span style=\"font-size: 2em\">x</span></dl></div>"
