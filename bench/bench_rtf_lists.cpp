@@ -244,6 +244,31 @@ int runNestedPaste(const BenchOptions& options)
     return missed;
 }
 
+// A page of many items left open, as a definition list often is, with end tags that match nothing open among
+// them: each such tag is passed over in the time of one.
+int runStrayEndTags(const BenchOptions& options)
+{
+    const int items = int(scaled(options.size, 20000, 100));
+    QString html = QStringLiteral("<div style=\"font-size: 10pt\"><dl>");
+    for (int i = 1; i <= items; ++i)
+        html += QStringLiteral("<dt>term %1<dd><span style=\"font-size: 1.5em\">said</span></i>").arg(i);
+    html += QStringLiteral("</dl></div>");
+    bool right = true;
+    const double pasteMs = medianMs(std::min(options.repeats, 3), [&] {
+        QTextDocument storable;
+        documents::readStorable(html, {}, storable);
+        right = right && storable.blockCount() >= 2 * items;
+    });
+    int missed = 0;
+    if (!right) {
+        reportLine(QStringLiteral("stray end tags: an item was lost MISSED"));
+        ++missed;
+    }
+    missed +=
+        !reportMs(QStringLiteral("paste %1 items left open among end tags of nothing open").arg(items), pasteMs, 1000);
+    return missed;
+}
+
 int runNumberedList(const BenchOptions& options)
 {
     const int items = int(scaled(options.size, 20000, 100));
@@ -331,5 +356,6 @@ int runOwnListIds(const BenchOptions& options)
 int runRtfLists(const BenchOptions& options)
 {
     return runReadBullets(options) + runListEditing(options) + runListCopy(options) + runPastedList(options) +
-           runNestedPaste(options) + runNumberedList(options) + runDrawnList(options) + runOwnListIds(options);
+           runNestedPaste(options) + runStrayEndTags(options) + runNumberedList(options) + runDrawnList(options) +
+           runOwnListIds(options);
 }

@@ -157,7 +157,7 @@ QMimeData* ContentEdit::createMimeDataFromSelection() const
 
 bool ContentEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return offersPicture(*source) || !PictureIntake::pictureFilesOf(*source).isEmpty() ||
+    return offersPicture(*source) || !PictureIntake::droppedFilesOf(*source).isEmpty() ||
            QTextEdit::canInsertFromMimeData(source);
 }
 
@@ -171,15 +171,23 @@ void ContentEdit::dropEvent(QDropEvent* event)
 
 bool ContentEdit::insertPictureFiles(const QMimeData& source)
 {
-    const QStringList files = PictureIntake::pictureFilesOf(source);
+    const QList<DroppedFile> files = PictureIntake::droppedFilesOf(source);
     if (files.isEmpty())
         return false;
     const controls::BusyPointer busy;
     QTextCursor all = textCursor();
     all.beginEditBlock();
-    // Each takes what room the ones before it leave.
-    for (const QString& file : files)
-        insertPicture(pictureIntake().fromFile(file));
+    // Each picture takes what room the ones before it leave; the other files come in after them as their text, a
+    // line each, as one dropped alone does.
+    QStringList texts;
+    for (const DroppedFile& file : files) {
+        if (file.picture.isEmpty())
+            texts << file.text;
+        else
+            insertPicture(pictureIntake().fromFile(file.picture));
+    }
+    if (!texts.isEmpty())
+        insertPlainText(texts.join(u'\n'));
     all.endEditBlock();
     return true;
 }

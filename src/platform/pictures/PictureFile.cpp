@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -14,7 +15,7 @@
 
 namespace pictures {
 
-std::optional<QByteArray> PictureFile::read(const QString& path)
+std::optional<QByteArray> PictureFile::read(const QString& path, qint64 most)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat status = {};
@@ -25,8 +26,8 @@ std::optional<QByteArray> PictureFile::read(const QString& path)
     if (file < 0)
         return std::nullopt;
     const auto closing = qScopeGuard([file] { ::close(file); });
-    constexpr qsizetype most = limits::MaxPictureBytes;
-    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > most)
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > std::min<qint64>(most, limits::MaxPictureBytes))
         return std::nullopt;
     // No more than its size says: a file of the system may say it is empty and give bytes without end, and a
     // file that grows while it is read gives no more than it had.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <QByteArray>
 
@@ -16,9 +17,10 @@ namespace pictures {
 class PictureFile
 {
 public:
-    // Nothing when `path` is no regular file, cannot be read, or holds more than MaxPictureBytes; the bytes up to
-    // the size it had when opened.
-    static std::optional<QByteArray> read(const QString& path);
+    // Nothing when `path` is no regular file, cannot be read, or holds more than MaxPictureBytes or `most`; the
+    // bytes up to the size it had when opened. `most` is the size it was found to have where a caller checked it
+    // beforehand, that a file replaced since is not read past what was checked.
+    static std::optional<QByteArray> read(const QString& path, qint64 most = limits::MaxPictureBytes);
     // Its pixels, as PictureDecoder decodes them within `budgetBytes`.
     static Decoded decode(const QString& path, qint64 budgetBytes);
 };

@@ -2,7 +2,9 @@
 
 #include "platform/rtf/HtmlTags.h"
 
+#include <QHash>
 #include <QList>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -103,45 +105,87 @@ QList<Length> fontSizesOf(const HtmlAttribute& style, qsizetype at, qreal around
     return sizes;
 }
 
+// The size a browser gives a heading of its own, in em of the text around it.
+std::optional<qreal> headingEm(const HtmlTag& tag)
+{
+    static const std::pair<const char16_t*, qreal> headings[] = {{u"h1", 2.0}, {u"h2", 1.5},  {u"h3", 1.17},
+                                                                 {u"h4", 1.0}, {u"h5", 0.83}, {u"h6", 0.67}};
+    for (const auto& [name, em] : headings)
+        if (tag.is(name))
+            return em;
+    return std::nullopt;
+}
+
 } // namespace
 
-QString withFontSizesInPoints(const QString& html, qreal bodyPoints)
+QString withFontSizesInPoints(const QString& html)
 {
     struct Open
     {
-        QStringView name;
+        QString name; // in lower case
         qreal points;
     };
     QList<Open> open;
+    // How many of each name are open: an end tag that matches none is passed over without a look at them all.
+    QHash<QString, int> openOf;
+    const auto close = [&open, &openOf](qsizetype from) {
+        for (qsizetype i = from; i < open.size(); ++i)
+            --openOf[open.at(i).name];
+        open.resize(from);
+    };
     QString out;
     qsizetype copied = 0;
+    const auto replace = [&](qsizetype from, qsizetype to, const QString& with) {
+        if (out.isEmpty())
+            out.reserve(html.size() + 64);
+        out.append(QStringView(html).sliced(copied, from - copied));
+        out.append(with);
+        copied = to;
+    };
     HtmlTags tags(html);
     for (HtmlTag tag; tags.next(tag);) {
+        const QString name = tag.name.toString().toLower();
         if (tag.closing) {
-            for (qsizetype i = open.size() - 1; i >= 0; --i) {
-                if (open.at(i).name.compare(tag.name, Qt::CaseInsensitive) == 0) {
-                    open.resize(i);
-                    break;
-                }
+            if (openOf.value(name) > 0) {
+                qsizetype i = open.size() - 1;
+                while (open.at(i).name != name)
+                    --i;
+                close(i);
             }
             continue;
         }
-        if (endsItsKind(tag) && !open.isEmpty() && open.last().name.compare(tag.name, Qt::CaseInsensitive) == 0)
-            open.removeLast();
-        qreal points = open.isEmpty() ? bodyPoints : open.last().points;
-        if (const HtmlAttribute* style = tag.attribute(u"style")) {
-            const qreal around = points;
+        if (endsItsKind(tag) && !open.isEmpty() && open.last().name == name)
+            close(open.size() - 1);
+        const qreal around = open.isEmpty() ? BrowserTextPoints : open.last().points;
+        qreal points = around;
+        bool sized = false;
+        const HtmlAttribute* style = tag.attribute(u"style");
+        if (style) {
             for (const Length& size : fontSizesOf(*style, style->value.data() - html.constData(), around)) {
-                if (out.isEmpty())
-                    out.reserve(html.size() + 64);
-                out.append(QStringView(html).sliced(copied, size.from - copied));
-                out.append(QString::number(size.points, 'g', 6) + QLatin1String("pt"));
-                copied = size.to;
+                replace(size.from, size.to, QString::number(size.points, 'g', 6) + QLatin1String("pt"));
                 points = size.points;
+                sized = true;
             }
         }
-        if (!isVoid(tag) && !tag.selfClosing)
-            open.append({tag.name, points});
+        // Qt's reader makes a heading larger than the editor's text, which a body keeps no record of. A size given
+        // in a way Qt reads for itself, such as a keyword or the short form, is the heading's own as well.
+        static const QRegularExpression anySize(QStringLiteral("font(-size)?\\s*:"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (const std::optional<qreal> em = headingEm(tag);
+            em && !sized && !(style && style->value.contains(anySize))) {
+            points = *em * around;
+            const QString size = QLatin1String("font-size:") + QString::number(points, 'g', 6) + QLatin1String("pt");
+            if (style) {
+                const qsizetype end = style->value.data() - html.constData() + style->value.size();
+                replace(end, end, QLatin1Char(';') + size);
+            } else {
+                replace(tag.nameEnd, tag.nameEnd, QLatin1String(" style=\"") + size + QLatin1Char('"'));
+            }
+        }
+        if (!isVoid(tag) && !tag.selfClosing) {
+            open.append({name, points});
+            ++openOf[name];
+        }
     }
     if (copied == 0)
         return html;

@@ -3,6 +3,7 @@
 #include "platform/rtf/HtmlTags.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/RtfLimits.h"
+#include "platform/rtf/StyleText.h"
 
 #include <QHash>
 #include <QList>
@@ -148,37 +149,6 @@ QString markedTag(QStringView html, const HtmlTag& tag, int depth, bool fromQt, 
                QLatin1String("';\"");
     }
     out += tag.selfClosing ? QLatin1String("/>") : QLatin1String(">");
-    return out;
-}
-
-// The text of a style element as Qt's reader is to see it. That reader finds tags in it, as it does in a
-// script, where they may take the element's end tag with them and hide the rest of the page; in CSS, the
-// escape \00003c is the '<' it stands for. A comment is left to Qt, which drops it as it always has; one left
-// open would run to the end of the page there, and is left out, as CSS itself passes over its opening.
-QString styleForQt(QStringView css)
-{
-    QString out;
-    out.reserve(css.size() + 64);
-    // Where the next comment's end is, found once for all the openings before it: none past the last.
-    qsizetype close = 0;
-    for (qsizetype i = 0; i < css.size(); ++i) {
-        if (css[i] != u'<') {
-            out += css[i];
-            continue;
-        }
-        if (!css.sliced(i).startsWith(u"<!--")) {
-            out += QLatin1String("\\00003c");
-            continue;
-        }
-        if (close >= 0 && close < i + 4)
-            close = css.indexOf(u"-->", i + 4);
-        if (close >= 0) {
-            out += css.sliced(i, close + 3 - i);
-            i = close + 2;
-        } else {
-            i += 3;
-        }
-    }
     return out;
 }
 

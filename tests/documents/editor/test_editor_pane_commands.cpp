@@ -10,6 +10,7 @@
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/RtfWriter.h"
 #include "support/LinesOfText.h"
 #include "support/Watchdog.h"
 
@@ -491,6 +492,53 @@ private Q_SLOTS:
 
         QCOMPARE(title, QString(app::LS(Str::Msg_Processing)).remove(QRegularExpression(QStringLiteral("[:：]$"))));
         QCOMPARE(cancel, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QVERIFY(!m->marked());
+        QVERIFY(!m->editor()->document()->isRedoAvailable());
+        QVERIFY(m->prompter.messages().isEmpty());
+    }
+
+    // Cancel while a large page or rich text is laid out, once read: the paste is taken back, the body as it was,
+    // unmarked, and nothing to redo.
+    void aLargePasteCancelledWhileLaidOutIsTakenBack_data()
+    {
+        QTest::addColumn<bool>("rich");
+        QTest::newRow("a page") << false;
+        QTest::newRow("rich text") << true;
+    }
+
+    void aLargePasteCancelledWhileLaidOutIsTakenBack()
+    {
+        QFETCH(bool, rich);
+        openStored(*m);
+        const QString text = linesOfText(2 * 1000 * 1000);
+        auto* offered = new QMimeData;
+        if (rich) {
+            QTextDocument body;
+            body.setPlainText(text);
+            offered->setData(QStringLiteral("text/rtf"), rtf::RtfWriter::toRtf(body));
+        } else {
+            offered->setHtml(pageOf(text));
+        }
+        QGuiApplication::clipboard()->setMimeData(offered);
+        bool layingOut = false;
+        bool cancelled = false;
+        connect(m->editor(), &documents::ContentEdit::longPasteStarted, this, [&] { layingOut = true; });
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* box = m->pane->findChild<controls::LongJobDialog*>();
+            if (!layingOut || cancelled || !box || !box->isVisible())
+                return;
+            cancelled = true;
+            QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
+        });
+        watch.start();
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            m->pane->mnuPaste();
+        }
+        QVERIFY(cancelled);
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
         QVERIFY(!m->marked());
         QVERIFY(!m->editor()->document()->isRedoAvailable());

@@ -385,8 +385,13 @@ private Q_SLOTS:
             };
             *row("a picture file") << language << files({photo}) << "before " << 1 << 60 << nothing;
             *row("two picture files") << language << files({photo, drawing}) << "before " << 2 << 60 << nothing;
+            // As a file manager drags a selection: the pictures come in, then any other file as its text.
             *row("a picture file and another file")
-                << language << files({photo, notes}) << "before " + photo + "\n" + notes << 0 << 0 << nothing;
+                << language << files({photo, notes}) << "before " + notes << 1 << 60 << nothing;
+            *row("another file and a picture file, then more")
+                << language << files({notes, drawing, notes, posing, "http://127.0.0.1:9/page.html"})
+                << "before " + notes + "\n" + notes + "\nhttp://127.0.0.1:9/page.html" << 1 << 30
+                << Said([] { return QStringList{app::LS(Str::Msg_PictureUnreadable)}; });
             // A browser drags the picture of a page opened from a file as its file, its page and its bytes.
             *row("a picture dragged from a page") << language << Offer([=] {
                 return offer({{"text/uri-list", photo.toUtf8() + "\r\n"},

@@ -309,8 +309,9 @@ private Q_SLOTS:
     void filesAreReadNoFurtherThanTheirSize_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<qint64>("most"); // the bytes it may give; none when it is not read
-        QTest::addColumn<bool>("grows");  // while it is read
+        QTest::addColumn<qint64>("most");    // the bytes it may give; none when it is not read
+        QTest::addColumn<bool>("grows");     // while it is read
+        QTest::addColumn<qint64>("checked"); // the size a caller found it to have beforehand
         QVERIFY(m_files.isValid());
         const QByteArray picture = forged::greyPixelPng({});
         const QString regular = m_files.filePath(QStringLiteral("picture.png"));
@@ -325,18 +326,23 @@ private Q_SLOTS:
         const QString pipe = m_files.filePath(QStringLiteral("pipe.png"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
-        QTest::newRow("a picture") << regular << qint64(picture.size()) << false;
-        QTest::newRow("a device") << "/dev/zero" << qint64(-1) << false;
-        QTest::newRow("a pipe") << pipe << qint64(-1) << false;
-        QTest::newRow("a folder") << m_files.path() << qint64(-1) << false;
+        const qint64 bound = limits::MaxPictureBytes;
+        QTest::newRow("a picture") << regular << qint64(picture.size()) << false << bound;
+        QTest::newRow("a picture of the size checked")
+            << regular << qint64(picture.size()) << false << qint64(picture.size());
+        QTest::newRow("a picture larger than checked") << regular << qint64(-1) << false << qint64(picture.size() - 1);
+        QTest::newRow("a device") << "/dev/zero" << qint64(-1) << false << bound;
+        QTest::newRow("a pipe") << pipe << qint64(-1) << false << bound;
+        QTest::newRow("a folder") << m_files.path() << qint64(-1) << false << bound;
         QTest::newRow("a file past the bound")
-            << sparse(QStringLiteral("huge.png"), qint64(limits::MaxPictureBytes) + 1) << qint64(-1) << false;
-        QTest::newRow("no file") << m_files.filePath(QStringLiteral("missing.png")) << qint64(-1) << false;
-        QTest::newRow("a file of the system that says it is empty") << "/proc/self/status" << qint64(0) << false;
-        QTest::newRow("one that never ends") << "/proc/self/pagemap" << qint64(0) << false;
+            << sparse(QStringLiteral("huge.png"), qint64(limits::MaxPictureBytes) + 1) << qint64(-1) << false << bound;
+        QTest::newRow("no file") << m_files.filePath(QStringLiteral("missing.png")) << qint64(-1) << false << bound;
+        QTest::newRow("a file of the system that says it is empty")
+            << "/proc/self/status" << qint64(0) << false << bound;
+        QTest::newRow("one that never ends") << "/proc/self/pagemap" << qint64(0) << false << bound;
         QTest::newRow("a file of the bound's size that grows while it is read")
-            << sparse(QStringLiteral("growing.png"), limits::MaxPictureBytes) << qint64(limits::MaxPictureBytes)
-            << true;
+            << sparse(QStringLiteral("growing.png"), limits::MaxPictureBytes) << qint64(limits::MaxPictureBytes) << true
+            << bound;
     }
 
     void filesAreReadNoFurtherThanTheirSize()
@@ -344,12 +350,13 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(qint64, most);
         QFETCH(bool, grows);
+        QFETCH(qint64, checked);
         QVERIFY(!path.isEmpty());
         std::optional<QByteArray> bytes;
         {
             // Grows from the moment the file is opened, while it is read.
             const std::optional<Growing> growing = grows ? std::optional<Growing>(std::in_place, path) : std::nullopt;
-            bytes = PictureFile::read(path);
+            bytes = PictureFile::read(path, checked);
         }
         if (grows)
             QVERIFY(!bytes || bytes->size() <= most);
@@ -357,7 +364,8 @@ private Q_SLOTS:
             QVERIFY(!bytes);
         else
             QCOMPARE(bytes.value_or(QByteArray("none")).size(), most);
-        QCOMPARE(PictureFile::decode(path, limits::MaxIconBytes).ok(), most > 0 && !grows);
+        if (checked == limits::MaxPictureBytes)
+            QCOMPARE(PictureFile::decode(path, limits::MaxIconBytes).ok(), most > 0 && !grows);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
 #include "platform/rtf/HtmlFontSizes.h"
+#include "platform/rtf/HtmlPictureSizes.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -23,6 +23,8 @@
 #include <QUrl>
 
 #include <algorithm>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -179,7 +181,9 @@ private:
     int fromFile(const QString& path)
     {
         struct stat status = {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return missingFor(errno == ENOENT || errno == ENOTDIR ? Missing::NotFetched : Missing::Unreadable);
+        if (!S_ISREG(status.st_mode))
             return missingFor(Missing::Unreadable);
         const std::pair<quint64, quint64> file(status.st_dev, status.st_ino);
         if (const auto known = m_outcomeOfFile.constFind(file); known != m_outcomeOfFile.cend())
@@ -189,10 +193,8 @@ private:
             outcome = missingFor(Missing::NoRoom);
         } else {
             m_readLeft -= status.st_size;
-            const std::optional<QByteArray> bytes = pictures::PictureFile::read(path);
-            // It may have grown since.
-            if (bytes)
-                m_readLeft -= std::max<qint64>(0, bytes->size() - status.st_size);
+            // No more than was checked, should it have been replaced since.
+            const std::optional<QByteArray> bytes = pictures::PictureFile::read(path, status.st_size);
             outcome = bytes ? fromBytes(*bytes) : missingFor(Missing::Unreadable);
         }
         m_outcomeOfFile.insert(file, outcome);
@@ -242,9 +244,7 @@ PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& addr
     , m_pictureRoom(pictureRoom)
 {
     // Its pictures are read when first asked for.
-    const QFont body = m_page->defaultFont();
-    const qreal bodyPoints = body.pointSizeF() > 0 ? body.pointSizeF() : body.pixelSize() * 0.75;
-    rtf::setHtmlWithListStarts(*m_page, rtf::withFontSizesInPoints(html, bodyPoints));
+    rtf::setHtmlWithListStarts(*m_page, rtf::withPictureSizesOfStyles(rtf::withFontSizesInPoints(html)));
 }
 
 PastedPage::~PastedPage() = default;

@@ -261,24 +261,36 @@ IntakeResult PictureIntake::fromFile(const QString& path) const
     return fromBytes(*bytes);
 }
 
-QStringList PictureIntake::pictureFilesOf(const QMimeData& source)
+QList<DroppedFile> PictureIntake::droppedFilesOf(const QMimeData& source)
 {
     // A page that names a file, as a browser drags the picture of a page opened from a file, is read as the page,
     // at the size it shows the picture at.
     if (!source.hasUrls() || source.hasHtml())
         return {};
+    const QList<QUrl> addresses = source.urls();
+    // A file manager gives each address a line of the text as well, which a file that is no picture brings.
+    QStringList lines = source.text().split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    if (lines.size() != addresses.size())
+        lines.clear();
     const QMimeDatabase types;
-    QStringList files;
-    for (const QUrl& address : source.urls()) {
-        if (!address.isLocalFile())
-            return {};
-        const QString path = address.toLocalFile();
+    QList<DroppedFile> files;
+    bool anyPicture = false;
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const QUrl& address = addresses.at(i);
+        const QString path = address.isLocalFile() ? address.toLocalFile() : QString();
         // By its name, as a file manager shows it: the drag asks at every move of the mouse.
-        if (!types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/")))
-            return {};
-        files << path;
+        if (!path.isEmpty() &&
+            types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/"))) {
+            files.append({path, QString()});
+            anyPicture = true;
+        } else {
+            files.append({QString(), lines.isEmpty() ? address.toString() : lines.at(i)});
+        }
     }
-    return files;
+    return anyPicture ? files : QList<DroppedFile>();
 }
 
 IntakeResult PictureIntake::fromMimeData(const QMimeData& source) const

@@ -4,6 +4,7 @@
 #include "platform/pictures/PictureBytes.h"
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QStringList>
 
@@ -22,6 +23,13 @@ struct TakenPicture
     // Made smaller for the room the document's other pictures left, rather than for the limits of one picture.
     bool forRoom = false;
     bool reduced() const { return original != image.size(); }
+};
+
+// A file a drop names: a picture file of this computer by its path, any other as the text the drop gives for it.
+struct DroppedFile
+{
+    QString picture;
+    QString text;
 };
 
 enum class IntakeError {
@@ -65,9 +73,9 @@ public:
     IntakeResult fromMimeData(const QMimeData& source) const;
     // The picture file at `path`, as Insert Picture takes it; only a regular file of a picture's size is read.
     IntakeResult fromFile(const QString& path) const;
-    // The files a drop names, where it names files alone and they are all picture files of this computer, by their
-    // names; none otherwise.
-    static QStringList pictureFilesOf(const QMimeData& source);
+    // The files a drop names, in their order, where it names files alone and one of them at least is a picture
+    // file of this computer; none otherwise.
+    static QList<DroppedFile> droppedFilesOf(const QMimeData& source);
 
     // The room the pictures of `document` take of a body's picture memory: the pixels of each picture once, as the
     // reader counts them when its body is read again, though it stands in many places; and for each further place

@@ -570,7 +570,10 @@ void TestTextCopy::pastedPagesSayWhatIsLeftOut_data()
                               << PicturesLeftOut{0, 1, 0};
     QTest::newRow("a file that is not there")
         << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.filePath("missing.png")).toString()) << all << 0
-        << PicturesLeftOut{0, 1, 0};
+        << PicturesLeftOut{1, 0, 0};
+    QTest::newRow("a file in a folder that is not there")
+        << "<p>text</p>" + img(QUrl::fromLocalFile(m_folder.filePath("missing/a.png")).toString()) << all << 0
+        << PicturesLeftOut{1, 0, 0};
     // 40 x 30 pixels take 4,800 bytes.
     QTest::newRow("past the room") << "<p>text</p>" + img(sound) + img(other) + img(third) << qint64(10000) << 2
                                    << PicturesLeftOut{0, 0, 1};
@@ -695,24 +698,48 @@ void TestTextCopy::pastedPicturesKeepTheirProportions_data()
 {
     QTest::addColumn<QString>("sizes"); // the attributes of the picture
     QTest::addColumn<QSizeF>("shown");
+    QTest::addColumn<QString>("sheet"); // of the page, where it has one
     // 160 x 107, as a photo of 1600 x 1067.
-    QTest::newRow("width alone") << "width=\"48\"" << QSizeF(48, 32.1);
-    QTest::newRow("height alone") << "height=\"32.1\"" << QSizeF(48, 32.1);
-    QTest::newRow("a width wider than the picture") << "width=\"320\"" << QSizeF(320, 214);
-    QTest::newRow("both, out of proportion") << "width=\"48\" height=\"50\"" << QSizeF(48, 50);
-    QTest::newRow("neither") << QString() << QSizeF(160, 107);
+    QTest::newRow("width alone") << "width=\"48\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("height alone") << "height=\"32.1\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("a width wider than the picture") << "width=\"320\"" << QSizeF(320, 214) << QString();
+    QTest::newRow("both, out of proportion") << "width=\"48\" height=\"50\"" << QSizeF(48, 50) << QString();
+    QTest::newRow("neither") << QString() << QSizeF(160, 107) << QString();
     // Qt's reader reads a number of pixels alone: a picture sized otherwise shows at its own size.
-    QTest::newRow("a width in per cent") << "width=\"50%\"" << QSizeF(160, 107);
-    QTest::newRow("a width with a unit, a height alone") << "width=\"48px\" height=\"53.5\"" << QSizeF(80, 53.5);
+    QTest::newRow("a width in per cent") << "width=\"50%\"" << QSizeF(160, 107) << QString();
+    QTest::newRow("a width with a unit, a height alone")
+        << "width=\"48px\" height=\"53.5\"" << QSizeF(80, 53.5) << QString();
+    // As a browser shows it, a width or height a style gives wins over the attribute.
+    QTest::newRow("a width in its style") << "style=\"width:320px\"" << QSizeF(320, 214) << QString();
+    QTest::newRow("a height in its style") << "style=\"border: 0; height: 53.5px\"" << QSizeF(80, 53.5) << QString();
+    QTest::newRow("its style over the attribute")
+        << "width=\"200\" style=\"width:80px\"" << QSizeF(80, 53.5) << QString();
+    QTest::newRow("its style's width, the attribute's height")
+        << "width=\"200\" height=\"50\" style=\"WIDTH: 80PX\"" << QSizeF(80, 50) << QString();
+    QTest::newRow("points in its style") << "style=\"width: 36pt\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("auto in its style") << "width=\"200\" height=\"53.5\" style=\"width: auto\"" << QSizeF(80, 53.5)
+                                       << QString();
+    QTest::newRow("per cent in its style") << "width=\"48\" style=\"width: 50%\"" << QSizeF(48, 32.1) << QString();
+    QTest::newRow("a class of a style sheet") << "class=\"w\"" << QSizeF(48, 32.1) << ".w { width: 48px }";
+    QTest::newRow("an id over a class") << "class=\"w\" id=\"p\"" << QSizeF(80, 53.5)
+                                        << "#p { width: 80px } img.w { width: 48px }";
+    QTest::newRow("the later of two rules")
+        << "class=\"a  b\"" << QSizeF(48, 32.1) << "<!-- .a, .c { height: 53.5px } /* } */ .b { height: 32.1px } -->";
+    QTest::newRow("its style over the sheet")
+        << "class=\"w\" style=\"width:80px\" width=\"20\"" << QSizeF(80, 53.5) << "img.w { width: 48px }";
+    QTest::newRow("rules for other elements and within at-rules")
+        << "class=\"w\"" << QSizeF(160, 107)
+        << "p img { width: 48px } @media print { img { width: 48px } } div.w { width: 48px } .w:hover { width: 48px }";
 }
 
 void TestTextCopy::pastedPicturesKeepTheirProportions()
 {
     QFETCH(QString, sizes);
     QFETCH(QSizeF, shown);
+    QFETCH(QString, sheet);
     const QByteArray png = encodedPicture(photoLikePicture(160, 107), "png");
-    const QString html = QStringLiteral("<p>seen <img src=\"data:image/png;base64,%1\" %2></p>")
-                             .arg(QString::fromLatin1(png.toBase64()), sizes);
+    const QString html = QStringLiteral("<style>%3</style><p>seen <img src=\"data:image/png;base64,%1\" %2></p>")
+                             .arg(QString::fromLatin1(png.toBase64()), sizes, sheet);
     QTextDocument pasted;
     readStorable(html, {}, pasted);
     QTextDocument reopened;
@@ -751,7 +778,7 @@ void TestTextCopy::pastedPagesFindPicturesBesideThemselves_data()
     QTest::newRow("beside a page on another computer")
         << "photo24.png" << QStringLiteral("file://elsewhere") + QUrl(page).path() << PicturesLeftOut{1, 0, 0};
     QTest::newRow("where the page is not said") << "photo24.png" << QString() << PicturesLeftOut{1, 0, 0};
-    QTest::newRow("not there") << "missing.png" << page << PicturesLeftOut{0, 1, 0};
+    QTest::newRow("not there") << "missing.png" << page << PicturesLeftOut{1, 0, 0};
 }
 
 void TestTextCopy::pastedPagesFindPicturesBesideThemselves()
@@ -774,7 +801,6 @@ void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
 {
     QTest::addColumn<QString>("html"); // the text "x" in it
     QTest::addColumn<qreal>("points"); // 0 for the body's own size
-    const qreal normal = QTextDocument().defaultFont().pointSizeF();
     QTest::newRow("pixels") << "<p><span style=\"font-size: 24px\">x</span></p>" << 18.0;
     QTest::newRow("pixels with a fraction") << "<p style=\"color: red; font-size:13.3333px;\">x</p>" << 10.0;
     QTest::newRow("points") << "<p style=\"font-size: 18pt\">x</p>" << 18.0;
@@ -782,9 +808,23 @@ void TestTextCopy::pastedTextKeepsTheSizeItShows_data()
                                   << 22.5;
     QTest::newRow("per cent in points") << "<div style=\"font-size: 16pt\"><p style=\"font-size: 150%\">x</p></div>"
                                         << 24.0;
-    QTest::newRow("em in em") << "<div style=\"font-size: 2em\"><b style=\"font-size: 0.75em\">x</b></div>"
-                              << 1.5 * normal;
-    QTest::newRow("em of the body's size") << "<p style=\"font-size: 2EM !important\">x</p>" << 2 * normal;
+    QTest::newRow("em in em") << "<div style=\"font-size: 2em\"><b style=\"font-size: 0.75em\">x</b></div>" << 18.0;
+    // A page that sets no size of its own shows its text at a browser's 16 pixels, whatever the editor's size.
+    QTest::newRow("em of a browser's text") << "<p style=\"font-size: 2EM !important\">x</p>" << 24.0;
+    QTest::newRow("em in a span") << "<p><span style=\"font-size: 1.5em\">x</span></p>" << 18.0;
+    QTest::newRow("per cent of a browser's text") << "<p style=\"font-size: 75%\">x</p>" << 9.0;
+    QTest::newRow("em of the page's body")
+        << "<body style=\"font-size: 10pt\"><span style=\"font-size: 1.5em\">x</span></body>" << 15.0;
+    // Headings are as large as a browser makes them, of the text around them.
+    QTest::newRow("a first heading") << "<h1>x</h1>" << 24.0;
+    QTest::newRow("a second heading with a style") << "<h2 style=\"color: red\">x</h2>" << 18.0;
+    QTest::newRow("a heading in sized text") << "<div style=\"font-size: 10pt\"><h2>x</h2></div>" << 15.0;
+    QTest::newRow("a heading's own size") << "<h1 style=\"font-size: 10pt\">x</h1>" << 10.0;
+    QTest::newRow("a heading's size in the short form") << "<h1 style=\"font: bold 30px serif\">x</h1>" << 22.5;
+    QTest::newRow("em in a heading") << "<h2>a <span style=\"font-size: 0.5em\">x</span></h2>" << 9.0;
+    QTest::newRow("past end tags that match nothing open")
+        << "<div style=\"font-size: 10pt\"><dl><dt>a<dd>b</i></b><dd><span style=\"font-size: 2em\">x</span></dl></div>"
+        << 20.0;
     QTest::newRow("after an element closes")
         << "<div style=\"font-size: 10pt\"><span style=\"font-size: 3em\">a</span><i style=\"font-size: 2em\">x</i>"
            "</div>"
