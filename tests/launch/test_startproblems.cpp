@@ -179,10 +179,9 @@ private Q_SLOTS:
         QVERIFY2(text.contains("not a usable library"), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
         verifyAnotherLibraryOffered(launch);
-        // The file as it was, and nothing beside it but the lock of this run; the error log says what was found.
+        // The file as it was, and nothing beside it; the error log says what was found.
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         const QByteArray log = after.take("ErrorLog.log");
-        QVERIFY(after.remove("Ravelo.db.open.lock"));
         QCOMPARE(after, before);
         QVERIFY2(QString::fromUtf8(log).contains(path), log.constData());
     }
