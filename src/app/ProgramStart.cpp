@@ -52,7 +52,7 @@ std::optional<int> ProgramStart::run()
     if (m_plan.next == StartupNext::HandedOver)
         return 0;
     if (m_plan.next == StartupNext::OpenElsewhere) {
-        controls::msgBox(nullptr, libraryOpenElsewhereText(m_plan.libraryPath), controls::MsgButtons::Ok,
+        controls::msgBox(nullptr, libraryOpenElsewhereText(m_plan.libraryPath, m_plan.claim), controls::MsgButtons::Ok,
                          controls::MsgIcon::Information, AppTitle);
         return RaveloApplication::FatalExitCode;
     }
@@ -119,9 +119,15 @@ RuntimeFilesStatus ProgramStart::writeRuntimeFiles()
     return RuntimeFilesStatus::fail(StartupError::RuntimeFiles, written.errorText());
 }
 
-ClaimOutcome ProgramStart::claimLibrary(const QString& library)
+ClaimResult ProgramStart::claimLibrary(const QString& library)
 {
-    return m_services.claimLibrary ? m_services.claimLibrary(library) : ClaimOutcome::Ours;
+    return m_services.claimLibrary ? m_services.claimLibrary(library) : ClaimResult();
+}
+
+void ProgramStart::libraryMade(const QString& library)
+{
+    if (m_services.libraryMade)
+        m_services.libraryMade(library);
 }
 
 void ProgramStart::closeSplash()

@@ -34,8 +34,9 @@ public:
         MainWindowMaker makeMainWindow;
         // After the main window is up: the long jobs that were left for it (the search-text rebuild).
         std::function<void(StartupMainWindow& window, const StartupPlan& plan)> mainWindowShown;
-        // StartupHooks::claimLibrary; without it every library is this program's.
-        std::function<ClaimOutcome(const QString& library)> claimLibrary = {};
+        // StartupHooks::claimLibrary and libraryMade; without them every library is this program's.
+        std::function<ClaimResult(const QString& library)> claimLibrary = {};
+        std::function<void(const QString& library)> libraryMade = {};
     };
 
     explicit ProgramStart(Services services, QObject* parent = nullptr);
@@ -58,7 +59,8 @@ public:
 private:
     void showSplash() override;
     RuntimeFilesStatus writeRuntimeFiles() override;
-    ClaimOutcome claimLibrary(const QString& library) override;
+    ClaimResult claimLibrary(const QString& library) override;
+    void libraryMade(const QString& library) override;
     void closeSplash();
     void showMainWindow();
     void registerHotKey();

@@ -51,7 +51,11 @@ ProgramLaunch::ProgramLaunch()
             if (plan.rebuildSearchTexts)
                 startSearchTextRebuild(window.widget(), store::MainConnection::path());
         },
-        [this](const QString& library) { return claimLibrary(library); }});
+        [this](const QString& library) { return claimLibrary(library); },
+        [this](const QString&) {
+            if (m_claim)
+                m_claim->libraryMade();
+        }});
     // The last window closed: the program ends, and a later start waits for the library instead of asking for a
     // window that is going.
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, m_start.get(), [this] {
@@ -70,13 +74,13 @@ ProgramLaunch::~ProgramLaunch()
     m_claim.reset();
 }
 
-ClaimOutcome ProgramLaunch::claimLibrary(const QString& library)
+ClaimResult ProgramLaunch::claimLibrary(const QString& library)
 {
     m_claim.reset();
     LibraryClaim::Taken taken = LibraryClaim::take(
         library, [this] { return bringForward(); }, ClaimWaits);
     m_claim = std::move(taken.claim);
-    return taken.outcome;
+    return {taken.outcome, taken.detail};
 }
 
 void ProgramLaunch::bringForward()

@@ -45,7 +45,7 @@ public:
 
 private:
     void showSettingsDialog(MainWindowHost& host, QWidget* owner);
-    ClaimOutcome claimLibrary(const QString& library);
+    ClaimResult claimLibrary(const QString& library);
     // For a later start on the library.
     void bringForward();
 

@@ -94,8 +94,9 @@ inline bool listensFor(const QString& library)
     return socket.waitForConnected(100);
 }
 
-// Whether the process `pid` holds the lock on `file`, as the system lists the locks: looked at without taking it.
-inline bool holdsLock(qint64 pid, const QString& file)
+// Whether a program holds its claim on the library `file`, as the system lists the locks: looked at without taking
+// it. The claim is a lock of an open file, which the list gives no process.
+inline bool libraryClaimed(const QString& file)
 {
     struct stat info = {};
     if (::stat(QFile::encodeName(file).constData(), &info) != 0)
@@ -103,11 +104,10 @@ inline bool holdsLock(qint64 pid, const QString& file)
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
         return false;
-    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF": the process, then the device and the file's number.
-    const QByteArray holder = " " + QByteArray::number(pid) + " ";
+    // "1: OFDLCK ADVISORY  WRITE -1 08:01:131090 1073742848 1073742848": the device and the file's number.
     const QByteArray inode = ":" + QByteArray::number(quint64(info.st_ino)) + " ";
     for (const QByteArray& line : locks.readAll().split('\n')) {
-        if (line.contains(holder) && line.contains(inode))
+        if (line.contains(" OFDLCK ") && line.contains(inode))
             return true;
     }
     return false;

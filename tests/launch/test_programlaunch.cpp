@@ -3,7 +3,6 @@
 #include "app/Frm_Config.h"
 #include "app/ProgramStart.h"
 #include "app/core/LanguageStrings.h"
-#include "app/core/LibraryLock.h"
 #include "app/core/StoreStartup.h"
 #include "app/frmLogin.h"
 #include "controls/OskaButton.h"
@@ -26,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/mount.h>
 
 using namespace app;
 
@@ -307,6 +308,10 @@ private Q_SLOTS:
         QTest::newRow("same folder, the login minimised") << QString() << true << true;
         QTest::newRow("another folder naming the library") << "data/Ravelo.db" << false << true;
         QTest::newRow("another folder naming it through a link") << "linked/Ravelo.db" << false << false;
+        // Other names of the same file.
+        QTest::newRow("another folder naming a hard link") << "hard.db" << false << true;
+        QTest::newRow("another folder naming a link to the file") << "link.db" << false << true;
+        QTest::newRow("another folder naming it through a bind mount") << "mounted/Ravelo.db" << false << true;
     }
 
     // As a double click on the launcher twice: the second start hands over to the window that is open and ends.
@@ -340,7 +345,18 @@ private Q_SLOTS:
         }
         QTemporaryDir otherFolder;
         QString folder = home.path();
+        const QString mounted = home.filePath("mounted");
+        const auto unmount = qScopeGuard([&mounted] { ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH); });
+        if (named.startsWith("mounted/")) {
+            QVERIFY(QDir().mkpath(mounted));
+            if (::mount(QFile::encodeName(home.filePath("data")).constData(), QFile::encodeName(mounted).constData(),
+                        nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("cannot mount a folder here");
+        }
         if (!named.isEmpty()) {
+            QVERIFY(::link(QFile::encodeName(home.filePath("data/Ravelo.db")).constData(),
+                           QFile::encodeName(home.filePath("hard.db")).constData()) == 0);
+            QVERIFY(QFile::link(home.filePath("data/Ravelo.db"), home.filePath("link.db")));
             QVERIFY(QFile::link(home.filePath("data"), home.filePath("linked")));
             writeText(otherFolder.filePath("Config.ini"),
                       "[DataBase]\nCH_PATH=0\nDATABASE_NAME=" + QFile::encodeName(home.filePath(named)) + "\n");
@@ -390,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(next.exitCode(), 0);
     }
 
-    // Killed with its library open, a program leaves its lock file and its socket behind: they keep nobody out.
+    // Killed with its library open, a program leaves its socket behind: it keeps nobody out.
     void aKilledProgramKeepsNobodyOut()
     {
         TempHome home;
@@ -402,7 +418,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || killed.state() != QProcess::Running, 60000);
         QVERIFY(::kill(pid_t(killed.processId()), SIGKILL) == 0);
         QVERIFY(killed.waitForFinished());
-        QVERIFY(QFileInfo::exists(app::LibraryLock::lockPath(library)));
+        QVERIFY(!libraryClaimed(library));
         QVERIFY(QFileInfo::exists(app::ShowRequests::nameFor(library)));
 
         QProcess next;
@@ -418,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(next.waitForFinished(60000));
         QCOMPARE(next.exitStatus(), QProcess::NormalExit);
         QCOMPARE(next.exitCode(), 0);
-        QVERIFY(!QFileInfo::exists(app::LibraryLock::lockPath(library)));
+        QVERIFY(!libraryClaimed(library));
     }
 };
 

@@ -121,6 +121,8 @@ QStringList refusalsThenQuit()
 
 } // namespace
 
+Q_DECLARE_METATYPE(app::ClaimOutcome)
+
 // Starts over a library or settings file that is damaged, read-only or of a newer version: the person is told
 // what is wrong, and nothing of theirs is lost or changed.
 class TestStartProblems final : public QObject
@@ -177,10 +179,9 @@ private Q_SLOTS:
         QVERIFY2(text.contains("not a usable library"), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
         verifyAnotherLibraryOffered(launch);
-        // The file as it was, and nothing beside it but the lock of this run; the error log says what was found.
+        // The file as it was, and nothing beside it; the error log says what was found.
         QMap<QString, QByteArray> after = folderSnapshot(home.filePath("data"));
         const QByteArray log = after.take("ErrorLog.log");
-        QVERIFY(after.remove("Ravelo.db.open.lock"));
         QCOMPARE(after, before);
         QVERIFY2(QString::fromUtf8(log).contains(path), log.constData());
     }
@@ -423,11 +424,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("language");
         QTest::addColumn<QString>("holder");
-        QTest::newRow("English, another user") << QByteArray("English") << "another user";
-        QTest::newRow("Chinese, another user") << QByteArray("GB2312") << "another user";
+        QTest::addColumn<ClaimOutcome>("outcome");
+        QTest::newRow("English, another user")
+            << QByteArray("English") << "another user" << ClaimOutcome::OpenElsewhere;
+        QTest::newRow("Chinese, another user") << QByteArray("GB2312") << "another user" << ClaimOutcome::OpenElsewhere;
+        // Beside the library, a lock file that account may not open: the library holds the claim all the same.
+        QTest::newRow("English, another user, a lock file it may not open")
+            << QByteArray("English") << "another user, lock file" << ClaimOutcome::OpenElsewhere;
         // As from another computer, where only the lock is seen.
-        QTest::newRow("English, only its lock seen") << QByteArray("English") << "lock";
-        QTest::newRow("English, does not answer") << QByteArray("English") << "this user";
+        QTest::newRow("English, only its lock seen") << QByteArray("English") << "lock" << ClaimOutcome::OpenElsewhere;
+        QTest::newRow("English, does not answer") << QByteArray("English") << "this user" << ClaimOutcome::NoAnswer;
+        QTest::newRow("Chinese, does not answer") << QByteArray("GB2312") << "this user" << ClaimOutcome::NoAnswer;
     }
 
     // Another program has the library open and its window cannot be brought forward: it runs under another account,
@@ -437,7 +444,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, language);
         QFETCH(QString, holder);
-        if (holder == "another user" && ::geteuid() != 0)
+        QFETCH(ClaimOutcome, outcome);
+        if (holder.startsWith("another user") && ::geteuid() != 0)
             QSKIP("only root starts a program as another user");
         TempHome home;
         prepareSmallLibrary(home, language, nullptr);
@@ -457,17 +465,20 @@ private Q_SLOTS:
             QCOMPARE(lock->state(), LibraryLock::State::Held);
         } else {
             std::optional<uid_t> account;
-            if (holder == "another user") {
+            if (holder.startsWith("another user")) {
                 account = 65534;
                 giveToNobody(home.path());
+            }
+            if (holder == "another user, lock file") {
+                const QString lockFile = LibraryLock::lockPath(library);
+                writeText(lockFile, QByteArray());
+                QVERIFY(::chmod(QFile::encodeName(lockFile).constData(), 0) == 0);
             }
             startProgram(other, home.path(), account);
             QVERIFY(other.waitForStarted());
             // Up: the lock held and, under this account, the requests taken.
             const QString file = QFileInfo(library).canonicalFilePath();
-            const auto up = [&] {
-                return holdsLock(other.processId(), LibraryLock::lockPath(file)) && (account || listensFor(file));
-            };
+            const auto up = [&] { return libraryClaimed(file) && (account || listensFor(file)); };
             QTest::qWaitFor([&] { return up() || other.state() != QProcess::Running; }, 60000);
             QCOMPARE(other.state(), QProcess::Running);
             // Held still while this start runs: what changes beside the library is then this start's doing. Under
@@ -484,7 +495,7 @@ private Q_SLOTS:
 
         QCOMPARE(prompter.messages().size(), 1);
         const QString text = prompter.messages().at(0).text;
-        QCOMPARE(text, libraryOpenElsewhereText(library));
+        QCOMPARE(text, libraryOpenElsewhereText(library, outcome));
         QVERIFY2(text.contains(library), qPrintable(text));
         QCOMPARE(text.startsWith("The library"), language == "English");
         QVERIFY(!launch.mainWindow());

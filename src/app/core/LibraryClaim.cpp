@@ -28,8 +28,9 @@ QString claimedFile(const QString& library)
 
 } // namespace
 
-LibraryClaim::LibraryClaim(std::unique_ptr<LibraryLock> lock, std::unique_ptr<ShowRequests> requests)
-    : m_lock(std::move(lock))
+LibraryClaim::LibraryClaim(QString file, std::unique_ptr<LibraryLock> lock, std::unique_ptr<ShowRequests> requests)
+    : m_file(std::move(file))
+    , m_lock(std::move(lock))
     , m_requests(std::move(requests))
 {
 }
@@ -46,34 +47,65 @@ void LibraryClaim::stopListening()
         m_requests->stop();
 }
 
+void LibraryClaim::libraryMade()
+{
+    if (!m_lock || !m_lock->making())
+        return;
+    if (!m_lock->holdMadeLibrary())
+        qWarning("The library %s was made and could not be locked; its lock file stays held", qPrintable(m_file));
+    // Found by the file from now on; a start that asks meanwhile tries again.
+    if (m_requests && !m_requests->listen(ShowRequests::nameFor(m_file)))
+        qWarning("Later starts on %s cannot bring this window forward", qPrintable(m_file));
+}
+
 LibraryClaim::Taken LibraryClaim::take(const QString& library, ShowRequests::BringForward bringForward, Waits waits)
 {
     const QString file = claimedFile(library);
-    const QString name = ShowRequests::nameFor(file);
     const QDeadlineTimer deadline(waits.forListener);
     const auto ours = [&](std::unique_ptr<LibraryLock> lock) {
+        const QString name = lock && lock->making() ? ShowRequests::makerNameFor(file) : ShowRequests::nameFor(file);
         auto requests = std::make_unique<ShowRequests>(std::move(bringForward));
         if (!requests->listen(name))
             qWarning("Later starts on %s cannot bring this window forward: no socket at %s", qPrintable(file),
                      qPrintable(name));
         return Taken{ClaimOutcome::Ours,
-                     std::unique_ptr<LibraryClaim>(new LibraryClaim(std::move(lock), std::move(requests)))};
+                     std::unique_ptr<LibraryClaim>(new LibraryClaim(file, std::move(lock), std::move(requests))),
+                     QString()};
     };
     for (;;) {
         auto lock = std::make_unique<LibraryLock>(file);
         const LibraryLock::State state = lock->state();
         if (state == LibraryLock::State::Held)
             return ours(std::move(lock));
-        switch (ShowRequests::ask(name, waits.forAnswer)) {
-        case ShowRequests::Asked::Answered: return {ClaimOutcome::BroughtForward, nullptr};
-        case ShowRequests::Asked::NoAnswer: return {ClaimOutcome::OpenElsewhere, nullptr};
-        case ShowRequests::Asked::NobodyListens: break;
+        // By the file, or by its name while its maker is still at it.
+        QStringList names{ShowRequests::nameFor(file)};
+        if (const QString maker = ShowRequests::makerNameFor(file); !names.contains(maker))
+            names << maker;
+        QString stranger;
+        for (const QString& name : std::as_const(names)) {
+            switch (ShowRequests::ask(name, waits.forAnswer)) {
+            case ShowRequests::Asked::Answered: return {ClaimOutcome::BroughtForward, nullptr, QString()};
+            case ShowRequests::Asked::NoAnswer: return {ClaimOutcome::NoAnswer, nullptr, QString()};
+            case ShowRequests::Asked::Stranger:
+                if (stranger.isEmpty())
+                    stranger = name;
+                break;
+            case ShowRequests::Asked::NobodyListens: break;
+            }
         }
-        // Without a lock file the socket alone tells; nobody at it leaves the library to this program.
-        if (state == LibraryLock::State::NoLockFile)
-            return ours(nullptr);
+        if (!stranger.isEmpty())
+            return {ClaimOutcome::Unreachable, nullptr, QDir::toNativeSeparators(stranger)};
+        switch (state) {
+        case LibraryLock::State::Held: break;
+        // Another reader of this user answers above; nobody else can change the library.
+        case LibraryLock::State::Shared: return ours(std::move(lock));
+        case LibraryLock::State::Unreadable: return ours(nullptr);
+        case LibraryLock::State::Untestable: return {ClaimOutcome::Untestable, nullptr, lock->problem()};
+        case LibraryLock::State::HeldElsewhere: break;
+        }
         if (deadline.hasExpired())
-            return {ClaimOutcome::OpenElsewhere, nullptr};
+            return {ClaimOutcome::OpenElsewhere, nullptr, QString()};
+        lock.reset();
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(Pause.count(), deadline.remainingTime())));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace app {
 
@@ -14,13 +15,29 @@ namespace app {
 enum class ClaimOutcome {
     Ours,           // nobody else has it open: this program may open it
     BroughtForward, // another program has it open and brought its window forward: this start ends
-    OpenElsewhere,  // another program has it open and could not be asked (another account or computer) or did not
-                    // answer (it is busy): this start says so and ends
+    // Another program has it open and its window cannot be brought forward; this start says why and ends:
+    OpenElsewhere, // none of this user on this computer listens for it (another account or computer)
+    NoAnswer,      // one of this user took the request and did not answer (it is busy)
+    Unreachable,   // another user listens where this user's program would, and is not spoken to
+    Untestable,    // no claim can be taken or tested on it: treated as held
 };
 
-// One library, one program: the lock beside the library, held for the run, and the line on which later starts on
-// the same library ask this program's window forward. The library is named as the settings name it; every name of
-// the same file (a link, another home naming it) meets the same claim.
+// The outcome, with what the start says of it: the socket another user listens at (Unreachable), or what could not
+// be done (Untestable).
+struct ClaimResult
+{
+    ClaimResult(ClaimOutcome outcome = ClaimOutcome::Ours, QString detail = {})
+        : outcome(outcome)
+        , detail(std::move(detail))
+    {
+    }
+    ClaimOutcome outcome;
+    QString detail;
+};
+
+// One library, one program: the lock on the library, held for the run, and the line on which later starts on the
+// same library ask this program's window forward. The library is named as the settings name it; every name of the
+// same file (a link, a hard link, another home naming it, another mount of its folder) meets the same claim.
 class LibraryClaim final
 {
 public:
@@ -28,6 +45,7 @@ public:
     {
         ClaimOutcome outcome = ClaimOutcome::Ours;
         std::unique_ptr<LibraryClaim> claim; // with Ours
+        QString detail;                      // as in ClaimResult
     };
 
     struct Waits
@@ -43,9 +61,12 @@ public:
     // later starts once the claim is ours; it runs on the event loop of this thread and must not end the claim.
     static Taken take(const QString& library, ShowRequests::BringForward bringForward, Waits waits);
 
-    // Where the folder takes no lock file (a mount that may only be read): a later start of this user on this
-    // computer still finds this program, and nobody can change the library anyway.
+    // Where the library may not be read or made: a later start of this user on this computer still finds this
+    // program, and nobody of this program can change the library anyway.
     bool locked() const { return m_lock != nullptr; }
+    // The library this claim's start has made: the claim moves onto its file, and later starts find this program
+    // by every name of it.
+    void libraryMade();
     // Takes no more requests: the program ends. The lock goes with this object, after the library is closed.
     void stopListening();
 
@@ -54,8 +75,9 @@ public:
     LibraryClaim& operator=(const LibraryClaim&) = delete;
 
 private:
-    LibraryClaim(std::unique_ptr<LibraryLock> lock, std::unique_ptr<ShowRequests> requests);
+    LibraryClaim(QString file, std::unique_ptr<LibraryLock> lock, std::unique_ptr<ShowRequests> requests);
 
+    QString m_file;
     std::unique_ptr<LibraryLock> m_lock;
     std::unique_ptr<ShowRequests> m_requests;
 };

@@ -70,9 +70,18 @@ QString readOnlyLibraryNotice(const QString& path, LibraryAccess access, const s
     return QString();
 }
 
-QString libraryOpenElsewhereText(const QString& path)
+QString libraryOpenElsewhereText(const QString& path, const ClaimResult& claim)
 {
-    return LS(Str::Msg_LibraryOpenElsewhere).arg(shown(path));
+    QString why;
+    switch (claim.outcome) {
+    case ClaimOutcome::Ours:
+    case ClaimOutcome::BroughtForward: return QString();
+    case ClaimOutcome::Untestable: return LS(Str::Msg_LibraryClaimUntestable).arg(shown(path), claim.detail);
+    case ClaimOutcome::OpenElsewhere: why = LS(Str::Str_HolderNotOnThisAccount); break;
+    case ClaimOutcome::NoAnswer: why = LS(Str::Str_HolderNoAnswer); break;
+    case ClaimOutcome::Unreachable: why = LS(Str::Str_HolderUnreachable).arg(claim.detail); break;
+    }
+    return LS(Str::Msg_LibraryOpenElsewhere).arg(shown(path), why);
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/LibraryClaim.h"
 #include "store/DataBaseTest.h"
 
 #include <QString>
@@ -24,7 +25,8 @@ QString unusableLibraryText(const QString& path, const store::DataBaseTestResult
 // The notice of a library opened read-only, and why; empty for ReadWrite.
 QString readOnlyLibraryNotice(const QString& path, LibraryAccess access, const store::DataBaseTestResult& tested);
 
-// What a start is told of a library that another program has open and that could not be asked for its window.
-QString libraryOpenElsewhereText(const QString& path);
+// What a start is told of a library that another program has open and that could not be asked for its window, or
+// whose claim could not be taken or tested: which library, and why.
+QString libraryOpenElsewhereText(const QString& path, const ClaimResult& claim);
 
 } // namespace app

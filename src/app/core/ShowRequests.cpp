@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,12 +35,11 @@ bool privateFolder(const QString& folder)
            S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
-} // namespace
-
-QString ShowRequests::nameFor(const QString& library)
+// The socket named for `identity` and the user: in the shared temporary folder two accounts on one library must not
+// meet.
+QString socketFor(const QByteArray& identity)
 {
-    // The user too: in the shared temporary folder two accounts on one library must not meet.
-    const QByteArray key = QByteArray::number(::geteuid()) + '\0' + QFile::encodeName(library);
+    const QByteArray key = QByteArray::number(::geteuid()) + '\0' + identity;
     const QString name =
         QStringLiteral("ravelo-") +
         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
@@ -56,6 +56,31 @@ QString ShowRequests::nameFor(const QString& library)
     return name;
 }
 
+// Whether the program at the other end runs as this user: only such a one is asked anything.
+bool ourOwn(const QLocalSocket& socket)
+{
+    struct ucred peer = {};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
+
+} // namespace
+
+QString ShowRequests::nameFor(const QString& library)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(library).constData(), &info) != 0)
+        return makerNameFor(library);
+    return socketFor(QByteArray("file") + '\0' + QByteArray::number(quint64(info.st_dev)) + ':' +
+                     QByteArray::number(quint64(info.st_ino)));
+}
+
+QString ShowRequests::makerNameFor(const QString& library)
+{
+    return socketFor(QByteArray("name") + '\0' + QFile::encodeName(library));
+}
+
 ShowRequests::Asked ShowRequests::ask(const QString& name, std::chrono::milliseconds wait)
 {
     const QDeadlineTimer deadline(wait);
@@ -64,6 +89,8 @@ ShowRequests::Asked ShowRequests::ask(const QString& name, std::chrono::millisec
     // A local socket is taken at once or refused: the wait is for the answer.
     if (!socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 100))))
         return Asked::NobodyListens;
+    if (!ourOwn(socket))
+        return Asked::Stranger;
     socket.write(Request);
     if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 100))))
         return socket.state() == QLocalSocket::ConnectedState ? Asked::NoAnswer : Asked::NobodyListens;

@@ -20,12 +20,16 @@ public:
         Answered,      // the window came forward
         NoAnswer,      // a program took the request and did not answer in time
         NobodyListens, // no program listens, or it went before it answered
+        Stranger,      // another user listens at the name: nothing is said to it
     };
 
     // Asks the program that listens at `name`, waiting at most `wait` for the answer. Needs no event loop.
     static Asked ask(const QString& name, std::chrono::milliseconds wait);
-    // The socket for `library` (its links followed): in the user's runtime folder, else the temporary folder.
+    // The socket for `library` (its links followed), named for the user and for the file itself, so that every name
+    // of the file finds it: in the user's runtime folder, else the temporary folder.
     static QString nameFor(const QString& library);
+    // The socket of a program that makes `library`, which has no file yet: named for the user and the name.
+    static QString makerNameFor(const QString& library);
 
     // Brings the window forward; the request is answered once it returns.
     using BringForward = std::function<void()>;

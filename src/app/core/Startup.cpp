@@ -60,7 +60,10 @@ public:
         if (!claim(path))
             return DatabaseStepResult::fail(DatabaseStepError::CreateFailed,
                                             QStringLiteral("another start of the program has it and makes it"));
-        return m_steps.NewDataBase(path);
+        DatabaseStepResult made = m_steps.NewDataBase(path);
+        if (made)
+            m_hooks.libraryMade(path);
+        return made;
     }
     DatabaseStepResult AddDefaultUser(const QString& path) override { return m_steps.AddDefaultUser(path); }
     store::DataBaseTestResult TestDataBase(const QString& path) override
@@ -75,18 +78,18 @@ public:
     bool claim(const QString& path)
     {
         if (!m_claimed || *m_claimed != path) {
-            m_outcome = m_hooks.claimLibrary(path);
+            m_result = m_hooks.claimLibrary(path);
             m_claimed = path;
         }
-        return m_outcome == ClaimOutcome::Ours;
+        return m_result.outcome == ClaimOutcome::Ours;
     }
-    ClaimOutcome outcome() const { return m_outcome; }
+    const ClaimResult& result() const { return m_result; }
 
 private:
     DatabaseSteps& m_steps;
     StartupHooks& m_hooks;
     std::optional<QString> m_claimed;
-    ClaimOutcome m_outcome = ClaimOutcome::Ours;
+    ClaimResult m_result;
 };
 
 } // namespace
@@ -145,8 +148,9 @@ StartupPlan RunStartup(ConfigInfo& config, DatabaseSteps& databaseSteps, Startup
 
     plan.libraryPath = config.get(config::DataBaseName);
     if (!steps.claim(plan.libraryPath)) {
+        plan.claim = steps.result();
         plan.next =
-            steps.outcome() == ClaimOutcome::BroughtForward ? StartupNext::HandedOver : StartupNext::OpenElsewhere;
+            plan.claim.outcome == ClaimOutcome::BroughtForward ? StartupNext::HandedOver : StartupNext::OpenElsewhere;
         plan.config.library.reset();
         return plan;
     }

@@ -37,11 +37,13 @@ public:
     virtual RuntimeFilesStatus writeRuntimeFiles() = 0;
     // Claims the library for this program before anything opens it, even to test it, or asks the program that has
     // it open for its window. Where nothing claims, every library is this program's.
-    virtual ClaimOutcome claimLibrary(const QString& library)
+    virtual ClaimResult claimLibrary(const QString& library)
     {
         Q_UNUSED(library);
         return ClaimOutcome::Ours;
     }
+    // The claimed library, which was still to be made, is made: the claim moves onto its file.
+    virtual void libraryMade(const QString& library) { Q_UNUSED(library); }
 };
 
 // What ExtractClassIcons did.
@@ -66,8 +68,8 @@ enum class StartupNext {
                     // with the path selected
     Fatal,          // show `failure` and end with a non-zero code
     HandedOver,     // another program has the library open and brought its window forward: end quietly, with 0
-    OpenElsewhere,  // another program has the library open and could not be asked: libraryOpenElsewhereText, then
-                    // end with a non-zero code
+    OpenElsewhere,  // another program has the library open and could not be asked, or the claim could not be
+                    // taken or tested: libraryOpenElsewhereText, then end with a non-zero code
 };
 
 struct StartupPlan
@@ -78,6 +80,7 @@ struct StartupPlan
     QString storedPassword; // for the login: the stored password string
     bool rebuildSearchTexts = false;
     QString libraryPath;                             // the configured database
+    ClaimResult claim;                               // how it was claimed
     LibraryAccess access = LibraryAccess::ReadWrite; // anything else: opened read-only, with readOnlyLibraryNotice
     StartupFailure failure;
     ConfigReport config;

@@ -599,9 +599,13 @@ enum Id : int {
     Msg_OpenTooLarge = 590,
     Msg_OpenTooManyLines = 591,
     Msg_OpenParagraphTooLong = 592,
+    Str_HolderNotOnThisAccount = 593,
+    Str_HolderNoAnswer = 594,
+    Str_HolderUnreachable = 595,
+    Msg_LibraryClaimUntestable = 596,
 };
 
-inline constexpr int Count = 592;
+inline constexpr int Count = 596;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1197,6 +1201,10 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_OpenTooLarge",
     "Msg_OpenTooManyLines",
     "Msg_OpenParagraphTooLong",
+    "Str_HolderNotOnThisAccount",
+    "Str_HolderNoAnswer",
+    "Str_HolderUnreachable",
+    "Msg_LibraryClaimUntestable",
 };
 
 } // namespace Str

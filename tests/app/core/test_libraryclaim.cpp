@@ -12,9 +12,13 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
+#include <cstring>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace app;
@@ -53,6 +57,13 @@ public:
     ClaimOutcome outcome() const { return m_outcome; }
     bool locked() const { return m_locked; }
     int requests() const { return m_requests; }
+
+    // Has made the library it claimed while it was still to be made.
+    void made()
+    {
+        QMetaObject::invokeMethod(
+            m_claimOwner, [this] { m_claim->libraryMade(); }, Qt::BlockingQueuedConnection);
+    }
 
     // Ends as the program ends: no more requests, then the lock once its library is closed.
     void end()
@@ -118,6 +129,96 @@ bool leaveSocket(const QString& path)
     return bound && QFileInfo::exists(path);
 }
 
+// A program of another user ("nobody") that listens at a socket's name and answers as the holder would: a child
+// process, which hands on what it is told.
+class StrangerListening
+{
+public:
+    explicit StrangerListening(const QString& path)
+    {
+        int ready[2];
+        int told[2];
+        if (::pipe(ready) != 0 || ::pipe(told) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            ::close(told[0]);
+            listen(name.constData(), ready[1], told[1]);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(told[1]);
+        m_told = told[0];
+        char byte = 0;
+        m_listening = m_child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~StrangerListening()
+    {
+        end();
+        if (m_told >= 0)
+            ::close(m_told);
+    }
+
+    bool listening() const { return m_listening; }
+
+    // What it was told, once it has gone.
+    QByteArray heard()
+    {
+        end();
+        QByteArray all;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(m_told, buffer, sizeof(buffer))) > 0;)
+            all.append(buffer, got);
+        return all;
+    }
+
+private:
+    // In the child: only calls that are safe after a fork.
+    static void listen(const char* name, int ready, int told)
+    {
+        const uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            return;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        if (fd < 0 || std::strlen(name) >= sizeof(address.sun_path))
+            return;
+        std::strcpy(address.sun_path, name);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 4) != 0)
+            return;
+        if (::write(ready, "r", 1) != 1)
+            return;
+        static const char answer[] = "ravelo shown\n";
+        for (;;) {
+            const int client = ::accept(fd, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char buffer[64];
+            const ssize_t got = ::read(client, buffer, sizeof(buffer));
+            if (got > 0 && ::write(told, buffer, size_t(got)) == got)
+                (void)!::write(client, answer, sizeof(answer) - 1);
+            ::close(client);
+        }
+    }
+
+    void end()
+    {
+        if (m_child <= 0)
+            return;
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+    }
+
+    pid_t m_child = -1;
+    int m_told = -1;
+    bool m_listening = false;
+};
+
 QString socketOf(const QString& library)
 {
     return ShowRequests::nameFor(QFileInfo(library).canonicalFilePath());
@@ -169,9 +270,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, lockFileLeft);
         QFETCH(bool, socketLeft);
-        const QString lockFile = LibraryLock::lockPath(m_library);
+        const QString file = QFileInfo(m_library).canonicalFilePath();
         if (lockFileLeft) {
-            QFile left(lockFile);
+            QFile left(LibraryLock::lockPath(m_library));
             QVERIFY(left.open(QIODevice::WriteOnly));
         }
         if (socketLeft)
@@ -181,7 +282,7 @@ private Q_SLOTS:
             Holder first(m_library, Holder::Answers::Yes);
             QCOMPARE(first.outcome(), ClaimOutcome::Ours);
             QVERIFY(first.locked());
-            QVERIFY(QFileInfo::exists(lockFile));
+            QCOMPARE(LibraryLock(file).state(), LibraryLock::State::HeldElsewhere);
 
             const LibraryClaim::Taken second = LibraryClaim::take(
                 m_library, [] {}, Long);
@@ -190,9 +291,8 @@ private Q_SLOTS:
             QVERIFY(!second.claim);
             QCOMPARE(first.requests(), 1);
         }
-        // Given up: gone from beside the library, and free for the next.
-        QVERIFY(!QFileInfo::exists(lockFile));
-        LibraryLock next(QFileInfo(m_library).canonicalFilePath());
+        // Given up: free for the next.
+        LibraryLock next(file);
         QCOMPARE(next.state(), LibraryLock::State::Held);
     }
 
@@ -209,6 +309,11 @@ private Q_SLOTS:
                                                  << "linked/Ravelo.db" << true;
         QTest::newRow("through a link to the file") << "data/Ravelo.db"
                                                     << "link.db" << true;
+        // Another name of the same file: another home's settings may name it so.
+        QTest::newRow("through a hard link") << "data/Ravelo.db"
+                                             << "home/Ravelo.db" << true;
+        QTest::newRow("through a hard link, the first on it") << "home/Ravelo.db"
+                                                              << "data/Ravelo.db" << true;
         QTest::newRow("made through a linked folder") << "linked/Ravelo.db"
                                                       << "data/Ravelo.db" << false;
     }
@@ -220,6 +325,9 @@ private Q_SLOTS:
         QFETCH(bool, made);
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("data")), m_dir.filePath(QStringLiteral("linked"))));
         QVERIFY(QFile::link(m_library, m_dir.filePath(QStringLiteral("link.db"))));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("home"))));
+        QVERIFY(::link(QFile::encodeName(m_library).constData(),
+                       QFile::encodeName(m_dir.filePath(QStringLiteral("home/Ravelo.db"))).constData()) == 0);
         if (!made)
             QVERIFY(QFile::remove(m_library));
         Holder first(m_dir.filePath(firstName), Holder::Answers::Yes);
@@ -236,17 +344,42 @@ private Q_SLOTS:
         QCOMPARE(first.requests(), 1);
     }
 
+    // The first start makes the library it claimed while it was still to be made; from then on every name of the
+    // file meets that claim, and the lock file of the making is gone.
+    void aMadeLibraryIsClaimedByEveryName()
+    {
+        QVERIFY(QFile::remove(m_library));
+        Holder first(m_library, Holder::Answers::Yes);
+        QCOMPARE(first.outcome(), ClaimOutcome::Ours);
+        {
+            QFile library(m_library);
+            QVERIFY(library.open(QIODevice::WriteOnly));
+        }
+        first.made();
+        QVERIFY(!QFileInfo::exists(LibraryLock::lockPath(m_library)));
+        const QString hardLink = m_dir.filePath(QStringLiteral("hard.db"));
+        QVERIFY(::link(QFile::encodeName(m_library).constData(), QFile::encodeName(hardLink).constData()) == 0);
+
+        const LibraryClaim::Taken second = LibraryClaim::take(
+            hardLink, [] {}, Long);
+
+        QCOMPARE(second.outcome, ClaimOutcome::BroughtForward);
+        QCOMPARE(first.requests(), 1);
+    }
+
     void aHolderThatCannotBeAskedIsSaid_data()
     {
         QTest::addColumn<QString>("holder");
+        QTest::addColumn<ClaimOutcome>("outcome");
         // Another account or computer, or a program whose socket went: only the lock tells.
-        QTest::newRow("nobody listens") << "lock only";
-        QTest::newRow("it does not answer") << "frozen";
+        QTest::newRow("nobody listens") << "lock only" << ClaimOutcome::OpenElsewhere;
+        QTest::newRow("it does not answer") << "frozen" << ClaimOutcome::NoAnswer;
     }
 
     void aHolderThatCannotBeAskedIsSaid()
     {
         QFETCH(QString, holder);
+        QFETCH(ClaimOutcome, outcome);
         std::unique_ptr<LibraryLock> lock;
         std::unique_ptr<Holder> program;
         if (holder == "lock only") {
@@ -261,51 +394,123 @@ private Q_SLOTS:
         const LibraryClaim::Taken second = LibraryClaim::take(
             m_library, [&asked] { asked = true; }, Short);
 
-        QCOMPARE(second.outcome, ClaimOutcome::OpenElsewhere);
+        QCOMPARE(second.outcome, outcome);
         QVERIFY(!second.claim);
         QVERIFY(!asked);
     }
 
-    void aProgramThatEndsLeavesTheLibraryToTheNext_data()
+    // With no runtime folder of its own, the socket is in the shared temporary folder, where another account may
+    // listen at its name: that one is told nothing, and the start says it cannot reach the holder there.
+    void aListenerOfAnotherUserIsNotSpokenTo()
     {
-        QTest::addColumn<bool>("askedAsItEnds");
-        QTest::newRow("no longer listening") << false;
-        // The request came after its last turn of the event loop: it is dropped as the program stops listening.
-        QTest::newRow("asked as it ends") << true;
+        if (::geteuid() != 0)
+            QSKIP("only root listens as another user");
+        QTemporaryDir shared;
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray temporary = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("TMPDIR", temporary);
+        });
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        const QString file = QFileInfo(m_library).canonicalFilePath();
+        LibraryLock holder(file); // seen by its lock only
+        QCOMPARE(holder.state(), LibraryLock::State::Held);
+        const QString name = ShowRequests::nameFor(file);
+        QVERIFY2(name.startsWith(shared.path()), qPrintable(name));
+        StrangerListening stranger(name);
+        if (!stranger.listening())
+            QSKIP("cannot listen as another user");
+
+        const LibraryClaim::Taken second = LibraryClaim::take(
+            m_library, [] {}, Short);
+
+        QCOMPARE(second.outcome, ClaimOutcome::Unreachable);
+        QCOMPARE(second.detail, QDir::toNativeSeparators(name));
+        QCOMPARE(stranger.heard(), QByteArray());
     }
 
-    // A program that ends stops listening, then closes its library and only then gives up its lock: a start in
-    // between waits for the library and takes it.
-    void aProgramThatEndsLeavesTheLibraryToTheNext()
+    // The socket is named for the user too: where two accounts share the temporary folder, they do not meet.
+    void theSocketIsNamedForTheUser()
     {
-        QFETCH(bool, askedAsItEnds);
-        Holder first(m_library, askedAsItEnds ? Holder::Answers::Ending : Holder::Answers::Yes);
+        const QString file = QFileInfo(m_library).canonicalFilePath();
+        const QString mine = QFileInfo(ShowRequests::nameFor(file)).fileName();
+        const QString mineToMake = QFileInfo(ShowRequests::makerNameFor(file)).fileName();
+        const uid_t me = ::geteuid();
+        QVERIFY(AsUnprivilegedUser::handOver(m_dir.path()));
+        AsUnprivilegedUser other;
+        if (!other.ok() || ::geteuid() == me)
+            QSKIP("cannot run as another user");
+        // Named for the file, as it is for this user.
+        QVERIFY(ShowRequests::nameFor(file) != ShowRequests::makerNameFor(file));
+
+        QVERIFY(QFileInfo(ShowRequests::nameFor(file)).fileName() != mine);
+        QVERIFY(QFileInfo(ShowRequests::makerNameFor(file)).fileName() != mineToMake);
+    }
+
+    void aLockFileThatMayNotBeOpened_data()
+    {
+        QTest::addColumn<bool>("made");
+        // The library itself holds the claim: the lock file is no part of it.
+        QTest::newRow("the library there") << true;
+        // Its maker would hold the lock file: whether another makes it meanwhile cannot be told.
+        QTest::newRow("the library still to be made") << false;
+    }
+
+    // A lock file beside the library that this user may not open (another's, or of mode 000).
+    void aLockFileThatMayNotBeOpened()
+    {
+        QFETCH(bool, made);
+        const QString lockFile = LibraryLock::lockPath(m_library);
+        {
+            QFile left(lockFile);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+        }
+        if (!made)
+            QVERIFY(QFile::remove(m_library));
+        QVERIFY(AsUnprivilegedUser::handOver(m_dir.path()));
+        QVERIFY(::chmod(QFile::encodeName(lockFile).constData(), 0) == 0);
+        AsUnprivilegedUser user;
+        if (!user.ok())
+            QSKIP("cannot run as an unprivileged user");
+        if (!made) {
+            const LibraryClaim::Taken taken = LibraryClaim::take(
+                m_library, [] {}, Short);
+            QCOMPARE(taken.outcome, ClaimOutcome::Untestable);
+            QVERIFY(!taken.claim);
+            // Said with the file it could not be taken on.
+            const QString shown = QDir::toNativeSeparators(QFileInfo(lockFile).absoluteFilePath());
+            QVERIFY2(taken.detail.contains(shown), qPrintable(taken.detail));
+            return;
+        }
+        Holder first(m_library, Holder::Answers::Yes);
         QCOMPARE(first.outcome(), ClaimOutcome::Ours);
-        if (!askedAsItEnds)
-            first.end();
+        QVERIFY(first.locked());
 
         const LibraryClaim::Taken second = LibraryClaim::take(
             m_library, [] {}, Long);
 
-        QCOMPARE(second.outcome, ClaimOutcome::Ours);
-        QVERIFY(second.claim && second.claim->locked());
-        QCOMPARE(first.requests(), 0);
+        QCOMPARE(second.outcome, ClaimOutcome::BroughtForward);
+        QCOMPARE(first.requests(), 1);
     }
 
     void aFolderThatTakesNoLockFile_data()
     {
         QTest::addColumn<bool>("lockFileThere");
-        QTest::addColumn<bool>("locked");
-        // A mount that may only be read: nobody can change the library, and the socket still finds the holder.
+        QTest::addColumn<bool>("libraryReadOnly");
+        // A mount that may only be read: the library takes the lock all the same.
         QTest::newRow("no lock file can be made") << false << false;
-        // Made while the folder could be written; a lock needs no write.
-        QTest::newRow("a lock file is there") << true << true;
+        QTest::newRow("a lock file is there") << true << false;
+        // Held with other readers; the socket still finds the holder.
+        QTest::newRow("the library may only be read") << false << true;
     }
 
     void aFolderThatTakesNoLockFile()
     {
         QFETCH(bool, lockFileThere);
-        QFETCH(bool, locked);
+        QFETCH(bool, libraryReadOnly);
         if (lockFileThere) {
             QFile left(LibraryLock::lockPath(m_library));
             QVERIFY(left.open(QIODevice::WriteOnly));
@@ -313,13 +518,15 @@ private Q_SLOTS:
         const QString data = m_dir.filePath(QStringLiteral("data"));
         QVERIFY(AsUnprivilegedUser::handOver(m_dir.path()));
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+        if (libraryReadOnly)
+            QVERIFY(::chmod(QFile::encodeName(m_library).constData(), 0444) == 0);
         AsUnprivilegedUser user;
         if (!user.ok())
             QSKIP("cannot run as an unprivileged user");
         {
             Holder first(m_library, Holder::Answers::Yes);
             QCOMPARE(first.outcome(), ClaimOutcome::Ours);
-            QCOMPARE(first.locked(), locked);
+            QVERIFY(first.locked());
 
             const LibraryClaim::Taken second = LibraryClaim::take(
                 m_library, [] {}, Long);

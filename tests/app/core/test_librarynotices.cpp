@@ -11,6 +11,8 @@
 
 using namespace app;
 
+Q_DECLARE_METATYPE(app::ClaimOutcome)
+
 class TestLibraryNotices final : public QObject
 {
     Q_OBJECT
@@ -67,6 +69,45 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(path + " is not a usable library: "), qPrintable(text));
         const QString expected = LS(Str::Id(reason)).section(QLatin1Char('('), 0, 0);
         QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+
+    void aLibraryOpenElsewhereIsSaidWithWhy_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<ClaimOutcome>("outcome");
+        QTest::addColumn<int>("reason"); // 0: the text of its own
+        for (const char* language : {"English", "GB2312"}) {
+            QTest::addRow("%s, nobody of this user listens", language)
+                << QByteArray(language) << ClaimOutcome::OpenElsewhere << int(Str::Str_HolderNotOnThisAccount);
+            QTest::addRow("%s, no answer", language)
+                << QByteArray(language) << ClaimOutcome::NoAnswer << int(Str::Str_HolderNoAnswer);
+            QTest::addRow("%s, another user listens", language)
+                << QByteArray(language) << ClaimOutcome::Unreachable << int(Str::Str_HolderUnreachable);
+            QTest::addRow("%s, untestable", language) << QByteArray(language) << ClaimOutcome::Untestable << 0;
+        }
+    }
+
+    // Which library, and the one reason that holds: a holder of this user that does not answer is not said to run
+    // as another user, nor the other way round.
+    void aLibraryOpenElsewhereIsSaidWithWhy()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(ClaimOutcome, outcome);
+        QFETCH(int, reason);
+        LoadLanguage(QString::fromLatin1(language));
+        const QString path = QStringLiteral("/home/someone/data/Ravelo.db");
+        const QString detail = QStringLiteral("/tmp/ravelo-0123456789abcdef");
+
+        const QString text = libraryOpenElsewhereText(path, ClaimResult(outcome, detail));
+
+        QVERIFY2(text.contains(path), qPrintable(text));
+        QCOMPARE(text.contains(detail), outcome == ClaimOutcome::Unreachable || outcome == ClaimOutcome::Untestable);
+        for (const int other : {Str::Str_HolderNotOnThisAccount, Str::Str_HolderNoAnswer, Str::Str_HolderUnreachable}) {
+            const QString said = LS(Str::Id(other)).section(QStringLiteral("%1"), 0, 0);
+            QVERIFY2(text.contains(said) == (other == reason), qPrintable(text));
+        }
+        QCOMPARE(text.startsWith(QStringLiteral("The library")) || text.startsWith(QStringLiteral("Whether")),
+                 language == "English");
     }
 };
 

@@ -30,19 +30,27 @@ public:
             return RuntimeFilesStatus::fail(StartupError::RuntimeFiles, QStringLiteral("Permission denied"));
         return {};
     }
-    ClaimOutcome claimLibrary(const QString& library) override
+    ClaimResult claimLibrary(const QString& library) override
     {
         claims << library;
         testedBeforeClaim = steps ? int(steps->tested.size()) : -1;
-        return claimed;
+        return {claimed, detail};
+    }
+    void libraryMade(const QString& library) override
+    {
+        made << library;
+        createdBeforeMade = steps ? int(steps->created.size()) : -1;
     }
 
     bool failRuntime = false;
     QStringList calls;
     QString splashLanguage;
     ClaimOutcome claimed = ClaimOutcome::Ours;
+    QString detail;
     const FakeDatabaseSteps* steps = nullptr;
     QStringList claims;
+    QStringList made;
+    int createdBeforeMade = -1;
     int testedBeforeClaim = -1;
 };
 
@@ -201,6 +209,8 @@ private Q_SLOTS:
         QTest::newRow("ours, first start") << ClaimOutcome::Ours << false << StartupNext::MainWindow;
         QTest::newRow("brought forward elsewhere") << ClaimOutcome::BroughtForward << true << StartupNext::HandedOver;
         QTest::newRow("open elsewhere") << ClaimOutcome::OpenElsewhere << true << StartupNext::OpenElsewhere;
+        QTest::newRow("reached nobody of this user") << ClaimOutcome::Unreachable << true << StartupNext::OpenElsewhere;
+        QTest::newRow("claim untestable") << ClaimOutcome::Untestable << true << StartupNext::OpenElsewhere;
         // Two first starts at once: the other one makes the library.
         QTest::newRow("brought forward elsewhere, first start")
             << ClaimOutcome::BroughtForward << false << StartupNext::HandedOver;
@@ -227,6 +237,7 @@ private Q_SLOTS:
         FakeStartupStore store;
         RecordingHooks hooks;
         hooks.claimed = claimed;
+        hooks.detail = QStringLiteral("what the claim found");
         hooks.steps = &steps;
 
         const StartupPlan plan = RunStartup(config, steps, store, hooks);
@@ -237,6 +248,13 @@ private Q_SLOTS:
         QCOMPARE(hooks.testedBeforeClaim, 0);
         const bool ours = claimed == ClaimOutcome::Ours;
         QCOMPARE(steps.created, ours && !there ? QStringList{library} : QStringList());
+        // The claim of a library still to be made moves onto its file once it is made.
+        QCOMPARE(hooks.made, steps.created);
+        if (!hooks.made.isEmpty())
+            QCOMPARE(hooks.createdBeforeMade, 1);
+        if (!ours)
+            QCOMPARE(plan.claim.outcome, claimed);
+        QCOMPARE(plan.claim.detail, ours ? QString() : hooks.detail);
         QCOMPARE(steps.tested.isEmpty(), !ours);
         QCOMPARE(store.calls.isEmpty(), !ours);
         QCOMPARE(hooks.calls, ours ? QStringList({"splash", "runtime"}) : QStringList());
