@@ -2,6 +2,7 @@
 
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/LargeBody.h"
+#include "documents/editor/core/PageTextBytes.h"
 #include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/pictures/PictureDrawing.h"
