@@ -1,5 +1,9 @@
 #include "documents/editor/core/PageTextBytes.h"
 
+#include "documents/editor/core/BodySize.h"
+#include "platform/rtf/PlainText.h"
+
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -407,6 +411,11 @@ private:
 qint64 pageTextBytes(QStringView page)
 {
     return PageScan(page).bytes();
+}
+
+qint64 richTextBytes(QByteArrayView rtf)
+{
+    return sizeOfText(rtf::PlainTextOfBytes(rtf), QFont(), 0).bytes;
 }
 
 } // namespace documents

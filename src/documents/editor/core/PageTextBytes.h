@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+class QByteArrayView;
 class QStringView;
 
 namespace documents {
@@ -11,5 +12,7 @@ namespace documents {
 // is sure to be: no text of the head, a title, a style, a script or after a link, none in a table outside its cells,
 // a run of blanks one byte between words, a character reference one byte, no control character.
 qint64 pageTextBytes(QStringView page);
+// Never more bytes of text than the rich text `rtf`, as the clipboard or a file gives it, is read to.
+qint64 richTextBytes(QByteArrayView rtf);
 
 } // namespace documents

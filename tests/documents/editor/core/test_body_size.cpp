@@ -1,5 +1,6 @@
 #include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/PageTextBytes.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -269,6 +270,48 @@ private Q_SLOTS:
             const qint64 shown = sizeOfBody(read).bytes;
             if (measured > shown)
                 QFAIL(qPrintable(QStringLiteral("%1 > %2 bytes of %3").arg(measured).arg(shown).arg(html)));
+        }
+    }
+
+    // Rich text with raw 8-bit text in the code pages it declares, put together at random: never measured to more than
+    // it is read to, nor to much less.
+    void richTextNeverExceedsWhatIsRead_data()
+    {
+        QTest::addColumn<int>("codePage");
+        for (const int codePage : {1252, 1251, 1253, 936, 950, 932, 949})
+            QTest::newRow(qPrintable(QString::number(codePage))) << codePage;
+    }
+    void richTextNeverExceedsWhatIsRead()
+    {
+        QFETCH(int, codePage);
+        QRandomGenerator random(codePage);
+        for (int text = 0; text < 200; ++text) {
+            QByteArray rtf = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(codePage) +
+                             "{\\fonttbl{\\f0 A;}{\\f1\\fcharset134 B;}{\\f2\\fcharset0 C;}}\\f0 ";
+            for (int piece = random.bounded(1, 40); piece > 0; --piece) {
+                switch (random.bounded(6)) {
+                case 0:
+                    for (int i = random.bounded(1, 12); i > 0; --i)
+                        rtf += char(random.bounded(0x80, 0x100));
+                    break;
+                case 1: rtf += "\\'" + QByteArray::number(random.bounded(0x80, 0x100), 16) + ' '; break;
+                case 2: rtf += "words "; break;
+                case 3: rtf += "\\par "; break;
+                case 4: rtf += random.bounded(2) ? "{\\f1 \xd6\xd0}" : "{\\f2 \xe9}"; break;
+                default: rtf += "\\u20013?"; break;
+                }
+            }
+            rtf += '}';
+            QTextDocument read;
+            QVERIFY(rtf::RtfReader::read(rtf, read).ok());
+            const qint64 measured = richTextBytes(rtf);
+            const qint64 readBytes = sizeOfBody(read).bytes;
+            QVERIFY2(
+                measured <= readBytes,
+                qPrintable(
+                    QStringLiteral("%1 > %2 bytes of %3").arg(measured).arg(readBytes).arg(QString::fromLatin1(rtf))));
+            // Paragraphs are all it leaves out.
+            QVERIFY(measured + read.blockCount() >= readBytes);
         }
     }
 
