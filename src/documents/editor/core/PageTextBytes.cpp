@@ -19,59 +19,110 @@ namespace {
 // Qt reads a reference of at most this many characters between the '&' and the ';'.
 constexpr qsizetype LongestReference = 8;
 
-bool isOneOf(QStringView name, std::initializer_list<const char16_t*> names)
+// What Qt makes of an element it knows.
+enum Kind : unsigned {
+    Known = 1,
+    Hides = 2,        // nothing of it, nor of what opens in it, is shown until it closes
+    LeavesHidden = 4, // opened in a hidden element, Qt puts it outside
+    Empty = 8,        // closed as soon as it opens
+    Inline = 16,      // letters of a line: a blank between words on either side of it stays one
+    StaysInCell = 32, // in a table's cell, it leaves the text in the cell
+    Cell = 64,
+    TablePart = 128,
+    KindBits = 8, // the element's number follows
+};
+
+const QHash<QString, unsigned>& kinds()
 {
-    for (const char16_t* one : names) {
-        if (name.compare(QStringView(one), Qt::CaseInsensitive) == 0)
-            return true;
+    static const QHash<QString, unsigned> table = [] {
+        const struct
+        {
+            const char16_t* name;
+            unsigned kind;
+        } elements[] = {
+            {u"a", Inline},
+            {u"address", 0},
+            {u"b", Inline},
+            {u"big", Inline},
+            {u"blockquote", StaysInCell},
+            {u"body", LeavesHidden},
+            {u"br", Empty | StaysInCell},
+            {u"caption", LeavesHidden | TablePart},
+            {u"center", StaysInCell},
+            {u"cite", Inline},
+            {u"code", Inline},
+            {u"dd", LeavesHidden},
+            {u"dfn", Inline},
+            {u"div", StaysInCell},
+            {u"dl", 0},
+            {u"dt", LeavesHidden},
+            {u"em", Inline},
+            {u"font", Inline},
+            {u"h1", StaysInCell},
+            {u"h2", StaysInCell},
+            {u"h3", StaysInCell},
+            {u"h4", StaysInCell},
+            {u"h5", StaysInCell},
+            {u"h6", StaysInCell},
+            {u"head", Hides},
+            {u"hr", Empty | StaysInCell},
+            {u"html", 0},
+            {u"i", Inline},
+            {u"img", Empty | StaysInCell},
+            {u"kbd", Inline},
+            {u"li", 0},
+            {u"link", Hides},
+            {u"meta", Empty},
+            {u"nobr", Inline},
+            {u"ol", 0},
+            {u"p", StaysInCell},
+            {u"pre", StaysInCell},
+            {u"qt", LeavesHidden},
+            {u"s", Inline},
+            {u"samp", Inline},
+            {u"script", Hides},
+            {u"small", Inline},
+            {u"span", Inline},
+            {u"strong", Inline},
+            {u"style", Hides},
+            {u"sub", Inline},
+            {u"sup", Inline},
+            {u"table", LeavesHidden | TablePart},
+            {u"tbody", LeavesHidden | TablePart},
+            {u"td", LeavesHidden | Cell},
+            {u"tfoot", LeavesHidden | TablePart},
+            {u"th", LeavesHidden | Cell},
+            {u"thead", LeavesHidden | TablePart},
+            {u"title", Hides},
+            {u"tr", LeavesHidden | TablePart},
+            {u"tt", Inline},
+            {u"u", Inline},
+            {u"ul", 0},
+            {u"var", Inline},
+        };
+        QHash<QString, unsigned> kinds;
+        unsigned number = 0;
+        for (const auto& element : elements) {
+            const unsigned kind = element.kind | Known | (element.kind & Inline ? StaysInCell : 0);
+            kinds.insert(QString::fromUtf16(element.name), kind | (++number << KindBits));
+        }
+        return kinds;
+    }();
+    return table;
+}
+
+// The element's kind and number; 0 for one Qt does not know.
+unsigned kindOf(QStringView name)
+{
+    constexpr qsizetype Longest = 10;
+    if (name.size() > Longest)
+        return 0;
+    char16_t lower[Longest];
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        lower[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
-    return false;
-}
-
-// Qt shows nothing of these, nor of anything opened in them, until they close.
-bool hidesText(QStringView name)
-{
-    return isOneOf(name, {u"head", u"link", u"script", u"style", u"title"});
-}
-
-// The elements Qt knows.
-bool isKnown(QStringView name)
-{
-    return isOneOf(name,
-                   {u"a",    u"address", u"b",     u"big",   u"blockquote", u"body",  u"br",   u"caption", u"center",
-                    u"cite", u"code",    u"dd",    u"dfn",   u"div",        u"dl",    u"dt",   u"em",      u"font",
-                    u"h1",   u"h2",      u"h3",    u"h4",    u"h5",         u"h6",    u"head", u"hr",      u"html",
-                    u"i",    u"img",     u"kbd",   u"li",    u"link",       u"meta",  u"nobr", u"ol",      u"p",
-                    u"pre",  u"qt",      u"s",     u"samp",  u"script",     u"small", u"span", u"strong",  u"style",
-                    u"sub",  u"sup",     u"table", u"tbody", u"td",         u"tfoot", u"th",   u"thead",   u"title",
-                    u"tr",   u"tt",      u"u",     u"ul",    u"var"});
-}
-
-// Qt puts these outside an element that hides text when they open in it.
-bool leavesHidden(QStringView name)
-{
-    return isOneOf(
-        name, {u"body", u"qt", u"caption", u"dd", u"dt", u"table", u"tbody", u"td", u"tfoot", u"th", u"thead", u"tr"});
-}
-
-// Qt closes these as soon as they open.
-bool isEmptyElement(QStringView name)
-{
-    return isOneOf(name, {u"br", u"hr", u"img", u"meta"});
-}
-
-// Letters of a line: a blank between words on either side of them stays one.
-bool isInline(QStringView name)
-{
-    return isOneOf(name, {u"a", u"b",    u"big",   u"cite", u"code",   u"dfn", u"em",  u"font", u"i", u"kbd", u"nobr",
-                          u"s", u"samp", u"small", u"span", u"strong", u"sub", u"sup", u"tt",   u"u", u"var"});
-}
-
-// What a table's cell holds without leaving it for its row or table.
-bool staysInCell(QStringView name)
-{
-    return isInline(name) || isOneOf(name, {u"p", u"div", u"br", u"img", u"hr", u"h1", u"h2", u"h3", u"h4", u"h5",
-                                            u"h6", u"center", u"blockquote", u"pre"});
+    return kinds().value(QString::fromRawData(reinterpret_cast<const QChar*>(lower), name.size()), 0);
 }
 
 // Qt's blanks within a tag.
@@ -114,7 +165,11 @@ Reference referenceOf(QStringView name)
         }
         if (name.isEmpty())
             return Reference::Literal;
-        return isOneOf(name, {u"nbsp", u"ensp", u"emsp", u"thinsp"}) ? Reference::Blank : Reference::Letter;
+        for (const char16_t* blank : {u"nbsp", u"ensp", u"emsp", u"thinsp"}) {
+            if (name.compare(QStringView(blank), Qt::CaseInsensitive) == 0)
+                return Reference::Blank;
+        }
+        return Reference::Letter;
     }
     QStringView number = name.sliced(1);
     int base = 10;
@@ -314,56 +369,61 @@ private:
 
     void opened(QStringView name, bool selfClosed)
     {
-        // A name Qt reads references in may be any name.
-        if (name.contains(u'&')) {
+        // A name Qt reads references in, or lowers letters beyond ASCII in, may be any name.
+        if (!isPlainName(name)) {
             m_lost = true;
             return;
         }
-        const bool empty = selfClosed || isEmptyElement(name);
+        const unsigned kind = kindOf(name);
+        const bool empty = selfClosed || (kind & Empty);
         if (!m_hiders.isEmpty()) {
             if (empty)
                 return;
-            if (hidesText(name)) {
+            if (kind & Hides) {
                 m_hiders.append(name.toString().toLower());
                 return;
             }
             // Qt puts these beside the hidden element, or beside one of their own name it is in, and shows them.
-            m_lost = leavesHidden(name) || m_open.value(name.toString().toLower()) > 0;
+            m_lost = (kind & LeavesHidden) || openOutside(kind);
             return;
         }
         // An element Qt knows takes its own way of showing.
-        m_stillHidden = m_stillHidden && !isKnown(name);
-        if (!isInline(name))
+        m_stillHidden = m_stillHidden && !(kind & Known);
+        if (!(kind & Inline))
             breakWords();
         if (empty)
             return;
         // One it does not know, opened there, takes that place, and hides what is in it.
-        if (hidesText(name) || m_stillHidden) {
+        if ((kind & Hides) || m_stillHidden) {
             m_hiders.append(name.toString().toLower());
             return;
         }
-        ++m_open[name.toString().toLower()];
+        ++openCount(kind);
         // Where Qt puts text in a table outside its cells, and which tags close a table, it does its own way: from
         // the first table on, only what is in a cell is counted.
-        if (isOneOf(name, {u"td", u"th"})) {
+        if (kind & Cell) {
             m_tables = true;
             m_inCell = true;
-        } else if (!staysInCell(name)) {
-            m_tables = m_tables || isOneOf(name, {u"table", u"tr", u"tbody", u"thead", u"tfoot", u"caption"});
+        } else if (!(kind & StaysInCell)) {
+            m_tables = m_tables || (kind & TablePart);
             m_inCell = false;
         }
     }
 
     void closed(QStringView name)
     {
+        if (!isPlainName(name)) {
+            m_lost = true;
+            return;
+        }
+        const unsigned kind = kindOf(name);
         if (!m_hiders.isEmpty()) {
             // Qt closes the last place it made for text with it.
             if (name.isEmpty()) {
                 m_lost = true;
                 return;
             }
-            const QString lower = name.toString().toLower();
-            const qsizetype at = m_hiders.lastIndexOf(lower);
+            const qsizetype at = m_hiders.lastIndexOf(name.toString().toLower());
             if (at >= 0) {
                 // A link is never closed: the element it is in closes it.
                 for (qsizetype i = at + 1; i < m_hiders.size(); ++i) {
@@ -377,21 +437,38 @@ private:
                 // element it knows opens.
                 m_stillHidden = m_hiders.isEmpty();
                 breakWords();
-            } else if (m_open.value(lower) > 0) {
+            } else if (openOutside(kind)) {
                 // It may close an element the hidden one is in, and with it the hidden one.
                 m_lost = true;
             }
             return;
         }
-        const QString lower = name.toString().toLower();
-        const auto open = m_open.find(lower);
-        if (open != m_open.end() && *open > 0)
-            --*open;
-        if (!isInline(name))
+        if (openCount(kind) > 0)
+            --openCount(kind);
+        if (!(kind & Inline))
             breakWords();
-        if (!staysInCell(name))
+        if (!(kind & StaysInCell))
             m_inCell = false;
     }
+
+    static bool isPlainName(QStringView name)
+    {
+        for (const QChar c : name) {
+            if (c == u'&' || c.unicode() >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    // Elements opened where shown and not yet closed, of one name; of any name Qt does not know.
+    int& openCount(unsigned kind)
+    {
+        const unsigned number = kind >> KindBits;
+        if (number >= unsigned(m_open.size()))
+            m_open.resize(number + 1);
+        return m_open[number];
+    }
+    bool openOutside(unsigned kind) { return openCount(kind) > 0; }
 
     QStringView m_page;
     qsizetype m_at = 0;
@@ -401,8 +478,8 @@ private:
     bool m_lost = false;  // past what can be told without reading: nothing more is counted
     QList<QString> m_hiders;
     bool m_stillHidden = false;
-    QHash<QString, int> m_open; // elements opened where shown, by name, not yet closed
-    bool m_tables = false;      // a table met
+    QList<int> m_open;     // by the element's number
+    bool m_tables = false; // a table met
     bool m_inCell = false;
 };
 
