@@ -6,6 +6,7 @@
 #include "documents/editor/ContentEdit.h"
 #include "documents/editor/EditorPane.h"
 #include "documents/editor/StoreDocumentRepository.h"
+#include "documents/editor/core/PageTextBytes.h"
 #include "store/Categories.h"
 #include "support/LinesOfText.h"
 #include "support/library/StoreFixture.h"
@@ -236,9 +237,35 @@ int throughThePane(int megabytes)
     return missed;
 }
 
+// The measure of a page's text that decides, before the page is read, whether it is refused: pages a person could
+// paste that are made of little but ampersands. Returns the goals missed.
+int measurePages()
+{
+    const struct
+    {
+        QString what;
+        QString page;
+    } pages[] = {
+        {QStringLiteral("1.2 MB of \"a=1&\""), QStringLiteral("a=1&").repeated(300 * 1000)},
+        {QStringLiteral("1M characters of ampersands, a semicolon at the end"), QString(1000 * 1000 - 1, u'&') + u';'},
+        {QStringLiteral("9 MB of paragraphs"),
+         QStringLiteral("<p>Line of the notes &amp; more.</p>").repeated(250 * 1000)},
+    };
+    int missed = 0;
+    for (const auto& page : pages) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 bytes = documents::pageTextBytes(page.page);
+        missed += !reportMs(
+            QStringLiteral("measure a page's text before reading it, %1 (%2 bytes)").arg(page.what).arg(bytes),
+            timer.nsecsElapsed() / 1e6, 250);
+    }
+    return missed;
+}
+
 int runEditorLarge(const BenchOptions&)
 {
-    int missed = 0;
+    int missed = measurePages();
     for (const int megabytes : {4, 12})
         missed += pasteIntoTheEditor(megabytes);
     for (const int megabytes : {4, 9, 12})

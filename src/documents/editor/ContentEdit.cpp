@@ -2,12 +2,12 @@
 
 #include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/LargeBody.h"
+#include "documents/editor/core/PageTextBytes.h"
 #include "documents/editor/core/PastedPage.h"
 #include "documents/editor/core/SelectionCopy.h"
 #include "platform/pictures/PictureDrawing.h"
 #include "platform/rtf/ListLayout.h"
 #include "platform/rtf/LongListDocument.h"
-#include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfReader.h"
 
 #include "app/core/LanguageStrings.h"
@@ -328,8 +328,7 @@ bool ContentEdit::refusedBeforeReading(const QTextCursor& cursor, const QByteArr
 {
     // Qt takes longer to read a page than to lay it out: one whose text alone takes the body past its bytes is
     // refused before it is read. Its paragraphs and height are known once it is.
-    const qint64 added =
-        rtf.isEmpty() ? pageTextBytes(html) : sizeOfText(rtf::PlainText(QByteArrayView(rtf)), QFont(), 0).bytes;
+    const qint64 added = rtf.isEmpty() ? pageTextBytes(html) : richTextBytes(rtf);
     BodySize size = sizeAfterInsert(cursor, QString());
     size.bytes += added;
     size.height = 0;

@@ -84,12 +84,12 @@ bool hasBinaryData(QByteArrayView rtf)
 // The body as text with the data of each picture cut to its first two digits. What the parser makes of it for a
 // reader of the text alone stays the same: the data is no text, and a picture with data stays one. Everything
 // from the picture's words to the next brace or backslash is its data. A body with binary data is taken whole,
-// since its bytes could look like anything.
-QString withoutPictureData(QByteArrayView rtf)
+// since its bytes could look like anything. `widen` makes characters of the bytes.
+QString withoutPictureData(QByteArrayView rtf, QString (*widen)(QByteArrayView))
 {
     constexpr qsizetype Kept = 2;
     if (hasBinaryData(rtf))
-        return QString::fromUtf8(rtf);
+        return widen(rtf);
     const qsizetype size = rtf.size();
     QString text;
     qsizetype from = 0;
@@ -105,20 +105,36 @@ QString withoutPictureData(QByteArrayView rtf)
         for (qsizetype digits = 0; kept < end && digits < Kept; ++kept)
             digits += isHexDigit(rtf[kept]) ? 1 : 0;
         if (kept < end) {
-            text.append(QString::fromUtf8(rtf.sliced(from, kept - from)));
+            text.append(widen(rtf.sliced(from, kept - from)));
             from = end;
         }
         at = std::max(at, end - 1);
     }
-    text.append(QString::fromUtf8(rtf.sliced(from)));
+    text.append(widen(rtf.sliced(from)));
     return text;
+}
+
+QString fromUtf8(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+QString fromLatin1(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes);
 }
 
 } // namespace
 
 QString PlainText(QByteArrayView utf8)
 {
-    return PlainText(utf8.startsWith(QByteArrayView("{\\rtf")) ? withoutPictureData(utf8) : QString::fromUtf8(utf8));
+    return PlainText(utf8.startsWith(QByteArrayView("{\\rtf")) ? withoutPictureData(utf8, fromUtf8)
+                                                               : QString::fromUtf8(utf8));
+}
+
+QString PlainTextOfBytes(QByteArrayView rtf)
+{
+    return PlainText(withoutPictureData(rtf, fromLatin1));
 }
 
 QString PlainText(const QString& rtf)

@@ -1,7 +1,5 @@
 #include "documents/editor/core/BodySize.h"
 
-#include "platform/rtf/HtmlTags.h"
-
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -236,69 +234,6 @@ BodySize sizeAfterInsert(const QTextCursor& cursor, const QTextDocument& page)
         std::max(size.longestParagraph,
                  added.longestParagraph + qint64(cursor.document()->findBlock(cursor.selectionStart()).length()));
     return size;
-}
-
-namespace {
-
-// Adds up the text of a page between two of its tags.
-class PageText
-{
-public:
-    void add(QStringView text)
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (rtf::isHtmlBlank(c)) {
-                m_blank = m_bytes > 0;
-                continue;
-            }
-            if (c == u'<' && i + 1 < text.size() && (text[i + 1] == u'!' || text[i + 1] == u'?')) {
-                // A comment, a declaration or an instruction: none of it is shown.
-                const bool comment = text.sliced(i).startsWith(u"<!--");
-                const qsizetype end = comment ? text.indexOf(u"-->", i + 4) : text.indexOf(u'>', i);
-                if (end < 0)
-                    return;
-                i = end + (comment ? 2 : 0);
-                continue;
-            }
-            if (m_blank)
-                ++m_bytes;
-            m_blank = false;
-            const qsizetype reference = c == u'&' ? text.indexOf(u';', i) : -1;
-            if (reference > i && reference - i <= 32) {
-                ++m_bytes;
-                i = reference;
-                continue;
-            }
-            m_bytes += utf8Bytes(c);
-        }
-    }
-    qint64 bytes() const { return m_bytes; }
-
-private:
-    qint64 m_bytes = 0;
-    bool m_blank = false;
-};
-
-} // namespace
-
-qint64 pageTextBytes(QStringView html)
-{
-    PageText text;
-    rtf::HtmlTags tags(html);
-    rtf::HtmlTag tag;
-    qsizetype shown = 0;
-    bool title = false;
-    while (tags.next(tag)) {
-        if (!title)
-            text.add(html.sliced(shown, tag.from - shown));
-        shown = tag.to + tag.rawText.size();
-        if (tag.is(u"title"))
-            title = !tag.closing && !tag.selfClosing;
-    }
-    if (!title)
-        text.add(html.sliced(shown));
-    return text.bytes();
 }
 
 std::optional<BodyRefusal> refusalOf(const BodySize& size, const QFont& font)

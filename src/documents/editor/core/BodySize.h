@@ -6,7 +6,6 @@
 
 class QFont;
 class QString;
-class QStringView;
 class QTextCursor;
 class QTextDocument;
 
@@ -49,9 +48,6 @@ BodySize sizeAfterInsert(const QTextCursor& cursor, const QString& text);
 // The body with `page` in place of the selection of `cursor`. The paragraph at the caret is taken to join the page's
 // longest: a little more, never less.
 BodySize sizeAfterInsert(const QTextCursor& cursor, const QTextDocument& page);
-// Never more bytes of text than an HTML `page` shows, found without reading it: the text outside its tags, comments,
-// scripts, styles and title, a run of blanks between words one byte, a character reference one byte.
-qint64 pageTextBytes(QStringView html);
 
 // Nothing when `size` is within the limits; else the first limit it passes. Lines are counted in `font`.
 std::optional<BodyRefusal> refusalOf(const BodySize& size, const QFont& font);

@@ -1,7 +1,10 @@
 #include "documents/editor/core/BodySize.h"
+#include "documents/editor/core/PageTextBytes.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -135,7 +138,7 @@ private Q_SLOTS:
         QTest::newRow("laid out with blanks")
             << QStringLiteral(
                    "<html>\n  <body>\n    <p>\n      alpha  beta\n    </p>\n    <p>gamma</p>\n  </body>\n</html>\n")
-            << qint64(16);
+            << qint64(15);
         QTest::newRow("what is not shown")
             << QStringLiteral("<!DOCTYPE html><?xml version=\"1.0\"?><html><head><title>Title</title>"
                               "<style>p { color: red }</style><script>var a = '<p>';</script></head>"
@@ -144,6 +147,20 @@ private Q_SLOTS:
         QTest::newRow("references and Chinese") << QStringLiteral("<p>a&amp;b &#20013;中</p>") << qint64(8);
         QTest::newRow("inline tags") << QStringLiteral("<p>one <b>two</b> <i>three</i></p>") << qint64(13);
         QTest::newRow("a comment never closed") << QStringLiteral("<p>text</p><!-- and the rest") << qint64(4);
+        // What Qt shows none or less of, for all that a browser would show it.
+        QTest::newRow("text in the head") << QStringLiteral("<head>not shown</head><p>shown</p>") << qint64(5);
+        QTest::newRow("after a link") << QStringLiteral("<p>one</p><link rel=x>hidden<p>hidden</p>") << qint64(3);
+        QTest::newRow("between a table's cells")
+            << QStringLiteral("<table>rows<tr>cells<td>a</td></tr></table>") << qint64(1);
+        QTest::newRow("blanks before a bang") << QStringLiteral("a< !-- b -->c") << qint64(2);
+        QTest::newRow("a less-than sign in text") << QStringLiteral("x < y and y > z") << qint64(2);
+        QTest::newRow("quotes where a name is") << QStringLiteral("<p \"a>b\">x</p>") << qint64(1);
+        QTest::newRow("a quote escaped") << QStringLiteral("<p title='it\\'s>so'>x</p>") << qint64(1);
+        QTest::newRow("a title in a title") << QStringLiteral("<title><title></title>hidden</title>x") << qint64(0);
+        QTest::newRow("NUL characters") << QStringLiteral("a") + QString(20, QChar(0)) + u'b' << qint64(2);
+        QTest::newRow("wide blanks") << QStringLiteral("a") + QString(20, QChar(0x3000)) + u'b' << qint64(3);
+        QTest::newRow("references to blanks") << QStringLiteral("<p>&#32;&#32;x&#10;&#10;y</p>") << qint64(3);
+        QTest::newRow("ampersands with no reference") << QStringLiteral("a=1&b=2&&c;") << qint64(9);
     }
     void pageTextIsNeverOverstated()
     {
@@ -153,6 +170,149 @@ private Q_SLOTS:
         QTextDocument page;
         page.setHtml(html);
         QVERIFY2(bytes <= sizeOfBody(page).bytes, qPrintable(page.toPlainText()));
+    }
+
+    // Pages put together at random from pieces that Qt reads in its own way: the measure never comes to more than Qt
+    // reads of any of them.
+    void pageTextNeverExceedsWhatQtReads()
+    {
+        const QStringList pieces = {
+            QStringLiteral("word"),
+            QStringLiteral("中文"),
+            QStringLiteral(" "),
+            QStringLiteral("\n  "),
+            QString(3, QChar(0x3000)),
+            QString(2, QChar(0)),
+            QStringLiteral("\t"),
+            QStringLiteral("&amp;"),
+            QStringLiteral("&nbsp;"),
+            QStringLiteral("&emsp;"),
+            QStringLiteral("&#32;"),
+            QStringLiteral("&#x4e2d;"),
+            QStringLiteral("&#0;"),
+            QStringLiteral("&#+65;"),
+            QStringLiteral("&a=1&"),
+            QStringLiteral("&;"),
+            QStringLiteral("&unknown;"),
+            QStringLiteral("&amp"),
+            QStringLiteral("<p>"),
+            QStringLiteral("</p>"),
+            QStringLiteral("<b>"),
+            QStringLiteral("</b>"),
+            QStringLiteral("<br>"),
+            QStringLiteral("<div>"),
+            QStringLiteral("</div>"),
+            QStringLiteral("<head>"),
+            QStringLiteral("</head>"),
+            QStringLiteral("<body>"),
+            QStringLiteral("</body>"),
+            QStringLiteral("<title>"),
+            QStringLiteral("</title>"),
+            QStringLiteral("<link rel=x>"),
+            QStringLiteral("</link>"),
+            QStringLiteral("<link/>"),
+            QStringLiteral("<meta charset=x>"),
+            QStringLiteral("<style>"),
+            QStringLiteral("</style>"),
+            QStringLiteral("<script>"),
+            QStringLiteral("</script>"),
+            QStringLiteral("<table>"),
+            QStringLiteral("</table>"),
+            QStringLiteral("<tr>"),
+            QStringLiteral("</tr>"),
+            QStringLiteral("<td>"),
+            QStringLiteral("</td>"),
+            QStringLiteral("<th>"),
+            QStringLiteral("<tbody>"),
+            QStringLiteral("<caption>"),
+            QStringLiteral("<ul><li>"),
+            QStringLiteral("</li>"),
+            QStringLiteral("<pre>"),
+            QStringLiteral("</pre>"),
+            QStringLiteral("<img src=x>"),
+            QStringLiteral("<hr>"),
+            QStringLiteral("<!-- c -->"),
+            QStringLiteral("< !-- c -->"),
+            QStringLiteral("<!x>"),
+            QStringLiteral("<?x?>"),
+            QStringLiteral("<"),
+            QStringLiteral(">"),
+            QStringLiteral("< "),
+            QStringLiteral("</ "),
+            QStringLiteral("<p title=\"a>b\">"),
+            QStringLiteral("<p title='a\\'>b'>"),
+            QStringLiteral("<p \"x>y\">"),
+            QStringLiteral("<\"title\">"),
+            QStringLiteral("<span a=b/c>"),
+            QStringLiteral("<p/>"),
+            QStringLiteral("<title/>"),
+            QStringLiteral("<font x='>'>"),
+            QStringLiteral("\"'"),
+            QStringLiteral("<html>"),
+            QStringLiteral("</html>"),
+            QStringLiteral("<unknown>"),
+            QStringLiteral("</unknown>"),
+            QStringLiteral("<p style=\"white-space: pre\">"),
+            QStringLiteral("\u2029"),
+            QStringLiteral("\u2028"),
+            QStringLiteral("\xa0"),
+            QStringLiteral("\U0001F600"),
+        };
+        QRandomGenerator random(20261217);
+        for (int page = 0; page < 4000; ++page) {
+            QString html;
+            const int count = random.bounded(1, 24);
+            for (int i = 0; i < count; ++i)
+                html += pieces.at(random.bounded(pieces.size()));
+            QTextDocument read;
+            read.setHtml(html);
+            const qint64 measured = pageTextBytes(html);
+            const qint64 shown = sizeOfBody(read).bytes;
+            if (measured > shown)
+                QFAIL(qPrintable(QStringLiteral("%1 > %2 bytes of %3").arg(measured).arg(shown).arg(html)));
+        }
+    }
+
+    // Rich text with raw 8-bit text in the code pages it declares, put together at random: never measured to more than
+    // it is read to, nor to much less.
+    void richTextNeverExceedsWhatIsRead_data()
+    {
+        QTest::addColumn<int>("codePage");
+        for (const int codePage : {1252, 1251, 1253, 936, 950, 932, 949})
+            QTest::newRow(qPrintable(QString::number(codePage))) << codePage;
+    }
+    void richTextNeverExceedsWhatIsRead()
+    {
+        QFETCH(int, codePage);
+        QRandomGenerator random(codePage);
+        for (int text = 0; text < 200; ++text) {
+            QByteArray rtf = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(codePage) +
+                             "{\\fonttbl{\\f0 A;}{\\f1\\fcharset134 B;}{\\f2\\fcharset0 C;}}\\f0 ";
+            for (int piece = random.bounded(1, 40); piece > 0; --piece) {
+                switch (random.bounded(6)) {
+                case 0:
+                    for (int i = random.bounded(1, 12); i > 0; --i)
+                        rtf += char(random.bounded(0x80, 0x100));
+                    break;
+                case 1: rtf += "\\'" + QByteArray::number(random.bounded(0x80, 0x100), 16) + ' '; break;
+                case 2: rtf += "words "; break;
+                case 3: rtf += "\\par "; break;
+                case 4: rtf += random.bounded(2) ? "{\\f1 \xd6\xd0}" : "{\\f2 \xe9}"; break;
+                default: rtf += "\\u20013?"; break;
+                }
+            }
+            rtf += '}';
+            QTextDocument read;
+            QVERIFY(rtf::RtfReader::read(rtf, read).ok());
+            const qint64 measured = richTextBytes(rtf);
+            const qint64 readBytes = sizeOfBody(read).bytes;
+            QVERIFY2(
+                measured <= readBytes,
+                qPrintable(
+                    QStringLiteral("%1 > %2 bytes of %3").arg(measured).arg(readBytes).arg(QString::fromLatin1(rtf))));
+            // Paragraphs are all it leaves out.
+            QVERIFY(measured + read.blockCount() >= readBytes);
+        }
     }
 
     void refusals_data()
