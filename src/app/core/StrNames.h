@@ -599,9 +599,16 @@ enum Id : int {
     Msg_OpenTooLarge = 590,
     Msg_OpenTooManyLines = 591,
     Msg_OpenParagraphTooLong = 592,
+    Msg_ImportTooLarge = 593,
+    Msg_ImportTooManyLines = 594,
+    Msg_ImportParagraphTooLong = 595,
+    Msg_ImportFileTooLarge = 596,
+    Msg_ImportFileFailed = 597,
+    Msg_SaveRefusedText = 598,
+    Msg_RefusedTextNotSaved = 599,
 };
 
-inline constexpr int Count = 592;
+inline constexpr int Count = 599;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1197,6 +1204,13 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_OpenTooLarge",
     "Msg_OpenTooManyLines",
     "Msg_OpenParagraphTooLong",
+    "Msg_ImportTooLarge",
+    "Msg_ImportTooManyLines",
+    "Msg_ImportParagraphTooLong",
+    "Msg_ImportFileTooLarge",
+    "Msg_ImportFileFailed",
+    "Msg_SaveRefusedText",
+    "Msg_RefusedTextNotSaved",
 };
 
 } // namespace Str
