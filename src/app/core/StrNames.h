@@ -603,9 +603,16 @@ enum Id : int {
     Str_HolderNoAnswer = 594,
     Str_HolderUnreachable = 595,
     Msg_LibraryClaimUntestable = 596,
+    Msg_ImportTooLarge = 597,
+    Msg_ImportTooManyLines = 598,
+    Msg_ImportParagraphTooLong = 599,
+    Msg_ImportFileTooLarge = 600,
+    Msg_ImportFileFailed = 601,
+    Msg_SaveRefusedText = 602,
+    Msg_RefusedTextNotSaved = 603,
 };
 
-inline constexpr int Count = 596;
+inline constexpr int Count = 603;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1205,6 +1212,13 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_HolderNoAnswer",
     "Str_HolderUnreachable",
     "Msg_LibraryClaimUntestable",
+    "Msg_ImportTooLarge",
+    "Msg_ImportTooManyLines",
+    "Msg_ImportParagraphTooLong",
+    "Msg_ImportFileTooLarge",
+    "Msg_ImportFileFailed",
+    "Msg_SaveRefusedText",
+    "Msg_RefusedTextNotSaved",
 };
 
 } // namespace Str

@@ -270,26 +270,14 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
         Q_EMIT textRefused(*refusal);
         return;
     }
-    Q_EMIT longPasteStarted();
-    bool done = false;
-    {
-        StepProgress progress(this);
-        done = makeChange(
-            cursor,
-            [&] {
-                cursor.beginEditBlock();
-                cursor.removeSelectedText();
-                insertDocument(cursor, storable);
-                cursor.endEditBlock();
-            },
-            progress);
-    }
-    if (!done) {
-        // Stopped, the page goes again, as a plain text does.
-        takeBack(cursor);
-        Q_EMIT longPasteCancelled();
+    const bool done = changeInParts(cursor, [&] {
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        insertDocument(cursor, storable);
+        cursor.endEditBlock();
+    });
+    if (!done)
         return;
-    }
     setTextCursor(cursor);
     ensureCursorVisible();
     if (standIn && *standIn && (*standIn)->reduced())
@@ -297,6 +285,80 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
     leftOut.dropped = m_dropping;
     if (leftOut.total() > 0)
         Q_EMIT picturesLeftOut(leftOut);
+}
+
+bool ContentEdit::changeInParts(QTextCursor& cursor, const std::function<void()>& change)
+{
+    Q_EMIT longPasteStarted();
+    bool done = false;
+    {
+        StepProgress progress(this);
+        done = makeChange(cursor, change, progress);
+    }
+    if (!done) {
+        // Stopped, what came in goes again, as a plain text does.
+        takeBack(cursor);
+        Q_EMIT longPasteCancelled();
+    }
+    return done;
+}
+
+bool ContentEdit::replaceWithFile(const ImportFile& file)
+{
+    const controls::BusyPointer busy;
+    const bool rich = !file.rtf.isEmpty();
+    // Measured as the body would be with the file alone in it: the body it replaces goes.
+    QTextDocument alone;
+    alone.setDefaultFont(document()->defaultFont());
+    alone.setDocumentMargin(document()->documentMargin());
+    alone.setTextWidth(document()->textWidth());
+    const QTextCursor start(&alone);
+    const qsizetype length = rich ? file.rtf.size() : file.text.size();
+    const bool large = length > LongStepCharacters;
+    if (rich && large && refusedBeforeReading(start, file.rtf, QString()))
+        return false;
+    if (!rich) {
+        if (const std::optional<BodyRefusal> refusal = refusalOf(sizeAfterInsert(start, file.text), lettersAt(start))) {
+            Q_EMIT textRefused(*refusal);
+            return false;
+        }
+    }
+    QTextDocument storable;
+    storable.setDefaultFont(document()->defaultFont());
+    const auto read = [&] {
+        if (rich)
+            static_cast<void>(rtf::RtfReader::read(file.rtf, storable));
+        else
+            storable.setPlainText(file.text);
+    };
+    if (large) {
+        if (!readAside(storable, read))
+            return false;
+    } else {
+        read();
+    }
+    if (rich) {
+        if (const std::optional<BodyRefusal> refusal = refusalOf(sizeAfterInsert(start, storable), lettersAt(start))) {
+            Q_EMIT textRefused(*refusal);
+            return false;
+        }
+    }
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    const bool done = changeInParts(cursor, [&] {
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        // The file's text comes in its own letters, not those of the body it replaces.
+        cursor.setBlockFormat(QTextBlockFormat());
+        cursor.setCharFormat(QTextCharFormat());
+        insertDocument(cursor, storable);
+        cursor.endEditBlock();
+    });
+    if (!done)
+        return false;
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
 }
 
 bool ContentEdit::readAside(QTextDocument& storable, const std::function<void()>& read)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/LargeBody.h"
 #include "documents/editor/core/PictureIntake.h"
@@ -29,6 +30,11 @@ public:
     // Inserts clipboard or dropped content at the caret, replacing the selection, as one undo step; also
     // while the box is read-only, for the commands that insert into a locked body.
     void insertContent(const QMimeData* source);
+    // Puts a file read for Import File in place of the whole body, as one undo step, as a paste goes: refused past
+    // the body's limits (said by textRefused), a long one read on a thread of its own and laid out a part at a time
+    // under the progress box, between longPasteStarted and, when the person stops it, longPasteCancelled. True when
+    // the body took it.
+    bool replaceWithFile(const ImportFile& file);
     // Inserts a picture taken in for this box's document at the caret in the same way, and says what became of it.
     void insertPicture(const IntakeResult& taken);
     PictureIntake pictureIntake() const { return PictureIntake(*document()); }
@@ -87,6 +93,8 @@ private:
     // Runs `read`, which fills `storable`, on a thread of its own under the progress box, the window's other events
     // going on; false when the person stopped it: what was read is then not used.
     bool readAside(QTextDocument& storable, const std::function<void()>& read);
+    // Makes `change` under the progress box of a large change; stopped, it is taken back (longPasteCancelled).
+    bool changeInParts(QTextCursor& cursor, const std::function<void()>& change);
     // A page (`html`) or rich text (`rtf`) whose text alone would take the body past its limits is refused, and said.
     bool refusedBeforeReading(const QTextCursor& cursor, const QByteArray& rtf, const QString& html);
     // The letters typed at the caret.

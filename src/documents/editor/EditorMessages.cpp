@@ -1,5 +1,9 @@
 #include "documents/editor/EditorMessages.h"
 
+#include "app/core/Helpers.h"
+#include "app/core/LanguageStrings.h"
+#include "controls/FileFilter.h"
+
 namespace documents {
 
 namespace {
@@ -29,6 +33,16 @@ void reportFailure(QWidget* parent, const QString& location, const QString& desc
                      controls::MsgIcon::Critical, appTitle());
 }
 
+controls::FileDialogRequest saveAsRequest()
+{
+    controls::FileDialogRequest request;
+    request.mode = controls::FileDialogMode::Save;
+    request.title = app::LS(Str::Dlg_SaveAs);
+    request.folder = app::GetAppPath();
+    request.filter = controls::toQtFileFilter(app::LS(Str::Dlg_FilterTxtRtf).trimmed());
+    return request;
+}
+
 void MessageBoxPrompts::tell(const QString& text, PromptIcon icon, const QString& title)
 {
     controls::msgBox(m_parent, text, controls::MsgButtons::Ok, boxIcon(icon), title);
@@ -38,6 +52,14 @@ bool MessageBoxPrompts::confirm(const QString& text, PromptIcon icon, const QStr
 {
     return controls::msgBox(m_parent, text, controls::MsgButtons::YesNo, boxIcon(icon), title,
                             controls::MsgAnswer::No) == controls::MsgAnswer::Yes;
+}
+
+std::optional<QString> MessageBoxPrompts::chooseFileToSave()
+{
+    const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(m_parent, saveAsRequest());
+    if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
+        return std::nullopt;
+    return chosen->first();
 }
 
 } // namespace documents

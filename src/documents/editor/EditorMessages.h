@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DialogProvider.h"
 #include "controls/Prompter.h"
 #include "documents/editor/core/DocumentCommands.h"
 #include "documents/editor/core/DocumentTexts.h"
@@ -16,6 +17,9 @@ void informUser(QWidget* parent, const QString& text);
 // A failure the user is told about and the error log keeps: "Error:" with the number, then what went wrong.
 void reportFailure(QWidget* parent, const QString& location, const QString& description, int number);
 
+// The file picker of Save As: text or rich text, in the program's folder.
+controls::FileDialogRequest saveAsRequest();
+
 // The document commands' notices and questions as message boxes over `parent`.
 class MessageBoxPrompts final : public DocumentPrompts
 {
@@ -26,6 +30,7 @@ public:
     }
     void tell(const QString& text, PromptIcon icon, const QString& title) override;
     bool confirm(const QString& text, PromptIcon icon, const QString& title) override;
+    std::optional<QString> chooseFileToSave() override;
 
 private:
     QWidget* m_parent;

@@ -88,11 +88,6 @@ private:
     bool m_was;
 };
 
-QString fileFilter()
-{
-    return controls::toQtFileFilter(app::LS(Str::Dlg_FilterTxtRtf).trimmed());
-}
-
 QString pointsText(double points)
 {
     return QString::number(points, 'g', 4);
@@ -294,7 +289,7 @@ void EditorPane::connectEditor()
     });
     connect(m_editor, &ContentEdit::textRefused, this, [this](BodyRefusal refusal) {
         m_pasteTakenBack = true;
-        informUser(this, bodyRefusedText(refusal, BodyChange::Paste));
+        informUser(this, bodyRefusedText(refusal, m_importing ? BodyChange::Import : BodyChange::Paste));
     });
     // A cancelled paste leaves the document marked as it was before.
     connect(m_editor, &ContentEdit::longPasteStarted, this,
@@ -1163,9 +1158,26 @@ void EditorPane::mnuImport()
     const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(this, request);
     if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
         return;
-    const auto imported = importBody(chosen->first(), *m_editor->document());
-    if (!imported)
-        app::WriteErrorLog(QStringLiteral("Frm_Main\\mnuImport_Click"), imported.errorText(), app::Err_FileAccess);
+    const auto read = [&] {
+        const BusyPointer busy;
+        return readImportFile(chosen->first());
+    }();
+    if (!read) {
+        reportFailure(this, QStringLiteral("Frm_Main\\mnuImport_Click"),
+                      app::LS(Str::Msg_ImportFileFailed).arg(read.errorText()), app::Err_FileAccess);
+        return;
+    }
+    if (read->tooLarge) {
+        informUser(this, importFileTooLargeText(read->fileBytes));
+        return;
+    }
+    if (read->kind != Imported::Nothing) {
+        m_importing = true;
+        const bool replaced = m_editor->replaceWithFile(*read);
+        m_importing = false;
+        if (!replaced)
+            return;
+    }
     m_document->setModifiedMark(true);
 }
 
@@ -1309,12 +1321,7 @@ void EditorPane::Mnu_Print()
 
 void EditorPane::Mnu_SaveAs()
 {
-    controls::FileDialogRequest request;
-    request.mode = controls::FileDialogMode::Save;
-    request.title = app::LS(Str::Dlg_SaveAs);
-    request.folder = app::GetAppPath();
-    request.filter = fileFilter();
-    const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(this, request);
+    const std::optional<QStringList> chosen = controls::dialogProvider().chooseFiles(this, saveAsRequest());
     if (!chosen || chosen->isEmpty() || chosen->first().isEmpty())
         return;
     const auto saved = saveBodyAs(*m_editor->document(), chosen->first());

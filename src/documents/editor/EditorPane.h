@@ -248,6 +248,8 @@ private:
     // The paste just made was refused or cancelled, and the document marked as it was before it.
     bool m_pasteTakenBack = false;
     bool m_markedBeforePaste = false;
+    // A file is coming in by Import File: a refusal says so.
+    bool m_importing = false;
     bool m_draggingSplitter = false;
     int m_viewMode = 1;
     bool m_hRulerVisible = true;

@@ -10,12 +10,14 @@
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListStart.h"
 #include "platform/rtf/LongListDocument.h"
+#include "platform/rtf/PlainText.h"
 #include "platform/rtf/RtfWriter.h"
 #include "support/LinesOfText.h"
 #include "support/Watchdog.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -123,6 +125,19 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Plain text as rich text: each line a paragraph.
+QByteArray richTextOf(const QString& text)
+{
+    return "{\\rtf1\\ansi " + QString(text).replace(u'\n', QStringLiteral("\\par\n")).toLatin1() + '}';
 }
 
 } // namespace
@@ -842,6 +857,165 @@ private Q_SLOTS:
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
         QCOMPARE(formatAt(m->editor(), 3).fontWeight() == QFont::Bold, rich);
         QVERIFY(m->marked());
+        // The import is one step of the history: undo brings the body before it back.
+        m->pane->mnuUndo();
+        QCOMPARE(m->editor()->toPlainText(), QString());
+    }
+
+    // A large file comes in as a large paste does: under the progress box, the window answering, as one step to undo.
+    // Cancel there leaves the document as it was: not changed, not marked, nothing to redo.
+    void aLargeImportComesInUnderTheProgressBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("rich");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("text") << QStringLiteral("ENGLISH") << false << false;
+        QTest::newRow("rich text") << QStringLiteral("ENGLISH") << true << false;
+        QTest::newRow("text, cancelled") << QStringLiteral("ENGLISH") << false << true;
+        QTest::newRow("rich text, cancelled, in Chinese") << QStringLiteral("CHINESE") << true << true;
+    }
+
+    void aLargeImportComesInUnderTheProgressBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, rich);
+        QFETCH(bool, cancel);
+        app::LoadLanguage(language);
+        openStored(*m);
+        const QString text = linesOfText(2 * 1000 * 1000);
+        const QString path = m->home.filePath(rich ? QStringLiteral("large.rtf") : QStringLiteral("large.txt"));
+        writeFile(path, rich ? richTextOf(text) : text.toUtf8());
+        m->dialogs.answerFiles(QStringList{path});
+        const BoxSeen box = watchTheBox(
+            *m, [&] { m->pane->mnuImport(); }, cancel);
+
+        QVERIFY2(box.shown, "the window did not answer under a progress box while the file came in");
+        QCOMPARE(box.cancel, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));
+        QVERIFY(m->prompter.messages().isEmpty());
+        if (cancel) {
+            QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+            QVERIFY(!m->marked());
+            QVERIFY(!m->editor()->document()->isRedoAvailable());
+            return;
+        }
+        QCOMPARE(m->editor()->toPlainText(), text);
+        QVERIFY(m->marked());
+        m->pane->mnuUndo();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+    }
+
+    // A file that would take the body past a limit is refused with the size it would make and the limit, as a paste
+    // is; one whose size alone is past the bytes a body holds, with its size. The body stays as it was, unmarked.
+    void anImportPastTheLimitsIsRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("size");
+        const QString twelve = linesOfText(12 * 1000 * 1000);
+        const QString english = QStringLiteral("ENGLISH");
+        const QString chinese = QStringLiteral("CHINESE");
+        QTest::newRow("12 MB of text") << english << "big.txt" << twelve.toUtf8() << int(Str::Msg_ImportTooLarge)
+                                       << "12\\.0 MB";
+        QTest::newRow("12 MB of text, in Chinese")
+            << chinese << "big.txt" << twelve.toUtf8() << int(Str::Msg_ImportTooLarge) << "12\\.0 MB";
+        QTest::newRow("12 MB of rich text")
+            << english << "big.rtf" << richTextOf(twelve) << int(Str::Msg_ImportTooLarge) << "1[12]\\.\\d MB";
+        QTest::newRow("more lines than Qt can lay out")
+            << english << "lines.txt" << QByteArray(450000, '\n') << int(Str::Msg_ImportTooManyLines) << "450,0";
+        QTest::newRow("a paragraph too long") << english << "long.txt" << QByteArray(600000, 'x')
+                                              << int(Str::Msg_ImportParagraphTooLong) << "600,0\\d\\d ";
+        const QByteArray huge = QByteArray("A line of the notes, as long as most.\r\n").repeated(650000);
+        QTest::newRow("25 MB by its size")
+            << english << "huge.txt" << huge << int(Str::Msg_ImportFileTooLarge) << "25\\.4 MB";
+        QTest::newRow("25 MB by its size, in Chinese")
+            << chinese << "huge.txt" << huge << int(Str::Msg_ImportFileTooLarge) << "25\\.4 MB";
+    }
+
+    void anImportPastTheLimitsIsRefused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, message);
+        QFETCH(QString, size);
+        app::LoadLanguage(language);
+        openStored(*m);
+        const QString path = m->home.filePath(name);
+        writeFile(path, bytes);
+        m->dialogs.answerFiles(QStringList{path});
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            m->pane->mnuImport();
+        }
+
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QVERIFY(!m->marked());
+        const QStringList said = m->messageTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(app::LS(Str::Id(message)).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(said.first()));
+        QVERIFY2(said.first().contains(QRegularExpression(size)), qPrintable(said.first()));
+    }
+
+    // A file that cannot be read is said to be so, in the person's language; the document stays as it was.
+    void aFailedImportSaysWhy_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("ENGLISH");
+        QTest::newRow("Chinese") << QStringLiteral("CHINESE");
+    }
+
+    void aFailedImportSaysWhy()
+    {
+        QFETCH(QString, language);
+        app::LoadLanguage(language);
+        openStored(*m);
+        const QString path = m->home.filePath(QStringLiteral("a folder.txt"));
+        QVERIFY(QDir().mkpath(path));
+        m->dialogs.answerFiles(QStringList{path});
+        m->pane->mnuImport();
+
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QVERIFY(!m->marked());
+        const QStringList said = m->messageTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(app::LS(Str::Msg_ImportFileFailed).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(said.first()));
+    }
+
+    // A stored body the editor refuses is not out of reach: the refusal offers to save its text to a file, through
+    // the picker of Save As.
+    void aRefusedBodysTextCanBeSaved_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("ENGLISH");
+        QTest::newRow("Chinese") << QStringLiteral("CHINESE");
+    }
+
+    void aRefusedBodysTextCanBeSaved()
+    {
+        QFETCH(QString, language);
+        app::LoadLanguage(language);
+        const QString body = QString::fromLatin1(richTextOf(linesOfText(11 * 1000 * 1000)));
+        m->repository.add(QStringLiteral("BIG"), QStringLiteral("Big"), body, QStringLiteral("Letters"),
+                          QStringLiteral("Home"));
+        const QString path = m->home.filePath(QStringLiteral("big.txt"));
+        m->prompter.answer(controls::MsgAnswer::Yes);
+        m->dialogs.answerFiles(QStringList{path});
+
+        QVERIFY(!m->pane->openDocument(QStringLiteral("BIG")));
+        const QStringList said = m->messageTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(app::LS(Str::Msg_OpenTooLarge).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(said.first()));
+        QVERIFY2(said.first().endsWith(app::LS(Str::Msg_SaveRefusedText)), qPrintable(said.first()));
+        QCOMPARE(m->dialogs.fileRequests.size(), 1);
+        QCOMPARE(m->dialogs.fileRequests.first().mode, controls::FileDialogMode::Save);
+        QCOMPARE(m->dialogs.fileRequests.first().title, app::LS(Str::Dlg_SaveAs));
+        QCOMPARE(QString::fromUtf8(readFile(path)), rtf::PlainText(body));
+        QVERIFY(!m->pane->document().isOpen());
     }
 
     void importOfAnotherKindMarksButLoadsNothing()

@@ -1,6 +1,7 @@
 #include "documents/editor/core/DocumentCommands.h"
 
 #include "app/core/LanguageStrings.h"
+#include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/DocumentTexts.h"
 
 #include <QCursor>
@@ -42,7 +43,7 @@ bool DocumentCommands::open(const QString& codeId)
     RepositoryResult<StoredDocument> opened = whileBusy([&] { return m_document.open(*m_repository, codeId); });
     if (!opened) {
         if (opened.kind() == RepositoryError::TooLarge) {
-            inform(bodyRefusedText(m_document.bodyRefusal(), BodyChange::Open));
+            offerRefusedBody(codeId);
             return false;
         }
         // A document that is gone changes nothing; a store that cannot read it is reported.
@@ -57,6 +58,26 @@ bool DocumentCommands::open(const QString& codeId)
     setStates(AllCommands);
     m_form.setDeleteEnabled(true);
     return true;
+}
+
+void DocumentCommands::offerRefusedBody(const QString& codeId)
+{
+    const QString refused = bodyRefusedText(m_document.bodyRefusal(), BodyChange::Open);
+    if (!m_prompts.confirm(refused + QStringLiteral("\n\n") + app::LS(Str::Msg_SaveRefusedText), PromptIcon::Question,
+                           appTitle()))
+        return;
+    const std::optional<QString> path = m_prompts.chooseFileToSave();
+    if (!path || path->isEmpty())
+        return;
+    // Read again rather than held: a refused body is tens of megabytes, and most are never saved.
+    const auto saved = whileBusy([&]() -> base::Result<SaveAsOutcome, BodyFileError> {
+        const RepositoryResult<StoredDocument> stored = m_repository->load(codeId);
+        if (!stored)
+            return base::Result<SaveAsOutcome, BodyFileError>::fail(BodyFileError::Read, stored.errorText());
+        return saveStoredBodyAs(stored->body, *path);
+    });
+    if (!saved)
+        m_prompts.tell(app::LS(Str::Msg_RefusedTextNotSaved).arg(saved.errorText()), PromptIcon::Critical, appTitle());
 }
 
 bool DocumentCommands::startNew(const QString& className, const QString& smallClassName)

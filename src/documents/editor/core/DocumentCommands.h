@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTextCursor>
 
+#include <optional>
+
 namespace documents {
 
 // The fields of the document form that a refused save puts the keyboard in.
@@ -47,6 +49,8 @@ public:
     virtual void tell(const QString& text, PromptIcon icon, const QString& title) = 0;
     // True for Yes only: No and a box closed without an answer keep everything as it was.
     virtual bool confirm(const QString& text, PromptIcon icon, const QString& title) = 0;
+    // The name of a file to save a copy of a body under, asked for as Save As asks; nothing when none was chosen.
+    virtual std::optional<QString> chooseFileToSave() = 0;
 };
 
 // The document commands of the editor without a widget: open, new, save, delete and the return to the list,
@@ -67,7 +71,8 @@ public:
     DocumentCommandStates states() const { return m_states; }
 
     // Opening a list row; false (nothing changed) when there is no store or the document cannot be read. A
-    // document that is gone says nothing; a body read only in part is said to be so.
+    // document that is gone says nothing; a body read only in part is said to be so. A body past the editor's limits
+    // is refused, and its text offered to be saved to a file, as the person may get it nowhere else.
     bool open(const QString& codeId);
     // The new-document command, filed in the categories given. False when the user keeps the unsaved document,
     // and in a library that may only be read, which says so.
@@ -93,6 +98,8 @@ private:
     // True when nothing unsaved would be lost, or the user agreed to drop it.
     bool mayDropChanges();
     bool refused(SaveRefusal refusal);
+    // The body of `codeId` was refused on opening: its text is saved to a file if the person wants it.
+    void offerRefusedBody(const QString& codeId);
     void setStates(const DocumentCommandStates& states);
     void inform(const QString& text);
     void fail(const QString& location, const QString& description, int number);

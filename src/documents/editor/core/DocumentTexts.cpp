@@ -30,23 +30,40 @@ QString bodyReadInPartText(const rtf::ReadReport& read)
     return app::LS(Str::Msg_BodyReadInPart).arg(why);
 }
 
+namespace {
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / 1e6, 'f', 1);
+}
+
+} // namespace
+
 QString bodyRefusedText(const BodyRefusal& refusal, BodyChange change)
 {
-    const bool paste = change == BodyChange::Paste;
+    const auto said = [change](Str::Id paste, Str::Id open, Str::Id import) {
+        return app::LS(change == BodyChange::Paste ? paste : change == BodyChange::Open ? open : import);
+    };
     // Numbers as both languages write them: 1,234,567.
     const QLocale numbers(QLocale::English);
     switch (refusal.limit) {
     case BodyRefusal::Bytes:
-        return app::LS(paste ? Str::Msg_PasteTooLarge : Str::Msg_OpenTooLarge)
-            .arg(QString::number(double(refusal.size) / 1e6, 'f', 1), QString::number(double(refusal.allowed) / 1e6));
+        return said(Str::Msg_PasteTooLarge, Str::Msg_OpenTooLarge, Str::Msg_ImportTooLarge)
+            .arg(megabytes(refusal.size), QString::number(double(refusal.allowed) / 1e6));
     case BodyRefusal::Lines:
-        return app::LS(paste ? Str::Msg_PasteTooManyLines : Str::Msg_OpenTooManyLines)
+        return said(Str::Msg_PasteTooManyLines, Str::Msg_OpenTooManyLines, Str::Msg_ImportTooManyLines)
             .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
     case BodyRefusal::Paragraph:
-        return app::LS(paste ? Str::Msg_PasteParagraphTooLong : Str::Msg_OpenParagraphTooLong)
+        return said(Str::Msg_PasteParagraphTooLong, Str::Msg_OpenParagraphTooLong, Str::Msg_ImportParagraphTooLong)
             .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
     }
     return QString();
+}
+
+QString importFileTooLargeText(qint64 fileBytes)
+{
+    return app::LS(Str::Msg_ImportFileTooLarge)
+        .arg(megabytes(fileBytes), QString::number(double(bodylimits::MaxBytes) / 1e6));
 }
 
 QString picturesLeftOutText(const PicturesLeftOut& leftOut)

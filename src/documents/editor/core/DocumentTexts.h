@@ -15,11 +15,14 @@ QString appTitle();
 QString bodyReadInPartText(const rtf::ReadReport& read);
 
 // What would have brought a body past the editor's limits.
-enum class BodyChange { Paste, Open };
+enum class BodyChange { Paste, Open, Import };
 
 // What the person is told of a text refused for the editor's limits: what was refused, the size it would make and
 // the limit.
 QString bodyRefusedText(const BodyRefusal& refusal, BodyChange change);
+
+// What the person is told of a file for Import File that was not read: its size alone (`fileBytes`) is past the limit.
+QString importFileTooLargeText(qint64 fileBytes);
 
 // What the person is told of the pictures of a paste that were left out: how many, and why.
 QString picturesLeftOutText(const PicturesLeftOut& leftOut);

@@ -100,60 +100,151 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QVERIFY(saveBodyAs(*m_body, m_dir.filePath(name)).ok());
-        QTextDocument back;
-        back.setPlainText(QStringLiteral("old body"));
-        const auto imported = importBody(m_dir.filePath(name), back);
+        const auto imported = readImportFile(m_dir.filePath(name));
         QVERIFY(imported.ok());
+        const bool rich = name.endsWith(QLatin1String("rtf"));
+        QCOMPARE(imported->kind, rich ? Imported::RichText : Imported::PlainText);
+        QVERIFY(!imported->tooLarge);
+        QTextDocument back;
+        if (rich) {
+            QVERIFY(imported->text.isEmpty());
+            QVERIFY(rtf::RtfReader::read(imported->rtf, back).ok());
+        } else {
+            QVERIFY(imported->rtf.isEmpty());
+            back.setPlainText(imported->text);
+        }
         QCOMPARE(back.toPlainText(), m_body->toPlainText());
         QTextCursor at(&back);
         at.setPosition(8);
-        const bool rich = name.endsWith(QLatin1String("rtf"));
-        QCOMPARE(*imported, rich ? Imported::RichText : Imported::PlainText);
         QCOMPARE(at.charFormat().fontWeight() == QFont::Bold, rich);
-        // The import is one step of the history: undo brings the old body back.
-        back.undo();
-        QCOMPARE(back.toPlainText(), QStringLiteral("old body"));
     }
 
-    void importsTextInUtf8OrElseGb18030_data()
+    void importsTextAsItsEncodingSays_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         const QString chinese = QStringLiteral("中文 text\n第二行");
         QStringEncoder gb("GB18030");
-        QTest::newRow("UTF-8") << chinese.toUtf8() << chinese;
-        QTest::newRow("GB18030") << QByteArray(gb(chinese)) << chinese;
-        QTest::newRow("Windows line ends") << QByteArray("a\r\nb\rc") << QStringLiteral("a\nb\nc");
+        QStringEncoder utf16le(QStringEncoder::Utf16LE);
+        QStringEncoder utf16be(QStringEncoder::Utf16BE);
+        const QString windows = QStringLiteral("中文 text\r\n第二行\r\n");
+        QTest::newRow("UTF-8") << "in.TXT" << chinese.toUtf8() << chinese;
+        QTest::newRow("GB18030") << "in.txt" << QByteArray(gb(chinese)) << chinese;
+        QTest::newRow("Windows line ends") << "in.txt" << QByteArray("a\r\nb\rc") << QStringLiteral("a\nb\nc");
+        QTest::newRow("UTF-8 with its mark") << "in.txt"
+                                             << "\xEF\xBB\xBF" + chinese.toUtf8() << chinese;
+        QTest::newRow("UTF-16, little end first") << "in.txt"
+                                                  << "\xFF\xFE" + QByteArray(utf16le(windows)) << chinese + u'\n';
+        QTest::newRow("UTF-16, big end first") << "in.txt"
+                                               << "\xFE\xFF" + QByteArray(utf16be(windows)) << chinese + u'\n';
+        QTest::newRow("UTF-16 named .rtf") << "in.rtf"
+                                           << "\xFF\xFE" + QByteArray(utf16le(chinese)) << chinese;
     }
 
-    void importsTextInUtf8OrElseGb18030()
+    void importsTextAsItsEncodingSays()
     {
+        QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        const QString path = m_dir.filePath(QStringLiteral("in.TXT"));
+        const QString path = m_dir.filePath(name);
         writeAll(path, bytes);
-        QTextDocument body;
-        QVERIFY(importBody(path, body).ok());
-        QTEST(body.toPlainText(), "text");
+        const auto imported = readImportFile(path);
+        QVERIFY(imported.ok());
+        QVERIFY(imported->rtf.isEmpty());
+        QTEST(imported->text, "text");
+    }
+
+    // A plain text file is not read when its size alone tells that its text would be more than a body holds: a line
+    // end of two bytes becomes one, and in UTF-16 takes four. Rich text is always read: only its text tells.
+    void aFileIsNotReadWhenItsSizeAloneIsTooLarge_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("tooLarge");
+        const qint64 most = 10'000'000;
+        QTest::newRow("text of twice the bytes") << "in.txt" << QByteArray("ab") << 2 * most << false;
+        QTest::newRow("text of a byte more") << "in.txt" << QByteArray("ab") << 2 * most + 2 << true;
+        QTest::newRow("UTF-16 of four times the bytes") << "in.txt" << QByteArray("\xFF\xFE") << 4 * most + 2 << false;
+        QTest::newRow("UTF-16 of a character more") << "in.txt" << QByteArray("\xFE\xFF") << 4 * most + 6 << true;
+        QTest::newRow("rich text") << "in.rtf" << QByteArray("{\\rtf1 ") << 4 * most + 6 << false;
+    }
+
+    void aFileIsNotReadWhenItsSizeAloneIsTooLarge()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(qint64, size);
+        QFETCH(bool, tooLarge);
+        const QString path = m_dir.filePath(name);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(start);
+            // The rest as spaces, written at once.
+            file.write(QByteArray(size - start.size(), ' '));
+        }
+        const auto imported = readImportFile(path);
+        QVERIFY(imported.ok());
+        QCOMPARE(imported->fileBytes, size);
+        QCOMPARE(imported->tooLarge, tooLarge);
+        QCOMPARE(imported->text.isEmpty() && imported->rtf.isEmpty(), tooLarge);
     }
 
     void importOfAnotherEndingLoadsNothing()
     {
         const QString path = m_dir.filePath(QStringLiteral("in.doc"));
         writeAll(path, "something");
-        QTextDocument body;
-        body.setPlainText(QStringLiteral("kept"));
-        const auto imported = importBody(path, body);
+        const auto imported = readImportFile(path);
         QVERIFY(imported.ok());
-        QCOMPARE(*imported, Imported::Nothing);
-        QCOMPARE(body.toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(imported->kind, Imported::Nothing);
+        QVERIFY(imported->text.isEmpty() && imported->rtf.isEmpty());
     }
 
     void importOfAMissingFileFails()
     {
-        QTextDocument body;
-        const auto imported = importBody(m_dir.filePath(QStringLiteral("none.rtf")), body);
+        const auto imported = readImportFile(m_dir.filePath(QStringLiteral("none.rtf")));
         QVERIFY(!imported.ok());
         QCOMPARE(imported.kind(), BodyFileError::Read);
+    }
+
+    // A stored body the editor refused is saved as it is stored, as the editor would show it: rich text to a name
+    // ending "rtf" where it is rich text, else its plain text, under a name ending ".txt".
+    void aStoredBodyIsSavedWithoutBeingShown_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("bytes");
+        const QString rich = QStringLiteral("{\\rtf1\\ansi One\\par </P>Two \\u20013?}");
+        QTest::newRow("rich text as rich text")
+            << rich << "copy.rtf"
+            << "copy.rtf" << QByteArray("{\\rtf1\\ansi One\\par \r\nTwo \\u20013?}");
+        QTest::newRow("rich text as plain text") << rich << "copy.TXT"
+                                                 << "copy.TXT" << QStringLiteral("One\nTwo 中").toUtf8();
+        QTest::newRow("plain text named rtf") << QStringLiteral("One</P>Two") << "copy.rtf"
+                                              << "copy.rtf.txt" << QByteArray("One\nTwo");
+        QTest::newRow("another ending") << rich << "copy.doc"
+                                        << "copy.doc.txt" << QStringLiteral("One\nTwo 中").toUtf8();
+    }
+
+    void aStoredBodyIsSavedWithoutBeingShown()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        const auto saved = saveStoredBodyAs(stored, m_dir.filePath(name));
+        QVERIFY(saved.ok());
+        QCOMPARE(saved->path, m_dir.filePath(written));
+        QCOMPARE(saved->format, written.endsWith(QLatin1String("rtf")) ? SavedAs::RichText : SavedAs::PlainText);
+        QTEST(readAll(saved->path), "bytes");
+    }
+
+    void aStoredBodyToAFolderThatIsNotThereFails()
+    {
+        const auto saved = saveStoredBodyAs(QStringLiteral("text"), m_dir.filePath(QStringLiteral("missing/copy.txt")));
+        QVERIFY(!saved.ok());
+        QCOMPARE(saved.kind(), BodyFileError::Write);
     }
 
 private:

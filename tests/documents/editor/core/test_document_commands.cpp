@@ -46,6 +46,16 @@ public:
         shown.append({text, icon, title, true});
         return !answers.isEmpty() && answers.dequeue();
     }
+    // Files to save to, from a queue; none when it is empty. How many times one was asked for.
+    QQueue<QString> files;
+    int fileRequests = 0;
+    std::optional<QString> chooseFileToSave() override
+    {
+        ++fileRequests;
+        if (files.isEmpty())
+            return std::nullopt;
+        return files.dequeue();
+    }
     QStringList texts() const
     {
         QStringList all;
@@ -246,12 +256,74 @@ private Q_SLOTS:
         QVERIFY(m->body.isEmpty());
         QVERIFY(!m->document.isOpen());
         QCOMPARE(m->host.states.size(), states);
+        // The refusal asks whether to save the text; answered No, nothing more.
         QCOMPARE(m->prompts.shown.size(), 1);
         const Prompt& told = m->prompts.shown.first();
-        QCOMPARE(told.icon, PromptIcon::Information);
+        QVERIFY(told.question);
         QVERIFY2(told.text.startsWith(app::LS(Str::Id(message)).section(QStringLiteral("%1"), 0, 0)),
                  qPrintable(told.text));
         QVERIFY2(told.text.contains(QRegularExpression(size)), qPrintable(told.text));
+        QCOMPARE(m->prompts.fileRequests, 0);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Asked whether to save a refused body's text, the person may say No, choose no file, or choose one that cannot
+    // be written, which is said, in the person's language; else the text is in the file. The document stays unopened.
+    void aRefusedBodysTextIsSavedWhereThePersonWants_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("no") << "ENGLISH" << false << QString() << QString() << false;
+        QTest::newRow("no file chosen") << "ENGLISH" << true << QString() << QString() << false;
+        QTest::newRow("rich text") << "ENGLISH" << true << "big.rtf"
+                                   << "big.rtf" << false;
+        QTest::newRow("plain text") << "CHINESE" << true << "big.txt"
+                                    << "big.txt" << false;
+        QTest::newRow("a folder that is not there") << "ENGLISH" << true << "gone/big.txt" << QString() << true;
+        QTest::newRow("a folder that is not there, in Chinese")
+            << "CHINESE" << true << "gone/big.txt" << QString() << true;
+    }
+
+    void aRefusedBodysTextIsSavedWhereThePersonWants()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, yes);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QFETCH(bool, failed);
+        app::LoadLanguage(language);
+        const QString body = QStringLiteral("{\\rtf1\\ansi ") +
+                             QStringLiteral("A line of the body, long enough to fill.\\par\n").repeated(270000) + u'}';
+        m->repository.add(QStringLiteral("20230101120000"), QStringLiteral("Stored"), body);
+        m->prompts.answers.enqueue(yes);
+        if (!name.isEmpty())
+            m->prompts.files.enqueue(app::GetAppPath() + name);
+
+        QVERIFY(!m->commands.open(QStringLiteral("20230101120000")));
+
+        QVERIFY(!m->document.isOpen());
+        QCOMPARE(m->prompts.fileRequests, yes ? 1 : 0);
+        QVERIFY(m->prompts.shown.first().text.endsWith(app::LS(Str::Msg_SaveRefusedText)));
+        QCOMPARE(m->prompts.shown.size(), failed ? 2 : 1);
+        if (failed) {
+            const Prompt& told = m->prompts.shown.last();
+            QCOMPARE(told.icon, PromptIcon::Critical);
+            QVERIFY2(told.text.startsWith(app::LS(Str::Msg_RefusedTextNotSaved).section(QStringLiteral("%1"), 0, 0)),
+                     qPrintable(told.text));
+        }
+        if (written.isEmpty())
+            return;
+        QFile file(app::GetAppPath() + written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        if (written.endsWith(QLatin1String("rtf")))
+            QCOMPARE(saved, body.toUtf8());
+        else
+            QCOMPARE(QString::fromUtf8(saved),
+                     QStringLiteral("A line of the body, long enough to fill.\n").repeated(270000));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
