@@ -52,7 +52,7 @@ QList<OfficeParagraph> officeParagraphs(const QString& file, const QString& scra
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.namespaceUri() == StyleNamespace) {
-            if (reader.name() == QLatin1String("style"))
+            if (reader.name() == QLatin1String("style") || reader.name() == QLatin1String("default-style"))
                 style = reader.attributes().value(StyleNamespace, "name").toString();
             else if (reader.name() == QLatin1String("text-properties"))
                 for (const QXmlStreamAttribute& attribute : reader.attributes())
