@@ -94,6 +94,12 @@ void TestOdtScripts::content_data()
         << QByteArray("<style:text-properties fo:color=\"#ff0000\" fo:background-color=\"#ffff00\" "
                       "style:text-underline-style=\"solid\"/>")
         << QStringList{"fo:background-color=#ffff00 fo:color=#ff0000 style:text-underline-style=solid"};
+    QTest::newRow("after a Chinese family name")
+        << QByteArray("<style:text-properties fo:font-family=\"宋体\"/><style:text-properties "
+                      "fo:font-weight=\"bold\"/>")
+        << QStringList{QString::fromUtf8("fo:font-family=宋体 style:font-family-asian=宋体 "
+                                         "style:font-family-complex=宋体"),
+                       "fo:font-weight=bold style:font-weight-asian=bold style:font-weight-complex=bold"};
     QTest::newRow("another prefix for the style namespace")
         << QByteArray("<s:text-properties xmlns:s=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
                       "fo:font-weight=\"bold\"/>")
