@@ -5,6 +5,7 @@
 #include "documents/export/HtmlWriter.h"
 #include "documents/export/MhtmlWriter.h"
 #include "documents/export/OdtPictures.h"
+#include "documents/export/OdtScripts.h"
 #include "documents/export/StagedFiles.h"
 #include "platform/helpc/ChmCompiler.h"
 #include "platform/helpc/HelpProject.h"
@@ -245,7 +246,7 @@ private:
         const QString source = m_work->filePath(QStringLiteral("document.odt"));
         QFile file(source);
         if (!QTextDocumentWriter(&package, "odf").write(document.get()) || !file.open(QIODevice::WriteOnly) ||
-            !pictures.write(package.data(), file) || !file.flush())
+            !pictures.write(OdtScripts::forEveryScript(package.data()), file) || !file.flush())
             return Failure{ExportError::WriteFailed,
                            QStringLiteral("Cannot write %1: %2").arg(source, file.errorString())};
         file.close();

@@ -69,6 +69,7 @@ enum class Kw {
     Strike,
     StrikeD,
     Cf,
+    Highlight,
     V,
     Super,
     Sub,
@@ -205,6 +206,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         {"strike", Kw::Strike},
         {"striked", Kw::StrikeD},
         {"cf", Kw::Cf},
+        {"highlight", Kw::Highlight},
         {"v", Kw::V},
         {"super", Kw::Super},
         {"sub", Kw::Sub},
@@ -1030,6 +1032,10 @@ void RtfParser::controlWord(std::string_view word, bool hasParam, int param)
         chr.color = std::max(0, param);
         stateChanged();
         break;
+    case Kw::Highlight:
+        chr.highlight = std::max(0, param);
+        stateChanged();
+        break;
     case Kw::V:
         chr.hidden = on;
         stateChanged();
@@ -1650,6 +1656,8 @@ RunFormat RtfParser::resolve(const CharProps& chr) const
     f.vertical = chr.vertical;
     if (chr.color > 0 && chr.color < m_colors.size())
         f.color = m_colors.at(chr.color);
+    if (chr.highlight > 0 && chr.highlight < m_colors.size())
+        f.background = m_colors.at(chr.highlight);
     return f;
 }
 

@@ -66,6 +66,7 @@ private:
         bool hidden = false;
         int vertical = 0;
         int color = 0;
+        int highlight = 0; // \highlight: an entry of the colour table, 0 for none
         Script script = Script::None;
         // Double-byte runs; -1: as the properties above.
         int dbFont = -1;

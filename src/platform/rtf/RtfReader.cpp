@@ -176,6 +176,8 @@ private:
                 f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
             if (run.color.isValid())
                 f.setForeground(run.color);
+            if (run.background.isValid())
+                f.setBackground(run.background);
             it = m_formats.insert(run, f);
         }
         m_last = run;

@@ -16,8 +16,9 @@ struct RunFormat
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int vertical = 0; // 0 baseline, 1 superscript, 2 subscript
-    QColor color;     // invalid: automatic colour
+    int vertical = 0;  // 0 baseline, 1 superscript, 2 subscript
+    QColor color;      // invalid: automatic colour
+    QColor background; // invalid: none
 
     bool operator==(const RunFormat&) const = default;
 };
@@ -25,7 +26,7 @@ struct RunFormat
 inline size_t qHash(const RunFormat& f, size_t seed = 0)
 {
     return qHashMulti(seed, f.family, f.halfPoints, f.bold, f.italic, f.underline, f.strike, f.vertical,
-                      f.color.isValid() ? f.color.rgba() : 0u);
+                      f.color.isValid() ? f.color.rgba() : 0u, f.background.isValid() ? f.background.rgba() : 0u);
 }
 
 enum class ListKind { None, Bullet, Numbered };

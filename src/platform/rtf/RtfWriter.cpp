@@ -534,6 +534,8 @@ private:
             if (brush.style() != Qt::NoBrush)
                 word(out, "cf", colorIndex(brush.color()));
         }
+        if (const QBrush background = format.background(); background.style() != Qt::NoBrush)
+            word(out, "highlight", colorIndex(background.color()));
         appendText(out, text, out.back() != '{');
         out.append('}');
     }

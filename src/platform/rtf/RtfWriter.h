@@ -8,10 +8,10 @@ class QTextDocument;
 namespace rtf {
 
 // QTextDocument -> RTF: 7-bit ASCII, characters beyond ASCII as \uN? and code page 936 declared for
-// old readers. Keeps font, size (half points), bold, italic, underline, strike-through, colour,
-// super/subscript, alignment, left/first-line/right indents, lists (each in the list table with its level,
-// numbering and start, and as classic \pn groups with their markers), pictures with their size (in the PNG or JPEG
-// bytes kept for them, else as PNG), tabs and line breaks.
+// old readers. Keeps font, size (half points), bold, italic, underline, strike-through, colour, background
+// (\highlight), super/subscript, alignment, left/first-line/right indents, lists (each in the list table with its
+// level, numbering and start, and as classic \pn groups with their markers), pictures with their size (in the PNG or
+// JPEG bytes kept for them, else as PNG), tabs and line breaks.
 class RtfWriter
 {
 public:

@@ -4,6 +4,7 @@
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
 #include "support/FolderSnapshot.h"
+#include "support/OfficeRuns.h"
 #include "support/pictures/TestPictures.h"
 
 #include <QDir>
@@ -162,6 +163,8 @@ private Q_SLOTS:
     void webPageInChromium();
     void webArchiveInChromium();
     void wordDocumentReadBackByLibreOffice();
+    void chineseTextFormattedAsLatinText_data();
+    void chineseTextFormattedAsLatinText();
     void compiledHelpHoldsTheTopicUnchanged();
     void compiledHelpOfAChineseName();
     void noAttachmentsNoTable();
@@ -327,6 +330,96 @@ void TestDocumentExporter::wordDocumentReadBackByLibreOffice()
     QVERIFY2(links.contains("notes.txt"), qPrintable(links.join(' ')));
     QVERIFY2(links.contains(QStringLiteral("数据 表.csv")), qPrintable(links.join(' ')));
     QVERIFY2(links.contains("a&b #1.bin"), qPrintable(links.join(' ')));
+}
+
+void TestDocumentExporter::chineseTextFormattedAsLatinText_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("importFilter"); // how the office suite is to read the export; "": its own choice
+    QTest::newRow("doc") << ExportFormat::Doc << QString();
+    QTest::newRow("htm") << ExportFormat::Htm << QStringLiteral("HTML (StarWriter)");
+}
+
+// A word processor keeps the font properties of East Asian text apart from those of Latin text: each formatted run
+// of Latin and Chinese words, one paragraph for each mix of formats, has to read back the same in either script.
+void TestDocumentExporter::chineseTextFormattedAsLatinText()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, importFilter);
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("soffice is not installed");
+    struct Case
+    {
+        bool bold, italic;
+        int points;
+        QColor background;
+    };
+    QList<Case> cases;
+    for (const bool bold : {false, true})
+        for (const bool italic : {false, true})
+            for (const int points : {14, 20})
+                for (const QColor& background : {QColor(), QColor(255, 255, 0)})
+                    cases.append({bold, italic, points, background});
+
+    const QString lead = QStringLiteral("plain ");
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (const Case& c : cases) {
+        if (&c != &cases.first())
+            cursor.insertBlock();
+        QTextCharFormat plain;
+        plain.setFontPointSize(10);
+        cursor.insertText(lead, plain);
+        QTextCharFormat formatted;
+        formatted.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+        formatted.setFontItalic(c.italic);
+        formatted.setFontPointSize(c.points);
+        if (c.background.isValid())
+            formatted.setBackground(c.background);
+        cursor.insertText(QStringLiteral("Latin 中文标题 words"), formatted);
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir scratch;
+    QVERIFY(dir.isValid() && scratch.isValid());
+    ExportRequest r = request(format, dir.filePath("Formats"), false);
+    r.document = &document;
+    const auto result = DocumentExporter().run(r);
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    const QList<OfficeParagraph> paragraphs = officeParagraphs(result->target, scratch.path(), importFilter);
+    QVERIFY2(paragraphs.size() >= cases.size(), qPrintable(QString::number(paragraphs.size())));
+
+    const auto value = [](const OfficeRun& run, const QString& name, bool asian) {
+        const QString given = run.properties.value(asian ? name + "-asian" : name);
+        if (name == "font-weight")
+            return given == "bold" || given == "700" ? QStringLiteral("bold") : QStringLiteral("normal");
+        if (name == "font-style")
+            return given.isEmpty() ? QStringLiteral("normal") : given;
+        if (name == "background-color")
+            return given.isEmpty() || given == "transparent" ? QStringLiteral("none") : given;
+        return given;
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        const QStringList expected{c.bold ? "bold" : "normal", c.italic ? "italic" : "normal",
+                                   QString::number(c.points) + "pt",
+                                   c.background.isValid() ? c.background.name() : "none"};
+        qsizetype at = 0;
+        for (const OfficeRun& run : paragraphs.at(i)) {
+            at += run.text.size();
+            if (at <= lead.size() || run.text.trimmed().isEmpty())
+                continue;
+            const bool asian = std::any_of(run.text.cbegin(), run.text.cend(),
+                                           [](QChar ch) { return ch.script() == QChar::Script_Han; });
+            QStringList found;
+            for (const char* name : {"font-weight", "font-style", "font-size"})
+                found << value(run, name, asian);
+            found << value(run, "background-color", false);
+            QVERIFY2(found == expected, qPrintable(QStringLiteral("paragraph %1, \"%2\": %3, not %4")
+                                                       .arg(i)
+                                                       .arg(run.text, found.join(' '), expected.join(' '))));
+        }
+    }
 }
 
 void TestDocumentExporter::compiledHelpHoldsTheTopicUnchanged()

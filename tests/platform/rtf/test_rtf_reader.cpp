@@ -126,6 +126,8 @@ private Q_SLOTS:
     void associatedProperties_data();
     void associatedProperties();
     void libreOfficeScriptRuns();
+    void highlight_data();
+    void highlight();
     void bullets_data();
     void bullets();
     void trailingParagraph_data();
@@ -271,6 +273,41 @@ void TestRtfReader::libreOfficeScriptRuns()
     QCOMPARE(asian.fontFamilies().toStringList().value(0), QString("Noto Serif CJK SC"));
     QVERIFY(!formatAt(document, "ital").fontItalic());
     QCOMPARE(formatAt(document, "ital").fontPointSize(), 12.0);
+}
+
+// A marker pen's colour is an entry of the colour table; it shows as the text's background.
+void TestRtfReader::highlight_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("background"); // invalid: none
+    const QByteArray head = "{\\rtf1\\ansi{\\colortbl;\\red255\\green255\\blue0;\\red0\\green255\\blue0;}";
+    QTest::newRow("yellow") << head + "{\\highlight1 marked} plain}"
+                            << "marked" << QColor(255, 255, 0);
+    QTest::newRow("the run after it") << head + "{\\highlight1 marked} plain}"
+                                      << "plain" << QColor();
+    QTest::newRow("double-byte text") << head + "{\\highlight2\\dbch \\u39640?\\u20142?}}" << QString::fromUtf8("高亮")
+                                      << QColor(0, 255, 0);
+    QTest::newRow("\\highlight0 ends it") << head + "\\highlight1 marked \\highlight0 plain}"
+                                          << "plain" << QColor();
+    QTest::newRow("\\plain ends it") << head + "\\highlight1 marked \\plain plain}"
+                                     << "plain" << QColor();
+    QTest::newRow("beyond the table") << head + "{\\highlight9 marked}}"
+                                      << "marked" << QColor();
+}
+
+void TestRtfReader::highlight()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QColor, background);
+    QTextDocument document;
+    QVERIFY(whole(RtfReader::read(rtf, document)));
+    const QTextCharFormat format = formatAt(document, text);
+    if (!background.isValid())
+        QVERIFY2(format.background().style() == Qt::NoBrush, qPrintable(format.background().color().name()));
+    else
+        QCOMPARE(format.background().color(), background);
 }
 
 void TestRtfReader::bullets_data()

@@ -27,7 +27,8 @@ QString describe(const QTextCharFormat& f)
     parts << family << QString::number(f.fontPointSize()) << QString::number(f.fontWeight() >= QFont::DemiBold)
           << QString::number(f.fontItalic()) << QString::number(f.fontUnderline()) << QString::number(f.fontStrikeOut())
           << QString::number(f.verticalAlignment())
-          << (f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : QString("auto"));
+          << (f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : QString("auto"))
+          << (f.background().style() != Qt::NoBrush ? f.background().color().name() : QString("none"));
     return parts.join('|');
 }
 
@@ -145,6 +146,11 @@ void TestRtfWriter::characterFormats_data()
     row("explicit black");
     f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     row("superscript");
+    f.setBackground(QColor(255, 255, 0));
+    row("highlighted");
+    f.setBackground(QColor(255, 0, 0));
+    f.setForeground(QColor(255, 0, 0));
+    row("highlighted in its own colour");
     f.setFontFamilies({"Noto Serif"});
     f.setFontPointSize(9);
     f.setFontWeight(QFont::Bold);
@@ -152,6 +158,7 @@ void TestRtfWriter::characterFormats_data()
     f.setFontUnderline(true);
     f.setFontStrikeOut(true);
     f.setForeground(QColor(0x12, 0x34, 0x56));
+    f.setBackground(QColor(0x65, 0x43, 0x21));
     row("everything at once");
 }
 
