@@ -599,9 +599,10 @@ enum Id : int {
     Msg_OpenTooLarge = 590,
     Msg_OpenTooManyLines = 591,
     Msg_OpenParagraphTooLong = 592,
+    Msg_LoginNotSavedDiskFull = 593,
 };
 
-inline constexpr int Count = 592;
+inline constexpr int Count = 593;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1197,6 +1198,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_OpenTooLarge",
     "Msg_OpenTooManyLines",
     "Msg_OpenParagraphTooLong",
+    "Msg_LoginNotSavedDiskFull",
 };
 
 } // namespace Str
