@@ -470,7 +470,7 @@ void Frm_Config::focusField(ConfigField field)
         target->setFocus();
 }
 
-void Frm_Config::refuse(ConfigRefusal refusal, const QString& detail, int code)
+void Frm_Config::refuse(ConfigRefusal refusal, const QString& detail, int code, const QString& before)
 {
     QString text = LS(refusalMessage(refusal));
     // A file that is there says what is wrong with it.
@@ -481,7 +481,12 @@ void Frm_Config::refuse(ConfigRefusal refusal, const QString& detail, int code)
         text += QLatin1Char('\n') + LS(Str::Msg_ErrorNumber) + QString::number(code) + QLatin1Char('\n') +
                 LS(Str::Msg_ErrorDescription) + detail;
     }
-    controls::msgBox(this, text, controls::MsgButtons::Ok, controls::MsgIcon::Information, AppTitle);
+    if (refusal == ConfigRefusal::LibraryFull)
+        WriteErrorLog(QStringLiteral("Frm_Config\\Cmd_Apply_Click"), detail, code != 0 ? code : Err_FileAccess);
+    if (!before.isEmpty())
+        text = before + QStringLiteral("\n\n") + text;
+    controls::msgBox(this, text, controls::MsgButtons::Ok,
+                     before.isEmpty() ? controls::MsgIcon::Information : controls::MsgIcon::Warning, AppTitle);
     focusField(refusalFocus(refusal));
 }
 
@@ -514,10 +519,9 @@ void Frm_Config::Cmd_Apply_Click()
     StartupStore* store = m_services.store;
     if (store && store->isOpen()) {
         if (const ConfigStatus saved = SaveLogin(values, m_owner, *store); !saved) {
-            // A full disk takes neither: the settings' failure is said too, not only the library's.
-            if (!written)
-                tellSettingsNotSaved(this, m_services.settings);
-            refuse(saved.kind(), saved.errorText(), saved.error().code);
+            // A full disk takes neither: one box says both.
+            refuse(saved.kind(), saved.errorText(), saved.error().code,
+                   written ? QString() : settingsNotSavedText(m_services.settings));
             return;
         }
         if (const StartupStoreResult<std::optional<OwnerRow>> owner = store->readOwnerRow(); owner) {

@@ -62,7 +62,8 @@ private:
     void Cmd_Default_Click();
     void Cmd_Update_Click();
     void Cmd_Apply_Click();
-    void refuse(ConfigRefusal refusal, const QString& detail, int code);
+    // `before`: what else the same Apply has to say, in the same box.
+    void refuse(ConfigRefusal refusal, const QString& detail, int code, const QString& before = QString());
     void focusField(ConfigField field);
     QString appPath() const;
 

@@ -5,6 +5,7 @@
 #include "app/Frm_About.h"
 #include "app/Frm_Config.h"
 #include "app/HotKeyRegistration.h"
+#include "app/KilledWork.h"
 #include "app/SettingsNoticeBox.h"
 #include "app/core/ErrorLog.h"
 #include "app/core/Helpers.h"
@@ -37,6 +38,7 @@ std::optional<int> ProgramStart::run()
 {
     try {
         m_plan = RunStartup(m_services.settings, m_services.databaseSteps, m_services.store, *this);
+        removeLeftovers();
         switch (m_plan.next) {
         case StartupNext::MainWindow: showMainWindow(); break;
         case StartupNext::Login: showLogin(); break;
@@ -89,6 +91,16 @@ void ProgramStart::reportSettingsProblem()
     if (!report.problem.isEmpty())
         controls::msgBox(shownWindow(), fatalErrorText({Err_FileAccess, report.problem}), controls::MsgButtons::Ok,
                          controls::MsgIcon::Information, AppTitle);
+}
+
+void ProgramStart::removeLeftovers()
+{
+    // Nobody is asked: what stays is named in the log and tried again at the next start.
+    if (const QStringList stuck = removeKilledWork(m_services.settings); !stuck.isEmpty())
+        WriteErrorLog(QStringLiteral("Main"),
+                      QStringLiteral("Cannot remove what an earlier run left unfinished: ") +
+                          stuck.join(QStringLiteral(", ")),
+                      Err_FileAccess);
 }
 
 void ProgramStart::reportReadOnlyLibrary()

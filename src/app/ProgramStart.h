@@ -68,6 +68,8 @@ private:
     void showSettingsDialog();
     void reportSettingsProblem();
     void reportReadOnlyLibrary();
+    // What an earlier run killed on the way left behind.
+    void removeLeftovers();
 
     Services m_services;
     StartupPlan m_plan;

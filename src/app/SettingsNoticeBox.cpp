@@ -27,10 +27,17 @@ bool tellUnwritableSettings(QWidget* parent, ConfigInfo& settings)
 
 void tellSettingsNotSaved(QWidget* parent, ConfigInfo& settings)
 {
+    const QString text = settingsNotSavedText(settings);
+    if (!text.isEmpty())
+        controls::msgBox(parent, text, controls::MsgButtons::Ok, controls::MsgIcon::Warning, AppTitle);
+}
+
+QString settingsNotSavedText(ConfigInfo& settings)
+{
     if (!settings.lastWriteFailure())
-        return;
+        return QString();
     static_cast<void>(settings.takeWriteFailureNotice());
-    showNotice(parent, settings, *settings.lastWriteFailure());
+    return unwritableSettingsText(settings.iniPath(), *settings.lastWriteFailure());
 }
 
 } // namespace app

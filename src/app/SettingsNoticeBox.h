@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace app {
@@ -12,5 +14,7 @@ bool tellUnwritableSettings(QWidget* parent, ConfigInfo& settings);
 // After a save the person asked for (Apply) did not reach Config.ini: the same box, with the reason of that save,
 // however often it was said before.
 void tellSettingsNotSaved(QWidget* parent, ConfigInfo& settings);
+// The text of that box, for a box that says more; it counts as said. Empty when the last save was not refused.
+QString settingsNotSavedText(ConfigInfo& settings);
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "app/ShowMain.h"
 #include "controls/LongJobDialog.h"
 #include "launch/EndSignals.h"
+#include "launch/FileSizeSignal.h"
 #include "launch/MainWindowHost.h"
 #include "mainwindow/shell/Frm_Main.h"
 #include "store/Connection.h"
@@ -126,6 +127,8 @@ void ProgramLaunch::showSettingsDialog(MainWindowHost& host, QWidget* owner)
 
 int runProgram(RaveloApplication& application)
 {
+    // Before the start writes its first file.
+    ignoreFileSizeSignal();
     ProgramLaunch launch;
     // Listening before the start opens anything, so that whatever it opened is closed again.
     EndSignals sessionEnd;

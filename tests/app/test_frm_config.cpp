@@ -530,18 +530,22 @@ private Q_SLOTS:
             QVERIFY2(told.contains(why) && told.contains(path), qPrintable(told));
             QCOMPARE(f.config.get(config::MaxRecord), QString::fromLatin1(perPage).toInt());
         }
-        // The library on the same disk cannot take the login either: that is said after the settings' failure, not
-        // instead of it.
+        // The library on the same disk cannot take the login either: one box says both, in the interface's
+        // language, without SQLite's words; the log has them.
         f.store.failUpdate = true;
+        f.store.updateFailure = StartupStoreError::NoSpace;
         Frm_Config login({f.config, f.host, f.tester, &f.store});
         login.show();
         login.findChild<QCheckBox*>("Chk_login")->click();
         QTest::keyClicks(login.findChild<QLineEdit*>("Txt_Log_SN"), "it's me");
         QTest::mouseClick(login.findChild<controls::OskaButton*>("Cmd_Apply"), Qt::LeftButton);
-        QCOMPARE(f.prompter.messages().size(), 4);
-        QCOMPARE(f.prompter.messages().at(2).text, f.prompter.messages().at(0).text);
-        QVERIFY2(f.prompter.messages().at(3).text.contains("disk I/O error"),
-                 qPrintable(f.prompter.messages().at(3).text));
+        QCOMPARE(f.prompter.messages().size(), 3);
+        const QString both = f.prompter.messages().at(2).text;
+        QVERIFY2(both.startsWith(f.prompter.messages().at(0).text), qPrintable(both));
+        QVERIFY2(both.endsWith(LS(Str::Msg_LoginNotSavedDiskFull)), qPrintable(both));
+        QVERIFY2(!both.contains("database or disk is full") && !both.contains(LS(Str::Msg_ErrorNumber)),
+                 qPrintable(both));
+        QVERIFY(login.isVisible());
 
         QCOMPARE(readBytes(path), before);
         if (disk.isFileSystem())

@@ -7,6 +7,7 @@
 #include "app/core/PasswordHash.h"
 #include "app/frmLogin.h"
 #include "controls/OskaButton.h"
+#include "exchange/engine/ExportWorkFile.h"
 #include "platform/ini/IniFile.h"
 #include "support/AsUnprivilegedUser.h"
 #include "support/TempHome.h"
@@ -294,6 +295,38 @@ private Q_SLOTS:
         QVERIFY(box.text.contains("no such table: test"));
         QCOMPARE(f.mainWindows, 0);
         QVERIFY(!f.start->splash() || !f.start->splash()->isVisible());
+    }
+
+    // A run killed on the way left the new text of a settings save beside Config.ini and the work of an export,
+    // large, with its journal and lock, beside the export file: the next start removes them. An export that still
+    // runs keeps its work, and files of other names stay.
+    void leftoversOfAKilledRunGoAtTheNextStart()
+    {
+        Fixture f;
+        QVERIFY(!f.start->run());
+        const QString exportFile = f.config.get(config::ExportName);
+        const QDir exportFolder = QFileInfo(exportFile).absoluteDir();
+        const QString killed = exportFolder.filePath(".Ravelo_bak.db.4242-k1ll3d.part");
+        const QStringList left = {f.home.filePath("Config.ini.new-1a2b3c"), killed, killed + "-journal",
+                                  killed + ".lock"};
+        for (const QString& file : left)
+            writeBytes(file, QByteArray(4096, 'x'));
+        const auto running = exchange::ExportWorkFile::create(exportFile);
+        QVERIFY(running);
+        writeBytes(running->path(), "running");
+        const QStringList others = {f.home.filePath("Config.ini.newer"), exportFolder.filePath("notes.part")};
+        for (const QString& file : others)
+            writeBytes(file, "kept");
+
+        f.restart();
+        QVERIFY(!f.start->run());
+
+        for (const QString& file : left)
+            QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        for (const QString& file : others + QStringList{running->path(), running->path() + ".lock"})
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QCOMPARE(readBytes(f.home.filePath("Config.ini")).isEmpty(), false);
+        QVERIFY(f.prompter.messages().isEmpty());
     }
 
     // A Config.ini of random bytes goes aside under a name of its own, and a fresh one takes its place: the

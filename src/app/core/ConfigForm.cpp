@@ -153,6 +153,7 @@ Str::Id refusalMessage(ConfigRefusal refusal)
     case ConfigRefusal::PasswordEmpty: return Str::Msg_PasswordEmpty;
     case ConfigRefusal::LoginFailed: return Str::Msg_ErrorOccurs;
     case ConfigRefusal::LibraryReadOnly: return Str::Msg_LibraryReadOnly;
+    case ConfigRefusal::LibraryFull: return Str::Msg_LoginNotSavedDiskFull;
     }
     return Str::Msg_ErrorOccurs;
 }
@@ -168,7 +169,8 @@ ConfigField refusalFocus(ConfigRefusal refusal)
     case ConfigRefusal::PasswordEmpty: return ConfigField::Password;
     case ConfigRefusal::WriteFailed:
     case ConfigRefusal::LoginFailed:
-    case ConfigRefusal::LibraryReadOnly: return ConfigField::None;
+    case ConfigRefusal::LibraryReadOnly:
+    case ConfigRefusal::LibraryFull: return ConfigField::None;
     }
     return ConfigField::None;
 }
@@ -316,6 +318,8 @@ ConfigStatus SaveLogin(const ConfigFormValues& values, const std::optional<Owner
     const StartupStoreStatus updated = store.updateLogin(tempAdd, tempShow);
     if (!updated && updated.kind() == StartupStoreError::ReadOnly)
         return ConfigStatus::fail(ConfigRefusal::LibraryReadOnly, updated.errorText(), updated.error().code);
+    if (!updated && updated.kind() == StartupStoreError::NoSpace)
+        return ConfigStatus::fail(ConfigRefusal::LibraryFull, updated.errorText(), updated.error().code);
     if (!updated)
         return ConfigStatus::fail(ConfigRefusal::LoginFailed, updated.errorText(), updated.error().code);
     return {};

@@ -67,6 +67,7 @@ enum class ConfigRefusal {
     PasswordEmpty,   // login chosen with no password typed and none stored
     LoginFailed,     // the password could not be hashed or the owner row not written
     LibraryReadOnly, // the library is open to be read only: the login cannot change
+    LibraryFull,     // the disk that holds the library is full: the login was not written
 };
 enum class ConfigField { None, MaxRecord, DataBase, ExportName, KeysNum, Password };
 Str::Id refusalMessage(ConfigRefusal refusal);

@@ -14,6 +14,7 @@ enum class StartupStoreError {
     OpenFailed,    // the database file could not be opened
     MissingColumn, // tab_file of an older version: no file_type yet
     ReadOnly,      // a change to a library opened to be read only
+    NoSpace,       // the disk that holds the library is full
     Failed,        // any other failure of the store
 };
 

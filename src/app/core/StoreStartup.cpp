@@ -7,6 +7,9 @@ namespace app {
 
 namespace {
 
+// SQLite's "database or disk is full", also as the low byte of an extended code.
+constexpr int SqliteFull = 13;
+
 base::Failure<StartupStoreError> startupError(const store::StoreError& error,
                                               StartupStoreError kind = StartupStoreError::Failed)
 {
@@ -14,6 +17,8 @@ base::Failure<StartupStoreError> startupError(const store::StoreError& error,
         kind = StartupStoreError::MissingColumn;
     else if (error.kind == store::StoreErrorKind::ReadOnly)
         kind = StartupStoreError::ReadOnly;
+    else if ((error.code & 0xff) == SqliteFull)
+        kind = StartupStoreError::NoSpace;
     return {kind, error.text, error.code};
 }
 

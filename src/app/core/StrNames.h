@@ -610,9 +610,10 @@ enum Id : int {
     Msg_ImportFileFailed = 601,
     Msg_SaveRefusedText = 602,
     Msg_RefusedTextNotSaved = 603,
+    Msg_LoginNotSavedDiskFull = 604,
 };
 
-inline constexpr int Count = 603;
+inline constexpr int Count = 604;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1219,6 +1220,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_ImportFileFailed",
     "Msg_SaveRefusedText",
     "Msg_RefusedTextNotSaved",
+    "Msg_LoginNotSavedDiskFull",
 };
 
 } // namespace Str

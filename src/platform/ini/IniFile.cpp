@@ -1,14 +1,17 @@
 #include "platform/ini/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +41,12 @@ bool hasLineBreak(const QString& text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// A zero byte in an 8-bit file makes the whole file unreadable at the next start.
+bool hasNul(const QString& text)
+{
+    return text.contains(QChar(0));
+}
+
 // Asked as the effective user, as the kernel will ask when the file is written. QSaveFile asks as the real
 // user, and where the two differ it would replace a file the program may not write.
 bool refusedToUs(const QString& path, int mode)
@@ -60,11 +69,28 @@ std::optional<QString> readOnlyReason(const QString& path)
     return std::nullopt;
 }
 
+bool sameFile(int fd, const QByteArray& path)
+{
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
 // The system's words for a failed write. A full disk is told apart: the person can do something about it.
 IniResult writeFailed(int error)
 {
     const IniError kind = error == ENOSPC || error == EDQUOT ? IniError::NoSpace : IniError::WriteFailed;
     return IniResult::fail(kind, QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+// A link is followed to the file it names: that file takes the new text, and the link stays.
+QString linkedFile(const QString& path)
+{
+    QFileInfo target(path);
+    for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    return target.isSymLink() ? path : target.filePath();
 }
 
 // Writes `bytes` into a new file beside `path`, and only once all of it is on the disk does it take the place of
@@ -82,6 +108,12 @@ IniResult replaceFile(const QString& path, const QByteArray& bytes)
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return writeFailed(errno);
+        // Held until the new text has its name, so that a start that clears what killed saves left behind
+        // passes this one by. A start that took the file away in the moment before the lock costs a name.
+        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !sameFile(fd, temporary))) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return writeFailed(EEXIST);
@@ -105,10 +137,9 @@ IniResult replaceFile(const QString& path, const QByteArray& bytes)
     // Some file systems say that the disk is full, or failing, only when the bytes are put on it.
     if (::fsync(fd) != 0)
         return abandon(errno, true);
-    if (::close(fd) != 0 && errno != EINTR)
-        return abandon(errno, false);
     if (::rename(temporary.constData(), target.constData()) != 0)
-        return abandon(errno, false);
+        return abandon(errno, true);
+    ::close(fd); // the text is on the disk: nothing is lost where close has something to say
     // The new name is kept once the folder that holds it is on the disk; the text itself already is.
     const int folder =
         ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -227,7 +258,6 @@ base::Result<IniFile, IniError> IniFile::fromBytes(const QByteArray& bytes)
     } else if (const auto unicode = QStringConverter::encodingForData(data);
                unicode && *unicode != QStringConverter::Utf8) {
         wide = *unicode;
-        file.m_wideBom = true;
     } else if (data.contains('\0')) {
         wide = bomlessUtf16(data);
         if (!wide) {
@@ -322,8 +352,9 @@ QByteArray IniFile::toBytes() const
         QString text;
         for (const Line& line : m_lines)
             text += lineText(line) + endingText(line.ending);
-        QStringEncoder encoder(*m_wideEncoding,
-                               m_wideBom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        // With its byte order mark, also where it was read without one: without it, a file of mostly Chinese
+        // text is no longer told from 8-bit text by its zero bytes.
+        QStringEncoder encoder(*m_wideEncoding, QStringConverter::Flag::WriteBom);
         return encoder.encode(text);
     }
     QByteArray bytes = m_bom;
@@ -345,14 +376,34 @@ QByteArray IniFile::toBytes() const
 
 IniResult IniFile::save(const QString& path) const
 {
-    // A link is followed: the file it names takes the new text, and the link stays.
-    QFileInfo target(path);
-    for (int depth = 0; depth < 40 && target.isSymLink(); ++depth)
-        target.setFile(target.symLinkTarget());
-    const QString file = target.isSymLink() ? path : target.filePath();
+    const QString file = linkedFile(path);
     if (const std::optional<QString> readOnly = readOnlyReason(file))
         return IniResult::fail(IniError::ReadOnly, *readOnly);
     return replaceFile(file, toBytes());
+}
+
+QStringList IniFile::removeLeftovers(const QString& path)
+{
+    QStringList stuck;
+    const QFileInfo file(linkedFile(path));
+    const QDir folder = file.absoluteDir();
+    const QRegularExpression ours(QLatin1Char('^') + QRegularExpression::escape(file.fileName()) +
+                                  QStringLiteral("\\.new-[0-9a-z]+$"));
+    const QStringList names =
+        folder.entryList({file.fileName() + QStringLiteral(".new-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const QByteArray left = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(left.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // Locked: a save of this moment is writing it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, left) && ::unlink(left.constData()) != 0)
+            stuck << folder.filePath(name);
+        ::close(fd);
+    }
+    return stuck;
 }
 
 void IniFile::replaceLine(int index, const QString& text)
@@ -489,7 +540,7 @@ std::optional<QString> IniFile::find(const QString& section, const QString& key)
 IniResult IniFile::checkSectionName(const QString& section)
 {
     const QString name = section.trimmed();
-    if (name.isEmpty() || hasLineBreak(name) || name.contains(QLatin1Char(']')))
+    if (name.isEmpty() || hasLineBreak(name) || hasNul(name) || name.contains(QLatin1Char(']')))
         return IniResult::fail(IniError::InvalidName, QStringLiteral("invalid section name"));
     return IniResult::success();
 }
@@ -497,8 +548,8 @@ IniResult IniFile::checkSectionName(const QString& section)
 IniResult IniFile::checkKeyName(const QString& key)
 {
     const QString name = key.trimmed();
-    if (name.isEmpty() || hasLineBreak(name) || name.contains(QLatin1Char('=')) || name.startsWith(QLatin1Char('[')) ||
-        isComment(name))
+    if (name.isEmpty() || hasLineBreak(name) || hasNul(name) || name.contains(QLatin1Char('=')) ||
+        name.startsWith(QLatin1Char('[')) || isComment(name))
         return IniResult::fail(IniError::InvalidName, QStringLiteral("invalid key name"));
     return IniResult::success();
 }
@@ -507,6 +558,8 @@ IniResult IniFile::checkValue(const QString& value)
 {
     if (hasLineBreak(value))
         return IniResult::fail(IniError::LineBreakInValue, QStringLiteral("a value may not hold a line break"));
+    if (hasNul(value))
+        return IniResult::fail(IniError::NulInValue, QStringLiteral("a value may not hold a NUL character"));
     return IniResult::success();
 }
 

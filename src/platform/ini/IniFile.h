@@ -31,11 +31,14 @@ public:
     static base::Result<IniFile, IniError> load(const QString& path);
 
     // Lines nobody changed keep their bytes and line ends exactly; changed and new lines are UTF-8 (or the
-    // file's UTF-16/32 encoding, which the whole file keeps).
+    // file's UTF-16/32 encoding, which the whole file keeps, always behind its byte order mark).
     QByteArray toBytes() const;
     // Atomic: the file is replaced only once the whole text is on the disk, keeping its mode; until then, and after
     // any failure, the old file stays as it was. A link is followed to the file it names.
     IniResult save(const QString& path) const;
+    // Removes the new texts that saves into `path` killed on the way left beside it, and gives those that could
+    // not be removed. A save still writing keeps its own.
+    static QStringList removeLeftovers(const QString& path);
 
     // Whether any line was read as GB18030.
     bool readAsLegacyEncoding() const { return m_legacyEncoding; }
@@ -105,7 +108,6 @@ private:
     Ending m_lineEnding = Ending::Lf;
     QByteArray m_bom;                                         // a UTF-8 byte order mark as read, written back in front
     std::optional<QStringConverter::Encoding> m_wideEncoding; // UTF-16/32: the whole file is written in it
-    bool m_wideBom = false;
     bool m_legacyEncoding = false;
     mutable std::optional<Index> m_index;
 };

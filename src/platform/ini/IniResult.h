@@ -7,8 +7,9 @@
 namespace ini {
 
 enum class IniError {
-    InvalidName,      // empty section or key, or one holding a line break, '=' (key) or ']' (section)
+    InvalidName,      // empty section or key, or one holding a line break, a NUL, '=' (key) or ']' (section)
     LineBreakInValue, // a value may not span lines: it would inject a line into the file
+    NulInValue,       // nor hold a NUL: an 8-bit file with one is no longer read as text
     ReadFailed,
     UnknownEncoding, // zero bytes that are neither UTF-16 nor UTF-32: left alone rather than rewritten
     WriteFailed,

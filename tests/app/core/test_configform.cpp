@@ -458,16 +458,30 @@ private Q_SLOTS:
         QVERIFY(PasswordHash::verify(*store.owner->tempAdd, verifies));
     }
 
+    void failedOwnerUpdateIsReported_data()
+    {
+        QTest::addColumn<StartupStoreError>("failure");
+        QTest::addColumn<ConfigRefusal>("refusal");
+        QTest::addColumn<int>("code");
+        QTest::newRow("disk I/O error") << StartupStoreError::Failed << ConfigRefusal::LoginFailed << 10;
+        // Told apart, so that it is said in the person's language.
+        QTest::newRow("full disk") << StartupStoreError::NoSpace << ConfigRefusal::LibraryFull << 13;
+    }
+
     void failedOwnerUpdateIsReported()
     {
+        QFETCH(StartupStoreError, failure);
+        QFETCH(ConfigRefusal, refusal);
+        QFETCH(int, code);
         FakeStartupStore store;
         store.failUpdate = true;
+        store.updateFailure = failure;
         ConfigFormValues values;
         values.loginRequired = true;
         values.password = "pw";
         const ConfigStatus saved = SaveLogin(values, store.owner, store, cheapHasher());
-        QCOMPARE(saved.kind(), ConfigRefusal::LoginFailed);
-        QCOMPARE(saved.error().code, 10);
+        QCOMPARE(saved.kind(), refusal);
+        QCOMPARE(saved.error().code, code);
     }
 };
 

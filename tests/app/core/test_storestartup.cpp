@@ -5,12 +5,14 @@
 #include "app/core/StoreDatabaseSteps.h"
 #include "app/core/StoreStartup.h"
 #include "store/Library.h"
+#include "support/FullDisk.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sodium.h>
 
@@ -210,6 +212,43 @@ private Q_SLOTS:
         QCOMPARE(row->tempShow, std::optional<QString>("0"));
         QVERIFY(!row->tempAdd);
         QCOMPARE(row->userName, QStringLiteral("Ravelo"));
+    }
+
+    // A library whose disk is full cannot take a new login: that is told apart from other failures, so that the
+    // person is told so in their own language, and the library stays as it was.
+    void loginOnAFullDisk()
+    {
+        Start start;
+        start.run();
+        QTemporaryDir folder;
+        FullDisk disk(folder.path(), 1);
+        if (!disk.isFileSystem())
+            QSKIP("a file-size limit makes SQLite's write fail with an I/O error, not a full disk");
+        const QString db = folder.filePath("Ravelo.db");
+        QVERIFY(QFile::copy(start.db(), db));
+        std::optional<OwnerRow> row;
+        {
+            store::Library library;
+            QVERIFY(library.open(db).ok());
+            StoreStartup store(library);
+            row = store.readOwnerRow().value();
+            QVERIFY(disk.fill());
+            ConfigFormValues values;
+            values.loginRequired = true;
+            values.password = "it's mine";
+            const ConfigStatus saved = SaveLogin(values, row, store, [](const QString&) {
+                return std::optional<QString>(QString(200, QLatin1Char('h')));
+            });
+            QVERIFY2(saved.kind() == ConfigRefusal::LibraryFull,
+                     qPrintable(QStringLiteral("%1 (%2)").arg(saved.errorText()).arg(saved.error().code)));
+            QCOMPARE(refusalMessage(saved.kind()), Str::Msg_LoginNotSavedDiskFull);
+        }
+        store::Library library;
+        QVERIFY(library.open(db, store::Library::OpenMode::ReadOnly).ok());
+        const std::optional<OwnerRow> after = StoreStartup(library).readOwnerRow().value();
+        QVERIFY(row && after);
+        QCOMPARE(after->tempShow, row->tempShow);
+        QCOMPARE(after->tempAdd, row->tempAdd);
     }
 
     // In a library open to be read only, settings that leave the login as it is are kept; a change of the

@@ -30,14 +30,14 @@ QRgb patternPixel(int x, int y)
 class PatternWindow final : public QWidget
 {
 public:
-    PatternWindow()
+    explicit PatternWindow(const QRect& geometry = PatternGeometry)
         : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     {
-        m_pattern = QImage(PatternGeometry.size(), QImage::Format_RGB32);
+        m_pattern = QImage(geometry.size(), QImage::Format_RGB32);
         for (int y = 0; y < m_pattern.height(); ++y)
             for (int x = 0; x < m_pattern.width(); ++x)
                 m_pattern.setPixel(x, y, patternPixel(x, y));
-        setGeometry(PatternGeometry);
+        setGeometry(geometry);
     }
     const QImage& pattern() const { return m_pattern; }
 
@@ -48,11 +48,11 @@ private:
     QImage m_pattern;
 };
 
-bool patternOnScreen(const QImage& pattern)
+bool patternOnScreen(const QImage& pattern, const QRect& geometry = PatternGeometry)
 {
     const documents::DesktopGrab grab = documents::grabDesktop();
     return grab.ok() &&
-           grab->image.copy(PatternGeometry.translated(-grab->origin)).convertToFormat(QImage::Format_RGB32) == pattern;
+           grab->image.copy(geometry.translated(-grab->origin)).convertToFormat(QImage::Format_RGB32) == pattern;
 }
 
 // Saves what another X client gets from the clipboard, which our process serves while it waits: the picture as
@@ -78,6 +78,19 @@ class TestCaptureX11 final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The screen is read a strip of rows at a time: a pattern over all of it shows a row read twice, left out or
+    // put in the wrong place, at any strip's edge.
+    void theWholeScreenReadsAsShown()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server: run tests/documents/capture/x11-check (Xvfb, RAVELO_X11_CHECK=1)");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        PatternWindow window(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(patternOnScreen(window.pattern(), screen), 10000);
+    }
+
     void dragOverPatternLandsOnTheClipboard()
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))

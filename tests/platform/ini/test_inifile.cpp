@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,6 +334,13 @@ private Q_SLOTS:
         QTest::newRow("bracket in section") << "Pa]ge"
                                             << "Theme"
                                             << "1" << IniError::InvalidName;
+        // A NUL byte in an 8-bit file makes the whole file unreadable: the next start would set it aside.
+        QTest::newRow("NUL in value") << "Page"
+                                      << "Theme" << QStringView(u"1\u0000x", 3).toString() << IniError::NulInValue;
+        QTest::newRow("NUL in key") << "Page" << QStringView(u"The\u0000me", 6).toString() << "1"
+                                    << IniError::InvalidName;
+        QTest::newRow("NUL in section") << QStringView(u"Pa\u0000ge", 5).toString() << "Theme"
+                                        << "1" << IniError::InvalidName;
     }
 
     void refusals()
@@ -408,12 +417,13 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 LE with BOM")
             << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16))
             << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16After));
+        // Written back with the mark it lacked, in its own byte order: see wideTextStaysReadable.
         QTest::newRow("UTF-16 LE without BOM")
             << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(utf16))
-            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(utf16After));
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(utf16After));
         QTest::newRow("UTF-16 BE without BOM")
             << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(utf16))
-            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(utf16After));
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(utf16After));
     }
 
     void untouchedLinesKeepTheirBytes()
@@ -440,6 +450,58 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(IniFile::fromBytes(bytes)->value("DataBase", "DATABASE_NAME"), QStringLiteral("\\data\\我的库.db"));
+    }
+
+    // UTF-16 without a mark is told by the zero bytes of its ASCII. Once a save has made Chinese most of the
+    // text, those are too few: the file is written back with its mark, so that it is still read as UTF-16.
+    void wideTextStaysReadable_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("little endian") << int(QStringConverter::Utf16LE);
+        QTest::newRow("big endian") << int(QStringConverter::Utf16BE);
+    }
+
+    void wideTextStaysReadable()
+    {
+        QFETCH(int, encoding);
+        const auto wide = QStringConverter::Encoding(encoding);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, QStringEncoder(wide).encode(QStringLiteral("[Page]\r\nLANGUAGE=Chinese\r\nTITLE=资料\r\n")));
+        const QString title = QStringLiteral("我的资料库，收藏多年的文章、笔记和摘录").repeated(8);
+
+        QVERIFY(ini::writeIniValue(path, "Page", "TITLE", title).ok());
+
+        const auto reread = IniFile::load(path);
+        QVERIFY2(reread.ok(), qPrintable(reread.errorText()));
+        QCOMPARE(reread->value("Page", "TITLE"), title);
+        QCOMPARE(reread->value("Page", "LANGUAGE"), QStringLiteral("Chinese"));
+        QCOMPARE(readBytes(path).left(2), QByteArray(QStringEncoder(wide, QStringEncoder::Flag::WriteBom).encode(u"")));
+    }
+
+    // A save killed on the way leaves its new text beside the file: the next start removes it, but never the one
+    // a save of this moment is writing, nor a file of another name.
+    void leftoversOfKilledSavesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, "[Page]\nTheme=1\n");
+        const QStringList others = {"Config.ini.new-", "Config.ini.newer", "Config.ini.new-ABC", "Other.ini.new-1a"};
+        for (const QString& name :
+             others + QStringList{"Config.ini.new-1a2b", "Config.ini.new-zz", "Config.ini.new-busy"})
+            writeBytes(dir.filePath(name), "[Page]\nTheme=");
+        // The save that is writing holds its file locked until it is renamed into place.
+        const int busy = ::open(QFile::encodeName(dir.filePath("Config.ini.new-busy")).constData(), O_RDONLY);
+        QVERIFY(busy >= 0 && ::flock(busy, LOCK_EX) == 0);
+
+        QCOMPARE(IniFile::removeLeftovers(path), QStringList());
+
+        QStringList kept = others + QStringList{"Config.ini", "Config.ini.new-busy"};
+        kept.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), kept);
+        ::close(busy);
+        QVERIFY(ini::writeIniValue(path, "Page", "Theme", "2").ok());
+        QCOMPARE(readBytes(path), QByteArray("[Page]\nTheme=2\n"));
     }
 
     void unreadableEncodingIsNeverRewritten()

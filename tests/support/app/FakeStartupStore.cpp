@@ -41,8 +41,10 @@ app::StartupStoreResult<std::optional<app::OwnerRow>> FakeStartupStore::readOwne
 StartupStoreStatus FakeStartupStore::updateLogin(const std::optional<QString>& tempAdd, const QString& tempShow)
 {
     calls << QStringLiteral("updateLogin");
+    if (failUpdate && updateFailure == StartupStoreError::NoSpace)
+        return StartupStoreStatus::fail(updateFailure, QStringLiteral("database or disk is full"), 13);
     if (failUpdate)
-        return StartupStoreStatus::fail(StartupStoreError::Failed, QStringLiteral("disk I/O error"), 10);
+        return StartupStoreStatus::fail(updateFailure, QStringLiteral("disk I/O error"), 10);
     if (owner) {
         owner->tempAdd = tempAdd;
         owner->tempShow = tempShow;

@@ -25,6 +25,8 @@ public:
     bool failOpen = false;
     bool failOwner = false;
     bool failUpdate = false;
+    // How updateLogin fails: a disk I/O error, or with NoSpace as on a full disk.
+    app::StartupStoreError updateFailure = app::StartupStoreError::Failed;
 
     QStringList calls;
     QString openedPath;

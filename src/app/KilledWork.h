@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+namespace app {
+
+class ConfigInfo;
+
+// What a run killed on the way left behind: the new text of a settings save beside Config.ini, and the work file of
+// an export (with its journal and lock) beside the configured export file. What no running program still writes
+// is removed; the value lists what could not be.
+QStringList removeKilledWork(const ConfigInfo& settings);
+
+} // namespace app
