@@ -232,9 +232,16 @@ CategoryOperations::MoveResult CategoryOperations::moveSmallClass(QWidget* paren
                                                                   store::ClassId target, bool keepTree)
 {
     MoveResult result;
-    auto moved = m_library.moveSmallClass(id, target);
-    if (!moved) {
-        reportError(parent, QStringLiteral("Error:"), QStringLiteral("MoveSmallClass"), moved.error());
+    // Every document of the class is written again: in a large library that takes a while, so the window goes on
+    // meanwhile, under the progress box.
+    auto moved = std::make_shared<store::MovedSmallClass>();
+    auto ran = jobs::runLongJob(parent, m_library.path(), store::moveSmallClassJob(id, target, moved),
+                                app::LS(Str::Msg_Processing));
+    if (!ran) {
+        if (ran.kind() == store::StoreErrorKind::Cancelled)
+            information(parent, app::LS(Str::Msg_JobCancelled));
+        else
+            reportError(parent, QStringLiteral("Error:"), QStringLiteral("MoveSmallClass"), ran.error());
         return result;
     }
     result.moved = true;
