@@ -35,12 +35,7 @@ MainWindowHost::~MainWindowHost() = default;
 
 void MainWindowHost::bringForward()
 {
-    mainwindow::Frm_Main& main = *m_window;
-    if (main.isMinimized())
-        main.setWindowState(main.lastState());
-    main.show();
-    main.raise();
-    main.activateWindow();
+    m_window->bringForward();
 }
 
 QWidget* MainWindowHost::widget()

@@ -38,6 +38,20 @@ LongJob delSmallClassJob(SmallClassId id)
     return {[id](Library& library, base::Progress& progress) { return library.delSmallClass(id, progress); }, {}, {}};
 }
 
+LongJob moveSmallClassJob(SmallClassId id, ClassId target, std::shared_ptr<MovedSmallClass> moved)
+{
+    return {[id, target, moved](Library& library, base::Progress& progress) -> StoreStatus {
+                auto done = library.moveSmallClass(id, target, progress);
+                if (!done)
+                    return done.error();
+                if (moved)
+                    *moved = done.value();
+                return {};
+            },
+            {},
+            {}};
+}
+
 LongJob findHitsJob(const SearchCriteria& criteria, std::shared_ptr<QList<DocumentId>> hits)
 {
     return {[=](Library& library, base::Progress& progress) -> StoreStatus {

@@ -22,6 +22,8 @@ LongJob compactionJob();
 LongJob cleanDataJob();
 LongJob delClassJob(ClassId id, std::shared_ptr<QList<SmallClassCaption>> changed = {});
 LongJob delSmallClassJob(SmallClassId id);
+// Library::moveSmallClass; what it moved lands in `moved`.
+LongJob moveSmallClassJob(SmallClassId id, ClassId target, std::shared_ptr<MovedSmallClass> moved);
 // Every hit of a search (Library::findHits), for the searches that read the bodies.
 LongJob findHitsJob(const SearchCriteria& criteria, std::shared_ptr<QList<DocumentId>> hits);
 // A search, for the one that reads every body (a body term of one or two characters).

@@ -81,7 +81,9 @@ public:
     StoreStatus delSmallClass(SmallClassId id, base::Progress& progress = base::NoProgress::instance());
     // Files a small class under another big class with all its documents. When the target already has a
     // small class of that name, the documents join it, its count grows by theirs, and the moved row goes.
-    StoreResult<MovedSmallClass> moveSmallClass(SmallClassId id, ClassId target);
+    // Stopped by `progress`, it leaves everything as it was.
+    StoreResult<MovedSmallClass> moveSmallClass(SmallClassId id, ClassId target,
+                                                base::Progress& progress = base::NoProgress::instance());
     StoreResult<QStringList> classNames();
     StoreResult<QStringList> smallClassNames();
     CategoryTree getClassInfo(const CategoryTreeOptions& options);

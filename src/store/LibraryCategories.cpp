@@ -304,12 +304,13 @@ StoreStatus Library::delSmallClass(SmallClassId id, base::Progress& progress)
     return transaction->commit();
 }
 
-StoreResult<MovedSmallClass> Library::moveSmallClass(SmallClassId id, ClassId target)
+StoreResult<MovedSmallClass> Library::moveSmallClass(SmallClassId id, ClassId target, base::Progress& progress)
 {
     auto transaction = this->transaction();
     if (!transaction)
         return transaction.error();
     QSqlDatabase db = database();
+    JobProgress job(db, progress);
     auto moved = readSmallClass(db, id);
     if (!moved)
         return moved.error();
@@ -326,7 +327,7 @@ StoreResult<MovedSmallClass> Library::moveSmallClass(SmallClassId id, ClassId ta
                                                 "WHERE Class_ID = ? AND SmallClass_Name = ?"),
                                  {target.value(), moved->SmallClass_Name});
             !read)
-            return read.error();
+            return job.why(read.error());
         const std::optional<SmallClassId> same =
             q.next() ? std::optional<SmallClassId>(SmallClassId(q.value(0).toLongLong())) : std::nullopt;
         q.finish();
@@ -336,12 +337,12 @@ StoreResult<MovedSmallClass> Library::moveSmallClass(SmallClassId id, ClassId ta
                                                        "WHERE SmallClass_ID = ?"),
                                         {target.value(), id.value()});
                 !refiled)
-                return refiled.error();
+                return job.why(refiled.error());
             if (auto documents =
                     runQuery(q, QStringLiteral("UPDATE Code_Info SET Class_ID = ? WHERE SmallClass_ID = ?"),
                              {target.value(), id.value()});
                 !documents)
-                return documents.error();
+                return job.why(documents.error());
         } else {
             // The documents join the same-named small class, whose count grows by exactly those that moved.
             result.smallClassId = *same;
@@ -351,24 +352,27 @@ StoreResult<MovedSmallClass> Library::moveSmallClass(SmallClassId id, ClassId ta
                                                          "WHERE SmallClass_ID = ?"),
                                           {target.value(), same->value(), id.value()});
                 !documents)
-                return documents.error();
+                return job.why(documents.error());
             const qint64 count = q.numRowsAffected();
             if (auto counted = runQuery(q,
                                         QStringLiteral("UPDATE SmallClass_Info SET Code_Num = Code_Num + ? "
                                                        "WHERE SmallClass_ID = ?"),
                                         {count, same->value()});
                 !counted)
-                return counted.error();
+                return job.why(counted.error());
             if (auto removed =
                     runQuery(q, QStringLiteral("DELETE FROM SmallClass_Info WHERE SmallClass_ID = ?"), {id.value()});
                 !removed)
-                return removed.error();
+                return job.why(removed.error());
         }
     }
     auto caption = readSmallClassCaption(db, result.smallClassId);
     if (!caption)
         return caption.error();
     result.captions.append(caption.value());
+    if (!job.step(1, 1))
+        return JobProgress::cancelledError();
+    job.disarm();
     if (auto committed = transaction->commit(); !committed)
         return committed.error();
     return result;

@@ -286,9 +286,18 @@ void TestLibrary::failedMoveChangesNothing()
     const auto same = library.addSmallClass(b, QStringLiteral("Notes"), QString());
     QVERIFY(notes && same);
     QVERIFY(library.addCodeContent(saveIn(notes.value(), QStringLiteral("n0"))));
+    const ClassId c = library.addClass(QStringLiteral("C"), QString())->Class_ID;
     const QString before = StoreFixture::dump();
     QCOMPARE(library.moveSmallClass(SmallClassId(99), b).kind(), StoreErrorKind::NotFound);
     QCOMPARE(library.moveSmallClass(notes->SmallClass_ID, ClassId(99)).kind(), StoreErrorKind::NotFound);
+    // Stopped (its box's Cancel), a move and a merge leave everything where it was.
+    struct Stopped final : base::Progress
+    {
+        bool step(qint64, qint64) override { return false; }
+    } stopped;
+    QCOMPARE(library.moveSmallClass(notes->SmallClass_ID, b, stopped).kind(), StoreErrorKind::Cancelled);
+    QCOMPARE(library.moveSmallClass(notes->SmallClass_ID, c, stopped).kind(), StoreErrorKind::Cancelled);
+    QCOMPARE(StoreFixture::dump(), before);
     // The last step of a merge fails: its documents and counts are back where they were.
     QVERIFY(fixture.exec(QStringLiteral("CREATE TRIGGER forced BEFORE DELETE ON SmallClass_Info "
                                         "BEGIN SELECT RAISE(ABORT, 'forced'); END")));

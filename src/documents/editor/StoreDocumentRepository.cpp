@@ -1,7 +1,7 @@
 #include "documents/editor/StoreDocumentRepository.h"
 
 #include "app/core/LanguageStrings.h"
-#include "controls/LongJobs.h"
+#include "jobs/LongJobs.h"
 #include "store/Connection.h"
 #include "store/CopyRows.h"
 #include "store/Documents.h"
@@ -43,9 +43,9 @@ store::StoreResult<store::SaveResult> written(const store::SaveRequest& request)
     if (request.body.size() < BodyWrittenAside || library.fileReplaced())
         return store::AddCodeContent(request);
     auto saved = std::make_shared<store::SaveResult>();
-    if (auto ran = controls::runLongJob(QApplication::activeWindow(), library.path(),
-                                        store::saveDocumentJob(request, &library.clock(), saved),
-                                        app::LS(Str::Msg_Processing), controls::JobBox::AtOnce);
+    if (auto ran = jobs::runLongJob(QApplication::activeWindow(), library.path(),
+                                    store::saveDocumentJob(request, &library.clock(), saved),
+                                    app::LS(Str::Msg_Processing), jobs::JobBox::AtOnce);
         !ran) {
         // Found replaced on the job's own connection: said as the program's own connection says it.
         if (library.fileReplaced())

@@ -5,11 +5,11 @@
 #include "controls/BusyPointer.h"
 #include "controls/Prompter.h"
 #include "controls/U_ComboBox.h"
+#include "jobs/LongJobs.h"
 #include "mainwindow/browse/BrowseHost.h"
 #include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/browse/DocumentListView.h"
 #include "mainwindow/browse/FindPanel.h"
-#include "controls/LongJobs.h"
 #include "mainwindow/browse/PagingBar.h"
 #include "mainwindow/browse/core/FindRequest.h"
 #include "mainwindow/browse/core/ListColours.h"
@@ -244,8 +244,8 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
                              QString(), controls::MsgAnswer::Yes) != controls::MsgAnswer::Yes)
             return store::storeError(store::StoreErrorKind::Cancelled,
                                      QStringLiteral("The search texts were not rebuilt"));
-        if (auto rebuilt = controls::runLongJob(m_list.window(), m_library.path(), store::rebuildSearchTextsJob(),
-                                      app::LS(Str::Msg_Processing));
+        if (auto rebuilt = jobs::runLongJob(m_list.window(), m_library.path(), store::rebuildSearchTextsJob(),
+                                            app::LS(Str::Msg_Processing));
             !rebuilt)
             return rebuilt.error();
         stamp = m_library.searchStamp();
@@ -253,8 +253,8 @@ store::StoreResult<const QList<store::DocumentId>*> BrowseController::bodyHits()
             return stamp.error();
     }
     auto found = std::make_shared<QList<store::DocumentId>>();
-    if (auto ran = controls::runLongJob(m_list.window(), m_library.path(), store::findHitsJob(m_criteria, found),
-                              app::LS(Str::Msg_Processing));
+    if (auto ran = jobs::runLongJob(m_list.window(), m_library.path(), store::findHitsJob(m_criteria, found),
+                                    app::LS(Str::Msg_Processing));
         !ran)
         return ran.error();
     m_hits = Hits{m_criteria, stamp.value(), std::move(*found)};

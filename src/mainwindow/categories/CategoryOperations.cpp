@@ -4,9 +4,9 @@
 #include "app/core/Helpers.h"
 #include "app/core/LanguageStrings.h"
 #include "controls/Prompter.h"
+#include "jobs/LongJobs.h"
 #include "mainwindow/browse/CategoryTreeView.h"
 #include "mainwindow/browse/DocumentListView.h"
-#include "controls/LongJobs.h"
 #include "mainwindow/categories/CategoryHost.h"
 #include "mainwindow/categories/IconManager.h"
 #include "mainwindow/categories/core/DeleteQuestion.h"
@@ -190,8 +190,8 @@ bool CategoryOperations::DelClass(QWidget* parent, store::ClassId id, const QStr
         return false;
     }
     auto changed = std::make_shared<QList<store::SmallClassCaption>>();
-    auto deleted = controls::runLongJob(parent, m_library.path(), store::delClassJob(id, changed),
-                              app::LS(Str::Msg_Processing) + QLatin1Char(' ') + name);
+    auto deleted = jobs::runLongJob(parent, m_library.path(), store::delClassJob(id, changed),
+                                    app::LS(Str::Msg_Processing) + QLatin1Char(' ') + name);
     if (!deleted) {
         if (deleted.kind() == store::StoreErrorKind::Cancelled)
             information(parent, app::LS(Str::Msg_JobCancelled));
@@ -218,8 +218,9 @@ bool CategoryOperations::DelSmallClass(QWidget* parent, store::SmallClassId id, 
         afterDelete(false, {});
         return false;
     }
-    auto deleted = controls::runLongJob(parent, m_library.path(), store::delSmallClassJob(id),
-                              app::LS(Str::Msg_Processing) + QLatin1Char(' ') + className + QLatin1Char('-') + name);
+    auto deleted =
+        jobs::runLongJob(parent, m_library.path(), store::delSmallClassJob(id),
+                         app::LS(Str::Msg_Processing) + QLatin1Char(' ') + className + QLatin1Char('-') + name);
     if (!deleted) {
         if (deleted.kind() == store::StoreErrorKind::Cancelled)
             information(parent, app::LS(Str::Msg_JobCancelled));
@@ -236,9 +237,16 @@ CategoryOperations::MoveResult CategoryOperations::moveSmallClass(QWidget* paren
                                                                   store::ClassId target, bool keepTree)
 {
     MoveResult result;
-    auto moved = m_library.moveSmallClass(id, target);
-    if (!moved) {
-        reportError(parent, QStringLiteral("Error:"), QStringLiteral("MoveSmallClass"), moved.error());
+    // Every document of the class is written again: in a large library that takes a while, so the window goes on
+    // meanwhile, under the progress box.
+    auto moved = std::make_shared<store::MovedSmallClass>();
+    auto ran = jobs::runLongJob(parent, m_library.path(), store::moveSmallClassJob(id, target, moved),
+                                app::LS(Str::Msg_Processing));
+    if (!ran) {
+        if (ran.kind() == store::StoreErrorKind::Cancelled)
+            information(parent, app::LS(Str::Msg_JobCancelled));
+        else
+            reportError(parent, QStringLiteral("Error:"), QStringLiteral("MoveSmallClass"), ran.error());
         return result;
     }
     result.moved = true;

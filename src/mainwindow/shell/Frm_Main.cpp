@@ -38,6 +38,7 @@
 #include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "platform/download/BuildInfo.h"
+#include "platform/hotkey/DesktopActivation.h"
 #include "platform/pictures/PictureFile.h"
 #include "platform/pictures/PictureLimits.h"
 #include "ribbon/ImageList.h"
@@ -59,6 +60,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace mainwindow {
 
@@ -299,10 +301,9 @@ void Frm_Main::connectSurfaces()
     connect(m_toolbar, &CommandToolbar::foldClicked, this, &Frm_Main::Lbl_HideToolCommand_Click);
     connect(m_toolbar, &CommandToolbar::dropped, this,
             [this](QPoint at) { toolbarDropped(base::pixelsToTwips(at.x()), base::pixelsToTwips(at.y())); });
-    connect(m_tray, &TrayIcon::restoreRequested, this, [this] {
-        if (isMinimized())
-            restoreFromTray();
-    });
+    connect(m_tray, &TrayIcon::restoreRequested, this, &Frm_Main::bringForward);
+    // The tray's Find opens the panel in a window the person can see.
+    connect(m_menus->item(QStringLiteral("mnuTrayFind")), &QAction::triggered, this, &Frm_Main::bringForward);
     connect(m_splitterWE, &SplitterHandle::moved, this, &Frm_Main::splitterWEMoved);
     connect(m_splitterWE, &SplitterHandle::released, this, &Frm_Main::splitterWEReleased);
     connect(m_panes.tree, &QTreeWidget::currentItemChanged, this, [this] {
@@ -677,13 +678,21 @@ void Frm_Main::restoreSearchHistory()
 
 void Frm_Main::restoreFromTray()
 {
+    if (!isMinimized() && isMaximized())
+        setWindowState(Qt::WindowNoState);
+    bringForward();
+}
+
+void Frm_Main::bringForward()
+{
     if (isMinimized())
         setWindowState(m_lastState);
-    else if (isMaximized())
-        setWindowState(Qt::WindowNoState);
     show();
     raise();
-    activateWindow();
+    if (QWindow* shown = windowHandle())
+        hotkey::bringToCurrentDesktop(*shown);
+    else
+        activateWindow();
 }
 
 void Frm_Main::splitterWEMoved(QPoint position)

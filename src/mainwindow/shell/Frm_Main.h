@@ -109,6 +109,9 @@ public:
     bool ribbonMode() const { return m_ribbonMode; }
     // The window state to come back to from the tray: normal or maximised.
     Qt::WindowState lastState() const { return m_lastState; }
+    // The hot key, the tray's icon and a later start: back from minimised in its last state, on top, on the desktop
+    // the person is on, with the keyboard.
+    void bringForward();
 
     // The document list's way into the open document (the list and the tree call these).
     // Opens the document of a list row in the editor; asks nothing, since the editor covers the list while a

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <csignal>
@@ -17,13 +18,46 @@ namespace {
 
 using Result = base::Result<QString, OfficeError>;
 
-// soffice starts soffice.bin as a child; the whole group has to go when we give up on it.
+// The longest we wait for a killed process to be gone: SIGKILL cannot be caught, only a process stuck in the
+// kernel outlasts it.
+constexpr int GoneWithin = 5000;
+
+// Whether a process of the group still runs; a zombie only waits to be reaped and holds no file any more.
+bool groupRuns(pid_t group)
+{
+    if (::kill(-group, 0) != 0)
+        return false;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isProcess = false;
+        entry.toLongLong(&isProcess);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!isProcess || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp ...": the name may hold spaces and brackets, so count from its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields.at(2).toLongLong() == group && fields.at(0) != "Z" && fields.at(0) != "X")
+            return true;
+    }
+    return false;
+}
+
+// soffice starts soffice.bin as a child; the whole group has to go when we give up on it, and be gone when we
+// return, so that nothing of it still writes beside the export or holds its files.
 void killGroup(QProcess& process)
 {
-    if (process.processId() > 0)
-        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+    const auto group = static_cast<pid_t>(process.processId());
+    if (group > 0)
+        ::kill(-group, SIGKILL);
     process.kill();
-    process.waitForFinished(5000);
+    process.waitForFinished(GoneWithin);
+    if (group <= 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (groupRuns(group) && !clock.hasExpired(GoneWithin))
+        QThread::msleep(5);
 }
 
 } // namespace

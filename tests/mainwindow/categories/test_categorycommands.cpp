@@ -1,6 +1,7 @@
 #include "mainwindow/categories/CategoryTestKit.h"
 
 #include "app/core/LanguageStrings.h"
+#include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
 #include "mainwindow/categories/Frm_Menu.h"
 #include "mainwindow/categories/Frm_ReName.h"
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace mainwindow;
@@ -342,6 +346,61 @@ private Q_SLOTS:
                      3);
         }
         QCOMPARE(w.modal, QList<bool>{true});
+    }
+
+    void aMoveWaitsForABusyLibraryUnderItsBox_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("menu") << "menu";
+        QTest::newRow("drop") << "drop";
+    }
+    // Another writer holds the library when the move begins: the window goes on meanwhile, with the progress box,
+    // and the move is made once the other lets go.
+    void aMoveWaitsForABusyLibraryUnderItsBox()
+    {
+        QFETCH(QString, way);
+        TestHome home;
+        Library l = fill();
+        const store::ClassId archive = testlib::addClass(QStringLiteral("Archive"));
+        CategoryWindow w(home.path());
+        ScriptedPrompter prompter;
+        const QString moved = store::smallClassNodeKey(l.bracket);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(home.store.path());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        auto closeOther = qScopeGuard([] {
+            QSqlDatabase::database(QStringLiteral("other")).close();
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        });
+        bool boxWhileBusy = false;
+        QTimer letGo;
+        letGo.setSingleShot(true);
+        connect(&letGo, &QTimer::timeout, this, [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                boxWhileBusy = boxWhileBusy || qobject_cast<controls::LongJobDialog*>(widget);
+            QSqlQuery(QSqlDatabase::database(QStringLiteral("other"))).exec(QStringLiteral("COMMIT"));
+        });
+        w.script = [&](QDialog& d) {
+            auto* targets = child<QComboBox>(d, "Comb_class");
+            targets->setCurrentIndex(targets->findData(archive.value()));
+            letGo.start(0);
+            click(child<QWidget>(d, "Cmd_OK"));
+            letGo.stop();
+        };
+        if (way == QLatin1String("menu")) {
+            w.select(moved);
+            w.commands.Mnu_Node_Modify();
+        } else {
+            w.commands.nodeDropped(moved, store::classNodeKey(archive));
+        }
+        QVERIFY(boxWhileBusy);
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_ChangeDone));
+        QCOMPARE(w.tree().itemForKey(moved)->parent(), w.tree().itemForKey(store::classNodeKey(archive)));
+        QCOMPARE(w.treeAgainstDatabase(), QStringLiteral("ok"));
     }
 
     void moveRefusals()

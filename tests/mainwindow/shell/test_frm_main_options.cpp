@@ -1,13 +1,16 @@
+#include "LibraryWindow.h"
 #include "MainWindowFixture.h"
 #include "documents/editor/EditorPane.h"
 #include "mainwindow/shell/CommandToolbar.h"
 #include "mainwindow/shell/MainMenus.h"
+#include "mainwindow/shell/TrayIcon.h"
 #include "platform/base/Twips.h"
 #include "support/AsUnprivilegedUser.h"
 #include "support/PeakMemory.h"
 #include "support/pictures/ForgedPictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void layoutIsApplied();
     void trayRestoresTheLastState_data();
     void trayRestoresTheLastState();
+    void theTrayBringsTheWindowForward_data();
+    void theTrayBringsTheWindowForward();
     void aListPictureClaimingMoreThanItHoldsIsNotDecoded();
 };
 
@@ -390,6 +395,44 @@ void TestFrmMainOptions::trayRestoresTheLastState()
     click(window, "mnuTrayShow");
     QTRY_VERIFY(!window.isMinimized());
     QCOMPARE(window.isMaximized(), maximised);
+}
+
+void TestFrmMainOptions::theTrayBringsTheWindowForward_data()
+{
+    QTest::addColumn<QString>("way");    // the tray's icon, or its menu's Find
+    QTest::addColumn<bool>("minimised"); // or behind another window
+    QTest::newRow("icon, minimised") << "icon" << true;
+    QTest::newRow("icon, behind another window") << "icon" << false;
+    QTest::newRow("Find, minimised") << "Find" << true;
+    QTest::newRow("Find, behind another window") << "Find" << false;
+}
+
+// Whatever hides it, the window comes up with the keyboard; the tray's Find opens its panel where it can be seen.
+void TestFrmMainOptions::theTrayBringsTheWindowForward()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, minimised);
+    LibraryWindow w;
+    QVERIFY(w.open());
+    Frm_Main& window = *w.window;
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    other.show();
+    other.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &other);
+    if (minimised) {
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+    }
+    if (way == QLatin1String("icon"))
+        Q_EMIT window.trayIcon().restoreRequested();
+    else
+        click(window, "mnuTrayFind");
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QVERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+    if (way == QLatin1String("Find"))
+        QVERIFY(w.child("Pic_Find")->isVisible());
 }
 
 // The document list's picture is a file the user chose: one whose parts claim more than it holds is not decoded,

@@ -1,22 +1,22 @@
-#include "controls/LongJobs.h"
+#include "jobs/LongJobs.h"
 
 #include "app/core/LanguageStrings.h"
 #include "controls/LongJobDialog.h"
 
 #include <QEventLoop>
 
-namespace controls {
+namespace jobs {
 
 store::StoreStatus runLongJob(QWidget* parent, const QString& databasePath, store::LongJob job, const QString& label,
                               JobBox box)
 {
     store::JobRunner runner;
-    LongJobDialog dialog(label, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), parent);
+    controls::LongJobDialog dialog(label, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), parent);
     // Without a window of its own to hold, the box holds them all.
     if (!parent)
         dialog.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
-    QObject::connect(&runner, &store::JobRunner::progressed, &dialog, &LongJobDialog::setProgress);
+    QObject::connect(&runner, &store::JobRunner::progressed, &dialog, &controls::LongJobDialog::setProgress);
     QObject::connect(&dialog, &QProgressDialog::canceled, &runner, &store::JobRunner::cancel);
     QObject::connect(&runner, &store::JobRunner::finished, &loop, &QEventLoop::quit);
     if (!runner.start(databasePath, std::move(job)))
@@ -28,4 +28,4 @@ store::StoreStatus runLongJob(QWidget* parent, const QString& databasePath, stor
     return runner.result();
 }
 
-} // namespace controls
+} // namespace jobs

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace controls {
+namespace jobs {
 
 // When the progress dialog comes up: after a moment, for a job that leaves the window as it was; at once, for one
 // whose caller has taken what the window shows and must not see it change before the job ends.
@@ -18,4 +18,4 @@ enum class JobBox { AfterAMoment, AtOnce };
 store::StoreStatus runLongJob(QWidget* parent, const QString& databasePath, store::LongJob job, const QString& label,
                               JobBox box = JobBox::AfterAMoment);
 
-} // namespace controls
+} // namespace jobs
