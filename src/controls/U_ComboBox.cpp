@@ -335,10 +335,13 @@ void U_ComboBox::suggestFromMark()
         !item.startsWith(typed, Qt::CaseInsensitive))
         return;
     const QScopedValueRollback changing(m_changingText, true);
-    const QString rest = item.mid(typed.size());
-    m_edit->insert(rest);
-    // Selected from its end back to the caret, which stays behind the typed text.
-    m_edit->setSelection(m_edit->text().size(), -int(rest.size()));
+    m_edit->insert(item.mid(typed.size()));
+    // The box's length limit may cut the rest. Selected from its end back to the caret, which stays behind the
+    // typed text.
+    const int shown = int(m_edit->text().size());
+    if (shown <= typed.size())
+        return;
+    m_edit->setSelection(shown, int(typed.size()) - shown);
     m_suggestionAt = int(typed.size());
 }
 
@@ -360,10 +363,11 @@ int U_ComboBox::typeCharacter(int keyAscii)
     const bool enter = keyAscii == 13;
     const bool suggesting = showsSuggestion();
     // Enter takes the suggestion as shown, before the host searches it: the caret goes behind it.
-    if (enter && suggesting)
-        m_edit->end(false);
-    if (enter)
+    if (enter) {
+        if (suggesting)
+            m_edit->end(false);
         m_suggestionAt = -1;
+    }
     Q_EMIT KeyPress(keyAscii);
     if (m_lockedKb)
         return 0;

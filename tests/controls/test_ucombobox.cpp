@@ -150,17 +150,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("maxLength"); // 0: none
         const QStringList english{QStringLiteral("LO rich"), QStringLiteral("zebrafinch7007")};
         QTest::newRow("prefix") << english << QStringLiteral("LO") << QStringLiteral("LO rich")
-                                << QStringLiteral(" rich");
-        QTest::newRow("typed in its own case")
-            << english << QStringLiteral("zEBRA") << QStringLiteral("zEBRAfinch7007") << QStringLiteral("finch7007");
+                                << QStringLiteral(" rich") << 0;
+        QTest::newRow("typed in its own case") << english << QStringLiteral("zEBRA") << QStringLiteral("zEBRAfinch7007")
+                                               << QStringLiteral("finch7007") << 0;
         QTest::newRow("the whole item") << english << QStringLiteral("lo rich") << QStringLiteral("lo rich")
-                                        << QString();
+                                        << QString() << 0;
         QTest::newRow("no item begins with it")
-            << english << QStringLiteral("LOX") << QStringLiteral("LOX") << QString();
+            << english << QStringLiteral("LOX") << QStringLiteral("LOX") << QString() << 0;
         QTest::newRow("Chinese") << QStringList{QString::fromUtf8("数据库设计")} << QString::fromUtf8("数据")
-                                 << QString::fromUtf8("数据库设计") << QString::fromUtf8("库设计");
+                                 << QString::fromUtf8("数据库设计") << QString::fromUtf8("库设计") << 0;
+        QTest::newRow("cut by the length limit")
+            << english << QStringLiteral("zebra") << QStringLiteral("zebrafin") << QStringLiteral("fin") << 8;
     }
     void theSuggestionIsTheSelectedRest()
     {
@@ -168,7 +171,9 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, selected);
+        QFETCH(int, maxLength);
         ComboForm form(items);
+        form.combo->setMaxLength(maxLength);
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
         QCoreApplication::processEvents(); // the box selects its text once it has the focus
         QVERIFY(keys::type(typed));
