@@ -84,7 +84,7 @@ public:
 Q_SIGNALS:
     void Change();
     void DblClick();
-    // Raised for each typed character; set KeyAscii to 0 to swallow it.
+    // Raised for each typed character (Enter once the box shows what it takes); set KeyAscii to 0 to swallow it.
     void KeyPress(int& KeyAscii);
 
 protected:
