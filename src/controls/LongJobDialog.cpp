@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -32,6 +33,9 @@ LongJobDialog::LongJobDialog(const QString& label, const QString& cancelText, QW
 {
     setObjectName(QStringLiteral("LongJobDialog"));
     setWindowModality(Qt::WindowModal);
+    // The job's text may name a class or a file: shown as it is, never read as markup.
+    if (auto* text = findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        text->setTextFormat(Qt::PlainText);
     setLabelText(label);
     setWindowTitle(titleOf(label));
     m_cancel = new QPushButton(cancelText, this);

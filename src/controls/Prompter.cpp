@@ -64,6 +64,8 @@ public:
         // A box may show before the main window, which sets this up for the rest.
         installSpokenCaptions();
         QMessageBox box(toIcon(request.icon), request.title, request.text, toButtons(request.buttons), parent);
+        // Our texts carry names and paths as they are: "< Big 03" would otherwise read as the tag <big>.
+        box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(toButton(request.defaultAnswer));
         return fromButton(box.exec());
     }

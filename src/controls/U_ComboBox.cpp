@@ -94,8 +94,10 @@ U_ComboBox::U_ComboBox(QWidget* parent)
     m_list->setPalette(listPalette);
 
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_changingText)
+        if (!m_changingText) {
             forgetMark();
+            m_suggestionAt = -1;
+        }
         Q_EMIT Change();
         m_edit->setToolTip(text);
     });
@@ -321,22 +323,51 @@ void U_ComboBox::step(int delta)
     showChosenText(m_list->item(target)->text());
 }
 
-void U_ComboBox::completeFromMark()
+void U_ComboBox::suggestFromMark()
 {
-    if (m_position < 0 || m_position >= m_list->count())
+    m_suggestionAt = -1;
+    if (m_position < 0 || m_position >= m_list->count() || m_edit->hasSelectedText())
         return;
-    // Completion only lengthens what the box shows; an emptied box stays empty.
-    const QString shown = m_edit->text();
+    // Only a rest behind the whole typed text: what the person typed stays as they typed it.
+    const QString typed = m_edit->text();
     const QString item = m_list->item(m_position)->text();
-    if (!shown.isEmpty() && item.startsWith(shown, Qt::CaseInsensitive))
-        showChosenText(item);
+    if (typed.isEmpty() || m_edit->cursorPosition() != typed.size() || item.size() <= typed.size() ||
+        !item.startsWith(typed, Qt::CaseInsensitive))
+        return;
+    const QScopedValueRollback changing(m_changingText, true);
+    m_edit->insert(item.mid(typed.size()));
+    // The box's length limit may cut the rest. Selected from its end back to the caret, which stays behind the
+    // typed text.
+    const int shown = int(m_edit->text().size());
+    if (shown <= typed.size())
+        return;
+    m_edit->setSelection(shown, int(typed.size()) - shown);
+    m_suggestionAt = int(typed.size());
+}
+
+bool U_ComboBox::showsSuggestion() const
+{
+    return m_suggestionAt >= 0 && m_edit->selectionStart() == m_suggestionAt &&
+           m_edit->selectionEnd() == m_edit->text().size() && m_edit->cursorPosition() == m_suggestionAt;
+}
+
+void U_ComboBox::dropSuggestion()
+{
+    const QScopedValueRollback changing(m_changingText, true);
+    m_edit->del();
+    m_suggestionAt = -1;
 }
 
 int U_ComboBox::typeCharacter(int keyAscii)
 {
     const bool enter = keyAscii == 13;
-    if (enter)
-        completeFromMark();
+    const bool suggesting = showsSuggestion();
+    // Enter takes the suggestion as shown, before the host searches it: the caret goes behind it.
+    if (enter) {
+        if (suggesting)
+            m_edit->end(false);
+        m_suggestionAt = -1;
+    }
     Q_EMIT KeyPress(keyAscii);
     if (m_lockedKb)
         return 0;
@@ -346,6 +377,9 @@ int U_ComboBox::typeCharacter(int keyAscii)
         return keyAscii;
     }
     if (keyAscii == 8) {
+        // Backspace on a suggestion drops it alone: the typed text and its mark stay.
+        if (suggesting)
+            return keyAscii;
         m_typed.chop(1);
     } else if (keyAscii >= 32 && keyAscii <= 0xFFFF) {
         m_typed += QChar(static_cast<char16_t>(keyAscii));
@@ -368,6 +402,10 @@ int U_ComboBox::typeCharacter(int keyAscii)
 bool U_ComboBox::handleEditKey(QKeyEvent* event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && showsSuggestion()) {
+        dropSuggestion();
+        return true;
+    }
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && !(event->modifiers() & Qt::AltModifier)) {
         if (!m_lockedKb)
             step(key == Qt::Key_Up ? -1 : 1);
@@ -380,18 +418,29 @@ bool U_ComboBox::handleEditKey(QKeyEvent* event)
     const int code = characterCode(event);
     if (code < 0)
         return false;
+    const bool suggesting = showsSuggestion();
     const int result = typeCharacter(code);
     if (result == 0)
         return true;
     if (result == 13)
         return false;
+    if (result == 8 && suggesting) {
+        dropSuggestion();
+        return true;
+    }
     // The character goes in here rather than through the edit's own handling, so that its change is known
     // as typed and keeps the type-ahead's mark.
-    const QScopedValueRollback changing(m_changingText, true);
-    if (result == 8)
-        m_edit->backspace();
-    else if (QChar(static_cast<char16_t>(result)).isPrint())
-        m_edit->insert(QString(QChar(static_cast<char16_t>(result))));
+    {
+        const QScopedValueRollback changing(m_changingText, true);
+        if (result == 8)
+            m_edit->backspace();
+        else if (QChar(static_cast<char16_t>(result)).isPrint())
+            m_edit->insert(QString(QChar(static_cast<char16_t>(result))));
+    }
+    m_suggestionAt = -1;
+    // Backspace takes away; it suggests nothing.
+    if (result != 8)
+        suggestFromMark();
     return true;
 }
 

@@ -14,9 +14,11 @@ class QToolButton;
 namespace controls {
 
 // A drop-down combo whose list opens as its own top-level popup below (or above) the box, with hot
-// tracking, Up/Down stepping through the items without opening the list, case-insensitive type-ahead
-// and completion from the marked item on Enter. The mark belongs to what typing and the list put in the box:
-// text that arrives any other way (a paste, an input method, a drop, an assistive tool, the host) drops it.
+// tracking, Up/Down stepping through the items without opening the list, and case-insensitive type-ahead
+// that marks the first item beginning with what was typed and shows that item's rest behind the typed text,
+// selected, so that Enter takes exactly what the box shows; Backspace or Delete drops the rest. The mark
+// belongs to what typing and the list put in the box: text that arrives any other way (a paste, an input
+// method, a drop, an assistive tool, the host) drops it.
 // Parts: the frame "Pic_ComboList" holding the line edit "Txt_ComboList" and the arrow button
 // "Cmd_ComboList"; the popup list "Lst_ComboList".
 class U_ComboBox : public QWidget
@@ -82,7 +84,7 @@ public:
 Q_SIGNALS:
     void Change();
     void DblClick();
-    // Raised for each typed character, after the Enter completion; set KeyAscii to 0 to swallow it.
+    // Raised for each typed character (Enter once the box shows what it takes); set KeyAscii to 0 to swallow it.
     void KeyPress(int& KeyAscii);
 
 protected:
@@ -93,8 +95,13 @@ private:
     bool handleEditKey(QKeyEvent* event);
     bool handleListEvent(QEvent* event);
     int typeCharacter(int keyAscii);
-    // Enter: the marked item replaces the box's text when it begins with that text.
-    void completeFromMark();
+    // After a typed character: the marked item's rest behind the box's text, selected, when the item begins
+    // with that text and the caret is at its end.
+    void suggestFromMark();
+    // Whether the box still shows the rest that suggestFromMark put there, selected as it left it.
+    bool showsSuggestion() const;
+    // Backspace or Delete on a shown suggestion: the rest goes, the typed text and the mark stay.
+    void dropSuggestion();
     // Text the type-ahead, the arrow keys or the list chose: the mark stays with it.
     void showChosenText(const QString& text);
     void forgetMark();
@@ -114,6 +121,7 @@ private:
     bool m_echo = true;
     float m_listWidth = 0;
     bool m_changingText = false; // the box's text is being changed by typing or a choice
+    int m_suggestionAt = -1;     // where the suggested rest begins; -1: none shown
 };
 
 } // namespace controls

@@ -102,6 +102,10 @@ void TestLongJobDialog::aScreenReaderFindsItsTitleTextAndButton_data()
         << QStringLiteral("\u6B63\u5728\u5904\u7406:") << QStringLiteral("\u6B63\u5728\u5904\u7406");
     QTest::newRow("ending in dots") << "begin to inport data.."
                                     << "begin to inport data";
+    QTest::newRow("a class named with a tag")
+        << QStringLiteral("Processing <b>Notes</b>-Code") << QStringLiteral("Processing <b>Notes</b>-Code");
+    QTest::newRow("Chinese, an escaped bracket")
+        << QString::fromUtf8("正在处理: 大类 &lt; 03") << QString::fromUtf8("正在处理: 大类 &lt; 03");
 }
 
 // What a screen reader finds: a dialog named by its job, the job's text, the bar, and the Cancel button beneath it.

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
@@ -27,6 +28,19 @@ void readAndCloseTheBox(QStringList& heard)
         heard << accessible->text(QAccessible::Name) + QLatin1Char(' ') +
                      actions->keyBindingsForAction(actions->actionNames().value(0)).value(0);
     }
+    box->button(QMessageBox::No)->click();
+}
+
+// What a reader is told of the text of the message box that shows; then the box is answered No.
+void hearAndClose(QString& heard)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        QTimer::singleShot(0, [&heard] { hearAndClose(heard); });
+        return;
+    }
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    heard = label ? QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name) : QStringLiteral("no text");
     box->button(QMessageBox::No)->click();
 }
 
@@ -87,6 +101,24 @@ private Q_SLOTS:
         QCoreApplication::removeTranslator(&qtTexts);
         heard.sort();
         QTEST(heard, "heard");
+    }
+
+    // A real box shows its text as given, names and paths in it included, whatever they begin with.
+    void messageBoxShowsItsTextAsGiven_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a tag's name in brackets") << QStringLiteral("Delete < Code> class ?");
+        QTest::newRow("a tag") << QStringLiteral("<b>Small</b> print");
+        QTest::newRow("an escaped bracket") << QStringLiteral("Imported a &lt; b.doc");
+        QTest::newRow("Chinese") << QString::fromUtf8("你确认要删除 <Font 大类> 这个类别吗？");
+    }
+    void messageBoxShowsItsTextAsGiven()
+    {
+        QFETCH(QString, text);
+        QString heard;
+        QTimer::singleShot(0, [&heard] { hearAndClose(heard); });
+        controls::msgBox(nullptr, text, controls::MsgButtons::YesNo);
+        QCOMPARE(heard, text);
     }
 
     void previousPrompterIsRestored()

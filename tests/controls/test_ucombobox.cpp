@@ -1,4 +1,5 @@
 #include "controls/U_ComboBox.h"
+#include "support/ui/KeyPresses.h"
 #include "support/ui/TextArrival.h"
 
 #include <QLineEdit>
@@ -52,7 +53,8 @@ public:
             arriveWithoutKeys(edit, way, text);
     }
 
-    // Runs steps: "type <text>" key by key, "paste <text>", "key Backspace", "key Return", "key End".
+    // Runs steps: "type <text>" key by key, "paste <text>", "key Backspace", "key Delete", "key Return",
+    // "key End", "key Left".
     void run(const QStringList& steps)
     {
         for (const QString& step : steps) {
@@ -65,8 +67,12 @@ public:
                 QTest::keyClick(edit, Qt::Key_Backspace);
             else if (arg == QLatin1String("Return"))
                 QTest::keyClick(edit, Qt::Key_Return);
+            else if (arg == QLatin1String("Delete"))
+                QTest::keyClick(edit, Qt::Key_Delete);
             else if (arg == QLatin1String("End"))
                 QTest::keyClick(edit, Qt::Key_End);
+            else if (arg == QLatin1String("Left"))
+                QTest::keyClick(edit, Qt::Key_Left);
             else
                 QFAIL(qPrintable(step));
         }
@@ -123,22 +129,66 @@ private Q_SLOTS:
         QCOMPARE(combo.ListCount(), 0);
     }
 
-    void typeAheadMarksWithoutChangingTheText()
+    void typeAheadMarksAndSuggests()
     {
         ComboForm form({QStringLiteral("apple"), QStringLiteral("banana")});
         QTest::keyClick(form.edit, Qt::Key_A);
         QCOMPARE(form.combo->ListIndex(), 0);
-        QCOMPARE(form.combo->Text(), QStringLiteral("a"));
-        QTest::keyClick(form.edit, Qt::Key_B); // "ab": nothing begins with it
+        QCOMPARE(form.combo->Text(), QStringLiteral("apple"));
+        QTest::keyClick(form.edit, Qt::Key_B); // "ab": nothing begins with it, the suggestion goes
         QCOMPARE(form.combo->ListIndex(), -1);
+        QCOMPARE(form.combo->Text(), QStringLiteral("ab"));
         QTest::keyClick(form.edit, Qt::Key_Return);
         QCOMPARE(form.combo->Text(), QStringLiteral("ab"));
+    }
+
+    // The marked item's rest shows selected behind the typed text, the caret between them, so that the next
+    // character types over it.
+    void theSuggestionIsTheSelectedRest_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("maxLength"); // 0: none
+        const QStringList english{QStringLiteral("LO rich"), QStringLiteral("zebrafinch7007")};
+        QTest::newRow("prefix") << english << QStringLiteral("LO") << QStringLiteral("LO rich")
+                                << QStringLiteral(" rich") << 0;
+        QTest::newRow("typed in its own case") << english << QStringLiteral("zEBRA") << QStringLiteral("zEBRAfinch7007")
+                                               << QStringLiteral("finch7007") << 0;
+        QTest::newRow("the whole item") << english << QStringLiteral("lo rich") << QStringLiteral("lo rich")
+                                        << QString() << 0;
+        QTest::newRow("no item begins with it")
+            << english << QStringLiteral("LOX") << QStringLiteral("LOX") << QString() << 0;
+        QTest::newRow("Chinese") << QStringList{QString::fromUtf8("数据库设计")} << QString::fromUtf8("数据")
+                                 << QString::fromUtf8("数据库设计") << QString::fromUtf8("库设计") << 0;
+        QTest::newRow("cut by the length limit")
+            << english << QStringLiteral("zebra") << QStringLiteral("zebrafin") << QStringLiteral("fin") << 8;
+    }
+    void theSuggestionIsTheSelectedRest()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, selected);
+        QFETCH(int, maxLength);
+        ComboForm form(items);
+        form.combo->setMaxLength(maxLength);
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QCoreApplication::processEvents(); // the box selects its text once it has the focus
+        QVERIFY(keys::type(typed));
+        QCOMPARE(form.edit->text(), shown);
+        QCOMPARE(form.edit->selectedText(), selected);
+        QCOMPARE(form.edit->cursorPosition(), typed.size());
     }
 
     void typeAheadIgnoresCase()
     {
         ComboForm form({QStringLiteral("apple"), QStringLiteral("Banana")});
         QTest::keyClicks(form.edit, QStringLiteral("BAN"));
+        QCOMPARE(form.combo->ListIndex(), 1);
+        QTest::keyClick(form.edit, Qt::Key_Backspace); // drops the suggestion "ana"
+        QCOMPARE(form.combo->Text(), QStringLiteral("BAN"));
         QCOMPARE(form.combo->ListIndex(), 1);
         QTest::keyClick(form.edit, Qt::Key_Backspace);
         QCOMPARE(form.combo->ListIndex(), 1);
@@ -149,7 +199,8 @@ private Q_SLOTS:
         QCOMPARE(form.combo->Text(), QString());
     }
 
-    void enterCompletesBeforeTheHostSeesIt()
+    // Enter takes the box as it shows, the suggestion with it, and leaves the caret behind it.
+    void enterTakesTheShownSuggestion()
     {
         ComboForm form({QStringLiteral("apple"), QStringLiteral("banana")});
         QStringList searched;
@@ -163,6 +214,8 @@ private Q_SLOTS:
         QTest::keyClick(form.edit, Qt::Key_Return);
         QCOMPARE(searched, QStringList{QStringLiteral("banana")});
         QCOMPARE(form.combo->Text(), QStringLiteral("banana"));
+        QVERIFY(!form.edit->hasSelectedText());
+        QCOMPARE(form.edit->cursorPosition(), 6);
 
         // A swallowed Enter leaves type-ahead working for the next entry.
         form.edit->clear();
@@ -207,21 +260,37 @@ private Q_SLOTS:
         QCOMPARE(form.combo->Text(), text);
     }
 
-    // Enter completes the box's own text to the marked item, and only when that item begins with it.
-    void enterCompletesOnlyWhatTheBoxShows_data()
+    // Enter searches what the box shows: the typed text with the suggestion it shows, or the typed text alone
+    // once Backspace or Delete dropped the suggestion.
+    void enterSearchesWhatTheBoxShows_data()
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("searched");
         QTest::newRow("typed prefix") << QStringList{"type rav", "key Return"} << QStringLiteral("ravelin");
-        QTest::newRow("typed prefix, other case") << QStringList{"type RAV", "key Return"} << QStringLiteral("ravelin");
+        QTest::newRow("typed prefix, other case") << QStringList{"type RAV", "key Return"} << QStringLiteral("RAVelin");
+        QTest::newRow("typed through the suggestion")
+            << QStringList{"type rave", "key Return"} << QStringLiteral("ravelin");
+        QTest::newRow("suggestion dropped by Backspace")
+            << QStringList{"type rav", "key Backspace", "key Return"} << QStringLiteral("rav");
+        QTest::newRow("suggestion dropped by Delete")
+            << QStringList{"type rav", "key Delete", "key Return"} << QStringLiteral("rav");
+        QTest::newRow("a character typed over the suggestion")
+            << QStringList{"type rav", "type x", "key Return"} << QStringLiteral("ravx");
+        QTest::newRow("suggestion taken by End")
+            << QStringList{"type rav", "key End", "type s", "key Return"} << QStringLiteral("ravelins");
+        QTest::newRow("caret moved off the suggestion")
+            << QStringList{"type rav", "key Left", "key Backspace", "key Return"} << QStringLiteral("rvelin");
+        QTest::newRow("Backspace past the dropped suggestion, then typing")
+            << QStringList{"type rav", "key Backspace", "key Backspace", "type v", "key Return"}
+            << QStringLiteral("ravelin");
         QTest::newRow("typed after a paste")
             << QStringList{"type ba", "paste x", "type r", "key Return"} << QStringLiteral("baxr");
         QTest::newRow("typed behind an earlier search")
             << QStringList{"type xyz", "key Return", "key End", "type rav", "key Return"} << QStringLiteral("xyzrav");
         QTest::newRow("box emptied by Backspace")
-            << QStringList{"type la", "key Backspace", "key Backspace", "key Return"} << QString();
+            << QStringList{"type la", "key Backspace", "key Backspace", "key Backspace", "key Return"} << QString();
     }
-    void enterCompletesOnlyWhatTheBoxShows()
+    void enterSearchesWhatTheBoxShows()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, searched);
@@ -308,7 +377,7 @@ private Q_SLOTS:
 
         // Typing while it is open still goes to the box.
         QTest::keyClick(form.list, Qt::Key_B);
-        QCOMPARE(form.combo->Text(), QStringLiteral("b"));
+        QCOMPARE(form.combo->Text(), QStringLiteral("banana"));
         QCOMPARE(form.combo->ListIndex(), 1);
 
         QTest::mousePress(form.button, Qt::LeftButton);

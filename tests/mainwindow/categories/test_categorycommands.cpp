@@ -1,5 +1,6 @@
 #include "mainwindow/categories/CategoryTestKit.h"
 
+#include "app/core/Language.h"
 #include "app/core/LanguageStrings.h"
 #include "controls/LongJobDialog.h"
 #include "controls/OskaButton.h"
@@ -10,16 +11,19 @@
 #include "platform/base/Twips.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 using namespace mainwindow;
@@ -30,6 +34,19 @@ void click(QWidget* widget)
 {
     QVERIFY(widget);
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Reads the text of the message box that shows as a screen reader is told it, then answers No.
+void hearAndDecline(QString& heard)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        QTimer::singleShot(0, [&heard] { hearAndDecline(heard); });
+        return;
+    }
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    heard = label ? QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name) : QStringLiteral("no text");
+    box->button(QMessageBox::No)->click();
 }
 
 } // namespace
@@ -272,6 +289,51 @@ private Q_SLOTS:
                      QStringLiteral("SELECT count(*) FROM Code_Info WHERE Class_ID = %1").arg(l.work.value())),
                  bigClass ? 0 : 2);
         QCOMPARE(testlib::documentsIn(l.homeBracket), 4);
+    }
+
+    // The real question box names the class as it is called, however the name begins: "<Big 03" is no tag to it.
+    // What a screen reader hears of its text is what the box shows.
+    void deleteQuestionsShowTheNameAsItIs_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("bigClass");
+        QTest::addColumn<QString>("className");
+        const QStringList names{QString::fromUtf8("Big 03 大类"), QStringLiteral("Code"), QStringLiteral("Table 7")};
+        for (const QString& language : {QStringLiteral("ENGLISH"), QString::fromUtf16(app::LanguageTagChinese)}) {
+            for (const bool bigClass : {true, false}) {
+                for (const QString& name : names)
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2, %3")
+                            .arg(language, bigClass ? QStringLiteral("big") : QStringLiteral("small"), name)))
+                        << language << bigClass << name;
+            }
+        }
+    }
+    void deleteQuestionsShowTheNameAsItIs()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, bigClass);
+        QFETCH(QString, className);
+        TestHome home;
+        QVERIFY(app::LoadLanguage(language));
+        const auto english = qScopeGuard([] { app::LoadLanguage(QStringLiteral("ENGLISH")); });
+        const store::ClassId big = testlib::addClass(className);
+        const store::SmallClassId small = testlib::addSmallClass(big, QStringLiteral("Notes"));
+        testlib::addDocuments(big, small, 2, QStringLiteral("Note"));
+        CategoryWindow w(home.path());
+        w.select(bigClass ? store::classNodeKey(big) : store::smallClassNodeKey(small));
+        const QString before = StoreFixture::dump();
+
+        QString heard;
+        QTimer::singleShot(0, [&heard] { hearAndDecline(heard); });
+        if (bigClass)
+            w.commands.Mnu_Node_BigDel();
+        else
+            w.commands.runPopupItem(QStringLiteral("DelSmallClass"));
+
+        QCOMPARE(heard, bigClass ? deleteClassQuestion(className)
+                                 : deleteSmallClassQuestion(className, QStringLiteral("Notes")));
+        QCOMPARE(StoreFixture::dump(), before);
     }
 
     void moves_data()

@@ -280,6 +280,56 @@ private Q_SLOTS:
         QCOMPARE(w.history(), (QStringList{QStringLiteral("lantern"), QStringLiteral("ravelin"), text}));
     }
 
+    // Typing shows the history's completion in the box, its rest selected; Backspace or Delete drops it. Enter
+    // searches what the box shows, and the history stays as it was. A term that begins an earlier one (the
+    // history's "Zircon7007") can be searched on its own.
+    void enterSearchesTheTypedTermOrItsShownCompletion_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("history");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("suggested"); // the selected rest
+        QTest::addColumn<QString>("key");       // pressed before Enter, if any
+        for (const QString& language : {QStringLiteral("ENGLISH"), QString::fromUtf16(app::LanguageTagChinese)}) {
+            QTest::newRow(qPrintable(language + QStringLiteral(", dropped by Backspace")))
+                << language << QStringLiteral("Zircon7007") << kPlanted << QStringLiteral("7007")
+                << QStringLiteral("Backspace");
+            QTest::newRow(qPrintable(language + QStringLiteral(", dropped by Delete")))
+                << language << QStringLiteral("Zircon7007") << kPlanted << QStringLiteral("7007")
+                << QStringLiteral("Delete");
+            QTest::newRow(qPrintable(language + QStringLiteral(", taken")))
+                << language << kPlanted << QStringLiteral("Zir") << QStringLiteral("con") << QString();
+        }
+    }
+    void enterSearchesTheTypedTermOrItsShownCompletion()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, history);
+        QFETCH(QString, typed);
+        QFETCH(QString, suggested);
+        QFETCH(QString, key);
+        FindWindow w(language, history + QLatin1Char(','));
+        QVERIFY2(w.failure.isEmpty(), qPrintable(w.failure));
+        w.tick(false, true);
+        QLineEdit* edit = w.keysEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed + suggested);
+        QCOMPARE(edit->selectedText(), suggested);
+        if (key == QLatin1String("Backspace"))
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else if (key == QLatin1String("Delete"))
+            QTest::keyClick(edit, Qt::Key_Delete);
+        const QString shown = edit->text();
+        QTest::keyClick(edit, Qt::Key_Return);
+
+        QCOMPARE(shown, kPlanted);
+        QCOMPARE(edit->text(), kPlanted);
+        QCOMPARE(w.f.window->browse().controller()->searchCriteria().text, kPlanted);
+        QCOMPARE(w.rowIds(), w.bodyHits(kPlanted).mid(0, 20));
+        QCOMPARE(w.history(), QStringList{history});
+    }
+
     void refusedTextsAreExplained_data()
     {
         QTest::addColumn<QString>("text");
