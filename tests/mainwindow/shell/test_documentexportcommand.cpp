@@ -3,6 +3,7 @@
 #include "controls/LongJobDialog.h"
 #include "documents/attachments/core/FakeAttachmentRepository.h"
 #include "mainwindow/shell/DocumentExportCommand.h"
+#include "support/ProcessState.h"
 #include "support/TempHome.h"
 #include "support/ui/FakeDialogProvider.h"
 #include "support/ui/ScriptedPrompter.h"
@@ -52,17 +53,6 @@ qint64 processIn(const QString& mark)
 {
     QFile file(mark);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
-}
-
-// Running, as opposed to gone or a zombie nobody has reaped yet.
-bool running(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state < line.size() && line.at(state) != 'Z';
 }
 
 QStringList entries(const QString& folder)
@@ -143,7 +133,7 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns(
         const qint64 converter = processIn(marks.filePath(QStringLiteral("converter")));
         if (sinceCancel.isValid() || !box || !box->isVisible() || converter == 0)
             return;
-        converterRanAtCancel = running(converter);
+        converterRanAtCancel = processRunning(converter);
         sinceCancel.start();
         if (way == QLatin1String("Cancel"))
             QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
@@ -164,8 +154,8 @@ void TestDocumentExportCommand::theDocExportCanBeCancelledWhileTheConverterRuns(
     QVERIFY(prompter.messages().isEmpty());
     QCOMPARE(entries(out.path()), QStringList());
     QCOMPARE(entries(app::GetTempFolder().value_or(QString())), QStringList());
-    QVERIFY(!running(processIn(marks.filePath(QStringLiteral("converter")))));
-    QVERIFY(!running(processIn(marks.filePath(QStringLiteral("child")))));
+    QVERIFY(!processRunning(processIn(marks.filePath(QStringLiteral("converter")))));
+    QVERIFY(!processRunning(processIn(marks.filePath(QStringLiteral("child")))));
 }
 
 void TestDocumentExportCommand::theBoxSaysWhichAttachmentsWereNotWrittenAndWhy_data()

@@ -1,4 +1,5 @@
 #include "platform/office/WordConverter.h"
+#include "support/ProcessState.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,17 +55,6 @@ void writeBusyConverter(const QString& folder, const QString& marks, int childre
     file.write(script.toUtf8());
     file.close();
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
-}
-
-// Running, as opposed to gone or a zombie that only waits to be reaped.
-bool running(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state < line.size() && line.at(state) != 'Z';
 }
 
 } // namespace
@@ -168,7 +158,7 @@ void TestWordConverter::aCancelledConverterIsGoneWithEveryChild()
     QVERIFY(processes.open(QIODevice::ReadOnly));
     const QList<QByteArray> pids = processes.readAll().split('\n');
     for (const QByteArray& pid : pids)
-        if (running(pid.trimmed().toLongLong()))
+        if (processRunning(pid.trimmed().toLongLong()))
             left << QString::fromLatin1(pid);
     QCOMPARE(pids.size(), 2 * children + 1);
     QCOMPARE(left, QStringList());
