@@ -1,20 +1,20 @@
 #include "app/KilledWork.h"
 
 #include "app/core/ConfigInfo.h"
-#include "exchange/engine/ExportWorkFile.h"
 #include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
 
 namespace app {
 
-QStringList removeKilledWork(const ConfigInfo& settings)
+QStringList removeKilledWork(const ConfigInfo& settings,
+                             const std::function<QStringList(const QString& folder)>& removeExportLeftovers)
 {
     QStringList stuck = ini::IniFile::removeLeftovers(settings.iniPath());
     // An export to another folder leaves its work there until the next export to that folder.
     const QString exportName = settings.get(config::ExportName);
-    if (!exportName.isEmpty())
-        stuck += exchange::ExportWorkFile::removeLeftovers(QFileInfo(exportName).absolutePath());
+    if (!exportName.isEmpty() && removeExportLeftovers)
+        stuck += removeExportLeftovers(QFileInfo(exportName).absolutePath());
     return stuck;
 }
 

@@ -96,7 +96,7 @@ void ProgramStart::reportSettingsProblem()
 void ProgramStart::removeLeftovers()
 {
     // Nobody is asked: what stays is named in the log and tried again at the next start.
-    if (const QStringList stuck = removeKilledWork(m_services.settings); !stuck.isEmpty())
+    if (const QStringList stuck = removeKilledWork(m_services.settings, m_services.removeExportLeftovers); !stuck.isEmpty())
         WriteErrorLog(QStringLiteral("Main"),
                       QStringLiteral("Cannot remove what an earlier run left unfinished: ") +
                           stuck.join(QStringLiteral(", ")),

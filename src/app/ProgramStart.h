@@ -37,6 +37,8 @@ public:
         // StartupHooks::claimLibrary and libraryMade; without them every library is this program's.
         std::function<ClaimResult(const QString& library)> claimLibrary = {};
         std::function<void(const QString& library)> libraryMade = {};
+        // Removes what a killed export left in a folder (the export engine's); the value lists what could not be.
+        std::function<QStringList(const QString& folder)> removeExportLeftovers = {};
     };
 
     explicit ProgramStart(Services services, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "app/SearchTextRebuild.h"
 #include "app/ShowMain.h"
 #include "controls/LongJobDialog.h"
+#include "exchange/engine/ExportWorkFile.h"
 #include "launch/EndSignals.h"
 #include "launch/FileSizeSignal.h"
 #include "launch/MainWindowHost.h"
@@ -56,7 +57,8 @@ ProgramLaunch::ProgramLaunch()
         [this](const QString&) {
             if (m_claim)
                 m_claim->libraryMade();
-        }});
+        },
+        &exchange::ExportWorkFile::removeLeftovers});
     // The last window closed: the program ends, and a later start waits for the library instead of asking for a
     // window that is going.
     QObject::connect(qApp, &QGuiApplication::lastWindowClosed, m_start.get(), [this] {

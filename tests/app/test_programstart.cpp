@@ -102,7 +102,9 @@ private:
         {
             start.reset();
             start = std::make_unique<ProgramStart>(
-                ProgramStart::Services{config, steps, store,
+                ProgramStart::Services{config,
+                                       steps,
+                                       store,
                                        [this](const StartupPlan&) {
                                            ++mainWindows;
                                            auto window = std::make_unique<RecordingMainWindow>(calls);
@@ -111,7 +113,10 @@ private:
                                        },
                                        [this](StartupMainWindow&, const StartupPlan& plan) {
                                            calls << QStringLiteral("shown, rebuild %1").arg(plan.rebuildSearchTexts);
-                                       }});
+                                       },
+                                       {},
+                                       {},
+                                       &exchange::ExportWorkFile::removeLeftovers});
         }
         QWidget* mainWindow() const { return start->mainWindow() ? start->mainWindow()->widget() : nullptr; }
     };

@@ -479,7 +479,7 @@ private Q_SLOTS:
             // Up: the lock held and, under this account, the requests taken.
             const QString file = QFileInfo(library).canonicalFilePath();
             const auto up = [&] { return libraryClaimed(file) && (account || listensFor(file)); };
-            QTest::qWaitFor([&] { return up() || other.state() != QProcess::Running; }, 60000);
+            QVERIFY(QTest::qWaitFor([&] { return up() || other.state() != QProcess::Running; }, 60000));
             QCOMPARE(other.state(), QProcess::Running);
             // Held still while this start runs: what changes beside the library is then this start's doing. Under
             // another account it is not asked anyway; under this one it takes the request and never answers.
