@@ -484,8 +484,10 @@ void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites()
     QCOMPARE(saved.kind(), StoreErrorKind::Replaced);
     QVERIFY(!pending->isActive());
     if (read) {
-        // The checks waited for the reader only briefly, and the log stays whole until it has moved on.
-        QCOMPARE(QFileInfo(log).size(), logBefore);
+        // The checks waited for the reader only briefly, and it still reads the old file whole: from the log, or
+        // from the file itself where the log was folded in before it began.
+        QVERIFY(reading->exec(QStringLiteral("SELECT count(*) FROM Code_Info")) && reading->next());
+        QCOMPARE(reading->value(0).toInt(), 1);
         reading->finish();
         QVERIFY(reading->exec(QStringLiteral("COMMIT")));
         QVERIFY(library.fileReplaced());

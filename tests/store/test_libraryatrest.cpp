@@ -249,7 +249,6 @@ void TestLibraryAtRest::aWriteOnAJobsConnectionIsFoldedIn()
         (QFile::remove(copy), QFile::copy(fixture.path(), copy), readAsAnotherProgram(copy, names)),
         QStringLiteral("Written by a job"), 10000);
     QVERIFY(StoreFixture::library().waitForLogFolded(10000));
-    QCOMPARE(QFileInfo(fixture.path() + QStringLiteral("-wal")).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryAtRest)

@@ -99,9 +99,13 @@ void LogFolder::run()
                 // A read first: a connection learns that the file is in write-ahead mode (again) from its header.
                 sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
                 int logFrames = -1;
-                // Truncate: the pages go into the file, and the log is emptied once no reader of ours reads it.
-                const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr);
-                outcome = rc == SQLITE_OK && logFrames <= 0 ? Folded : Later;
+                int folded = -1;
+                // Passive: every page goes into the file once no reader of ours still needs the log, and the log
+                // then gives nobody anything (its index says so). Never begun anew from here: that would fail a
+                // writer of ours whose read began before (SQLITE_BUSY_SNAPSHOT). The next write begins it anew, and
+                // the close removes it.
+                const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+                outcome = rc == SQLITE_OK && logFrames == folded ? Folded : Later;
             }
         }
         lock.lock();
