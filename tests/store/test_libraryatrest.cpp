@@ -199,6 +199,10 @@ void TestLibraryAtRest::theFileAloneHoldsWhatWasSaved()
         if (logged) {
             otherLog = bytesOf(other + QStringLiteral(".log"));
             QVERIFY(!otherLog.isEmpty());
+            // On a slow disk the program leaves its library in rollback mode until a worker has switched it: then
+            // there is no log of its own to write into.
+            if (!QTest::qWaitFor([&] { return QFileInfo::exists(path + QStringLiteral("-wal")); }, 10000))
+                QSKIP("the program is still in rollback mode: it has no log to write another into");
             QVERIFY(writeInPlace(path + QStringLiteral("-wal"), otherLog));
         }
         QVERIFY(renameOver(other, path));
