@@ -100,6 +100,15 @@ int pasteIntoTheEditor(int megabytes, bool page = false)
                    .arg(figures(run)));
     QGuiApplication::clipboard()->clear();
     int missed = !reportMs(QStringLiteral("  longest stall of the window"), run.longestStallMs, 1000);
+    if (cameIn) {
+        // By the keys, as a person takes the paste back and again.
+        editor.setFocus();
+        const Watched undone = watched([&] { QTest::keySequence(&editor, QKeySequence::Undo); });
+        const Watched redone = watched([&] { QTest::keySequence(&editor, QKeySequence::Redo); });
+        reportLine(QStringLiteral("  undo / redo by key: %1 / %2").arg(figures(undone), figures(redone)));
+        missed += !reportMs(QStringLiteral("  longest stall of the window, undo or redo"),
+                            std::max(undone.longestStallMs, redone.longestStallMs), 1000);
+    }
     if (!cameIn && !refused) {
         reportLine(QStringLiteral("  the text neither came in nor was refused MISSED"));
         ++missed;

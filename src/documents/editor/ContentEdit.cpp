@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -134,6 +135,13 @@ ContentEdit::ContentEdit(QWidget* parent)
     body->setDefaultFont(document()->defaultFont());
     body->documentLayout()->setPaintDevice(document()->documentLayout()->paintDevice());
     setDocument(body);
+    // Any other change to the body makes an undone large change one Qt's redo would not make either.
+    connect(body, &QTextDocument::contentsChange, this, [this] {
+        if (m_ownChange)
+            return;
+        m_largeChange.reset();
+        m_largeRedo.reset();
+    });
     setObjectName(QStringLiteral("Txt_Content"));
     // The viewport hands the keyboard to the box: only the box claims it.
     controls::installFocusProxyAccessible();
@@ -231,7 +239,8 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
     const bool large = std::max(rtf.size(), html.size()) > LongStepCharacters;
     if (large && refusedBeforeReading(cursor, rtf, html))
         return;
-    QTextDocument storable;
+    const auto kept = std::make_shared<QTextDocument>();
+    QTextDocument& storable = *kept;
     storable.setDefaultFont(document()->defaultFont());
     const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(*document());
     const QUrl address = rtf.isEmpty() ? pageAddressOf(source) : QUrl();
@@ -270,13 +279,7 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
         Q_EMIT textRefused(*refusal);
         return;
     }
-    const bool done = changeInParts(cursor, [&] {
-        cursor.beginEditBlock();
-        cursor.removeSelectedText();
-        insertDocument(cursor, storable);
-        cursor.endEditBlock();
-    });
-    if (!done)
+    if (!changeInParts(cursor, kept, [](QTextCursor& at) { at.removeSelectedText(); }))
         return;
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -287,20 +290,28 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
         Q_EMIT picturesLeftOut(leftOut);
 }
 
-bool ContentEdit::changeInParts(QTextCursor& cursor, const std::function<void()>& change)
+bool ContentEdit::changeInParts(QTextCursor& cursor, const std::shared_ptr<QTextDocument>& source,
+                                const std::function<void(QTextCursor&)>& opening)
 {
     Q_EMIT longPasteStarted();
+    const Selection before{cursor.selectionStart(), cursor.selectionEnd()};
     bool done = false;
     {
         StepProgress progress(this);
-        done = makeChange(cursor, change, progress);
+        // Stopped, what came in goes again, as a plain text does.
+        done = insertDocument(cursor, *source, [&] { opening(cursor); }, progress);
     }
     if (!done) {
-        // Stopped, what came in goes again, as a plain text does.
-        takeBack(cursor);
         Q_EMIT longPasteCancelled();
+        return false;
     }
-    return done;
+    if (source->characterCount() > LongTextCharacters) {
+        // Its pictures are the body's already, under the names the source now has.
+        rememberLargeChange(before, [source, opening](QTextCursor& at, base::Progress& progress) {
+            return copyInParts(at, *source, [&] { opening(at); }, progress);
+        });
+    }
+    return true;
 }
 
 bool ContentEdit::replaceWithFile(const ImportFile& file)
@@ -323,7 +334,8 @@ bool ContentEdit::replaceWithFile(const ImportFile& file)
             return false;
         }
     }
-    QTextDocument storable;
+    const auto kept = std::make_shared<QTextDocument>();
+    QTextDocument& storable = *kept;
     storable.setDefaultFont(document()->defaultFont());
     const auto read = [&] {
         if (rich)
@@ -345,14 +357,11 @@ bool ContentEdit::replaceWithFile(const ImportFile& file)
     }
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
-    const bool done = changeInParts(cursor, [&] {
-        cursor.beginEditBlock();
-        cursor.removeSelectedText();
+    const bool done = changeInParts(cursor, kept, [](QTextCursor& at) {
+        at.removeSelectedText();
         // The file's text comes in its own letters, not those of the body it replaces.
-        cursor.setBlockFormat(QTextBlockFormat());
-        cursor.setCharFormat(QTextCharFormat());
-        insertDocument(cursor, storable);
-        cursor.endEditBlock();
+        at.setBlockFormat(QTextBlockFormat());
+        at.setCharFormat(QTextCharFormat());
     });
     if (!done)
         return false;
@@ -418,12 +427,17 @@ void ContentEdit::insertPlainText(const QString& text)
         box.show();
         controls::LongJobProgress progress(box);
         const controls::BusyPointer busy;
-        const bool done = insertTextInParts(cursor, text, progress);
+        const Selection before{cursor.selectionStart(), cursor.selectionEnd()};
+        const QTextCharFormat letters = insertedLetters(cursor);
+        const bool done = insertTextInParts(cursor, text, letters, progress);
         box.finish();
         if (!done) {
             Q_EMIT longPasteCancelled();
             return;
         }
+        rememberLargeChange(before, [text, letters](QTextCursor& at, base::Progress& again) {
+            return insertTextInParts(at, text, letters, again);
+        });
     }
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -448,15 +462,57 @@ void ContentEdit::insertPicture(const IntakeResult& taken)
 
 void ContentEdit::takeStep(HistoryStep step)
 {
+    const QScopedValueRollback own(m_ownChange, true);
+    if (step == HistoryStep::Redo && m_largeRedo && !document()->isRedoAvailable()) {
+        redoLargeChange();
+        return;
+    }
+    const bool large = step == HistoryStep::Undo && undoesLargeChange();
     QTextCursor cursor = textCursor();
     bool done = false;
     {
         StepProgress progress(this);
         done = documents::takeHistoryStep(cursor, step, progress);
     }
+    if (large) {
+        // Qt's redo is all of the step at once; it is made again a part at a time.
+        document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+        m_largeRedo = std::exchange(m_largeChange, std::nullopt);
+    }
     // Stopped, the body is laid out only so far: shown from its start, it is laid out further while the window is
     // idle, where putting the caret at the step would lay all of it out up to there at once.
     setTextCursor(done ? cursor : QTextCursor(document()));
+}
+
+void ContentEdit::rememberLargeChange(Selection before, const LargeChangeMaker& make)
+{
+    m_largeChange = LargeChange{document()->availableUndoSteps(), before, make};
+    m_largeRedo.reset();
+}
+
+bool ContentEdit::undoesLargeChange() const
+{
+    return m_largeChange && !document()->isRedoAvailable() &&
+           document()->availableUndoSteps() == m_largeChange->undoSteps;
+}
+
+void ContentEdit::redoLargeChange()
+{
+    const LargeChange change = *m_largeRedo;
+    QTextCursor cursor(document());
+    cursor.setPosition(change.before.start);
+    cursor.setPosition(change.before.end, QTextCursor::KeepAnchor);
+    bool done = false;
+    {
+        StepProgress progress(this);
+        done = change.make(cursor, progress);
+    }
+    // Stopped, the body is as it was, and the change still to redo.
+    if (!done)
+        return;
+    rememberLargeChange(change.before, change.make);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void ContentEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -467,6 +523,8 @@ void ContentEdit::contextMenuEvent(QContextMenuEvent* event)
         const bool undo = action->objectName() == QLatin1String("edit-undo");
         if (!undo && action->objectName() != QLatin1String("edit-redo"))
             continue;
+        if (!undo && m_largeRedo)
+            action->setEnabled(true);
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this,
                 [this, undo] { takeStep(undo ? HistoryStep::Undo : HistoryStep::Redo); });

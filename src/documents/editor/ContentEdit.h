@@ -10,8 +10,14 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QMimeData;
+
+namespace base {
+class Progress;
+}
 
 namespace documents {
 
@@ -93,14 +99,43 @@ private:
     // Runs `read`, which fills `storable`, on a thread of its own under the progress box, the window's other events
     // going on; false when the person stopped it: what was read is then not used.
     bool readAside(QTextDocument& storable, const std::function<void()>& read);
-    // Makes `change` under the progress box of a large change; stopped, it is taken back (longPasteCancelled).
-    bool changeInParts(QTextCursor& cursor, const std::function<void()>& change);
+    // Inserts `source` at `cursor` after `opening`, as one undo step, a part at a time under the progress box of a
+    // large change; stopped, it is taken back (longPasteCancelled).
+    bool changeInParts(QTextCursor& cursor, const std::shared_ptr<QTextDocument>& source,
+                       const std::function<void(QTextCursor&)>& opening);
+
+    // Makes a large change again at a cursor over the selection it replaced, under `progress`; false when stopped,
+    // the body as it was.
+    using LargeChangeMaker = std::function<bool(QTextCursor&, base::Progress&)>;
+    struct Selection
+    {
+        int start = 0;
+        int end = 0;
+    };
+    // A large change made a part at a time: the selection it replaced, and how it is made again.
+    struct LargeChange
+    {
+        int undoSteps = 0; // the body's undo steps while it is the last
+        Selection before;
+        LargeChangeMaker make;
+    };
+    // Remembers the large change just made over the selection `before`.
+    void rememberLargeChange(Selection before, const LargeChangeMaker& make);
+    // Qt's own redo puts all of a large change back before the window can answer: once undone, the change is made
+    // again a part at a time instead, while nothing else changed the body.
+    bool undoesLargeChange() const;
+    void redoLargeChange();
     // A page (`html`) or rich text (`rtf`) whose text alone would take the body past its limits is refused, and said.
     bool refusedBeforeReading(const QTextCursor& cursor, const QByteArray& rtf, const QString& html);
     // The letters typed at the caret.
     QFont lettersAt(const QTextCursor& cursor) const;
 
     bool m_dropping = false; // what is inserted is dropped, not pasted
+    // The last large change while it is the body's last step, and, once undone, the change to make again.
+    std::optional<LargeChange> m_largeChange;
+    std::optional<LargeChange> m_largeRedo;
+    // An undo or redo of this box's own is under way: the large change is not forgotten for it.
+    bool m_ownChange = false;
     // Keys pressed while the box had the keyboard and not yet released. The release of a key pressed elsewhere
     // (Enter on the list that opened the document into the box) is no edit of the box.
     QSet<int> m_keysDown;

@@ -196,6 +196,37 @@ void copyText(const QTextDocument& source, int start, int end, QTextCursor& at)
     at.endEditBlock();
 }
 
+bool copyTextInParts(const QTextDocument& source, QTextCursor& at, const std::function<void()>& opening,
+                     int partCharacters, base::Progress& progress)
+{
+    const int end = source.characterCount() - 1;
+    // One copier for all parts: a list that runs across parts stays one list.
+    Copier copier(source, at);
+    for (int from = 0;;) {
+        // A part ends before the paragraph mark of the paragraph its length ends in; the next part starts with that
+        // mark, and so with a new paragraph.
+        int to = end;
+        if (from + partCharacters < end) {
+            const QTextBlock next = source.findBlock(from + partCharacters).next();
+            to = next.isValid() ? std::min(next.position() - 1, end) : end;
+        }
+        if (from == 0) {
+            at.beginEditBlock();
+            opening();
+        } else {
+            at.joinPreviousEditBlock();
+        }
+        if (from < to)
+            copier.copy(from, to);
+        at.endEditBlock();
+        if (!progress.step(to, end))
+            return false;
+        if (to >= end)
+            return true;
+        from = to;
+    }
+}
+
 std::unique_ptr<QTextDocument> copyDocument(const QTextDocument& source, int start, int end, base::Progress& progress)
 {
     const int last = source.characterCount() - 1;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Progress.h"
 
+#include <functional>
 #include <memory>
 
 class QTextCursor;
@@ -14,6 +15,13 @@ namespace rtf {
 // after it. Qt builds a fragment's lists block by block in time that grows with the square of their length;
 // this copy takes time that grows with the text where the target is an rtf::LongListDocument.
 void copyText(const QTextDocument& source, int start, int end, QTextCursor& at);
+
+// All of `source` copied to `at` as copyText copies it, a part of whole paragraphs of about `partCharacters` at a
+// time: the first part is an edit of its own that makes `opening` first, each later part joins it, so the copy is
+// one undo step and a window can answer between parts. `progress` is told after each part; when it says stop, the
+// copy stops there and false is returned, the parts copied left in.
+bool copyTextInParts(const QTextDocument& source, QTextCursor& at, const std::function<void()>& opening,
+                     int partCharacters, base::Progress& progress);
 
 // A document of its own holding `source` from `start` to `end` (the whole of it by default): its text, formats,
 // lists, pictures, tables and frames, and the settings it is laid out with, for printing or export to change as they

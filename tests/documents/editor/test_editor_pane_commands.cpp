@@ -513,8 +513,8 @@ private Q_SLOTS:
         QVERIFY(m->prompter.messages().isEmpty());
     }
 
-    // Cancel while a large page or rich text is laid out, once read: the paste is taken back, the body as it was,
-    // unmarked, and nothing to redo.
+    // Cancel while a large page or rich text goes in, once read: the paste is taken back, the body as it was,
+    // unmarked, and nothing to redo. It goes in a part at a time, the box up from the first.
     void aLargePasteCancelledWhileLaidOutIsTakenBack_data()
     {
         QTest::addColumn<bool>("rich");
@@ -538,6 +538,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setMimeData(offered);
         bool layingOut = false;
         bool cancelled = false;
+        int heldWhenCancelled = 0;
         connect(m->editor(), &documents::ContentEdit::longPasteStarted, this, [&] { layingOut = true; });
         QTimer watch;
         watch.setInterval(10);
@@ -546,6 +547,7 @@ private Q_SLOTS:
             if (!layingOut || cancelled || !box || !box->isVisible())
                 return;
             cancelled = true;
+            heldWhenCancelled = m->editor()->document()->characterCount();
             QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel")), Qt::LeftButton);
         });
         watch.start();
@@ -554,6 +556,7 @@ private Q_SLOTS:
             m->pane->mnuPaste();
         }
         QVERIFY(cancelled);
+        QVERIFY2(heldWhenCancelled < text.size() / 2, qPrintable(QString::number(heldWhenCancelled)));
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
         QVERIFY(!m->marked());
         QVERIFY(!m->editor()->document()->isRedoAvailable());
@@ -636,8 +639,64 @@ private Q_SLOTS:
         QVERIFY(caret.layout() && caret.layout()->lineCount() > 0);
     }
 
-    // Cancel while a large redo is laid out: the step stays taken, the body is shown from its start, and the step can
-    // be taken back.
+    // A large paste undone is made again a part at a time, the box up from the first part, with the window
+    // answering; the body ends as the paste left it, and undo and redo go on taking it back and again, in their order
+    // with the step before it. Typing after the undo leaves nothing to redo.
+    void aLargeRedoGoesInAPartAtATime_data()
+    {
+        QTest::addColumn<bool>("page");
+        QTest::newRow("plain text") << false;
+        QTest::newRow("a page") << true;
+    }
+
+    void aLargeRedoGoesInAPartAtATime()
+    {
+        QFETCH(bool, page);
+        openStored(*m);
+        const QString text = offerLargeText(page);
+        m->editor()->setFocus();
+        QTest::keyClick(m->editor(), Qt::Key_X);
+        const QString typed = m->editor()->toHtml();
+        QTest::keySequence(m->editor(), QKeySequence::Paste);
+        const QString pasted = m->editor()->toHtml();
+        const auto redoWatched = [&] {
+            int held = 0;
+            QTimer watch;
+            watch.setInterval(10);
+            connect(&watch, &QTimer::timeout, this, [&] {
+                auto* box = m->pane->findChild<controls::LongJobDialog*>();
+                if (held == 0 && box && box->isVisible())
+                    held = m->editor()->document()->characterCount();
+            });
+            watch.start();
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            QTest::keySequence(m->editor(), QKeySequence::Redo);
+            return held;
+        };
+
+        for (int round = 0; round < 2; ++round) {
+            QTest::keySequence(m->editor(), QKeySequence::Undo);
+            QCOMPARE(m->editor()->toHtml(), typed);
+            const int held = redoWatched();
+            QVERIFY2(held > 0 && held < text.size() / 2, qPrintable(QString::number(held)));
+            QCOMPARE(m->editor()->toHtml(), pasted);
+            QCOMPARE(m->editor()->textCursor().position(), m->editor()->document()->characterCount() - 1);
+        }
+        QTest::keySequence(m->editor(), QKeySequence::Undo);
+        QTest::keySequence(m->editor(), QKeySequence::Undo);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
+        QCOMPARE(m->editor()->toHtml(), typed);
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
+        QCOMPARE(m->editor()->toHtml(), pasted);
+        QTest::keySequence(m->editor(), QKeySequence::Undo);
+        QTest::keyClick(m->editor(), Qt::Key_Y);
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha xy"));
+        QVERIFY(!m->editor()->document()->isRedoAvailable());
+    }
+
+    // Cancel while a large redo goes in: the body is as it was before the redo, which can still be taken.
     void aLargeRedoCanBeCancelled()
     {
         openStored(*m);
@@ -650,9 +709,9 @@ private Q_SLOTS:
                                    .shown;
 
         QVERIFY(cancelled);
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha ") + text);
-        QCOMPARE(m->editor()->textCursor().position(), 0);
-        QVERIFY(!m->editor()->document()->isRedoAvailable());
         m->pane->mnuUndo();
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
     }

@@ -1,5 +1,6 @@
 #include "documents/editor/core/ContentTransfer.h"
 
+#include "documents/editor/core/LargeBody.h"
 #include "documents/editor/core/PastedPage.h"
 #include "platform/pictures/PictureBytes.h"
 #include "platform/rtf/RtfReader.h"
@@ -21,6 +22,38 @@ namespace {
 QString freshPictureName()
 {
     return QStringLiteral("picture:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Gives the pictures of `source` fresh names, under which they are added to `target`.
+void renamePictures(QTextDocument& source, QTextDocument& target)
+{
+    struct Picture
+    {
+        int position;
+        QTextImageFormat format;
+    };
+    QList<Picture> pictures;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                for (int i = 0; i < fragment.length(); ++i)
+                    pictures.append({fragment.position() + i, fragment.charFormat().toImageFormat()});
+        }
+    }
+    QHash<QString, QString> fresh; // by the source's name: a picture in many places stays one
+    for (Picture& picture : pictures) {
+        QString& name = fresh[picture.format.name()];
+        if (name.isEmpty()) {
+            name = freshPictureName();
+            pictures::PictureBytes::copy(source, picture.format.name(), target, name);
+        }
+        picture.format.setName(name);
+        QTextCursor one(&source);
+        one.setPosition(picture.position);
+        one.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+        one.setCharFormat(picture.format);
+    }
 }
 
 } // namespace
@@ -45,35 +78,15 @@ QTextImageFormat addPicture(QTextDocument& document, const TakenPicture& picture
 
 void insertDocument(QTextCursor& at, QTextDocument& source)
 {
-    QTextDocument* target = at.document();
-    struct Picture
-    {
-        int position;
-        QTextImageFormat format;
-    };
-    QList<Picture> pictures;
-    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().isImageFormat())
-                for (int i = 0; i < fragment.length(); ++i)
-                    pictures.append({fragment.position() + i, fragment.charFormat().toImageFormat()});
-        }
-    }
-    QHash<QString, QString> fresh; // by the source's name: a picture in many places stays one
-    for (Picture& picture : pictures) {
-        QString& name = fresh[picture.format.name()];
-        if (name.isEmpty()) {
-            name = freshPictureName();
-            pictures::PictureBytes::copy(source, picture.format.name(), *target, name);
-        }
-        picture.format.setName(name);
-        QTextCursor one(&source);
-        one.setPosition(picture.position);
-        one.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
-        one.setCharFormat(picture.format);
-    }
+    renamePictures(source, *at.document());
     rtf::copyText(source, 0, source.characterCount() - 1, at);
+}
+
+bool insertDocument(QTextCursor& at, QTextDocument& source, const std::function<void()>& opening,
+                    base::Progress& progress)
+{
+    renamePictures(source, *at.document());
+    return copyInParts(at, source, opening, progress);
 }
 
 PicturesLeftOut readStorable(const QString& html, const QByteArray& rtf, QTextDocument& out, qint64 pictureRoom)

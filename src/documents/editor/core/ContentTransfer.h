@@ -6,11 +6,17 @@
 
 #include <QTextFormat>
 
+#include <functional>
+
 class QByteArray;
 class QImage;
 class QString;
 class QTextCursor;
 class QTextDocument;
+
+namespace base {
+class Progress;
+}
 
 namespace documents {
 
@@ -23,6 +29,12 @@ QTextImageFormat addPicture(QTextDocument& document, const TakenPicture& picture
 // Inserts all of `source` at `at` as one edit. Pictures of `source` are given fresh names and added to the
 // target, so they can never be confused with pictures the target (or its undo history) already holds.
 void insertDocument(QTextCursor& at, QTextDocument& source);
+
+// The same in place of the selection of `at`, with `opening` made first in the same undo step; a long source goes in a
+// part at a time, as copyInParts puts it, `progress` told after each. When it says stop, the body is put back as it
+// was, with nothing to redo, and false returned.
+bool insertDocument(QTextCursor& at, QTextDocument& source, const std::function<void()>& opening,
+                    base::Progress& progress);
 
 // Rich content from outside brought down to what a body can store: written as RTF and read back, so only what
 // the RTF engine keeps survives. `html` and `rtf` come from the clipboard or a drop; `rtf` wins when present.

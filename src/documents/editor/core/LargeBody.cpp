@@ -1,6 +1,7 @@
 #include "documents/editor/core/LargeBody.h"
 
 #include "platform/base/Progress.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QString>
@@ -47,12 +48,26 @@ bool layOutUpTo(QTextDocument& body, int position, base::Progress& progress, qin
 
 } // namespace
 
+QTextCharFormat insertedLetters(const QTextCursor& cursor)
+{
+    // A picture's object type stays with the picture.
+    QTextCharFormat letters = cursor.charFormat();
+    letters.clearProperty(QTextFormat::ObjectType);
+    return letters;
+}
+
 bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress& progress)
+{
+    return insertTextInParts(cursor, text, insertedLetters(cursor), progress);
+}
+
+bool insertTextInParts(QTextCursor& cursor, const QString& text, const QTextCharFormat& letters,
+                       base::Progress& progress)
 {
     QTextDocument& body = *cursor.document();
     const qsizetype total = text.size();
     if (total == 0) {
-        cursor.insertText(text);
+        cursor.insertText(text, letters);
         return true;
     }
     bool going = true;
@@ -63,13 +78,31 @@ bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress&
             cursor.beginEditBlock();
         else
             cursor.joinPreviousEditBlock();
-        cursor.insertText(text.mid(from, end - from));
+        cursor.insertText(text.mid(from, end - from), letters);
         cursor.endEditBlock();
         from = end;
         going = progress.step(from, total);
     }
     // Where Qt's own layout was still under way (after a resize), the rest up to the caret is laid out here too.
     if (going && layOutUpTo(body, cursor.position(), progress, total, total))
+        return true;
+    takeBack(cursor);
+    return false;
+}
+
+bool copyInParts(QTextCursor& cursor, const QTextDocument& source, const std::function<void()>& opening,
+                 base::Progress& progress)
+{
+    const int total = source.characterCount() - 1;
+    if (total <= LongTextCharacters) {
+        cursor.beginEditBlock();
+        opening();
+        rtf::copyText(source, 0, total, cursor);
+        cursor.endEditBlock();
+        return true;
+    }
+    if (rtf::copyTextInParts(source, cursor, opening, int(PartCharacters), progress) &&
+        layOutUpTo(*cursor.document(), cursor.position(), progress, total, total))
         return true;
     takeBack(cursor);
     return false;

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QString;
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -22,6 +23,18 @@ inline constexpr qsizetype LongTextCharacters = 256 * 1024;
 // each part is laid out before `progress` is told and the next goes in, and the body is laid out up to the caret
 // at the end. When `progress` says stop, the body is put back as it was, with nothing to redo, and false returned.
 bool insertTextInParts(QTextCursor& cursor, const QString& text, base::Progress& progress);
+// The same in `letters`, as QTextCursor::insertText(text, letters) puts it.
+bool insertTextInParts(QTextCursor& cursor, const QString& text, const QTextCharFormat& letters,
+                       base::Progress& progress);
+// The letters QTextCursor::insertText(text) gives a text at `cursor`.
+QTextCharFormat insertedLetters(const QTextCursor& cursor);
+
+// Copies all of `source` to `cursor` in place of its selection, as rtf::copyText copies it, making `opening` first, as
+// one undo step; a source longer than LongTextCharacters goes in a part of whole paragraphs at a time, as
+// insertTextInParts puts a text, and is then laid out up to the caret. When `progress` says stop, the body is put back
+// as it was, with nothing to redo, and false returned.
+bool copyInParts(QTextCursor& cursor, const QTextDocument& source, const std::function<void()>& opening,
+                 base::Progress& progress);
 
 // An undo or redo step that puts back more than this is laid out a part at a time, which lays the body out again up to
 // the caret. A smaller one Qt lays out at once in well under a second: sooner, in a large body, than the parts.

@@ -1,11 +1,13 @@
 #include "documents/editor/core/LargeBody.h"
 
 #include "platform/base/Progress.h"
+#include "platform/rtf/TextCopy.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QtTest>
 
 #include <functional>
@@ -105,6 +107,37 @@ void takeAtOnce(QTextCursor& cursor, HistoryStep step)
         cursor.document()->redo(&cursor);
 }
 
+// A page as read, longer than a paste Qt takes at once: formatted runs, empty paragraphs, and one numbered list that
+// runs across parts.
+void fillPage(QTextDocument& page)
+{
+    QTextCursor at(&page);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat large;
+    large.setFontPointSize(18);
+    at.insertText(QStringLiteral("Heading"), large);
+    for (int i = 0; i < 3000; ++i) {
+        at.insertBlock();
+        at.insertText(QStringLiteral("Line %1 with ").arg(i));
+        at.insertText(QStringLiteral("bold words"), bold);
+        at.insertText(QStringLiteral(" and the rest of a line of a page"));
+        if (i % 100 == 0)
+            at.insertBlock();
+    }
+    at.insertBlock();
+    QTextList* list = at.createList(QTextListFormat::ListDecimal);
+    for (int i = 0; i < 6000; ++i) {
+        if (i > 0) {
+            at.insertBlock();
+            list->add(at.block());
+        }
+        at.insertText(QStringLiteral("Item %1 of a list that runs across parts").arg(i));
+    }
+    at.insertBlock(QTextBlockFormat());
+    at.insertText(QStringLiteral("After the list"), bold);
+}
+
 bool laidOutAt(const QTextDocument& body, int position)
 {
     const QTextLayout* layout = body.findBlock(position).layout();
@@ -153,6 +186,67 @@ private Q_SLOTS:
         QCOMPARE(inParts.document.toPlainText(), QStringLiteral("alpha beta gamma typed"));
         inParts.document.redo();
         QCOMPARE(inParts.document.toPlainText(), atOnce.document.toPlainText());
+    }
+
+    // A page goes in as it would at once: the same text, formats and lists, the caret after it, one undo step that
+    // brings the selection back. A long one goes a part at a time.
+    void aPageGoesInAsAtOnce_data()
+    {
+        QTest::addColumn<bool>("isLong");
+        QTest::newRow("long") << true;
+        QTest::newRow("short") << false;
+    }
+
+    void aPageGoesInAsAtOnce()
+    {
+        QFETCH(bool, isLong);
+        QTextDocument page;
+        if (isLong)
+            fillPage(page);
+        else
+            page.setPlainText(longText());
+        const auto opening = [](QTextCursor& cursor) {
+            return [&cursor] {
+                cursor.removeSelectedText();
+                cursor.insertText(QStringLiteral("<"));
+            };
+        };
+        Body atOnce;
+        atOnce.cursor.beginEditBlock();
+        opening(atOnce.cursor)();
+        rtf::copyText(page, 0, page.characterCount() - 1, atOnce.cursor);
+        atOnce.cursor.endEditBlock();
+        Body inParts;
+        StopAt progress;
+
+        QVERIFY(copyInParts(inParts.cursor, page, opening(inParts.cursor), progress));
+
+        QCOMPARE(progress.steps > 1, isLong);
+        QVERIFY(!progress.backwards);
+        QCOMPARE(inParts.document.toHtml(), atOnce.document.toHtml());
+        QCOMPARE(inParts.cursor.position(), atOnce.cursor.position());
+        QVERIFY(laidOutAt(inParts.document, inParts.cursor.position()));
+        inParts.document.undo();
+        QCOMPARE(inParts.document.toPlainText(), QStringLiteral("alpha beta gamma typed"));
+        inParts.document.redo();
+        QCOMPARE(inParts.document.toHtml(), atOnce.document.toHtml());
+    }
+
+    void aStoppedPageLeavesTheBodyAsItWas()
+    {
+        QTextDocument page;
+        fillPage(page);
+        for (const int stopAt : {1, 3}) {
+            Body body;
+            StopAt progress(stopAt);
+
+            QVERIFY(!copyInParts(body.cursor, page, [&body] { body.cursor.removeSelectedText(); }, progress));
+
+            QCOMPARE(body.document.toPlainText(), QStringLiteral("alpha beta gamma typed"));
+            QVERIFY(!body.document.isRedoAvailable());
+            body.document.undo();
+            QCOMPARE(body.document.toPlainText(), QStringLiteral("alpha beta gamma"));
+        }
     }
 
     // Stopped anywhere, even as the body is laid out at the end, the body is as it was: the selection back, the step
