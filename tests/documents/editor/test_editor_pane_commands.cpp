@@ -959,8 +959,11 @@ private Q_SLOTS:
         }
         QCOMPARE(m->editor()->toPlainText(), text);
         QVERIFY(m->marked());
+        const QString imported = m->editor()->toHtml();
         m->pane->mnuUndo();
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
+        QCOMPARE(m->editor()->toHtml(), imported);
     }
 
     // A file that would take the body past a limit is refused with the size it would make and the limit, as a paste
