@@ -116,9 +116,9 @@ SaveResult saveStoredBodyAs(const QString& stored, const QString& path)
 ImportResult readImportFile(const QString& path)
 {
     ImportFile read;
-    const QString ending = path.right(3).toUpper();
-    const bool rich = ending == QLatin1String("RTF");
-    if (!rich && ending != QLatin1String("TXT"))
+    const QString ending = endingOf(path);
+    const bool rich = ending == QLatin1String("rtf");
+    if (!rich && ending != QLatin1String("txt"))
         return read;
     read.kind = rich ? Imported::RichText : Imported::PlainText;
 
