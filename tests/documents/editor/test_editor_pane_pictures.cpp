@@ -48,7 +48,7 @@ QByteArray claimingGreyMap(int width, int height)
 }
 
 // "before", a numbered list of "one" and "two", the picture of `bytes` in its own paragraph, as a body stores it.
-QString bodyWithListAndPicture(const QByteArray& bytes)
+QString bodyWithListAndPicture(const QByteArray& bytes, const QString& after = QString())
 {
     QTextDocument document;
     QTextCursor at(&document);
@@ -63,6 +63,7 @@ QString bodyWithListAndPicture(const QByteArray& bytes)
     if (!taken)
         return {};
     at.insertImage(addPicture(document, *taken));
+    at.insertText(after);
     return rtf::RtfWriter::write(document);
 }
 
@@ -155,6 +156,32 @@ private Q_SLOTS:
         QVERIFY(rtf::RtfReader::read(stored, read));
         QVERIFY2(read.toPlainText().startsWith(QStringLiteral("before\none\ntwo\n")), qPrintable(read.toPlainText()));
         QVERIFY(read.begin().next().textList());
+        QCOMPARE(storedPictureBytes(read), QList<QByteArray>{bytes});
+        QVERIFY(m->messageTexts().isEmpty());
+    }
+
+    // A large body pasted with its picture, taken back and made again a part at a time, stores the picture in the very
+    // bytes it came in, once.
+    void aLargePasteUndoneAndRedoneKeepsItsPicture()
+    {
+        const QByteArray bytes = encodedPicture(photoLikePicture(600, 400), "jpeg");
+        const QString lines = QStringLiteral("\nA line of the body after its picture.").repeated(10000);
+        m->repository.add(QStringLiteral("9"), QStringLiteral("Source"), bodyWithListAndPicture(bytes, lines));
+        QVERIFY(m->pane->openDocument(QStringLiteral("9")));
+        m->editor()->setFocus();
+        QTest::keyClick(m->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m->editor(), Qt::Key_C, Qt::ControlModifier);
+
+        m->newDocument(QString());
+        QTest::keyClick(m->editor(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keySequence(m->editor(), QKeySequence::Undo);
+        QCOMPARE(m->editor()->toPlainText(), QString());
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
+        m->pane->SaveCode();
+        const QString stored = m->repository.documents.value(m->pane->document().codeId()).body;
+        QTextDocument read;
+        QVERIFY(rtf::RtfReader::read(stored, read));
+        QVERIFY(read.toPlainText().endsWith(QStringLiteral("A line of the body after its picture.")));
         QCOMPARE(storedPictureBytes(read), QList<QByteArray>{bytes});
         QVERIFY(m->messageTexts().isEmpty());
     }
