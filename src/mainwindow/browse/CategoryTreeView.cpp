@@ -46,9 +46,40 @@ CategoryTreeView::CategoryTreeView(QWidget* parent)
     setDefaultDropAction(Qt::CopyAction);
 }
 
+// A change of every node at once. Told item by item, each change has the view measure every caption again for
+// the column's width, which grows with the square of the nodes; instead the model keeps quiet meanwhile and then
+// says that anything may have changed, so that the view lays its rows out and measures them once (and tells
+// assistive technology). Expansion, selection and the current node stay: no row moves.
+class CategoryTreeView::WholeTreeChange
+{
+public:
+    explicit WholeTreeChange(CategoryTreeView& view)
+        : m_model(view.model())
+        , m_wasQuiet(m_model->blockSignals(true))
+    {
+    }
+    ~WholeTreeChange()
+    {
+        m_model->blockSignals(m_wasQuiet);
+        if (m_wasQuiet)
+            return; // an enclosing change tells
+        Q_EMIT m_model->layoutAboutToBeChanged();
+        Q_EMIT m_model->layoutChanged();
+    }
+    WholeTreeChange(const WholeTreeChange&) = delete;
+    WholeTreeChange& operator=(const WholeTreeChange&) = delete;
+
+private:
+    QAbstractItemModel* m_model;
+    bool m_wasQuiet;
+};
+
 void CategoryTreeView::setIcons(const QHash<QString, QIcon>& icons)
 {
     m_icons = icons;
+    if (topLevelItemCount() == 0)
+        return;
+    const WholeTreeChange change(*this);
     for (QTreeWidgetItemIterator it(this); *it; ++it)
         applyIcon(*it);
 }
@@ -57,8 +88,11 @@ void CategoryTreeView::fill(const store::CategoryTree& tree)
 {
     m_dropHighlight = nullptr;
     clear();
+    // Built apart from the view and given to it in one go: the view takes the whole tree in at once.
+    QHash<QString, QTreeWidgetItem*> byKey;
+    QList<QTreeWidgetItem*> topLevel;
     for (const store::CategoryNode& node : tree.nodes) {
-        QTreeWidgetItem* parent = node.parentKey.isEmpty() ? nullptr : itemForKey(node.parentKey);
+        QTreeWidgetItem* parent = node.parentKey.isEmpty() ? nullptr : byKey.value(node.parentKey);
         if (!node.parentKey.isEmpty() && !parent)
             break; // the store reports such a tree as incomplete; what came before stays
         CategoryNodeInfo info;
@@ -69,14 +103,21 @@ void CategoryTreeView::fill(const store::CategoryTree& tree)
         info.name = node.kind == store::NodeKind::Root ? node.text : node.name;
         info.icon = node.icon;
         info.text = node.text;
-        makeItem(info, parent);
+        QTreeWidgetItem* item = makeDetachedItem(info, m_icons);
+        if (parent)
+            parent->addChild(item);
+        else
+            topLevel.append(item);
+        if (!byKey.contains(node.key))
+            byKey.insert(node.key, item);
     }
+    addTopLevelItems(topLevel);
     expandAll();
 }
 
-QTreeWidgetItem* CategoryTreeView::makeItem(const CategoryNodeInfo& info, QTreeWidgetItem* parent)
+QTreeWidgetItem* CategoryTreeView::makeDetachedItem(const CategoryNodeInfo& info, const QHash<QString, QIcon>& icons)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    auto* item = new QTreeWidgetItem;
     item->setText(0, info.text);
     item->setData(0, KeyRole, info.key);
     item->setData(0, KindRole, static_cast<int>(info.kind));
@@ -84,8 +125,29 @@ QTreeWidgetItem* CategoryTreeView::makeItem(const CategoryNodeInfo& info, QTreeW
     item->setData(0, SmallClassIdRole, info.smallClassId.value());
     item->setData(0, NameRole, info.name);
     item->setData(0, IconRole, info.icon);
-    applyIcon(item);
+    item->setIcon(0, icons.value(info.icon));
     return item;
+}
+
+QTreeWidgetItem* CategoryTreeView::makeItem(const CategoryNodeInfo& info, QTreeWidgetItem* parent)
+{
+    QTreeWidgetItem* item = makeDetachedItem(info, m_icons);
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
+    return item;
+}
+
+QHash<QString, QTreeWidgetItem*> CategoryTreeView::itemsByKey() const
+{
+    QHash<QString, QTreeWidgetItem*> byKey;
+    for (QTreeWidgetItemIterator it(const_cast<CategoryTreeView*>(this)); *it; ++it) {
+        const QString key = (*it)->data(0, KeyRole).toString();
+        if (!byKey.contains(key))
+            byKey.insert(key, *it);
+    }
+    return byKey;
 }
 
 void CategoryTreeView::applyIcon(QTreeWidgetItem* item)
@@ -217,8 +279,15 @@ void CategoryTreeView::updateSmallClassNode(const store::SmallClassInfo& smallIn
 
 void CategoryTreeView::setCaptions(const QList<store::SmallClassCaption>& captions)
 {
+    if (captions.isEmpty())
+        return;
+    const QHash<QString, QTreeWidgetItem*> byKey = itemsByKey();
+    // One caption is cheaper told alone; more are one change of the tree.
+    std::optional<WholeTreeChange> change;
+    if (captions.size() > 1)
+        change.emplace(*this);
     for (const store::SmallClassCaption& caption : captions) {
-        if (QTreeWidgetItem* item = itemForKey(store::smallClassNodeKey(caption.SmallClass_ID)))
+        if (QTreeWidgetItem* item = byKey.value(store::smallClassNodeKey(caption.SmallClass_ID)))
             item->setText(0, caption.caption);
     }
 }

@@ -85,7 +85,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    class WholeTreeChange;
+
+    // A node that no view holds yet, so that building it costs the view nothing.
+    static QTreeWidgetItem* makeDetachedItem(const CategoryNodeInfo& info, const QHash<QString, QIcon>& icons);
     QTreeWidgetItem* makeItem(const CategoryNodeInfo& info, QTreeWidgetItem* parent);
+    // Every node by its key (the first of a key, as `itemForKey` finds it), in one walk.
+    QHash<QString, QTreeWidgetItem*> itemsByKey() const;
     void applyIcon(QTreeWidgetItem* item);
     void setDropHighlight(QTreeWidgetItem* item);
     // Where the popup drops from the current node: below it, where its caption starts.
