@@ -50,8 +50,9 @@ CategoryOperations::CategoryOperations(store::Library& library, CategoryTreeView
 void CategoryOperations::reportError(QWidget* parent, const QString& prefix, const QString& operation,
                                      const store::StoreError& error)
 {
-    // The library's file was replaced: the window says so in its own words, once.
-    if (error.kind == store::StoreErrorKind::Replaced) {
+    // The library's file was replaced: the window says so in its own words, once. A long job finds that out on its
+    // own connection, which may fail in other words first (a removed file, say): the window's connection tells.
+    if (error.kind == store::StoreErrorKind::Replaced || m_library.fileReplaced()) {
         static_cast<void>(m_library.checkStillNamed());
         return;
     }

@@ -3,6 +3,10 @@
 #include "app/core/LibraryNotices.h"
 #include "app/core/PasswordHash.h"
 #include "controls/OskaButton.h"
+#include "mainwindow/browse/CategoryTreeView.h"
+#include "mainwindow/categories/CategoryCommands.h"
+#include "mainwindow/categories/core/DeleteQuestion.h"
+#include "mainwindow/shell/BrowsePanes.h"
 #include "store/DataBaseTest.h"
 #include "store/Library.h"
 #include "store/Schema.h"
@@ -99,6 +103,8 @@ private Q_SLOTS:
     void aSaveAfterTheReplacementSaysSoAndKeepsTheText();
     void aJobOnTheReplacedLibrarySaysSoInTheWindowsWords_data();
     void aJobOnTheReplacedLibrarySaysSoInTheWindowsWords();
+    void aClassOperationOnTheReplacedLibrarySaysSoInTheWindowsWords_data();
+    void aClassOperationOnTheReplacedLibrarySaysSoInTheWindowsWords();
     void activationTellsOnce();
     void acceptingTheReopenShowsTheOtherLibrary();
     void aPasswordIsAskedBeforeTheOtherLibraryShows_data();
@@ -191,6 +197,85 @@ void TestLibraryReplacement::aJobOnTheReplacedLibrarySaysSoInTheWindowsWords()
     QTRY_VERIFY(!w.asked().isEmpty());
     QCoreApplication::processEvents();
     QCOMPARE(w.asked(), QStringList{notice});
+    QCOMPARE(w.fileBytes(), there);
+}
+
+void TestLibraryReplacement::aClassOperationOnTheReplacedLibrarySaysSoInTheWindowsWords_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("removed");
+    // A menu command's dialog is open when the file is replaced; the tree's popup and a drop act at once.
+    QTest::newRow("a new big class, another library in its place") << "Mnu_Node_BigAdd" << false;
+    QTest::newRow("a small class renamed, the file removed") << "Mnu_Node_SmallMod" << true;
+    QTest::newRow("a small class moved, another library in its place") << "Mnu_Node_Modify" << false;
+    QTest::newRow("a small class moved, the file removed") << "Mnu_Node_Modify" << true;
+    QTest::newRow("a small class dropped on another big class") << "drop" << false;
+    QTest::newRow("a big class deleted from the popup, another library in its place") << "DelClass" << false;
+    QTest::newRow("a big class deleted from the popup, the file removed") << "DelClass" << true;
+}
+
+// A category operation that the store refuses because the file was replaced, on the window's connection or in a
+// long job on its own, is said in the window's words, once, and never as a bare error number; the tree stays.
+void TestLibraryReplacement::aClassOperationOnTheReplacedLibrarySaysSoInTheWindowsWords()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, removed);
+    ReplacedWindow w;
+    QVERIFY(w.open());
+    mainwindow::CategoryTreeView& tree = w.window->browse().tree();
+    mainwindow::CategoryCommands& commands = *w.window->browse().categoryCommands();
+    QTreeWidgetItem* big = tree.rootItem()->child(0);
+    QVERIFY(big && big->childCount() > 0 && tree.rootItem()->childCount() > 1);
+    tree.setCurrentItem(command == QLatin1String("DelClass") ? big : big->child(0));
+    w.window->ShowCommand();
+    const QString bigName = mainwindow::CategoryTreeView::info(big).name;
+    const mainwindow::CategoryNodeInfo otherBig = mainwindow::CategoryTreeView::info(tree.rootItem()->child(1));
+    auto treeTexts = [&tree] {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    };
+    const QStringList treeBefore = treeTexts();
+    const QString other = removed ? QString() : w.otherLibrary();
+    QVERIFY(removed || !other.isEmpty());
+    QByteArray there;
+    auto replace = [&] {
+        QVERIFY(w.replaceWith(other));
+        there = w.fileBytes();
+    };
+    commands.setDialogRunner([&](QDialog& dialog, bool) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (const char* field : {"Txt_Name", "Txt_NewName"}) {
+            if (auto* name = dialog.findChild<QLineEdit*>(QString::fromLatin1(field)))
+                name->setText(QStringLiteral("Elsewhere"));
+        }
+        if (auto* targets = dialog.findChild<QComboBox*>(QStringLiteral("Comb_class")))
+            targets->setCurrentIndex(targets->findText(otherBig.name));
+        replace();
+        QTest::mouseClick(dialog.findChild<QWidget*>(QStringLiteral("Cmd_OK")), Qt::LeftButton);
+    });
+
+    QStringList expected;
+    if (command == QLatin1String("DelClass")) {
+        replace();
+        w.prompter.answer(MsgAnswer::Yes);
+        expected << mainwindow::deleteClassQuestion(bigName);
+        commands.runPopupItem(command);
+    } else if (command == QLatin1String("drop")) {
+        w.prompter.answer(MsgAnswer::No);
+        commands.nodeDropped(mainwindow::CategoryTreeView::info(big->child(0)).key, otherBig.key);
+    } else {
+        w.prompter.answer(MsgAnswer::No);
+        w.run(command.toLatin1().constData());
+    }
+    expected << app::LS(removed ? Str::Msg_LibraryRemoved : Str::Msg_LibraryReplaced).arg(w.shownPath());
+    // Told after the refusal, at a turn of the events.
+    QTest::qWaitFor([&] { return w.asked().size() >= expected.size(); });
+    QCoreApplication::processEvents();
+    QCOMPARE(w.asked(), expected);
+    QCOMPARE(treeTexts(), treeBefore);
     QCOMPARE(w.fileBytes(), there);
 }
 
