@@ -54,7 +54,7 @@ public:
     }
 
     // Runs steps: "type <text>" key by key, "paste <text>", "key Backspace", "key Delete", "key Return",
-    // "key End", "key Left".
+    // "key End", "key Home", "key Left".
     void run(const QStringList& steps)
     {
         for (const QString& step : steps) {
@@ -71,6 +71,8 @@ public:
                 QTest::keyClick(edit, Qt::Key_Delete);
             else if (arg == QLatin1String("End"))
                 QTest::keyClick(edit, Qt::Key_End);
+            else if (arg == QLatin1String("Home"))
+                QTest::keyClick(edit, Qt::Key_Home);
             else if (arg == QLatin1String("Left"))
                 QTest::keyClick(edit, Qt::Key_Left);
             else
@@ -287,6 +289,11 @@ private Q_SLOTS:
             << QStringList{"type ba", "paste x", "type r", "key Return"} << QStringLiteral("baxr");
         QTest::newRow("typed behind an earlier search")
             << QStringList{"type xyz", "key Return", "key End", "type rav", "key Return"} << QStringLiteral("xyzrav");
+        // Typed in front of text already there, the box's text begins an item: the rest is not put in at the caret.
+        QTest::newRow("typed at the start of an earlier search")
+            << QStringList{"type avel", "key Return", "key Home", "type r", "key Return"} << QStringLiteral("ravel");
+        QTest::newRow("typed in the middle of an earlier search")
+            << QStringList{"type vel", "key Return", "key Home", "type ra", "key Return"} << QStringLiteral("ravel");
         QTest::newRow("box emptied by Backspace")
             << QStringList{"type la", "key Backspace", "key Backspace", "key Backspace", "key Return"} << QString();
     }

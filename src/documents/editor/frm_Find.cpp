@@ -241,12 +241,25 @@ void frm_Find::cmdFind_Click()
 
 void frm_Find::cmdReplace_Click()
 {
-    if (!m_editor || refusesChange())
+    if (!m_editor)
         return;
     QTextCursor cursor = m_editor->textCursor();
+    // Only a match the search shows is replaced: a bare caret or other selected text is left alone, and the press
+    // shows the next match from there instead.
+    if (!selectsMatch(cursor, m_cboFind->currentText(), options())) {
+        showNextMatch(cursor.selectionStart());
+        return;
+    }
+    if (refusesChange())
+        return;
     cursor.insertText(m_cboReplace->currentText());
     m_editor->setTextCursor(cursor);
-    if (searchFrom(cursor.position())) {
+    showNextMatch(cursor.position());
+}
+
+void frm_Find::showNextMatch(int from)
+{
+    if (searchFrom(from)) {
         m_editor->setFocus();
         return;
     }

@@ -46,6 +46,8 @@ private:
     void placeControls();
     // Searches from `from`; the match is selected in the editor.
     bool searchFrom(int from);
+    // For Replace: the next match from `from` selected, or the search ended with a word when there is none.
+    void showNextMatch(int from);
     void setFindNext(bool findNext);
     void setReplaceEnabled(bool enabled);
     void notFound();

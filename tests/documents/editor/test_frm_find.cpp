@@ -36,6 +36,13 @@ private:
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     QString selected() const { return m_editor->textCursor().selectedText(); }
     int selectionStart() const { return m_editor->textCursor().selectionStart(); }
+    void select(int anchor, int position)
+    {
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(cursor);
+    }
 
 private Q_SLOTS:
     void initTestCase() { app::LoadLanguage(QStringLiteral("ENGLISH")); }
@@ -43,6 +50,7 @@ private Q_SLOTS:
     {
         delete m_form;
         m_editor.reset();
+        app::LoadLanguage(QStringLiteral("ENGLISH"));
     }
 
     void opensWithTheSelectionAndInFindLayout()
@@ -192,17 +200,131 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>("cmdReplace")->isEnabled());
     }
 
-    void replaceWithNothingSelectedInsertsAtTheCaret()
+    // Replace changes a selected match only. Anything else selected, or a bare caret, is left as it is: the press
+    // shows the next match from there, which the next press replaces.
+    void replaceChangesOnlyASelectedMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("options"); // whole word 2, match case 4
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("selectedAt"); // where the match shown after the press begins; -1: none is left
+        const QString budget = QStringLiteral("budget one. budget two.");
+        QTest::newRow("caret at the start") << budget << 0 << 0 << "budget" << 0 << budget << 0;
+        QTest::newRow("caret off the match") << budget << 8 << 8 << "budget" << 0 << budget << 12;
+        QTest::newRow("no match after the caret") << budget << 14 << 14 << "budget" << 0 << budget << -1;
+        QTest::newRow("other text selected") << budget << 7 << 10 << "budget" << 0 << budget << 12;
+        QTest::newRow("part of a match selected") << budget << 12 << 15 << "budget" << 0 << budget << 12;
+        QTest::newRow("a match and more selected") << budget << 0 << 7 << "budget" << 0 << budget << 0;
+        QTest::newRow("selected backwards") << budget << 18 << 12 << "budget" << 0 << "budget one. cost two." << -1;
+        QTest::newRow("a match in the other case") << "Budget budget" << 0 << 6 << "budget" << 0 << "cost budget" << 5;
+        QTest::newRow("match case: the other case")
+            << "Budget budget" << 0 << 6 << "budget" << 4 << "Budget budget" << 7;
+        QTest::newRow("whole word: inside a word")
+            << "budgets budget" << 0 << 6 << "budget" << 2 << "budgets budget" << 8;
+        QTest::newRow("whole word: a word")
+            << "budget budgets budget" << 0 << 6 << "budget" << 2 << "cost budgets budget" << 13;
+        QTest::newRow("Chinese, caret at the start")
+            << QString::fromUtf8("预算一。预算二。") << 0 << 0 << QString::fromUtf8("预算") << 0
+            << QString::fromUtf8("预算一。预算二。") << 0;
+        QTest::newRow("Chinese, a match selected")
+            << QString::fromUtf8("预算一。预算二。") << 0 << 2 << QString::fromUtf8("预算") << 0
+            << QString::fromUtf8("cost一。预算二。") << 6;
+    }
+
+    void replaceChangesOnlyASelectedMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        QFETCH(QString, what);
+        QFETCH(int, options);
+        QFETCH(int, selectedAt);
+        ScriptedPrompter prompter;
+        open(text);
+        select(anchor, position);
+        setTexts(what, QStringLiteral("cost"));
+        child<QCheckBox>("chkWholeWord")->setChecked(options & 2);
+        child<QCheckBox>("chkMatchCase")->setChecked(options & 4);
+        click("cmdReplace");
+        QTEST(m_editor->toPlainText(), "result");
+        if (selectedAt < 0) {
+            QCOMPARE(prompter.messages().size(), 1);
+            QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_NotFound) + what + u'!');
+            QVERIFY(!child<QPushButton>("cmdReplace")->isEnabled());
+            return;
+        }
+        QVERIFY(prompter.messages().isEmpty());
+        QCOMPARE(selectionStart(), selectedAt);
+        QCOMPARE(selected().compare(what, (options & 4) ? Qt::CaseSensitive : Qt::CaseInsensitive), 0);
+    }
+
+    // The case as it was met: the caret in the body, then Replace pressed until no match is left.
+    void replaceFromTheCaretToTheEnd_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "ENGLISH";
+        QTest::newRow("Chinese") << "GB2312";
+    }
+
+    void replaceFromTheCaretToTheEnd()
+    {
+        QFETCH(QString, language);
+        app::LoadLanguage(language);
+        ScriptedPrompter prompter;
+        open(QStringLiteral("budget one. budget two."));
+        setTexts(QStringLiteral("budget"), QStringLiteral("cost"));
+        const QStringList expected{QStringLiteral("budget one. budget two."), QStringLiteral("cost one. budget two."),
+                                   QStringLiteral("cost one. cost two.")};
+        QStringList texts;
+        for (int press = 0; press < 3; ++press) {
+            click("cmdReplace");
+            texts << m_editor->toPlainText();
+        }
+        QCOMPARE(texts, expected);
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().first().text, app::LS(Str::Msg_NotFound) + QStringLiteral("budget!"));
+        QVERIFY(!child<QPushButton>("cmdReplace")->isEnabled());
+    }
+
+    // After a Find the person clicks elsewhere in the body: Replace leaves the text there alone.
+    void replaceAfterTheCaretLeftTheMatch()
     {
         ScriptedPrompter prompter;
-        open(QStringLiteral("x y x"));
-        QTextCursor caret = m_editor->textCursor();
-        caret.setPosition(1);
-        m_editor->setTextCursor(caret);
-        setTexts(QStringLiteral("x"), QStringLiteral("[x]"));
+        open(QStringLiteral("budget one. budget two."));
+        setTexts(QStringLiteral("budget"), QStringLiteral("cost"));
+        click("cmdFind");
+        QCOMPARE(selectionStart(), 0);
+        select(9, 9);
         click("cmdReplace");
-        QCOMPARE(m_editor->toPlainText(), QStringLiteral("x[x] y x"));
-        QCOMPARE(selectionStart(), 7);
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("budget one. budget two."));
+        QCOMPARE(selectionStart(), 12);
+        QCOMPARE(selected(), QStringLiteral("budget"));
+        click("cmdReplace");
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("budget one. cost two."));
+        QCOMPARE(prompter.messages().size(), 1);
+    }
+
+    // Only a replacement asks whether the body may change: a press that just shows the next match does not.
+    void onlyAReplacementAsksToChange()
+    {
+        ScriptedPrompter prompter;
+        open(QStringLiteral("budget one."));
+        int asked = 0;
+        m_form->setChangeRefusal([&asked] {
+            ++asked;
+            return true;
+        });
+        setTexts(QStringLiteral("budget"), QStringLiteral("cost"));
+        click("cmdReplace");
+        QCOMPARE(asked, 0);
+        QCOMPARE(selected(), QStringLiteral("budget"));
+        click("cmdReplace");
+        QCOMPARE(asked, 1);
+        QCOMPARE(m_editor->toPlainText(), QStringLiteral("budget one."));
+        QCOMPARE(selected(), QStringLiteral("budget"));
     }
 
     void aNewSearchTextContinuesFromTheSelection()

@@ -51,18 +51,29 @@ qint64 currentDesktop()
     return word(root(), "_NET_CURRENT_DESKTOP");
 }
 
-// The person goes to another desktop, as through the pager.
-void switchTo(std::uint32_t desktop)
+// A window shown on every desktop.
+constexpr qint64 EveryDesktop = 0xFFFFFFFF;
+constexpr std::uint32_t FromThePager = 2;
+
+// Asks the window manager as a pager does (`second`: the requester's source or a time, as the request takes).
+void ask(xcb_window_t window, const char* name, std::uint32_t first, std::uint32_t second = 0)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = root();
-    message.type = atom("_NET_CURRENT_DESKTOP");
-    message.data.data32[0] = desktop;
+    message.window = window;
+    message.type = atom(name);
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
     xcb_send_event(connection(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection());
+}
+
+// The person goes to another desktop, as through the pager.
+void switchTo(std::uint32_t desktop)
+{
+    ask(root(), "_NET_CURRENT_DESKTOP", desktop);
 }
 
 } // namespace
@@ -82,15 +93,19 @@ private Q_SLOTS:
 
     void theWindowComesWhereThePersonIs_data()
     {
-        QTest::addColumn<bool>("elsewhere"); // left on another desktop, or behind another window on this one
-        QTest::newRow("on another desktop") << true;
-        QTest::newRow("behind another window") << false;
+        QTest::addColumn<bool>("elsewhere");  // the person on another desktop, or on the window's own
+        QTest::addColumn<bool>("everywhere"); // the window shown on every desktop
+        QTest::newRow("on another desktop") << true << false;
+        QTest::newRow("behind another window") << false << false;
+        QTest::newRow("on every desktop, the person on another") << true << true;
     }
 
-    // Where the person is stays where they are: the window comes to them, on top and with the keyboard.
+    // Where the person is stays where they are: the window comes to them, on top and with the keyboard. A window
+    // shown on every desktop stays on every desktop.
     void theWindowComesWhereThePersonIs()
     {
         QFETCH(bool, elsewhere);
+        QFETCH(bool, everywhere);
         switchTo(0);
         QTRY_COMPARE(currentDesktop(), 0);
         QWindow mine;
@@ -98,6 +113,10 @@ private Q_SLOTS:
         mine.show();
         QTRY_VERIFY(mine.isExposed());
         QTRY_COMPARE(word(mine.winId(), "_NET_WM_DESKTOP"), 0);
+        if (everywhere) {
+            ask(xcb_window_t(mine.winId()), "_NET_WM_DESKTOP", std::uint32_t(EveryDesktop), FromThePager);
+            QTRY_COMPARE(word(mine.winId(), "_NET_WM_DESKTOP"), EveryDesktop);
+        }
         QWindow other;
         other.setGeometry(120, 120, 240, 160);
         if (elsewhere)
@@ -109,9 +128,10 @@ private Q_SLOTS:
         QTRY_COMPARE(currentDesktop(), person);
 
         bringToCurrentDesktop(mine);
-        QTRY_COMPARE(word(mine.winId(), "_NET_WM_DESKTOP"), person);
+        // The window manager takes the requests in turn: once the window is active, any move asked before is done.
         QTRY_COMPARE(word(root(), "_NET_ACTIVE_WINDOW"), qint64(mine.winId()));
         QTRY_VERIFY(mine.isActive());
+        QCOMPARE(word(mine.winId(), "_NET_WM_DESKTOP"), everywhere ? EveryDesktop : person);
         QVERIFY(mine.isExposed());
         QCOMPARE(currentDesktop(), person);
     }

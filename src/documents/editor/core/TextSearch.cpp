@@ -22,6 +22,16 @@ bool isWholeWord(QStringView text, qsizetype at, qsizetype length)
     return end >= text.size() || !isWordCharacter(text.at(end));
 }
 
+// Whether `what` stands in `text` at `at`, as findText would find it there.
+bool matchesAt(QStringView text, QStringView what, qsizetype at, FindOptions options)
+{
+    if (what.isEmpty() || at < 0 || at > text.size() - what.size())
+        return false;
+    const Qt::CaseSensitivity sensitivity = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return text.sliced(at, what.size()).compare(what, sensitivity) == 0 &&
+           (!options.wholeWord || isWholeWord(text, at, what.size()));
+}
+
 } // namespace
 
 qsizetype findText(QStringView text, QStringView what, qsizetype from, FindOptions options)
@@ -57,6 +67,13 @@ QTextCursor findInDocument(QTextDocument& document, const QString& what, int fro
     cursor.setPosition(static_cast<int>(at));
     cursor.setPosition(static_cast<int>(at + what.size()), QTextCursor::KeepAnchor);
     return cursor;
+}
+
+bool selectsMatch(const QTextCursor& cursor, const QString& what, FindOptions options)
+{
+    if (cursor.isNull() || !cursor.hasSelection() || cursor.selectionEnd() - cursor.selectionStart() != what.size())
+        return false;
+    return matchesAt(searchableText(*cursor.document()), what, cursor.selectionStart(), options);
 }
 
 qint64 replaceAll(QTextDocument& document, const QString& what, const QString& with, FindOptions options)

@@ -28,6 +28,9 @@ QString searchableText(const QTextDocument& document);
 // Finds `what` from position `from` to the end (no wrap-around); a cursor selecting the match, or a null cursor.
 QTextCursor findInDocument(QTextDocument& document, const QString& what, int from, FindOptions options);
 
+// Whether the cursor selects a match of `what` under the options, just as findInDocument would select it.
+bool selectsMatch(const QTextCursor& cursor, const QString& what, FindOptions options);
+
 // Replaces every occurrence present before the call, each exactly once (a replacement that holds the search
 // text is not searched again), as one step of the undo history. Returns how many were replaced.
 qint64 replaceAll(QTextDocument& document, const QString& what, const QString& with, FindOptions options);

@@ -72,6 +72,45 @@ private Q_SLOTS:
         QVERIFY(documents::findInDocument(document, QStringLiteral("line"), next.selectionEnd(), {}).isNull());
     }
 
+    // A selection is a match only when Find could have selected it: the search text, all of it and nothing more,
+    // under the options.
+    void selectsMatch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("the match") << "a budget" << 2 << 8 << "budget" << 0 << true;
+        QTest::newRow("selected backwards") << "a budget" << 8 << 2 << "budget" << 0 << true;
+        QTest::newRow("nothing selected") << "a budget" << 2 << 2 << "budget" << 0 << false;
+        QTest::newRow("part of it") << "a budget" << 2 << 5 << "budget" << 0 << false;
+        QTest::newRow("more than it") << "a budget" << 0 << 8 << "budget" << 0 << false;
+        QTest::newRow("other text of its length") << "budget cotton" << 7 << 13 << "budget" << 0 << false;
+        QTest::newRow("the other case") << "Budget" << 0 << 6 << "budget" << 0 << true;
+        QTest::newRow("match case, the other case") << "Budget" << 0 << 6 << "budget" << 4 << false;
+        QTest::newRow("whole word, inside a word") << "budgets" << 0 << 6 << "budget" << 2 << false;
+        QTest::newRow("whole word, a word") << "(budget)" << 1 << 7 << "budget" << 2 << true;
+        QTest::newRow("across paragraphs") << "a\nb" << 0 << 3 << QStringLiteral("a\u2029b") << 0 << true;
+        QTest::newRow("empty search text") << "abc" << 0 << 0 << "" << 0 << false;
+    }
+
+    void selectsMatch()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        QFETCH(QString, what);
+        QFETCH(int, options);
+        QTextDocument document;
+        document.setPlainText(text);
+        QTextCursor cursor(&document);
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        QTEST(documents::selectsMatch(cursor, what, FindOptions::fromValue(options)), "match");
+    }
+
     void replaceAll_data()
     {
         QTest::addColumn<QString>("text");
