@@ -188,6 +188,51 @@ Reference referenceOf(QStringView name)
     return QChar::isSpace(c) || isUncounted(c) || QChar::isSurrogate(c) ? Reference::Blank : Reference::Letter;
 }
 
+// The hidden elements open, innermost last, each found by its name in the time of one look: a page may open any
+// number of them and then end as many elements that are none of them.
+class OpenHiders
+{
+public:
+    bool isEmpty() const { return m_names.isEmpty(); }
+
+    void open(const QString& name)
+    {
+        m_placesOf[name].append(m_names.size());
+        if (name != u"link")
+            m_notLinks.append(m_names.size());
+        m_names.append(name);
+    }
+
+    // Where the innermost open element of `name` is; -1 where none is.
+    qsizetype find(const QString& name) const
+    {
+        const auto places = m_placesOf.constFind(name);
+        return places == m_placesOf.cend() ? -1 : places->last();
+    }
+
+    // Whether every element opened within the one at `at` is a link.
+    bool onlyLinksWithin(qsizetype at) const { return m_notLinks.isEmpty() || m_notLinks.last() <= at; }
+
+    // Closes the element at `at` and all opened within it.
+    void closeFrom(qsizetype at)
+    {
+        while (m_names.size() > at) {
+            const auto places = m_placesOf.find(m_names.last());
+            places->removeLast();
+            if (places->isEmpty())
+                m_placesOf.erase(places);
+            if (!m_notLinks.isEmpty() && m_notLinks.last() == m_names.size() - 1)
+                m_notLinks.removeLast();
+            m_names.removeLast();
+        }
+    }
+
+private:
+    QList<QString> m_names;
+    QHash<QString, QList<qsizetype>> m_placesOf; // the places of each name, innermost last
+    QList<qsizetype> m_notLinks;                 // the places of the elements that are no link
+};
+
 // One pass over a page, reading its tags as Qt does.
 class PageScan
 {
@@ -380,7 +425,7 @@ private:
             if (empty)
                 return;
             if (kind & Hides) {
-                m_hiders.append(name.toString().toLower());
+                m_hiders.open(name.toString().toLower());
                 return;
             }
             // Qt puts these beside the hidden element, or beside one of their own name it is in, and shows them.
@@ -395,7 +440,7 @@ private:
             return;
         // One it does not know, opened there, takes that place, and hides what is in it.
         if ((kind & Hides) || m_stillHidden) {
-            m_hiders.append(name.toString().toLower());
+            m_hiders.open(name.toString().toLower());
             return;
         }
         ++openCount(kind);
@@ -423,16 +468,14 @@ private:
                 m_lost = true;
                 return;
             }
-            const qsizetype at = m_hiders.lastIndexOf(name.toString().toLower());
+            const qsizetype at = m_hiders.find(name.toString().toLower());
             if (at >= 0) {
                 // A link is never closed: the element it is in closes it.
-                for (qsizetype i = at + 1; i < m_hiders.size(); ++i) {
-                    if (m_hiders[i] != u"link") {
-                        m_lost = true;
-                        return;
-                    }
+                if (!m_hiders.onlyLinksWithin(at)) {
+                    m_lost = true;
+                    return;
                 }
-                m_hiders.resize(at);
+                m_hiders.closeFrom(at);
                 // Qt goes on putting what follows in a place it made in the hidden element, hidden too, until an
                 // element it knows opens.
                 m_stillHidden = m_hiders.isEmpty();
@@ -476,7 +519,7 @@ private:
     bool m_blank = false; // blanks since the last word, to be counted before the next
     bool m_words = false; // a word counted since the last break
     bool m_lost = false;  // past what can be told without reading: nothing more is counted
-    QList<QString> m_hiders;
+    OpenHiders m_hiders;
     bool m_stillHidden = false;
     QList<int> m_open;     // by the element's number
     bool m_tables = false; // a table met
