@@ -303,6 +303,26 @@ private Q_SLOTS:
         }
     }
 
+    // Rich text from the clipboard or a file is measured as the reader reads it, which turns no "</P>" into a line
+    // break as a stored body's does.
+    void richTextIsMeasuredAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("\"</P>\" as text") << QByteArray("{\\rtf1 a</P>b}") << qint64(6);
+        QTest::newRow("\"</P>\" among the characters a \\u skips")
+            << QByteArray("{\\rtf1 \\uc5\\u-?</P>\\u\\8 abc}") << qint64(1);
+    }
+    void richTextIsMeasuredAsRead()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(qint64, bytes);
+        QTextDocument read;
+        QVERIFY(rtf::RtfReader::read(rtf, read).ok());
+        QCOMPARE(sizeOfBody(read).bytes, bytes);
+        QCOMPARE(richTextBytes(rtf), bytes);
+    }
+
     // Rich text with raw 8-bit text in the code pages it declares, put together at random: never measured to more than
     // it is read to, nor to much less.
     void richTextNeverExceedsWhatIsRead_data()
