@@ -142,6 +142,13 @@ bool isUncounted(char16_t c)
            c == 0xFDD1 || c >= 0xFFFE;
 }
 
+// A blank Qt keeps as it is in preformatted text, where it then drops a carriage return and the paste drops the
+// others: it is no blank a word can be sure of.
+bool mayVanish(char16_t c)
+{
+    return c == u'\r' || c == u'\f' || c == u'\v';
+}
+
 qint64 utf8Bytes(char16_t c)
 {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
@@ -199,7 +206,7 @@ Reference referenceOf(QStringView name)
         return isWindowsLatin1Gap(value) ? Reference::Nothing : Reference::Letter;
     const char16_t c = char16_t(value);
     if (QChar::isSpace(c))
-        return Reference::Blank;
+        return mayVanish(c) ? Reference::Nothing : Reference::Blank;
     // Counted as that character written as it is.
     return isUncounted(c) || QChar::isSurrogate(c) ? Reference::Nothing : Reference::Letter;
 }
@@ -275,7 +282,8 @@ public:
                 continue;
             }
             if (c.isSpace()) {
-                blank();
+                if (!mayVanish(c.unicode()))
+                    blank();
                 continue;
             }
             if (c.isHighSurrogate() && m_at < size && m_page[m_at].isLowSurrogate()) {

@@ -168,6 +168,10 @@ private Q_SLOTS:
         QTest::newRow("NUL characters") << QStringLiteral("a") + QString(20, QChar(0)) + u'b' << qint64(2);
         QTest::newRow("wide blanks") << QStringLiteral("a") + QString(20, QChar(0x3000)) + u'b' << qint64(3);
         QTest::newRow("references to blanks") << QStringLiteral("<p>&#32;&#32;x&#10;&#10;y</p>") << qint64(3);
+        // Preformatted text keeps its blanks as they are: Qt drops a carriage return there, and the paste a form feed
+        // or a vertical tab.
+        QTest::newRow("blanks that preformatted text loses")
+            << QStringLiteral("<pre>a\rb\fc\vd&#13;e</pre>") << qint64(5);
         // The paste drops control characters, and the marks of objects.
         QTest::newRow("references to characters the paste drops")
             << QStringLiteral("<p>one&#0;two&#1;three&#xFFFC;four</p>") << qint64(15);
@@ -200,6 +204,9 @@ private Q_SLOTS:
             QString(3, QChar(0x3000)),
             QString(2, QChar(0)),
             QStringLiteral("\t"),
+            QStringLiteral("\r"),
+            QStringLiteral("\f"),
+            QStringLiteral("&#11;"),
             QStringLiteral("&amp;"),
             QStringLiteral("&nbsp;"),
             QStringLiteral("&emsp;"),
