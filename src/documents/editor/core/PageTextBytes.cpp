@@ -322,8 +322,9 @@ private:
         qsizetype end = m_at;
         while (end < size && end - m_at <= LongestReference && m_page[end] != u';' && !m_page[end].isSpace())
             ++end;
-        // Qt takes a reference up to a ';' or to the end of the text.
-        if (end < size && m_page[end] != u';') {
+        // Qt takes a reference up to a ';' or to the end of the text; one a character longer only where the text
+        // ends after it.
+        if (end < size && (m_page[end] != u';' || end - m_at > LongestReference)) {
             letter(1);
             return;
         }

@@ -176,6 +176,12 @@ private Q_SLOTS:
         QTest::newRow("references to characters the paste drops")
             << QStringLiteral("<p>one&#0;two&#1;three&#xFFFC;four</p>") << qint64(15);
         QTest::newRow("ampersands with no reference") << QStringLiteral("a=1&b=2&&c;") << qint64(9);
+        // Qt reads a reference of at most eight characters before its ';', and shows a longer one as it is; a number
+        // is read up to a NUL in it.
+        QTest::newRow("a reference one character too long") << QStringLiteral("&#00000065;") << qint64(11);
+        QTest::newRow("a reference one character too long, a NUL in it")
+            << QStringLiteral("&#x+e") + QString(2, QChar(0)) + QStringLiteral("a</;&") + QString(2, QChar(0xFFFD))
+            << qint64(6);
     }
     void pageTextIsNeverOverstated()
     {
