@@ -29,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -265,8 +266,10 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
     if (picture && rtf.isEmpty()) {
         // The picture beside the page stands in for its pictures that cannot be had; the source gives it here.
         read([&source](const PictureIntake& intake) { return intake.fromMimeData(source); });
-    } else if (large) {
-        if (!readAside(storable, [&] { read(StandIn()); }))
+    } else if (large || rtf.isEmpty()) {
+        // Qt takes time that grows with the square of its size to read a small page of some kinds: every page is
+        // read aside.
+        if (!readAside(storable, [&] { read(StandIn()); }, large))
             return;
     } else {
         read(StandIn());
@@ -370,11 +373,13 @@ bool ContentEdit::replaceWithFile(const ImportFile& file)
     return true;
 }
 
-bool ContentEdit::readAside(QTextDocument& storable, const std::function<void()>& read)
+bool ContentEdit::readAside(QTextDocument& storable, const std::function<void()>& read, bool large)
 {
     controls::LongJobDialog box(app::LS(Str::Msg_Processing), app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel), this);
-    // Up at once: the window takes no other edit while the page is read.
-    box.show();
+    // The window takes no other edit while the page is read: up at once where that is long, and a short read holds
+    // the person's input back, to come after it, until the box is up.
+    if (large)
+        box.show();
     QEventLoop reading;
     QThread* const here = thread();
     const std::unique_ptr<QThread> reader(QThread::create([&storable, &read, here] {
@@ -382,9 +387,23 @@ bool ContentEdit::readAside(QTextDocument& storable, const std::function<void()>
         storable.moveToThread(here);
     }));
     storable.moveToThread(reader.get());
-    connect(reader.get(), &QThread::finished, &reading, &QEventLoop::quit);
+    bool done = false;
+    connect(reader.get(), &QThread::finished, &reading, [&] {
+        done = true;
+        reading.quit();
+    });
     reader->start();
-    reading.exec();
+    if (!large) {
+        QTimer moment;
+        moment.setSingleShot(true);
+        connect(&moment, &QTimer::timeout, &reading, &QEventLoop::quit);
+        moment.start(box.minimumDuration());
+        reading.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!done)
+            box.show();
+    }
+    if (!done)
+        reading.exec();
     reader->wait();
     box.finish();
     return !box.cancelRequested();

@@ -93,12 +93,13 @@ private:
     // The plain-text paste: refused past the body's limits, a part at a time where it is long.
     void insertPlainText(const QString& text);
     // A page, or rich text where `rtf` holds it, in place of the selection of `cursor`: refused past the body's
-    // limits; a long one read on a thread of its own and laid out a part at a time, under the progress box.
-    // `picture`: the source offers a picture beside it.
+    // limits; a page, and long rich text, read on a thread of its own, and a long one laid out a part at a time,
+    // under the progress box. `picture`: the source offers a picture beside it.
     void insertPage(const QMimeData& source, QTextCursor& cursor, const QByteArray& rtf, bool picture);
     // Runs `read`, which fills `storable`, on a thread of its own under the progress box, the window's other events
-    // going on; false when the person stopped it: what was read is then not used.
-    bool readAside(QTextDocument& storable, const std::function<void()>& read);
+    // going on; false when the person stopped it: what was read is then not used. The box is up at once for a
+    // `large` read, else once the read has lasted a moment, the person's input held until then.
+    bool readAside(QTextDocument& storable, const std::function<void()>& read, bool large = true);
     // Inserts `source` at `cursor` after `opening`, as one undo step, a part at a time under the progress box of a
     // large change; stopped, it is taken back (longPasteCancelled).
     bool changeInParts(QTextCursor& cursor, const std::shared_ptr<QTextDocument>& source,

@@ -19,21 +19,25 @@ namespace ini {
 
 namespace {
 
+// Where what a line is begins: past blanks, and past the marks a file put after another brings in with it.
+qsizetype firstOfLine(QStringView text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && (text.at(first).isSpace() || text.at(first) == QChar::ByteOrderMark))
+        ++first;
+    return first;
+}
+
 // The name of a section header line, or nothing when the line is not one.
 std::optional<QString> headerName(const QString& line)
 {
-    const QString trimmed = line.trimmed();
+    const QString trimmed = line.sliced(firstOfLine(line)).trimmed();
     if (!trimmed.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
     if (close < 0)
         return std::nullopt;
     return trimmed.mid(1, close - 1).trimmed();
-}
-
-bool isComment(const QString& trimmed)
-{
-    return trimmed.startsWith(QLatin1Char(';'));
 }
 
 bool hasLineBreak(const QString& text)
@@ -45,6 +49,29 @@ bool hasLineBreak(const QString& text)
 bool hasNul(const QString& text)
 {
     return text.contains(QChar(0));
+}
+
+// Half of a character of two UTF-16 units: UTF-8 writes '?' in its place, and UTF-16 a file that no longer reads.
+bool hasUnpairedSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// The text of a line of UTF-8: a U+FEFF that begins it is a character of the line, where QString::fromUtf8 would
+// take it for a byte order mark and drop it. (The file's own mark is taken off before its lines are read.)
+QString utf8Line(QByteArrayView raw)
+{
+    if (!raw.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(raw);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(raw);
 }
 
 // Asked as the effective user, as the kernel will ask when the file is written. QSaveFile asks as the real
@@ -197,9 +224,7 @@ template <typename Text, typename Unit> qsizetype lineEnd(const Text& text, qsiz
 
 IniFile::Kind IniFile::kindOf(const QString& text)
 {
-    qsizetype first = 0;
-    while (first < text.size() && text.at(first).isSpace())
-        ++first;
+    const qsizetype first = firstOfLine(text);
     if (first == text.size() || text.at(first) == u';')
         return Kind::Other;
     if (text.at(first) == u'[' && text.indexOf(QLatin1Char(']'), first) >= 0)
@@ -213,7 +238,7 @@ IniFile::Kind IniFile::kindOfUtf8(QByteArrayView raw)
     while (first < raw.size() && (raw.at(first) == ' ' || (raw.at(first) >= '\t' && raw.at(first) <= '\r')))
         ++first;
     if (first < raw.size() && static_cast<unsigned char>(raw.at(first)) >= 0x80)
-        return kindOf(QString::fromUtf8(raw)); // other blanks count too
+        return kindOf(utf8Line(raw)); // other blanks count too
     // '[', ']', ';' and '=' never occur inside a UTF-8 sequence.
     if (first == raw.size() || raw.at(first) == ';')
         return Kind::Other;
@@ -226,7 +251,7 @@ QString IniFile::lineText(const Line& line) const
 {
     if (line.text >= 0)
         return m_texts.at(line.text);
-    return QString::fromUtf8(m_source.constData() + line.rawStart, line.rawLength);
+    return utf8Line(QByteArrayView(m_source.constData() + line.rawStart, line.rawLength));
 }
 
 QString IniFile::line(int index) const
@@ -540,7 +565,8 @@ std::optional<QString> IniFile::find(const QString& section, const QString& key)
 IniResult IniFile::checkSectionName(const QString& section)
 {
     const QString name = section.trimmed();
-    if (name.isEmpty() || hasLineBreak(name) || hasNul(name) || name.contains(QLatin1Char(']')))
+    if (name.isEmpty() || hasLineBreak(name) || hasNul(name) || hasUnpairedSurrogate(name) ||
+        name.contains(QLatin1Char(']')))
         return IniResult::fail(IniError::InvalidName, QStringLiteral("invalid section name"));
     return IniResult::success();
 }
@@ -548,8 +574,10 @@ IniResult IniFile::checkSectionName(const QString& section)
 IniResult IniFile::checkKeyName(const QString& key)
 {
     const QString name = key.trimmed();
-    if (name.isEmpty() || hasLineBreak(name) || hasNul(name) || name.contains(QLatin1Char('=')) ||
-        name.startsWith(QLatin1Char('[')) || isComment(name))
+    const QStringView start = QStringView(name).sliced(firstOfLine(name));
+    // What would read as the start of a section or a comment, or as nothing, is no name.
+    if (start.isEmpty() || hasLineBreak(name) || hasNul(name) || hasUnpairedSurrogate(name) ||
+        name.contains(QLatin1Char('=')) || start.startsWith(u'[') || start.startsWith(u';'))
         return IniResult::fail(IniError::InvalidName, QStringLiteral("invalid key name"));
     return IniResult::success();
 }
@@ -560,6 +588,9 @@ IniResult IniFile::checkValue(const QString& value)
         return IniResult::fail(IniError::LineBreakInValue, QStringLiteral("a value may not hold a line break"));
     if (hasNul(value))
         return IniResult::fail(IniError::NulInValue, QStringLiteral("a value may not hold a NUL character"));
+    if (hasUnpairedSurrogate(value))
+        return IniResult::fail(IniError::UnpairedSurrogateInValue,
+                               QStringLiteral("a value may not hold half of a character"));
     return IniResult::success();
 }
 

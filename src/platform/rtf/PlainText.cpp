@@ -114,6 +114,15 @@ QString withoutPictureData(QByteArrayView rtf, QString (*widen)(QByteArrayView))
     return text;
 }
 
+// The text the parser reads of `body`, which begins with "{\rtf".
+QString parsedText(const QString& body)
+{
+    TextSink sink;
+    RtfParser parser(sink);
+    parser.parse(body);
+    return normalised(sink.m_text);
+}
+
 QString fromUtf8(QByteArrayView bytes)
 {
     return QString::fromUtf8(bytes);
@@ -134,7 +143,8 @@ QString PlainText(QByteArrayView utf8)
 
 QString PlainTextOfBytes(QByteArrayView rtf)
 {
-    return PlainText(withoutPictureData(rtf, fromLatin1));
+    const QString text = withoutPictureData(rtf, fromLatin1);
+    return RtfReader::looksLikeRtf(text) ? parsedText(text) : QString();
 }
 
 QString PlainText(const QString& rtf)
@@ -142,10 +152,7 @@ QString PlainText(const QString& rtf)
     const QString body = DocumentBody::prepareStored(rtf);
     if (!RtfReader::looksLikeRtf(body))
         return normalised(body);
-    TextSink sink;
-    RtfParser parser(sink);
-    parser.parse(body);
-    return normalised(sink.m_text);
+    return parsedText(body);
 }
 
 } // namespace rtf

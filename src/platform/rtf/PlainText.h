@@ -13,8 +13,9 @@ QString PlainText(const QString& rtf);
 // The same for a body as the UTF-8 it is stored in. The data of its pictures, tens of megabytes for a photo, is
 // never widened into text.
 QString PlainText(QByteArrayView utf8);
-// The same for rich text as the clipboard or a file gives it, read as RtfReader reads it: each byte a character,
-// which the code pages the text declares decode. The data of its pictures is never widened into text.
+// The text of rich text as the clipboard or a file gives it, read as RtfReader reads it: each byte a character,
+// which the code pages the text declares decode, and no stored-body rule ("</P>" stays as it is). The data of its
+// pictures is never widened into text.
 QString PlainTextOfBytes(QByteArrayView rtf);
 
 } // namespace rtf

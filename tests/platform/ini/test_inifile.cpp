@@ -81,6 +81,12 @@ private Q_SLOTS:
                                     << "Theme" << true << "2";
         QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF[Page]\nTheme=0\n") << "Page"
                                    << "Theme" << true << "0";
+        // Files put one after the other, each behind its mark.
+        const QByteArray joined = "[A]\nx=1\n\xEF\xBB\xBF; note\n\xEF\xBB\xBF[Page]\nTheme=0\n";
+        QTest::newRow("a header behind a mark in the file") << joined << "Page"
+                                                            << "Theme" << true << "0";
+        QTest::newRow("a comment behind a mark in the file")
+            << joined << "A" << QStringLiteral("\uFEFF; note") << false << "";
         // Saved as "Unicode" by a Windows editor; the profile functions read these too.
         const QString utf16Text = QStringLiteral("[Page]\r\nTheme=2\r\n");
         QTest::newRow("UTF-16 LE with BOM")
@@ -341,6 +347,29 @@ private Q_SLOTS:
                                     << IniError::InvalidName;
         QTest::newRow("NUL in section") << QStringView(u"Pa\u0000ge", 5).toString() << "Theme"
                                         << "1" << IniError::InvalidName;
+        // Half of a character of two UTF-16 units is no text any encoding of the file can hold: UTF-8 would write
+        // '?' in its place, UTF-16 a file that no longer reads.
+        const QString high(QChar(0xD83D));
+        const QString low(QChar(0xDE00));
+        QTest::newRow("first half of a character in value")
+            << "Page"
+            << "Theme" << QStringLiteral("1") + high + u'x' << IniError::UnpairedSurrogateInValue;
+        QTest::newRow("second half of a character in value")
+            << "Page"
+            << "Theme" << low + QStringLiteral("1") << IniError::UnpairedSurrogateInValue;
+        QTest::newRow("halves in the wrong order in value")
+            << "Page"
+            << "Theme" << low + high << IniError::UnpairedSurrogateInValue;
+        QTest::newRow("a key that would read as a section")
+            << "Page" << QStringLiteral("\uFEFF[Else]") << "1" << IniError::InvalidName;
+        QTest::newRow("a key of marks alone")
+            << "Page" << QStringLiteral("\uFEFF\uFEFF") << "1" << IniError::InvalidName;
+        QTest::newRow("a key that would read as a comment")
+            << "Page" << QStringLiteral("\uFEFF;x") << "1" << IniError::InvalidName;
+        QTest::newRow("half of a character at the end of a key")
+            << "Page" << QStringLiteral("Theme") + high << "1" << IniError::InvalidName;
+        QTest::newRow("half of a character in section") << QStringLiteral("Pa") + low + QStringLiteral("ge") << "Theme"
+                                                        << "1" << IniError::InvalidName;
     }
 
     void refusals()
@@ -354,8 +383,56 @@ private Q_SLOTS:
         const QString path = dir.filePath("Config.ini");
         const QByteArray before = "[Page]\nTheme=1\n";
         writeBytes(path, before);
-        QCOMPARE(ini::writeIniValue(path, section, key, value).kind(), error);
+        const ini::IniResult written = ini::writeIniValue(path, section, key, value);
+        QVERIFY(!written.ok());
+        QCOMPARE(written.kind(), error);
         QCOMPARE(readBytes(path), before);
+        IniFile file = IniFile::fromBytes(before).value();
+        const ini::IniResult set = file.setValue(section, key, value);
+        QVERIFY(!set.ok());
+        QCOMPARE(set.kind(), error);
+        QCOMPARE(file.toBytes(), before);
+    }
+
+    // Text of the whole of Unicode is kept: a character of two UTF-16 units, and U+FEFF, which begins a UTF-8 file
+    // as its byte order mark, at the start of a key's line.
+    void namesAndValuesReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString mark(QChar(0xFEFF));
+        const QString laugh = QStringLiteral("\U0001F600");
+        const QByteArray utf8 = "[Page]\nTheme=1\n";
+        QTest::newRow("U+FEFF first in a key") << utf8 << mark + QStringLiteral("Theme") << QStringLiteral("2");
+        QTest::newRow("U+FEFF first in a key, in a file with a mark")
+            << QByteArray("\xEF\xBB\xBF") + utf8 << mark + QStringLiteral("Theme") << QStringLiteral("2");
+        QTest::newRow("U+FEFF first in a key, in UTF-16")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(u"[Page]\r\n"))
+            << mark + QStringLiteral("Theme") << QStringLiteral("2");
+        QTest::newRow("U+FEFF first in a value") << utf8 << QStringLiteral("Other") << mark + QStringLiteral("2");
+        QTest::newRow("a character beyond the first plane") << utf8 << laugh << laugh;
+    }
+
+    void namesAndValuesReadBack()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Config.ini");
+        writeBytes(path, file);
+
+        QVERIFY(ini::writeIniValue(path, "Page", key, value).ok());
+
+        QCOMPARE(ini::readIniValue(path, "Page", key).value(), value);
+        // A key of its own, beside the one it starts like.
+        if (file.contains("Theme"))
+            QCOMPARE(ini::readIniValue(path, "Page", "Theme").value(), QStringLiteral("1"));
+        // Written once: a second write of the same value finds its line.
+        const QByteArray written = readBytes(path);
+        QVERIFY(ini::writeIniValue(path, "Page", key, value).ok());
+        QCOMPARE(readBytes(path), written);
     }
 
     void legacyEncodingFallback()

@@ -22,14 +22,12 @@ constexpr qsizetype LongestReference = 8;
 // What Qt makes of an element it knows.
 enum Kind : unsigned {
     Known = 1,
-    Hides = 2,        // nothing of it, nor of what opens in it, is shown until it closes
-    LeavesHidden = 4, // opened in a hidden element, Qt puts it outside
-    Empty = 8,        // closed as soon as it opens
-    Inline = 16,      // letters of a line: a blank between words on either side of it stays one
-    StaysInCell = 32, // in a table's cell, it leaves the text in the cell
-    Cell = 64,
-    TablePart = 128,
-    KindBits = 8, // the element's number follows
+    Hides = 2,         // nothing of it, nor of what opens in it, is shown until it closes
+    LeavesHidden = 4,  // opened in a hidden element, Qt puts it outside
+    Empty = 8,         // closed as soon as it opens
+    Inline = 16,       // letters of a line: a blank between words on either side of it stays one
+    DropsItsText = 32, // Qt shows none of the text that follows it before the next tag that makes an element
+    KindBits = 8,      // the element's number follows
 };
 
 const QHash<QString, unsigned>& kinds()
@@ -44,39 +42,39 @@ const QHash<QString, unsigned>& kinds()
             {u"address", 0},
             {u"b", Inline},
             {u"big", Inline},
-            {u"blockquote", StaysInCell},
+            {u"blockquote", 0},
             {u"body", LeavesHidden},
-            {u"br", Empty | StaysInCell},
-            {u"caption", LeavesHidden | TablePart},
-            {u"center", StaysInCell},
+            {u"br", Empty},
+            {u"caption", LeavesHidden},
+            {u"center", 0},
             {u"cite", Inline},
             {u"code", Inline},
             {u"dd", LeavesHidden},
             {u"dfn", Inline},
-            {u"div", StaysInCell},
+            {u"div", 0},
             {u"dl", 0},
             {u"dt", LeavesHidden},
             {u"em", Inline},
             {u"font", Inline},
-            {u"h1", StaysInCell},
-            {u"h2", StaysInCell},
-            {u"h3", StaysInCell},
-            {u"h4", StaysInCell},
-            {u"h5", StaysInCell},
-            {u"h6", StaysInCell},
+            {u"h1", 0},
+            {u"h2", 0},
+            {u"h3", 0},
+            {u"h4", 0},
+            {u"h5", 0},
+            {u"h6", 0},
             {u"head", Hides},
-            {u"hr", Empty | StaysInCell},
+            {u"hr", Empty},
             {u"html", 0},
             {u"i", Inline},
-            {u"img", Empty | StaysInCell},
+            {u"img", Empty},
             {u"kbd", Inline},
             {u"li", 0},
             {u"link", Hides},
             {u"meta", Empty},
             {u"nobr", Inline},
             {u"ol", 0},
-            {u"p", StaysInCell},
-            {u"pre", StaysInCell},
+            {u"p", 0},
+            {u"pre", 0},
             {u"qt", LeavesHidden},
             {u"s", Inline},
             {u"samp", Inline},
@@ -87,14 +85,14 @@ const QHash<QString, unsigned>& kinds()
             {u"style", Hides},
             {u"sub", Inline},
             {u"sup", Inline},
-            {u"table", LeavesHidden | TablePart},
-            {u"tbody", LeavesHidden | TablePart},
-            {u"td", LeavesHidden | Cell},
-            {u"tfoot", LeavesHidden | TablePart},
-            {u"th", LeavesHidden | Cell},
-            {u"thead", LeavesHidden | TablePart},
+            {u"table", LeavesHidden | DropsItsText},
+            {u"tbody", LeavesHidden},
+            {u"td", LeavesHidden},
+            {u"tfoot", LeavesHidden},
+            {u"th", LeavesHidden},
+            {u"thead", LeavesHidden},
             {u"title", Hides},
-            {u"tr", LeavesHidden | TablePart},
+            {u"tr", LeavesHidden | DropsItsText},
             {u"tt", Inline},
             {u"u", Inline},
             {u"ul", 0},
@@ -103,7 +101,7 @@ const QHash<QString, unsigned>& kinds()
         QHash<QString, unsigned> kinds;
         unsigned number = 0;
         for (const auto& element : elements) {
-            const unsigned kind = element.kind | Known | (element.kind & Inline ? StaysInCell : 0);
+            const unsigned kind = element.kind | Known;
             kinds.insert(QString::fromUtf16(element.name), kind | (++number << KindBits));
         }
         return kinds;
@@ -125,6 +123,12 @@ unsigned kindOf(QStringView name)
     return kinds().value(QString::fromRawData(reinterpret_cast<const QChar*>(lower), name.size()), 0);
 }
 
+unsigned tableKind()
+{
+    static const unsigned kind = kindOf(u"table");
+    return kind;
+}
+
 // Qt's blanks within a tag.
 bool isTagBlank(QChar c)
 {
@@ -136,6 +140,13 @@ bool isUncounted(char16_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 ||
            c == 0xFDD1 || c >= 0xFFFE;
+}
+
+// A blank Qt keeps as it is in preformatted text, where it then drops a carriage return and the paste drops the
+// others: it is no blank a word can be sure of.
+bool mayVanish(char16_t c)
+{
+    return c == u'\r' || c == u'\f' || c == u'\v';
 }
 
 qint64 utf8Bytes(char16_t c)
@@ -152,8 +163,15 @@ bool isAsciiLetterOrDigit(QChar c)
 enum class Reference {
     Letter,  // a character of a byte or more
     Blank,   // a blank, which Qt may fold into the blanks around it
+    Nothing, // a character the paste drops, or none
     Literal, // no reference: Qt shows the '&' and reads on after it
 };
+
+// Qt reads the numbers 0x80 to 0x9F as the letters Windows' Latin-1 has there, but for these.
+bool isWindowsLatin1Gap(uint value)
+{
+    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
+}
 
 Reference referenceOf(QStringView name)
 {
@@ -183,10 +201,60 @@ Reference referenceOf(QStringView name)
     if (!ok)
         return Reference::Literal;
     if (value >= 0x10000)
-        return value <= 0x10FFFF ? Reference::Letter : Reference::Blank;
+        return value <= 0x10FFFF ? Reference::Letter : Reference::Nothing;
+    if (value >= 0x80 && value < 0xA0)
+        return isWindowsLatin1Gap(value) ? Reference::Nothing : Reference::Letter;
     const char16_t c = char16_t(value);
-    return QChar::isSpace(c) || isUncounted(c) || QChar::isSurrogate(c) ? Reference::Blank : Reference::Letter;
+    if (QChar::isSpace(c))
+        return mayVanish(c) ? Reference::Nothing : Reference::Blank;
+    // Counted as that character written as it is.
+    return isUncounted(c) || QChar::isSurrogate(c) ? Reference::Nothing : Reference::Letter;
 }
+
+// The hidden elements open, innermost last, each found by its name in the time of one look: a page may open any
+// number of them and then end as many elements that are none of them.
+class OpenHiders
+{
+public:
+    bool isEmpty() const { return m_names.isEmpty(); }
+
+    void open(const QString& name)
+    {
+        m_placesOf[name].append(m_names.size());
+        if (name != u"link")
+            m_notLinks.append(m_names.size());
+        m_names.append(name);
+    }
+
+    // Where the innermost open element of `name` is; -1 where none is.
+    qsizetype find(const QString& name) const
+    {
+        const auto places = m_placesOf.constFind(name);
+        return places == m_placesOf.cend() ? -1 : places->last();
+    }
+
+    // Whether every element opened within the one at `at` is a link.
+    bool onlyLinksWithin(qsizetype at) const { return m_notLinks.isEmpty() || m_notLinks.last() <= at; }
+
+    // Closes the element at `at` and all opened within it.
+    void closeFrom(qsizetype at)
+    {
+        while (m_names.size() > at) {
+            const auto places = m_placesOf.find(m_names.last());
+            places->removeLast();
+            if (places->isEmpty())
+                m_placesOf.erase(places);
+            if (!m_notLinks.isEmpty() && m_notLinks.last() == m_names.size() - 1)
+                m_notLinks.removeLast();
+            m_names.removeLast();
+        }
+    }
+
+private:
+    QList<QString> m_names;
+    QHash<QString, QList<qsizetype>> m_placesOf; // the places of each name, innermost last
+    QList<qsizetype> m_notLinks;                 // the places of the elements that are no link
+};
 
 // One pass over a page, reading its tags as Qt does.
 class PageScan
@@ -214,7 +282,8 @@ public:
                 continue;
             }
             if (c.isSpace()) {
-                blank();
+                if (!mayVanish(c.unicode()))
+                    blank();
                 continue;
             }
             if (c.isHighSurrogate() && m_at < size && m_page[m_at].isLowSurrogate()) {
@@ -229,7 +298,7 @@ public:
     }
 
 private:
-    bool shown() const { return m_hiders.isEmpty() && !m_stillHidden && (!m_tables || m_inCell); }
+    bool shown() const { return m_hiders.isEmpty() && !m_stillHidden && !m_dropping; }
 
     void letter(qint64 bytes)
     {
@@ -253,14 +322,16 @@ private:
         qsizetype end = m_at;
         while (end < size && end - m_at <= LongestReference && m_page[end] != u';' && !m_page[end].isSpace())
             ++end;
-        // Qt takes a reference up to a ';' or to the end of the text.
-        if (end < size && m_page[end] != u';') {
+        // Qt takes a reference up to a ';' or to the end of the text; one a character longer only where the text
+        // ends after it.
+        if (end < size && (m_page[end] != u';' || end - m_at > LongestReference)) {
             letter(1);
             return;
         }
         switch (referenceOf(m_page.sliced(m_at, end - m_at))) {
         case Reference::Letter: letter(1); break;
         case Reference::Blank: blank(); break;
+        case Reference::Nothing: break;
         case Reference::Literal: letter(1); return;
         }
         m_at = std::min(end + 1, size);
@@ -376,11 +447,13 @@ private:
         }
         const unsigned kind = kindOf(name);
         const bool empty = selfClosed || (kind & Empty);
+        // Every tag that opens an element makes Qt a new place for the text after it.
+        m_dropping = 0;
         if (!m_hiders.isEmpty()) {
             if (empty)
                 return;
             if (kind & Hides) {
-                m_hiders.append(name.toString().toLower());
+                m_hiders.open(name.toString().toLower());
                 return;
             }
             // Qt puts these beside the hidden element, or beside one of their own name it is in, and shows them.
@@ -395,19 +468,12 @@ private:
             return;
         // One it does not know, opened there, takes that place, and hides what is in it.
         if ((kind & Hides) || m_stillHidden) {
-            m_hiders.append(name.toString().toLower());
+            m_hiders.open(name.toString().toLower());
             return;
         }
         ++openCount(kind);
-        // Where Qt puts text in a table outside its cells, and which tags close a table, it does its own way: from
-        // the first table on, only what is in a cell is counted.
-        if (kind & Cell) {
-            m_tables = true;
-            m_inCell = true;
-        } else if (!(kind & StaysInCell)) {
-            m_tables = m_tables || (kind & TablePart);
-            m_inCell = false;
-        }
+        if (kind & DropsItsText)
+            m_dropping = kind;
     }
 
     void closed(QStringView name)
@@ -423,16 +489,14 @@ private:
                 m_lost = true;
                 return;
             }
-            const qsizetype at = m_hiders.lastIndexOf(name.toString().toLower());
+            const qsizetype at = m_hiders.find(name.toString().toLower());
             if (at >= 0) {
                 // A link is never closed: the element it is in closes it.
-                for (qsizetype i = at + 1; i < m_hiders.size(); ++i) {
-                    if (m_hiders[i] != u"link") {
-                        m_lost = true;
-                        return;
-                    }
+                if (!m_hiders.onlyLinksWithin(at)) {
+                    m_lost = true;
+                    return;
                 }
-                m_hiders.resize(at);
+                m_hiders.closeFrom(at);
                 // Qt goes on putting what follows in a place it made in the hidden element, hidden too, until an
                 // element it knows opens.
                 m_stillHidden = m_hiders.isEmpty();
@@ -447,8 +511,10 @@ private:
             --openCount(kind);
         if (!(kind & Inline))
             breakWords();
-        if (!(kind & StaysInCell))
-            m_inCell = false;
+        // The end of the element whose text Qt drops, or of the table its row is in, makes a place for the text
+        // after it; an end tag of another element may match none that is open, and make none.
+        if (m_dropping && (kind == m_dropping || kind == tableKind()))
+            m_dropping = 0;
     }
 
     static bool isPlainName(QStringView name)
@@ -476,11 +542,10 @@ private:
     bool m_blank = false; // blanks since the last word, to be counted before the next
     bool m_words = false; // a word counted since the last break
     bool m_lost = false;  // past what can be told without reading: nothing more is counted
-    QList<QString> m_hiders;
+    OpenHiders m_hiders;
     bool m_stillHidden = false;
-    QList<int> m_open;     // by the element's number
-    bool m_tables = false; // a table met
-    bool m_inCell = false;
+    QList<int> m_open;       // by the element's number
+    unsigned m_dropping = 0; // the kind of the element whose text Qt drops, up to the next tag of an element
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "documents/editor/core/BodySize.h"
+#include "documents/editor/core/ContentTransfer.h"
 #include "documents/editor/core/PageTextBytes.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -152,6 +154,12 @@ private Q_SLOTS:
         QTest::newRow("after a link") << QStringLiteral("<p>one</p><link rel=x>hidden<p>hidden</p>") << qint64(3);
         QTest::newRow("between a table's cells")
             << QStringLiteral("<table>rows<tr>cells<td>a</td></tr></table>") << qint64(1);
+        // Qt drops the text of a table and of its rows up to the next tag that opens or closes an element; the rest
+        // of a table shows, and what follows it.
+        QTest::newRow("after a table") << QStringLiteral("<table><tr><td>a</td><td>b</td></tr></table><p>after</p>")
+                                       << qint64(7);
+        QTest::newRow("around a table's cells")
+            << QStringLiteral("<table>x</b><!-- c -->y<tr> z <td>a</td>b</tr>c</table>d") << qint64(4);
         QTest::newRow("blanks before a bang") << QStringLiteral("a< !-- b -->c") << qint64(2);
         QTest::newRow("a less-than sign in text") << QStringLiteral("x < y and y > z") << qint64(2);
         QTest::newRow("quotes where a name is") << QStringLiteral("<p \"a>b\">x</p>") << qint64(1);
@@ -160,7 +168,20 @@ private Q_SLOTS:
         QTest::newRow("NUL characters") << QStringLiteral("a") + QString(20, QChar(0)) + u'b' << qint64(2);
         QTest::newRow("wide blanks") << QStringLiteral("a") + QString(20, QChar(0x3000)) + u'b' << qint64(3);
         QTest::newRow("references to blanks") << QStringLiteral("<p>&#32;&#32;x&#10;&#10;y</p>") << qint64(3);
+        // Preformatted text keeps its blanks as they are: Qt drops a carriage return there, and the paste a form feed
+        // or a vertical tab.
+        QTest::newRow("blanks that preformatted text loses")
+            << QStringLiteral("<pre>a\rb\fc\vd&#13;e</pre>") << qint64(5);
+        // The paste drops control characters, and the marks of objects.
+        QTest::newRow("references to characters the paste drops")
+            << QStringLiteral("<p>one&#0;two&#1;three&#xFFFC;four</p>") << qint64(15);
         QTest::newRow("ampersands with no reference") << QStringLiteral("a=1&b=2&&c;") << qint64(9);
+        // Qt reads a reference of at most eight characters before its ';', and shows a longer one as it is; a number
+        // is read up to a NUL in it.
+        QTest::newRow("a reference one character too long") << QStringLiteral("&#00000065;") << qint64(11);
+        QTest::newRow("a reference one character too long, a NUL in it")
+            << QStringLiteral("&#x+e") + QString(2, QChar(0)) + QStringLiteral("a</;&") + QString(2, QChar(0xFFFD))
+            << qint64(6);
     }
     void pageTextIsNeverOverstated()
     {
@@ -170,10 +191,15 @@ private Q_SLOTS:
         QTextDocument page;
         page.setHtml(html);
         QVERIFY2(bytes <= sizeOfBody(page).bytes, qPrintable(page.toPlainText()));
+        QTextDocument pasted;
+        readStorable(html, {}, pasted);
+        QVERIFY2(bytes <= sizeOfBody(pasted).bytes, qPrintable(pasted.toPlainText()));
     }
 
     // Pages put together at random from pieces that Qt reads in its own way: the measure never comes to more than Qt
-    // reads of any of them.
+    // reads of any of them, nor than that reading comes to through the rich text a paste carries it in, which drops
+    // some characters. (The paste's rewrites of the page before Qt reads it never change its text; their tests hold
+    // them to that.)
     void pageTextNeverExceedsWhatQtReads()
     {
         const QStringList pieces = {
@@ -184,6 +210,9 @@ private Q_SLOTS:
             QString(3, QChar(0x3000)),
             QString(2, QChar(0)),
             QStringLiteral("\t"),
+            QStringLiteral("\r"),
+            QStringLiteral("\f"),
+            QStringLiteral("&#11;"),
             QStringLiteral("&amp;"),
             QStringLiteral("&nbsp;"),
             QStringLiteral("&emsp;"),
@@ -223,8 +252,20 @@ private Q_SLOTS:
             QStringLiteral("<td>"),
             QStringLiteral("</td>"),
             QStringLiteral("<th>"),
+            QStringLiteral("</th>"),
             QStringLiteral("<tbody>"),
+            QStringLiteral("</tbody>"),
+            QStringLiteral("<thead>"),
             QStringLiteral("<caption>"),
+            QStringLiteral("</caption>"),
+            QStringLiteral("<table/>"),
+            QStringLiteral("<dl><dt>"),
+            QStringLiteral("<dd>"),
+            QStringLiteral("</dl>"),
+            QStringLiteral("<i>"),
+            QStringLiteral("</i>"),
+            QStringLiteral("&#1;"),
+            QStringLiteral("&#xFFFC;"),
             QStringLiteral("<ul><li>"),
             QStringLiteral("</li>"),
             QStringLiteral("<pre>"),
@@ -266,11 +307,33 @@ private Q_SLOTS:
                 html += pieces.at(random.bounded(pieces.size()));
             QTextDocument read;
             read.setHtml(html);
+            QTextDocument pasted;
+            QVERIFY(rtf::RtfReader::read(rtf::RtfWriter::write(read), pasted).ok());
             const qint64 measured = pageTextBytes(html);
-            const qint64 shown = sizeOfBody(read).bytes;
+            const qint64 shown = std::min(sizeOfBody(read).bytes, sizeOfBody(pasted).bytes);
             if (measured > shown)
                 QFAIL(qPrintable(QStringLiteral("%1 > %2 bytes of %3").arg(measured).arg(shown).arg(html)));
         }
+    }
+
+    // Rich text from the clipboard or a file is measured as the reader reads it, which turns no "</P>" into a line
+    // break as a stored body's does.
+    void richTextIsMeasuredAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("\"</P>\" as text") << QByteArray("{\\rtf1 a</P>b}") << qint64(6);
+        QTest::newRow("\"</P>\" among the characters a \\u skips")
+            << QByteArray("{\\rtf1 \\uc5\\u-?</P>\\u\\8 abc}") << qint64(1);
+    }
+    void richTextIsMeasuredAsRead()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(qint64, bytes);
+        QTextDocument read;
+        QVERIFY(rtf::RtfReader::read(rtf, read).ok());
+        QCOMPARE(sizeOfBody(read).bytes, bytes);
+        QCOMPARE(richTextBytes(rtf), bytes);
     }
 
     // Rich text with raw 8-bit text in the code pages it declares, put together at random: never measured to more than
