@@ -10,6 +10,7 @@
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/StyleText.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,12 +240,19 @@ private:
     QHash<QByteArray, int> m_outcomeOfBytes;                 // of the pictures had, by their bytes
 };
 
-PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& address)
+PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& address, qreal textWidth)
     : m_page(std::make_unique<CheckedPage>(pictureRoom, address))
     , m_pictureRoom(pictureRoom)
 {
-    // Its pictures are read when first asked for.
-    rtf::setHtmlWithListStarts(*m_page, rtf::withPictureSizesOfStyles(rtf::withFontSizesInPoints(html)));
+    // Its pictures are read when first asked for: a picture held within a most size, for its own size, as the page
+    // is written for Qt's reader.
+    rtf::PictureContext context;
+    context.textWidth = textWidth;
+    context.ownSize = [this](const QString& source) {
+        return m_page->resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>().size();
+    };
+    rtf::setHtmlWithListStarts(
+        *m_page, rtf::withPictureSizesOfStyles(rtf::withFontSizesInPoints(rtf::withoutStylesForPrint(html)), context));
 }
 
 PastedPage::~PastedPage() = default;
