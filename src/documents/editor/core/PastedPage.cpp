@@ -4,13 +4,11 @@
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
-#include "platform/rtf/HtmlFontSizes.h"
-#include "platform/rtf/HtmlPictureSizes.h"
+#include "platform/rtf/HtmlForQt.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
-#include "platform/rtf/StyleText.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,8 +249,7 @@ PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& addr
     context.ownSize = [this](const QString& source) {
         return m_page->resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>().size();
     };
-    rtf::setHtmlWithListStarts(
-        *m_page, rtf::withPictureSizesOfStyles(rtf::withFontSizesInPoints(rtf::withoutStylesForPrint(html)), context));
+    rtf::setHtmlWithListStarts(*m_page, rtf::pageForQt(html, context));
 }
 
 PastedPage::~PastedPage() = default;
