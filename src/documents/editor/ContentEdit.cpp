@@ -245,6 +245,9 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
     storable.setDefaultFont(document()->defaultFont());
     const qint64 room = pictures::limits::MaxDocumentPictureBytes - PictureIntake::pictureMemory(*document());
     const QUrl address = rtf.isEmpty() ? pageAddressOf(source) : QUrl();
+    // A page's sizes in per cent are of its column, which here is the text's width; without a wrap, the view's.
+    const qreal laidOut = document()->textWidth() > 0 ? document()->textWidth() : viewport()->width();
+    const qreal textWidth = std::max(0.0, laidOut - 2 * document()->documentMargin());
     PicturesLeftOut leftOut;
     std::optional<IntakeResult> standIn;
     bool onePicture = false;
@@ -253,7 +256,7 @@ void ContentEdit::insertPage(const QMimeData& source, QTextCursor& cursor, const
             leftOut = readStorable(QString(), rtf, storable, room);
             return;
         }
-        PastedPage page(html, room, address);
+        PastedPage page(html, room, address, textWidth);
         // A browser copies a picture as the picture and a page of it alone, whose address it may be that only the
         // browser can reach: the picture is what was copied.
         if (picture && page.isOnePicture()) {

@@ -1,12 +1,7 @@
 #include "platform/rtf/HtmlFontSizes.h"
 
+#include "platform/rtf/CssDeclarations.h"
 #include "platform/rtf/HtmlTags.h"
-
-#include <QHash>
-#include <QList>
-#include <QRegularExpression>
-
-#include <optional>
 
 namespace rtf {
 
@@ -31,108 +26,97 @@ bool endsItsKind(const HtmlTag& tag)
     return false;
 }
 
-// A length of a font size: its number where it is in view, and the size it gives in points.
-struct Length
+// The size a browser gives an element of its kind, of the text around it: headings, small and big print.
+std::optional<qreal> kindPoints(const HtmlTag& tag, qreal around)
 {
-    qsizetype from;
-    qsizetype to;
-    qreal points;
-};
-
-// The length that the declared value `value` (at `at` in the page) gives, of text whose size around it is `around`.
-std::optional<Length> lengthOf(QStringView value, qsizetype at, qreal around)
-{
-    qsizetype from = 0;
-    while (from < value.size() && isHtmlBlank(value[from]))
-        ++from;
-    qsizetype end = from;
-    while (end < value.size() && (value[end].isDigit() || value[end] == u'.'))
-        ++end;
-    bool ok = false;
-    const qreal number = value.sliced(from, end - from).toDouble(&ok);
-    if (!ok || number < 0)
-        return std::nullopt;
-    qsizetype unit = end;
-    while (unit < value.size() && (value[unit].isLetter() || value[unit] == u'%'))
-        ++unit;
-    const QStringView name = value.sliced(end, unit - end);
-    qreal points = 0;
-    if (name.compare(u"px", Qt::CaseInsensitive) == 0)
-        points = number * 0.75;
-    else if (name.compare(u"pt", Qt::CaseInsensitive) == 0)
-        points = number;
-    else if (name.compare(u"em", Qt::CaseInsensitive) == 0)
-        points = number * around;
-    else if (name == u"%")
-        points = number * around / 100;
-    else
-        return std::nullopt;
-    return Length{at + from, at + unit, points};
-}
-
-// The font sizes a style declares, in their order, of text whose size around it is `around`. Each is one of the
-// size around the element, not of the one declared before it.
-QList<Length> fontSizesOf(const HtmlAttribute& style, qsizetype at, qreal around)
-{
-    QList<Length> sizes;
-    const QStringView css = style.value;
-    qsizetype start = 0;
-    QChar quote;
-    int parentheses = 0;
-    for (qsizetype i = 0; i <= css.size(); ++i) {
-        const QChar c = i < css.size() ? css[i] : QChar(u';');
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'(') {
-            ++parentheses;
-        } else if (c == u')') {
-            parentheses = std::max(0, parentheses - 1);
-        } else if (c == u';' && parentheses == 0) {
-            const QStringView declaration = css.sliced(start, i - start);
-            const qsizetype colon = declaration.indexOf(u':');
-            if (colon > 0 && declaration.first(colon).trimmed().compare(u"font-size", Qt::CaseInsensitive) == 0)
-                if (const std::optional<Length> length =
-                        lengthOf(declaration.sliced(colon + 1), at + start + colon + 1, around))
-                    sizes.append(*length);
-            start = i + 1;
-        }
-    }
-    return sizes;
-}
-
-// The size a browser gives a heading of its own, in em of the text around it.
-std::optional<qreal> headingEm(const HtmlTag& tag)
-{
-    static const std::pair<const char16_t*, qreal> headings[] = {{u"h1", 2.0}, {u"h2", 1.5},  {u"h3", 1.17},
-                                                                 {u"h4", 1.0}, {u"h5", 0.83}, {u"h6", 0.67}};
-    for (const auto& [name, em] : headings)
+    static const std::pair<const char16_t*, qreal> ems[] = {{u"h1", 2.0},        {u"h2", 1.5},  {u"h3", 1.17},
+                                                            {u"h4", 1.0},        {u"h5", 0.83}, {u"h6", 0.67},
+                                                            {u"small", 1 / 1.2}, {u"big", 1.2}};
+    for (const auto& [name, em] : ems)
         if (tag.is(name))
-            return em;
+            return em * around;
     return std::nullopt;
+}
+
+QString pointsText(qreal points)
+{
+    return QString::number(points, 'g', 6) + QLatin1String("pt");
 }
 
 } // namespace
 
+void PageTextSizes::close(qsizetype from)
+{
+    for (qsizetype i = from; i < m_open.size(); ++i)
+        --m_openOf[m_open.at(i).name];
+    m_open.resize(from);
+}
+
+std::optional<PageTextSizes::Element> PageTextSizes::take(const HtmlTag& tag)
+{
+    const QString name = tag.name.toString().toLower();
+    if (tag.closing) {
+        if (m_openOf.value(name) > 0) {
+            qsizetype i = m_open.size() - 1;
+            while (m_open.at(i).name != name)
+                --i;
+            close(i);
+        }
+        return std::nullopt;
+    }
+    if (endsItsKind(tag) && !m_open.isEmpty() && m_open.last().name == name)
+        close(m_open.size() - 1);
+    const bool root = tag.is(u"html");
+    Element element;
+    element.of.around = m_open.isEmpty() || root ? BrowserTextPoints : m_open.last().points;
+    element.of.root = root ? BrowserTextPoints : m_root;
+    element.fromKind = kindPoints(tag, element.of.around);
+    if (const HtmlAttribute* style = tag.attribute(u"style")) {
+        // The size a browser takes is the last one marked important, else the last one; each is of the size
+        // around the element, not of one declared before it.
+        bool important = false;
+        bool afterIt = false;
+        for (const CssDeclaration& declaration : cssDeclarationsOf(style->value, &element.styleEndsOpen)) {
+            const bool shortForm = isCssProperty(declaration, u"font");
+            if (!shortForm && !isCssProperty(declaration, u"font-size"))
+                continue;
+            element.sizeDeclared = true;
+            afterIt = true;
+            const qsizetype at = style->valueFrom + declaration.valueFrom;
+            Written written;
+            if (shortForm) {
+                const std::optional<ShortFormSize> size = shortFormSizeOf(declaration.value, element.of);
+                if (!size)
+                    continue;
+                written = {at + size->from, at + size->to, size->points};
+            } else {
+                const std::optional<qreal> points = fontPointsOf(declaration.value, element.of);
+                if (!points)
+                    continue;
+                written = {at, at + declaration.value.size(), *points};
+            }
+            element.written.append(written);
+            if (declaration.important || !important) {
+                important = important || declaration.important;
+                element.fromStyle = written.points;
+                // Qt's reader may not read a short form that a browser does, nor knows which one is important.
+                afterIt = shortForm;
+            }
+        }
+        element.lastWritten = element.fromStyle && !afterIt;
+    }
+    element.points = element.fromStyle.value_or(element.fromKind.value_or(element.of.around));
+    if (root)
+        m_root = element.points;
+    if (!isVoid(tag) && !tag.selfClosing) {
+        m_open.append({name, element.points});
+        ++m_openOf[name];
+    }
+    return element;
+}
+
 QString withFontSizesInPoints(const QString& html)
 {
-    struct Open
-    {
-        QString name; // in lower case
-        qreal points;
-    };
-    QList<Open> open;
-    // How many of each name are open: an end tag that matches none is passed over without a look at them all.
-    QHash<QString, int> openOf;
-    const auto close = [&open, &openOf](qsizetype from) {
-        for (qsizetype i = from; i < open.size(); ++i)
-            --openOf[open.at(i).name];
-        open.resize(from);
-    };
     QString out;
     qsizetype copied = 0;
     const auto replace = [&](qsizetype from, qsizetype to, const QString& with) {
@@ -142,49 +126,33 @@ QString withFontSizesInPoints(const QString& html)
         out.append(with);
         copied = to;
     };
+    PageTextSizes sizes;
     HtmlTags tags(html);
     for (HtmlTag tag; tags.next(tag);) {
-        const QString name = tag.name.toString().toLower();
-        if (tag.closing) {
-            if (openOf.value(name) > 0) {
-                qsizetype i = open.size() - 1;
-                while (open.at(i).name != name)
-                    --i;
-                close(i);
-            }
+        const std::optional<PageTextSizes::Element> element = sizes.take(tag);
+        if (!element)
             continue;
-        }
-        if (endsItsKind(tag) && !open.isEmpty() && open.last().name == name)
-            close(open.size() - 1);
-        const qreal around = open.isEmpty() ? BrowserTextPoints : open.last().points;
-        qreal points = around;
-        bool sized = false;
+        for (const PageTextSizes::Written& written : element->written)
+            replace(written.from, written.to, pointsText(written.points));
+        // A size the style does not give last, and one the element's kind gives, go after all the style says. Qt's
+        // reader makes a heading larger than the editor's text, which a body keeps no record of.
+        std::optional<qreal> after;
+        if (element->fromStyle && !element->lastWritten)
+            after = element->fromStyle;
+        else if (!element->fromStyle && element->fromKind)
+            after = element->fromKind;
+        if (!after)
+            continue;
+        const QString size = QLatin1String("font-size:") + pointsText(*after);
         const HtmlAttribute* style = tag.attribute(u"style");
-        if (style) {
-            for (const Length& size : fontSizesOf(*style, style->value.data() - html.constData(), around)) {
-                replace(size.from, size.to, QString::number(size.points, 'g', 6) + QLatin1String("pt"));
-                points = size.points;
-                sized = true;
-            }
-        }
-        // Qt's reader makes a heading larger than the editor's text, which a body keeps no record of. A size given
-        // in a way Qt reads for itself, such as a keyword or the short form, is the heading's own as well.
-        static const QRegularExpression anySize(QStringLiteral("font(-size)?\\s*:"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        if (const std::optional<qreal> em = headingEm(tag);
-            em && !sized && !(style && style->value.contains(anySize))) {
-            points = *em * around;
-            const QString size = QLatin1String("font-size:") + QString::number(points, 'g', 6) + QLatin1String("pt");
-            if (style) {
-                const qsizetype end = style->value.data() - html.constData() + style->value.size();
-                replace(end, end, QLatin1Char(';') + size);
-            } else {
-                replace(tag.nameEnd, tag.nameEnd, QLatin1String(" style=\"") + size + QLatin1Char('"'));
-            }
-        }
-        if (!isVoid(tag) && !tag.selfClosing) {
-            open.append({name, points});
-            ++openOf[name];
+        if (style && !style->value.trimmed().isEmpty()) {
+            if (!element->styleEndsOpen)
+                replace(style->valueTo, style->valueTo, QLatin1Char(';') + size);
+        } else if (style) {
+            // Qt's reader reads a style without a value as "1", or passes over an empty one.
+            replace(style->from, style->to, QLatin1String(" style=\"") + size + QLatin1Char('"'));
+        } else if (tag.takesAttributes) {
+            replace(tag.nameEnd, tag.nameEnd, QLatin1String(" style=\"") + size + QLatin1Char('"'));
         }
     }
     if (copied == 0)

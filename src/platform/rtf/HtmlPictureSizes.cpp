@@ -1,286 +1,291 @@
 #include "platform/rtf/HtmlPictureSizes.h"
 
+#include "platform/rtf/CssDeclarations.h"
+#include "platform/rtf/CssLengths.h"
+#include "platform/rtf/CssPictureRules.h"
+#include "platform/rtf/HtmlFontSizes.h"
 #include "platform/rtf/HtmlTags.h"
+#include "platform/rtf/StyleText.h"
 
-#include <QHash>
-#include <QList>
-#include <QRegularExpression>
-#include <QStringList>
-
-#include <optional>
-#include <tuple>
+#include <algorithm>
 
 namespace rtf {
 
 namespace {
 
-// A width or height a style gives: in pixels, or none where it is "auto".
+constexpr qreal PixelsPerPoint = 4.0 / 3;
+
+// A side or a most side as a browser works it out: pixels, or none for "auto" and "none".
 using Side = std::optional<qreal>;
 
-// The sides one declaration block gives; each is unset where the block says nothing of it.
-struct Sides
+// What the sizes of one picture are worked out against.
+struct SizesOf
 {
-    std::optional<Side> width;
-    std::optional<Side> height;
+    qreal textWidth = 0;
+    qreal em = 16; // pixels
+    qreal rem = 16;
 };
 
-// The side `value` gives, where it is one this reads.
-std::optional<Side> sideOf(QStringView value)
+// The side `value` gives `property`, where this reads it; nothing where it does not, as for a value a browser
+// does not take.
+std::optional<Side> sideOf(PictureProperty property, QStringView value, const SizesOf& of)
 {
-    value = value.trimmed();
-    if (const qsizetype bang = value.indexOf(u'!'); bang >= 0)
-        value = value.first(bang).trimmed();
-    if (value.compare(u"auto", Qt::CaseInsensitive) == 0)
+    const bool most = property == PictureProperty::MaxWidth || property == PictureProperty::MaxHeight;
+    const bool width = property == PictureProperty::Width || property == PictureProperty::MaxWidth;
+    if (value.compare(most ? u"none" : u"auto", Qt::CaseInsensitive) == 0)
         return Side();
-    qsizetype end = 0;
-    while (end < value.size() && (value[end].isDigit() || value[end] == u'.'))
-        ++end;
-    bool ok = false;
-    const qreal number = value.first(end).toDouble(&ok);
-    if (!ok || number < 0)
+    const std::optional<CssLength> length = cssLengthOf(value);
+    if (!length)
         return std::nullopt;
-    const QStringView unit = value.sliced(end);
-    if (unit.compare(u"px", Qt::CaseInsensitive) == 0)
-        return Side(number);
-    if (unit.compare(u"pt", Qt::CaseInsensitive) == 0)
-        return Side(number * 4 / 3);
+    switch (length->unit) {
+    case CssLength::Pixels: return Side(length->number);
+    case CssLength::Points: return Side(length->number * PixelsPerPoint);
+    case CssLength::Em: return Side(length->number * of.em);
+    case CssLength::RootEm: return Side(length->number * of.rem);
+    case CssLength::PerCent:
+        // Of the text's width; a height in per cent is of a height that a page's flow leaves open.
+        if (!width)
+            return Side();
+        if (of.textWidth <= 0)
+            return std::nullopt;
+        return Side(length->number * of.textWidth / 100);
+    }
     return std::nullopt;
 }
 
-Sides sidesOf(QStringView declarations)
+// The value of an attribute as Qt's reader reads it, with the entities a page's address may hold.
+QString attributeText(QStringView value)
 {
-    Sides sides;
-    for (const QStringView declaration : declarations.tokenize(u';')) {
-        const qsizetype colon = declaration.indexOf(u':');
-        if (colon <= 0)
-            continue;
-        const QStringView name = declaration.first(colon).trimmed();
-        const std::optional<Side> side = sideOf(declaration.sliced(colon + 1));
-        if (!side)
-            continue;
-        if (name.compare(u"width", Qt::CaseInsensitive) == 0)
-            sides.width = side;
-        else if (name.compare(u"height", Qt::CaseInsensitive) == 0)
-            sides.height = side;
-    }
-    return sides;
-}
-
-// A rule of a style sheet whose selector names a picture by itself.
-struct Rule
-{
-    bool img = false;
-    QStringList classes;
-    QString id;
-    Sides sides;
-
-    // As a browser weighs selectors: ids, then classes, then the element's name.
-    std::tuple<int, qsizetype, int> weight() const { return {id.isEmpty() ? 0 : 1, classes.size(), img ? 1 : 0}; }
-
-    bool matches(const QStringList& ofPicture, QStringView idOfPicture) const
-    {
-        if (!id.isEmpty() && id != idOfPicture)
-            return false;
-        for (const QString& name : classes)
-            if (!ofPicture.contains(name))
-                return false;
-        return true;
-    }
-};
-
-bool isNameCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c.unicode() > 0x7f;
-}
-
-// The rule of `selector` for a picture: img, .name, #name, or those together; none for any other.
-std::optional<Rule> ruleOf(QStringView selector)
-{
-    selector = selector.trimmed();
-    if (selector.isEmpty())
-        return std::nullopt;
-    Rule rule;
-    qsizetype at = 0;
-    if (selector.startsWith(u"img", Qt::CaseInsensitive) && (selector.size() == 3 || !isNameCharacter(selector[3]))) {
-        rule.img = true;
-        at = 3;
-    }
-    while (at < selector.size()) {
-        const QChar kind = selector[at];
-        if (kind != u'.' && kind != u'#')
-            return std::nullopt;
-        qsizetype end = at + 1;
-        while (end < selector.size() && isNameCharacter(selector[end]))
-            ++end;
-        if (end == at + 1)
-            return std::nullopt;
-        const QString name = selector.sliced(at + 1, end - at - 1).toString();
-        if (kind == u'.')
-            rule.classes << name;
-        else if (rule.id.isEmpty())
-            rule.id = name;
-        else if (rule.id != name)
-            return std::nullopt;
-        at = end;
-    }
-    return rule;
-}
-
-// The text of a style sheet without its comments, the openings and ends of HTML comments as blanks.
-QString withoutComments(QStringView css)
-{
+    if (!value.contains(u'&'))
+        return value.toString();
+    static const std::pair<const char16_t*, char16_t> named[] = {{u"amp;", u'&'},  {u"lt;", u'<'},    {u"gt;", u'>'},
+                                                                 {u"quot;", u'"'}, {u"apos;", u'\''}, {u"nbsp;", 0xa0}};
     QString out;
-    out.reserve(css.size());
-    for (qsizetype i = 0; i < css.size(); ++i) {
-        if (css.sliced(i).startsWith(u"/*")) {
-            const qsizetype end = css.indexOf(u"*/", i + 2);
-            if (end < 0)
-                break;
-            i = end + 1;
-            out += u' ';
-        } else if (css.sliced(i).startsWith(u"<!--")) {
-            i += 3;
-            out += u' ';
-        } else if (css.sliced(i).startsWith(u"-->")) {
-            i += 2;
-            out += u' ';
-        } else {
-            out += css[i];
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'&') {
+            out += value[i];
+            continue;
         }
+        const QStringView rest = value.sliced(i + 1);
+        bool done = false;
+        for (const auto& [name, c] : named) {
+            if (rest.startsWith(name)) {
+                out += QChar(c);
+                i += QStringView(name).size();
+                done = true;
+                break;
+            }
+        }
+        const qsizetype end = rest.indexOf(u';');
+        if (!done && rest.startsWith(u'#') && end > 1 && end <= 9) {
+            bool ok = false;
+            const bool hex = rest[1] == u'x' || rest[1] == u'X';
+            const char32_t code = rest.sliced(hex ? 2 : 1, end - (hex ? 2 : 1)).toUInt(&ok, hex ? 16 : 10);
+            if (ok && code > 0 && code <= 0x10ffff) {
+                out += QString::fromUcs4(&code, 1);
+                i += end + 1;
+                done = true;
+            }
+        }
+        if (!done)
+            out += u'&';
     }
     return out;
 }
 
-// The rules of a style sheet that size pictures, in their order.
-void addRules(QStringView sheet, QList<Rule>& rules)
+// What a picture is to be shown at: a side to write, or none where Qt's reader is left its own.
+struct Shown
 {
-    const QString css = withoutComments(sheet);
-    qsizetype at = 0;
-    while (at < css.size()) {
-        const qsizetype open = css.indexOf(u'{', at);
-        if (open < 0)
-            return;
-        const QStringView selectors = QStringView(css).sliced(at, open - at).trimmed();
-        // A block ends at the brace that closes it, those of the blocks within it as well.
-        qsizetype close = open + 1;
-        for (int depth = 1; close < css.size(); ++close) {
-            if (css[close] == u'{')
-                ++depth;
-            else if (css[close] == u'}' && --depth == 0)
-                break;
-        }
-        if (!selectors.startsWith(u'@')) {
-            const Sides sides = sidesOf(QStringView(css).sliced(open + 1, std::min(close, css.size()) - open - 1));
-            if (sides.width || sides.height) {
-                for (const QStringView selector : selectors.tokenize(u',')) {
-                    if (std::optional<Rule> rule = ruleOf(selector)) {
-                        rule->sides = sides;
-                        rules.append(*rule);
-                    }
-                }
-            }
-        }
-        at = close + 1;
-    }
-}
+    Side width;
+    Side height;
+    bool hidden = false;
+};
 
-// The sides the rules give a picture: of each side, the rule of most weight, the later where they weigh the same.
-Sides sidesFromRules(const QList<Rule>& rules, const HtmlTag& picture)
+// The size a browser shows a picture at, of the sides `width` and `height` it is given (none for auto) and those
+// it is held within. Where both sides are left to it, the picture keeps its proportions within both most sides.
+std::optional<Shown> shownOf(Side width, Side height, Side maxWidth, Side maxHeight, const std::function<QSize()>& own)
 {
-    const HtmlAttribute* classAttribute = picture.attribute(u"class");
-    const QStringList classes =
-        classAttribute
-            ? classAttribute->value.toString().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
-            : QStringList();
-    const HtmlAttribute* idAttribute = picture.attribute(u"id");
-    const QStringView id = idAttribute ? idAttribute->value : QStringView();
-    Sides sides;
-    std::tuple<int, qsizetype, int> widthWeight{-1, 0, 0};
-    std::tuple<int, qsizetype, int> heightWeight{-1, 0, 0};
-    for (const Rule& rule : rules) {
-        if (!rule.matches(classes, id))
-            continue;
-        if (rule.sides.width && rule.weight() >= widthWeight) {
-            sides.width = rule.sides.width;
-            widthWeight = rule.weight();
+    const auto held = [](qreal side, const Side& most) { return most ? std::min(side, *most) : side; };
+    Shown shown;
+    if (width && height) {
+        shown = {held(*width, maxWidth), held(*height, maxHeight)};
+    } else if (width) {
+        shown.width = held(*width, maxWidth);
+        if (maxHeight) {
+            const QSize size = own();
+            if (!size.isEmpty() && *shown.width * size.height() / size.width() > *maxHeight)
+                shown.height = maxHeight;
         }
-        if (rule.sides.height && rule.weight() >= heightWeight) {
-            sides.height = rule.sides.height;
-            heightWeight = rule.weight();
+    } else if (height) {
+        shown.height = held(*height, maxHeight);
+        if (maxWidth) {
+            const QSize size = own();
+            if (!size.isEmpty() && *shown.height * size.width() / size.height() > *maxWidth)
+                shown.width = maxWidth;
         }
+    } else if (maxWidth || maxHeight) {
+        const QSize size = own();
+        if (size.isEmpty())
+            return std::nullopt;
+        const qreal byWidth = maxWidth ? *maxWidth / size.width() : 1;
+        const qreal byHeight = maxHeight ? *maxHeight / size.height() : 1;
+        const qreal scale = std::min({byWidth, byHeight, 1.0});
+        if (scale == 1)
+            return std::nullopt;
+        shown = {size.width() * scale, size.height() * scale};
+    } else {
+        return std::nullopt;
     }
-    return sides;
+    shown.hidden = (shown.width && *shown.width <= 0) || (shown.height && *shown.height <= 0);
+    return shown;
 }
 
 } // namespace
 
-QString withPictureSizesOfStyles(const QString& html)
+QString withPictureSizesOfStyles(const QString& html, const PictureContext& context)
 {
-    if (!html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
+    if (!html.contains(QLatin1String("img"), Qt::CaseInsensitive))
         return html;
-    QList<Rule> rules;
+    CssPictureRules rules;
     {
         HtmlTags tags(html);
-        for (HtmlTag tag; tags.next(tag);)
-            if (!tag.closing && tag.is(u"style"))
-                addRules(tag.rawText, rules);
+        for (HtmlTag tag; tags.next(tag);) {
+            if (tag.closing || !tag.is(u"style") || tag.rawText.isEmpty())
+                continue;
+            const HtmlAttribute* media = tag.attribute(u"media");
+            if (!media || isForTheScreen(media->value))
+                rules.addSheet(tag.rawText);
+        }
     }
-    // Pictures of the same class and id are sized by the same rules, looked through once for them all.
-    QHash<QString, Sides> ofClassAndId;
     QString out;
     qsizetype copied = 0;
+    const QStringView text(html);
+    PageTextSizes textSizes;
     HtmlTags tags(html);
     for (HtmlTag tag; tags.next(tag);) {
-        if (tag.closing || !tag.is(u"img"))
+        const std::optional<PageTextSizes::Element> element = textSizes.take(tag);
+        if (!element || !tag.is(u"img"))
             continue;
-        Sides sides;
+        const SizesOf of{context.textWidth, element->points * PixelsPerPoint, element->of.root * PixelsPerPoint};
+        // Of each property: the sheets', then the picture's own style over them, each where a browser takes it.
+        DeclaredSizes declared;
         if (!rules.isEmpty()) {
             const HtmlAttribute* classes = tag.attribute(u"class");
             const HtmlAttribute* id = tag.attribute(u"id");
-            const QString key =
-                (classes ? classes->value.toString() : QString()) + u'\n' + (id ? id->value.toString() : QString());
-            const auto known = ofClassAndId.constFind(key);
-            sides = known != ofClassAndId.cend() ? *known : *ofClassAndId.insert(key, sidesFromRules(rules, tag));
+            declared = rules.of(classes ? classes->value : QStringView(), id ? id->value : QStringView());
         }
-        // The picture's own style wins over any sheet.
+        std::array<std::optional<Side>, PicturePropertyCount> sides;
+        std::array<bool, PicturePropertyCount> important{};
+        for (int p = 0; p < PicturePropertyCount; ++p) {
+            if (declared[p]) {
+                sides[p] = sideOf(PictureProperty(p), declared[p]->value, of);
+                important[p] = sides[p] && declared[p]->important;
+            }
+        }
         if (const HtmlAttribute* style = tag.attribute(u"style")) {
-            const Sides own = sidesOf(style->value);
-            if (own.width)
-                sides.width = own.width;
-            if (own.height)
-                sides.height = own.height;
+            for (const CssDeclaration& declaration : cssDeclarationsOf(style->value)) {
+                std::optional<PictureProperty> property;
+                for (int p = 0; p < PicturePropertyCount && !property; ++p) {
+                    static const char16_t* const names[] = {u"width", u"height", u"max-width", u"max-height"};
+                    if (isCssProperty(declaration, names[p]))
+                        property = PictureProperty(p);
+                }
+                if (!property)
+                    continue;
+                const int p = int(*property);
+                const std::optional<Side> side = sideOf(*property, declaration.value, of);
+                if (side && (declaration.important || !important[p])) {
+                    sides[p] = side;
+                    important[p] = declaration.important;
+                }
+            }
         }
-        // Left open at the end of the page, it has no end to write before.
-        if ((!sides.width && !sides.height) || html[tag.to - 1] != u'>')
+        const bool styled =
+            std::any_of(sides.cbegin(), sides.cend(), [](const auto& side) { return side.has_value(); });
+        if (!styled) {
+            // Qt's reader takes a width or height of nothing as none given: a browser shows nothing.
+            bool nothing = false;
+            for (const HtmlAttribute& attribute : tag.attributes) {
+                bool number = false;
+                const qreal side = attribute.value.toDouble(&number);
+                nothing = nothing || (number && side == 0 &&
+                                      (attribute.name.compare(u"width", Qt::CaseInsensitive) == 0 ||
+                                       attribute.name.compare(u"height", Qt::CaseInsensitive) == 0));
+            }
+            if (nothing) {
+                out += text.sliced(copied, tag.from - copied);
+                copied = tag.to;
+            }
+            continue;
+        }
+        // A width or height attribute Qt's reader reads is the side the style does not give.
+        std::array<Side, 2> fromAttributes;
+        for (const HtmlAttribute& attribute : tag.attributes) {
+            const bool width = attribute.name.compare(u"width", Qt::CaseInsensitive) == 0;
+            if (!width && attribute.name.compare(u"height", Qt::CaseInsensitive) != 0)
+                continue;
+            bool number = false;
+            const qreal side = attributeText(attribute.value).toDouble(&number);
+            if (number)
+                fromAttributes[width ? 0 : 1] = side;
+        }
+        const auto given = [&](PictureProperty property) {
+            const std::optional<Side>& side = sides[int(property)];
+            return side ? *side : fromAttributes[property == PictureProperty::Width ? 0 : 1];
+        };
+        const auto most = [&](PictureProperty property) { return sides[int(property)].value_or(Side()); };
+        const auto own = [&]() -> QSize {
+            const HtmlAttribute* source = nullptr;
+            for (const HtmlAttribute& attribute : tag.attributes)
+                if (attribute.name.compare(u"src", Qt::CaseInsensitive) == 0 ||
+                    attribute.name.compare(u"source", Qt::CaseInsensitive) == 0)
+                    source = &attribute;
+            return source && context.ownSize ? context.ownSize(attributeText(source->value)) : QSize();
+        };
+        const Side width = given(PictureProperty::Width);
+        const Side height = given(PictureProperty::Height);
+        const std::optional<Shown> shown =
+            shownOf(width, height, most(PictureProperty::MaxWidth), most(PictureProperty::MaxHeight), own);
+        if (shown && shown->hidden) {
+            out += text.sliced(copied, tag.from - copied);
+            copied = tag.to;
+            continue;
+        }
+        // The sides to write: those worked out, or as the style gives them, where it takes the attribute's place.
+        const Side writtenWidth = shown ? shown->width : width;
+        const Side writtenHeight = shown ? shown->height : height;
+        const bool ownWidth = sides[int(PictureProperty::Width)] || writtenWidth != fromAttributes[0];
+        const bool ownHeight = sides[int(PictureProperty::Height)] || writtenHeight != fromAttributes[1];
+        if ((!ownWidth && !ownHeight) || !tag.takesAttributes)
             continue;
         if (out.isEmpty())
             out.reserve(html.size() + 256);
-        const QStringView text(html);
-        // The tag without the attributes the styles replace, then theirs.
+        // The tag without the attributes the styles replace, then theirs where Qt's reader reads its attributes.
         for (const HtmlAttribute& attribute : tag.attributes) {
-            const bool width = attribute.name.compare(u"width", Qt::CaseInsensitive) == 0;
-            const bool height = attribute.name.compare(u"height", Qt::CaseInsensitive) == 0;
-            if ((width && sides.width) || (height && sides.height)) {
+            const bool isWidth = attribute.name.compare(u"width", Qt::CaseInsensitive) == 0;
+            const bool isHeight = attribute.name.compare(u"height", Qt::CaseInsensitive) == 0;
+            if ((isWidth && ownWidth) || (isHeight && ownHeight)) {
+                // A blank in its place keeps what follows it apart from the attribute before it.
                 out += text.sliced(copied, attribute.from - copied);
+                out += u' ';
                 copied = attribute.to;
             }
         }
-        qsizetype end = tag.to - 1;
-        if (end > tag.from && html[end - 1] == u'/')
-            --end;
-        out += text.sliced(copied, end - copied);
-        const auto write = [&out](QLatin1String name, const std::optional<Side>& side) {
-            if (side && side->has_value())
+        out += text.sliced(copied, tag.attributesEnd - copied);
+        const auto write = [&out](QLatin1String name, const Side& side) {
+            if (side)
                 out +=
-                    QLatin1Char(' ') + name + QLatin1String("=\"") + QString::number(**side, 'g', 8) + QLatin1Char('"');
+                    QLatin1Char(' ') + name + QLatin1String("=\"") + QString::number(*side, 'g', 8) + QLatin1Char('"');
         };
-        write(QLatin1String("width"), sides.width);
-        write(QLatin1String("height"), sides.height);
-        copied = end;
+        if (ownWidth)
+            write(QLatin1String("width"), writtenWidth);
+        if (ownHeight)
+            write(QLatin1String("height"), writtenHeight);
+        copied = tag.attributesEnd;
     }
     if (copied == 0)
         return html;
-    out += QStringView(html).sliced(copied);
+    out += text.sliced(copied);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/rtf/StyleText.h"
 
+#include "platform/rtf/HtmlTags.h"
+
 namespace rtf {
 
 QString styleForQt(QStringView css, qsizetype* searched)
@@ -31,6 +33,53 @@ QString styleForQt(QStringView css, qsizetype* searched)
     }
     if (searched)
         *searched = looked;
+    return out;
+}
+
+bool isForTheScreen(QStringView media)
+{
+    for (QStringView query : media.tokenize(u',')) {
+        query = query.trimmed();
+        bool negated = false;
+        if (query.startsWith(u"only ", Qt::CaseInsensitive)) {
+            query = query.sliced(5).trimmed();
+        } else if (query.startsWith(u"not ", Qt::CaseInsensitive)) {
+            query = query.sliced(4).trimmed();
+            negated = true;
+        }
+        qsizetype end = 0;
+        while (end < query.size() && (query[end].isLetter() || query[end] == u'-'))
+            ++end;
+        const QStringView type = query.first(end);
+        const bool elsewhere =
+            type.compare(u"print", Qt::CaseInsensitive) == 0 || type.compare(u"speech", Qt::CaseInsensitive) == 0;
+        const bool screen = type.isEmpty() || type.compare(u"screen", Qt::CaseInsensitive) == 0 ||
+                            type.compare(u"all", Qt::CaseInsensitive) == 0;
+        if (negated ? !screen : !elsewhere)
+            return true;
+    }
+    return false;
+}
+
+QString withoutStylesForPrint(const QString& html)
+{
+    if (!html.contains(QLatin1String("media"), Qt::CaseInsensitive))
+        return html;
+    QString out;
+    qsizetype copied = 0;
+    HtmlTags tags(html);
+    for (HtmlTag tag; tags.next(tag);) {
+        if (tag.closing || !tag.is(u"style") || tag.rawText.isEmpty())
+            continue;
+        const HtmlAttribute* media = tag.attribute(u"media");
+        if (!media || isForTheScreen(media->value))
+            continue;
+        out += QStringView(html).sliced(copied, tag.to - copied);
+        copied = tag.to + tag.rawText.size();
+    }
+    if (copied == 0)
+        return html;
+    out += QStringView(html).sliced(copied);
     return out;
 }
 

@@ -13,4 +13,12 @@ namespace rtf {
 // than the style holds, however many comments it opens.
 QString styleForQt(QStringView css, qsizetype* searched = nullptr);
 
+// Whether a style element's media, as its attribute lists them, take in the screen: all but those for print or
+// speech alone.
+bool isForTheScreen(QStringView media);
+
+// A page without the text of its style elements that are not for the screen, which Qt's reader would apply there
+// as well.
+QString withoutStylesForPrint(const QString& html);
+
 } // namespace rtf

@@ -4,8 +4,7 @@
 #include "platform/pictures/PictureCheck.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
-#include "platform/rtf/HtmlFontSizes.h"
-#include "platform/rtf/HtmlPictureSizes.h"
+#include "platform/rtf/HtmlForQt.h"
 #include "platform/rtf/ListHtml.h"
 #include "platform/rtf/LongListDocument.h"
 #include "platform/rtf/RtfReader.h"
@@ -239,12 +238,18 @@ private:
     QHash<QByteArray, int> m_outcomeOfBytes;                 // of the pictures had, by their bytes
 };
 
-PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& address)
+PastedPage::PastedPage(const QString& html, qint64 pictureRoom, const QUrl& address, qreal textWidth)
     : m_page(std::make_unique<CheckedPage>(pictureRoom, address))
     , m_pictureRoom(pictureRoom)
 {
-    // Its pictures are read when first asked for.
-    rtf::setHtmlWithListStarts(*m_page, rtf::withPictureSizesOfStyles(rtf::withFontSizesInPoints(html)));
+    // Its pictures are read when first asked for: a picture held within a most size, for its own size, as the page
+    // is written for Qt's reader.
+    rtf::PictureContext context;
+    context.textWidth = textWidth;
+    context.ownSize = [this](const QString& source) {
+        return m_page->resource(QTextDocument::ImageResource, QUrl(source)).value<QImage>().size();
+    };
+    rtf::setHtmlWithListStarts(*m_page, rtf::pageForQt(html, context));
 }
 
 PastedPage::~PastedPage() = default;

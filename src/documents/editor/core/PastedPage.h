@@ -30,8 +30,10 @@ class PastedPage
 public:
     // `address` is where the page itself is, as the program it comes from may say: relative addresses of its
     // pictures are taken relative to it where it is a file of this computer, and are not had otherwise.
+    // `textWidth` is the width in pixels the editor gives the text, which sizes in per cent of the page's column are
+    // of; 0 where there is none.
     explicit PastedPage(const QString& html, qint64 pictureRoom = pictures::limits::MaxDocumentPictureBytes,
-                        const QUrl& address = QUrl());
+                        const QUrl& address = QUrl(), qreal textWidth = 0);
     ~PastedPage();
     PastedPage(const PastedPage&) = delete;
     PastedPage& operator=(const PastedPage&) = delete;

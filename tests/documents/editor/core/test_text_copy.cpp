@@ -147,6 +147,7 @@ private Q_SLOTS:
     void pastedPagesFindPicturesBesideThemselves();
     void pastedTextKeepsTheSizeItShows_data();
     void pastedTextKeepsTheSizeItShows();
+    void pastedPicturesAreHeldToTheText();
 
 private:
     QTemporaryDir m_folder;
@@ -848,6 +849,26 @@ void TestTextCopy::pastedTextKeepsTheSizeItShows()
     QCOMPARE(format.hasProperty(QTextFormat::FontPointSize), points > 0);
     if (points > 0)
         QCOMPARE(format.fontPointSize(), points);
+}
+
+// A page's picture held to its column comes in no wider than the text the editor gives it, in its own proportions;
+// in a figure, it is a paragraph of its own.
+void TestTextCopy::pastedPicturesAreHeldToTheText()
+{
+    const QByteArray png = encodedPicture(photoLikePicture(800, 534), "png");
+    const QString html = QStringLiteral("<p>seen</p><figure><img src=\"data:image/png;base64,%1\" style=\"max-width: "
+                                        "100%; height: auto\"></figure>")
+                             .arg(QString::fromLatin1(png.toBase64()));
+    QTextDocument pasted;
+    const PicturesLeftOut leftOut =
+        PastedPage(html, pictures::limits::MaxDocumentPictureBytes, QUrl(), 400).readInto(pasted);
+    QCOMPARE(leftOut.total(), 0);
+    QTextCursor at(&pasted);
+    at.setPosition(int(pasted.toPlainText().indexOf(QChar::ObjectReplacementCharacter)) + 1);
+    const QTextImageFormat format = at.charFormat().toImageFormat();
+    QVERIFY2(qAbs(format.width() - 400) < 0.1 && qAbs(format.height() - 267) < 0.1,
+             qPrintable(QStringLiteral("%1 x %2").arg(format.width()).arg(format.height())));
+    QCOMPARE(at.block().text(), QString(QChar::ObjectReplacementCharacter));
 }
 
 QTEST_MAIN(TestTextCopy)
