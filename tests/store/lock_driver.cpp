@@ -3,7 +3,9 @@
 //   lock_driver hold  <db> test|none   opens <db> as the program does, tests it as the settings dialog's
 //                                      Apply does (or not), prints "ready", then saves the title of each
 //                                      line read ("saved" after each, or "= error <text>", the text also
-//                                      on standard error) until it is killed, or quits at the end of its input
+//                                      on standard error) until it is killed, or quits at the end of its input;
+//                                      a line "?" is answered "at rest" once what it wrote is in the file
+//                                      alone and nothing of it is left beside it, else "= error not at rest"
 //   lock_driver visit <db>             a second start of the program: opens <db> and closes it again
 //   lock_driver shell <db>             another program on plain SQLite, as its shell: runs each line read as
 //                                      SQL, prints the rows ("a|b") and then "= ok" or "= error: ..."; the file
@@ -95,6 +97,11 @@ int hold(const QString& db, const QString& operation)
     std::cout << "ready" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (line == "?") {
+            std::cout << (MainConnection::library().waitForLogFolded(30000) ? "at rest" : "= error not at rest")
+                      << std::endl;
+            continue;
+        }
         if (const QString failed = saveTitle(id, QString::fromStdString(line)); !failed.isEmpty()) {
             QTextStream(stderr) << failed << Qt::endl;
             std::cout << "= error " << failed.toStdString() << std::endl;
