@@ -14,12 +14,16 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace app;
@@ -366,6 +370,51 @@ private Q_SLOTS:
 
         QCOMPARE(second.outcome, ClaimOutcome::BroughtForward);
         QCOMPARE(first.requests(), 1);
+    }
+
+    // The maker moves its claim onto the library it made while another start holds the library's lock for a moment,
+    // as a start does that tests it: the maker waits for it, and the claim is the library's from then on.
+    void aMakerMovesOntoItsLibraryPastAStartThatHoldsItForAMoment()
+    {
+        QVERIFY(QFile::remove(m_library));
+        Holder maker(m_library, Holder::Answers::Yes);
+        QCOMPARE(maker.outcome(), ClaimOutcome::Ours);
+        {
+            QFile library(m_library);
+            QVERIFY(library.open(QIODevice::WriteOnly));
+        }
+        const QByteArray file = QFile::encodeName(QFileInfo(m_library).canonicalFilePath());
+        int other = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+        const auto closeOther = qScopeGuard([&other] {
+            if (other >= 0)
+                ::close(other);
+        });
+        QVERIFY(other >= 0);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        QVERIFY(::fcntl(other, F_OFD_SETLK, &whole) == 0);
+        // Every attempt of the maker opens the library and closes it again when the lock is not to be had.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, file.constData(), IN_CLOSE) >= 0);
+
+        std::thread moving([&maker] { maker.made(); });
+        pollfd attempt = {watch, POLLIN, 0};
+        const bool met = ::poll(&attempt, 1, 30000) == 1;
+        ::close(std::exchange(other, -1)); // the other start goes on its way
+        moving.join();
+
+        QVERIFY(met);
+        QVERIFY(!QFileInfo::exists(LibraryLock::lockPath(m_library)));
+        QCOMPARE(LibraryLock(QString::fromLocal8Bit(file)).state(), LibraryLock::State::HeldElsewhere);
+        const QString hardLink = m_dir.filePath(QStringLiteral("hard.db"));
+        QVERIFY(::link(file.constData(), QFile::encodeName(hardLink).constData()) == 0);
+        QCOMPARE(LibraryClaim::take(
+                     hardLink, [] {}, Long)
+                     .outcome,
+                 ClaimOutcome::BroughtForward);
     }
 
     void aHolderThatCannotBeAskedIsSaid_data()
