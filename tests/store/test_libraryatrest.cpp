@@ -408,8 +408,8 @@ void TestLibraryAtRest::aProgramKilledAtRestLeavesNothingForAnotherFile()
     QCOMPARE(read(), expected);
 }
 
-// Another program reads on a part of the log: the part before its read goes into the file, and the fold is done (the
-// log empty) only once that reader has moved on and the rest is in too.
+// Another program reads on a part of the log: the fold is done (the log empty) only once that reader has moved on and
+// the rest is in too.
 void TestLibraryAtRest::aFoldIsDoneOnlyWhenTheWholeLogIsIn()
 {
     StoreFixture fixture;
@@ -428,9 +428,10 @@ void TestLibraryAtRest::aFoldIsDoneOnlyWhenTheWholeLogIsIn()
     onTheFile.end();
     QVERIFY(library.addClass(QStringLiteral("After"), QString()));
 
-    QTRY_COMPARE_WITH_TIMEOUT(classesInTheFileAlone(fixture.path(), copy), QStringLiteral("Before,Held"), 30000);
+    // The part before that read can go in, the rest not: the fold is not done, and the log stays. Which pages of the
+    // part go into the file is SQLite's affair (a page written again after it waits with its later version).
     QVERIFY(!library.waitForLogFolded(1000));
-    QCOMPARE(classesInTheFileAlone(fixture.path(), copy), QStringLiteral("Before,Held"));
+    QVERIFY(QFileInfo(fixture.path() + QStringLiteral("-wal")).size() > 0);
 
     onTheLog.end();
     QVERIFY(library.waitForLogFolded(10000));
