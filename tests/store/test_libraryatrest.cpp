@@ -458,6 +458,7 @@ void TestLibraryAtRest::aWriteWhoseReadBeganBeforeTheEmptyingIsNotFailed()
     onTheFile.end();
     // Folded in, and kept from being emptied by the reader on the log.
     QTRY_COMPARE_WITH_TIMEOUT(classesInTheFileAlone(fixture.path(), copy), QStringLiteral("Before,Saved"), 30000);
+    QVERIFY(!library.waitForLogFolded(1000));
     auto opened = ScopedConnection::open(fixture.path(), ScopedConnection::Access::ReadWrite);
     QVERIFY(opened);
     std::unique_ptr<ScopedConnection> ours = std::move(opened.value());
