@@ -166,8 +166,8 @@ public:
     // Replaced, with the notice told, when the path no longer names the open file; for a caller whose job, on a
     // connection of its own, found the file replaced.
     StoreStatus checkStillNamed();
-    // Returns once everything written is in the file itself, its log folded in, or `waitMs` has passed; false then, and
-    // when the file is not the program's, or was replaced.
+    // Returns once everything written is in the file itself and its log is empty, or `waitMs` has passed; false then,
+    // and when the file is not the program's, or was replaced.
     bool waitForLogFolded(int waitMs);
 
 private:

@@ -3,8 +3,12 @@
 //   lock_driver hold  <db> test|none   opens <db> as the program does, tests it as the settings dialog's
 //                                      Apply does (or not), prints "ready", then saves the title of each
 //                                      line read ("saved" after each, or "= error <text>", the text also
-//                                      on standard error) until it is killed, or quits at the end of its input
+//                                      on standard error) until it is killed, or quits at the end of its input;
+//                                      a line "?" is answered "at rest" once what it wrote is in the file
+//                                      alone and nothing of it is left beside it, else "= error not at rest"
 //   lock_driver visit <db>             a second start of the program: opens <db> and closes it again
+//   lock_driver locker <db>            prints the process that holds a lock on <db> which keeps others from writing
+//                                      it, as the system tells another process ("none" when nobody does)
 //   lock_driver shell <db>             another program on plain SQLite, as its shell: runs each line read as
 //                                      SQL, prints the rows ("a|b") and then "= ok" or "= error: ..."; the file
 //                                      is opened at once and kept open, idle between lines
@@ -25,6 +29,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iostream>
 #include <sqlite3.h>
 #include <string>
@@ -95,6 +100,11 @@ int hold(const QString& db, const QString& operation)
     std::cout << "ready" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (line == "?") {
+            std::cout << (MainConnection::library().waitForLogFolded(30000) ? "at rest" : "= error not at rest")
+                      << std::endl;
+            continue;
+        }
         if (const QString failed = saveTitle(id, QString::fromStdString(line)); !failed.isEmpty()) {
             QTextStream(stderr) << failed << Qt::endl;
             std::cout << "= error " << failed.toStdString() << std::endl;
@@ -135,6 +145,25 @@ int shell(const QString& db)
     return 0;
 }
 
+int printLocker(const QString& db)
+{
+    const int fd = ::open(QFile::encodeName(db).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("cannot open %1").arg(db));
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET; // the whole file, SQLite's lock bytes included
+    const bool asked = ::fcntl(fd, F_GETLK, &lock) == 0;
+    ::close(fd);
+    if (!asked)
+        return fail(QStringLiteral("cannot test the locks of %1").arg(db));
+    if (lock.l_type == F_UNLCK)
+        std::cout << "none" << std::endl;
+    else
+        std::cout << lock.l_pid << std::endl;
+    return 0;
+}
+
 int compactAs(const QString& db, uid_t uid)
 {
     if (::setegid(gid_t(uid)) != 0 || ::seteuid(uid) != 0)
@@ -162,10 +191,12 @@ int main(int argc, char** argv)
         MainConnection::close();
         return 0;
     }
+    if (args.size() == 3 && args[1] == QLatin1String("locker"))
+        return printLocker(args[2]);
     if (args.size() == 3 && args[1] == QLatin1String("shell"))
         return shell(args[2]);
     if (args.size() == 4 && args[1] == QLatin1String("compact"))
         return compactAs(args[2], uid_t(args[3].toUInt()));
-    return fail(
-        QStringLiteral("usage: lock_driver hold <db> test|none | visit <db> | shell <db> | compact <db> <uid>"));
+    return fail(QStringLiteral(
+        "usage: lock_driver hold <db> test|none | visit <db> | locker <db> | shell <db> | compact <db> <uid>"));
 }

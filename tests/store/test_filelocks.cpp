@@ -13,8 +13,6 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <csignal>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace store;
@@ -36,27 +34,21 @@ private Q_SLOTS:
 
 namespace {
 
-// Whether this process holds a POSIX lock on the file, as /proc/locks tells.
+QString driver()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lock_driver");
+}
+
+// Whether this process holds a lock on the file that keeps other processes from writing it, as another process is
+// told: the system's list of every lock (/proc/locks), read while other programs take and drop theirs, may pass over
+// this one.
 bool holdsLock(const QString& path)
 {
-    struct stat info = {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    QProcess locker;
+    locker.start(driver(), {QStringLiteral("locker"), path});
+    if (!locker.waitForFinished(30000) || locker.exitCode() != 0)
         return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return false;
-    const QString pid = QString::number(::getpid());
-    const QString file = QStringLiteral("%1:%2:%3")
-                             .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
-                             .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
-                             .arg(info.st_ino);
-    // "1: POSIX  ADVISORY  READ 1234 08:02:131 1073741826 1073741826"
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QStringList f = QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (f.size() >= 6 && f[1] == QLatin1String("POSIX") && f[4] == pid && f[5] == file)
-            return true;
-    }
-    return false;
+    return locker.readAllStandardOutput().trimmed() == QByteArray::number(QCoreApplication::applicationPid());
 }
 
 // A read through the program's connection, after which it holds its read lock in write-ahead mode.
@@ -104,11 +96,6 @@ void run(const QString& operation, const QString& path)
     } else {
         QFAIL("unknown operation");
     }
-}
-
-QString driver()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/lock_driver");
 }
 
 QString readTitle(const QString& path)

@@ -1,6 +1,8 @@
 #include "store/Connection.h"
+#include "store/DataBaseTest.h"
 #include "store/Library.h"
 #include "store/Schema.h"
+#include "store/sqlite/ScopedConnection.h"
 #include "support/library/StoreFixture.h"
 
 #include <QProcess>
@@ -8,7 +10,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 using namespace store;
 
@@ -23,6 +29,11 @@ private Q_SLOTS:
     void theFileAloneHoldsWhatWasSaved_data();
     void theFileAloneHoldsWhatWasSaved();
     void aWriteOnAJobsConnectionIsFoldedIn();
+    void aProgramKilledAtRestLeavesNothingForAnotherFile_data();
+    void aProgramKilledAtRestLeavesNothingForAnotherFile();
+    void aFoldIsDoneOnlyWhenTheWholeLogIsIn();
+    void aWriteWhoseReadBeganBeforeTheEmptyingIsNotFailed();
+    void savesRacingTheFoldNeverFail();
 };
 
 namespace {
@@ -151,6 +162,72 @@ bool renameOver(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Runs the statements on `path` through a plain connection of its own.
+bool runOn(const QString& path, const QStringList& statements)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        db.setDatabaseName(path);
+        done = db.open();
+        QSqlQuery q(db);
+        for (const QString& statement : statements)
+            done = done && q.exec(statement);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    return done;
+}
+
+// A plain SQLite connection of another program, kept open, that reads in a transaction of its own until it ends.
+class OutsideReader
+{
+public:
+    explicit OutsideReader(const QString& path)
+        : m_name(QStringLiteral("reader%1").arg(++s_serial))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~OutsideReader()
+    {
+        end();
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    // Begins its read where the log and the file stand now.
+    bool begin()
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM Class_Info")) && q.next();
+    }
+    void end() { QSqlQuery(QSqlDatabase::database(m_name, false)).exec(QStringLiteral("COMMIT")); }
+
+private:
+    static inline int s_serial = 0;
+    QString m_name;
+};
+
+// The names of the big classes, as the file alone holds them.
+QString classesInTheFileAlone(const QString& path, const QString& copy)
+{
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return QString();
+    return readAsAnotherProgram(copy, {QStringLiteral("SELECT group_concat(Class_Name) FROM "
+                                                      "(SELECT Class_Name FROM Class_Info ORDER BY Class_ID)")});
+}
+
+// A file of another program's: sound, with a table of its own.
+bool makeUnrelatedFile(const QString& path)
+{
+    QStringList statements{QStringLiteral("CREATE TABLE notes (body TEXT)")};
+    for (int i = 0; i < 50; ++i)
+        statements << QStringLiteral("INSERT INTO notes VALUES ('%1')").arg(QString(400, QLatin1Char('a' + i % 26)));
+    return runOn(path, statements);
+}
+
 } // namespace
 
 void TestLibraryAtRest::theFileAloneHoldsWhatWasSaved_data()
@@ -253,6 +330,236 @@ void TestLibraryAtRest::aWriteOnAJobsConnectionIsFoldedIn()
         (QFile::remove(copy), QFile::copy(fixture.path(), copy), readAsAnotherProgram(copy, names)),
         QStringLiteral("Written by a job"), 10000);
     QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+}
+
+void TestLibraryAtRest::aProgramKilledAtRestLeavesNothingForAnotherFile_data()
+{
+    QTest::addColumn<bool>("save");     // else the start's own writes only: an older library gets its id mark
+    QTest::addColumn<QString>("other"); // what a sync tool then puts at the name
+    QTest::newRow("after a save, another library") << true << "library";
+    QTest::newRow("after a start that saved nothing, another library") << false << "library";
+    QTest::newRow("after a save, a file of another program") << true << "unrelated";
+}
+
+// The program is killed at rest (a crash, a power cut, a session ended), and a sync tool renames another file over
+// the library, our log and its index left beside it: whatever reads that file next, a plain SQLite program or the
+// program's next start, reads it as it came.
+void TestLibraryAtRest::aProgramKilledAtRestLeavesNothingForAnotherFile()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, other);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Ravelo.db"));
+    QVERIFY(makeLibrary(path));
+    // In write-ahead mode already, as the program leaves a library it was killed on: its start writes into the log.
+    QStringList older{QStringLiteral("PRAGMA journal_mode = WAL")};
+    if (!save)
+        older << QStringLiteral("DROP TABLE Code_ID_Issued");
+    QVERIFY(runOn(path, older));
+    QProcess program;
+    program.start(driver(), {QStringLiteral("hold"), path, QStringLiteral("none")});
+    QByteArray line;
+    QVERIFY2(waitForLine(program, &line) && line == "ready", program.readAllStandardError().constData());
+    if (save) {
+        program.write("saved before the kill\n");
+        QVERIFY(waitForLine(program, &line) && line == "saved");
+    }
+    program.write("?\n");
+    QVERIFY(waitForLine(program, &line));
+    QCOMPARE(line, QByteArray("at rest"));
+    ::kill(pid_t(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished(30000));
+
+    const QString incoming = folder.filePath(QStringLiteral(".incoming"));
+    QVERIFY(other == QLatin1String("library") ? makeOtherLibrary(incoming, QStringLiteral("delete"), false)
+                                              : makeUnrelatedFile(incoming));
+    const QByteArray bytes = bytesOf(incoming);
+    QVERIFY(renameOver(incoming, path));
+
+    // A plain SQLite program reads it first, and changes nothing.
+    QCOMPARE(readAsAnotherProgram(path, {QStringLiteral("PRAGMA integrity_check")}), QStringLiteral("ok"));
+    QCOMPARE(bytesOf(path), bytes);
+    const QStringList contents = other == QLatin1String("library")
+                                     ? QStringList{QStringLiteral("SELECT group_concat(Class_Name) FROM Class_Info"),
+                                                   QStringLiteral("SELECT count(*) FROM Code_Info")}
+                                     : QStringList{QStringLiteral("SELECT count(*) FROM notes")};
+    const QString expected = other == QLatin1String("library") ? QStringLiteral("Elsewhere|0") : QStringLiteral("50");
+    const auto read = [&] {
+        QStringList values;
+        for (const QString& statement : contents)
+            values << readAsAnotherProgram(path, {statement});
+        return values.join(QLatin1Char('|'));
+    };
+    QCOMPARE(read(), expected);
+
+    // Then the program's next start: a library of another computer is opened as it is, another file is not ours.
+    if (other == QLatin1String("library")) {
+        QProcess next;
+        next.start(driver(), {QStringLiteral("visit"), path});
+        QVERIFY(next.waitForFinished(30000));
+        QVERIFY2(next.exitCode() == 0, next.readAllStandardError().constData());
+    } else {
+        const DataBaseTestResult tested = TestDataBaseFindings(path);
+        QCOMPARE(tested.kind, DataBase_Invalid);
+        QVERIFY2(tested.error.kind == StoreErrorKind::MissingTable, qPrintable(tested.error.text));
+        QCOMPARE(bytesOf(path), bytes);
+    }
+    QCOMPARE(readAsAnotherProgram(path, {QStringLiteral("PRAGMA integrity_check")}), QStringLiteral("ok"));
+    QCOMPARE(read(), expected);
+}
+
+// Another program reads on a part of the log: the fold is done (the log empty) only once that reader has moved on and
+// the rest is in too.
+void TestLibraryAtRest::aFoldIsDoneOnlyWhenTheWholeLogIsIn()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    Library& library = StoreFixture::library();
+    const QString copy = fixture.dir() + QStringLiteral("/copy.db");
+    QVERIFY(library.addClass(QStringLiteral("Before"), QString()));
+    QVERIFY(library.waitForLogFolded(10000));
+    // One reads the file alone, which keeps anything new from going into it; another then reads with the log.
+    OutsideReader onTheFile(fixture.path());
+    QVERIFY(onTheFile.begin());
+    QVERIFY(library.addClass(QStringLiteral("Held"), QString()));
+    OutsideReader onTheLog(fixture.path());
+    QVERIFY(onTheLog.begin());
+    onTheFile.end();
+    QVERIFY(library.addClass(QStringLiteral("After"), QString()));
+
+    // The part before that read can go in, the rest not: the fold is not done, and the log stays. Which pages of the
+    // part go into the file is SQLite's affair (a page written again after it waits with its later version).
+    QVERIFY(!library.waitForLogFolded(1000));
+    QVERIFY(QFileInfo(fixture.path() + QStringLiteral("-wal")).size() > 0);
+
+    onTheLog.end();
+    QVERIFY(library.waitForLogFolded(10000));
+    QCOMPARE(classesInTheFileAlone(fixture.path(), copy), QStringLiteral("Before,Held,After"));
+    QCOMPARE(QFileInfo(fixture.path() + QStringLiteral("-wal")).size(), 0);
+}
+
+// A connection of ours begins to read while the log is folded in but still kept by a reader on it, and writes after
+// that reader has gone: the log is not emptied under its read, so its write goes in, and the log is emptied after.
+void TestLibraryAtRest::aWriteWhoseReadBeganBeforeTheEmptyingIsNotFailed()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    Library& library = StoreFixture::library();
+    const QString copy = fixture.dir() + QStringLiteral("/copy.db");
+    QVERIFY(library.addClass(QStringLiteral("Before"), QString()));
+    QVERIFY(library.waitForLogFolded(10000));
+    OutsideReader onTheFile(fixture.path());
+    QVERIFY(onTheFile.begin());
+    QVERIFY(library.addClass(QStringLiteral("Saved"), QString()));
+    OutsideReader onTheLog(fixture.path());
+    QVERIFY(onTheLog.begin());
+    onTheFile.end();
+    // Folded in, and kept from being emptied by the reader on the log.
+    QTRY_COMPARE_WITH_TIMEOUT(classesInTheFileAlone(fixture.path(), copy), QStringLiteral("Before,Saved"), 30000);
+    QVERIFY(!library.waitForLogFolded(1000));
+    auto opened = ScopedConnection::open(fixture.path(), ScopedConnection::Access::ReadWrite);
+    QVERIFY(opened);
+    std::unique_ptr<ScopedConnection> ours = std::move(opened.value());
+    QSqlQuery q(ours->database());
+    QVERIFY(q.exec(QStringLiteral("BEGIN")));
+    QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Class_Info")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    q.finish();
+    onTheLog.end();
+    // The fold's time to empty the log, had it not waited for the read of ours.
+    library.waitForLogFolded(1000);
+
+    const bool written = q.exec(QStringLiteral("UPDATE Class_Info SET Class_Name = 'Renamed' WHERE "
+                                               "Class_Name = 'Before'"));
+    QVERIFY2(written, qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("COMMIT")), qPrintable(q.lastError().text()));
+    q.finish();
+    QVERIFY(library.waitForLogFolded(10000));
+    QCOMPARE(classesInTheFileAlone(fixture.path(), copy), QStringLiteral("Renamed,Saved"));
+    QCOMPARE(QFileInfo(fixture.path() + QStringLiteral("-wal")).size(), 0);
+}
+
+// Saves on the program's connection and on a job's, one after another, while the log is folded and emptied after
+// each and a reader of ours reads all along: none fails, and at rest the file alone holds them all.
+void TestLibraryAtRest::savesRacingTheFoldNeverFail()
+{
+    StoreFixture fixture;
+    QVERIFY(fixture.ok());
+    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    Library& library = StoreFixture::library();
+    const auto letters = library.addClass(QStringLiteral("Letters"), QString());
+    QVERIFY(letters);
+    const auto sent = library.addSmallClass(letters->Class_ID, QStringLiteral("Sent"), QString());
+    QVERIFY(sent);
+    constexpr int kSaves = 150;
+    const QString path = fixture.path();
+    std::atomic_bool done{false};
+    QStringList failures;
+    std::mutex failed;
+    const auto fail = [&](const QString& why) {
+        const std::lock_guard lock(failed);
+        failures << why;
+    };
+    std::thread reader([&] {
+        auto connection = ScopedConnection::open(path, ScopedConnection::Access::ReadOnly);
+        if (!connection)
+            return fail(connection.errorText());
+        QSqlQuery q(connection.value()->database());
+        while (!done) {
+            if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SELECT count(*) FROM Code_Info")) ||
+                !q.next())
+                fail(QStringLiteral("read: ") + q.lastError().text());
+            q.finish();
+            q.exec(QStringLiteral("COMMIT"));
+        }
+    });
+    std::thread job([&] {
+        Library jobs;
+        if (auto opened = jobs.open(path, Library::OpenMode::Worker); !opened)
+            return fail(opened.errorText());
+        for (int i = 0; i < kSaves; ++i) {
+            auto transaction = jobs.transaction();
+            if (!transaction)
+                return fail(QStringLiteral("job: ") + transaction.errorText());
+            if (auto added = jobs.addClass(QStringLiteral("Job %1").arg(i), QString()); !added)
+                return fail(QStringLiteral("job: ") + added.errorText());
+            if (auto committed = transaction->commit(); !committed)
+                return fail(QStringLiteral("job: ") + committed.errorText());
+        }
+    });
+    DocumentId id;
+    for (int i = 0; i < kSaves; ++i) {
+        SaveRequest request;
+        request.classId = letters->Class_ID;
+        request.smallClassId = sent->SmallClass_ID;
+        request.codeId = id;
+        request.title = QStringLiteral("Save %1").arg(i);
+        request.body = QStringLiteral("{\\rtf1 save %1}").arg(i).toUtf8();
+        request.bodyChanged = true;
+        const auto saved = library.addCodeContent(request);
+        if (!saved) {
+            fail(QStringLiteral("save: ") + saved.errorText());
+            break;
+        }
+        if (id.isNew())
+            id = saved->codeId;
+    }
+    job.join();
+    done = true;
+    reader.join();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+
+    QVERIFY(library.waitForLogFolded(30000));
+    QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    const QString copy = fixture.dir() + QStringLiteral("/copy.db");
+    QVERIFY(QFile::copy(path, copy));
+    QCOMPARE(readAsAnotherProgram(copy, {QStringLiteral("SELECT Code_Title FROM Code_Info")}),
+             QStringLiteral("Save %1").arg(kSaves - 1));
+    QCOMPARE(readAsAnotherProgram(copy, {QStringLiteral("SELECT count(*) FROM Class_Info WHERE Class_Name LIKE "
+                                                        "'Job %'")}),
+             QString::number(kSaves));
 }
 
 QTEST_GUILESS_MAIN(TestLibraryAtRest)

@@ -11,6 +11,7 @@ namespace app {
 enum class DatabaseStepError {
     CreateFailed,  // the file could not be created with its tables, or one of that name exists
     UserRowFailed, // the default user row could not be written
+    LeftToHolder,  // not made here: another start has the library claimed and makes it; nothing is wrong
 };
 
 using DatabaseStepResult = base::Result<void, DatabaseStepError>;

@@ -259,7 +259,8 @@ private:
             created = m_steps.AddDefaultUser(path);
         if (created)
             m_report.databaseCreated = true;
-        else
+        // Another start makes it: the start ends with that one's claim, which says what there is to say.
+        else if (created.kind() != DatabaseStepError::LeftToHolder)
             logProblem(QStringLiteral("The database could not be created: ") + path + QStringLiteral(": ") +
                        created.errorText());
     }

@@ -56,9 +56,9 @@ public:
 
     DatabaseStepResult NewDataBase(const QString& path) override
     {
-        // Two first starts at once: the one that has the library makes it.
+        // Two first starts at once: the one that has the library makes it, and this one hands over to it.
         if (!claim(path))
-            return DatabaseStepResult::fail(DatabaseStepError::CreateFailed,
+            return DatabaseStepResult::fail(DatabaseStepError::LeftToHolder,
                                             QStringLiteral("another start of the program has it and makes it"));
         DatabaseStepResult made = m_steps.NewDataBase(path);
         if (made)

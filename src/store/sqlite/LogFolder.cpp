@@ -3,6 +3,8 @@
 #include "store/sqlfunctions/SqlFunctions.h"
 #include "store/sqlite/ScopedConnection.h"
 
+#include <QFileInfo>
+
 #include <chrono>
 #include <map>
 #include <sqlite3.h>
@@ -19,6 +21,74 @@ std::multimap<QString, LogFolder*>& registry()
 {
     static std::multimap<QString, LogFolder*> folders;
     return folders;
+}
+
+enum class Outcome {
+    Emptied, // the file holds every page, and the log none
+    Later,   // a reader still on the log, or a writer
+    Never,   // not this file's to fold
+};
+
+// The lock of the log's index that every reader of the file alone holds shared (WAL_READ_LOCK(0) of SQLite's
+// write-ahead log format); readers on the log hold the others, which the emptying takes itself.
+constexpr int kReadsOfTheFileAlone = 3;
+
+// Keeps readers from beginning to read the file alone for as long as it lives: taken only where none reads it now.
+class NoReadOfTheFile
+{
+public:
+    explicit NoReadOfTheFile(sqlite3* db)
+    {
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file ||
+            !m_file->pMethods || m_file->pMethods->iVersion < 2 || !m_file->pMethods->xShmLock)
+            return;
+        m_held = m_file->pMethods->xShmLock(m_file, kReadsOfTheFileAlone, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) ==
+                 SQLITE_OK;
+    }
+    ~NoReadOfTheFile()
+    {
+        if (m_held)
+            m_file->pMethods->xShmLock(m_file, kReadsOfTheFileAlone, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+    }
+    NoReadOfTheFile(const NoReadOfTheFile&) = delete;
+    NoReadOfTheFile& operator=(const NoReadOfTheFile&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    sqlite3_file* m_file = nullptr;
+    bool m_held = false;
+};
+
+bool emptyFile(const QString& path)
+{
+    const QFileInfo file(path);
+    return !file.exists() || file.size() == 0;
+}
+
+Outcome foldAndEmpty(sqlite3* db, const QString& log)
+{
+    // A read first: a connection learns that the file is in write-ahead mode (again) from its header.
+    sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    int logFrames = -1;
+    int folded = -1;
+    // Passive first: the pages go into the file beside the writers, without their lock, however many there are.
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded) != SQLITE_OK)
+        return Outcome::Later;
+    if (logFrames < 0 || (logFrames == 0 && emptyFile(log)))
+        return Outcome::Emptied; // no log (rollback mode), or nothing in it
+    if (folded < logFrames)
+        return Outcome::Later; // a reader still on part of it
+    // Then the log is emptied, so that a kill at rest leaves nothing in it to be read over a file that another
+    // program puts at the name: only while nobody reads the file alone, whose read would belong to the log as it was
+    // and whose connection could not write after it. The emptying waits for no reader on the log and no writer (busy
+    // at once); a transaction begun meanwhile waits inside SQLite for that moment and reads the emptied log.
+    const NoReadOfTheFile noRead(db);
+    if (!noRead.held())
+        return Outcome::Later;
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr) != SQLITE_OK)
+        return Outcome::Later;
+    return logFrames == 0 ? Outcome::Emptied : Outcome::Later;
 }
 
 } // namespace
@@ -90,32 +160,21 @@ void LogFolder::run()
             if (opened)
                 connection = std::move(opened.value());
         }
-        enum { Folded, Later, Never } outcome = Never;
+        Outcome outcome = Outcome::Never;
         if (connection) {
             const std::lock_guard folding(ScopedConnection::checkpointMutex());
             // Never while the file is replaced: the log at the name may be the other file's.
-            if (!connection->lostItsName()) {
-                sqlite3* db = sqliteHandle(connection->database());
-                // A read first: a connection learns that the file is in write-ahead mode (again) from its header.
-                sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-                int logFrames = -1;
-                int folded = -1;
-                // Passive: every page goes into the file once no reader of ours still needs the log, and the log
-                // then gives nobody anything (its index says so). Never begun anew from here: that would fail a
-                // writer of ours whose read began before (SQLITE_BUSY_SNAPSHOT). The next write begins it anew, and
-                // the close removes it.
-                const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
-                outcome = rc == SQLITE_OK && logFrames == folded ? Folded : Later;
-            }
+            if (!connection->lostItsName())
+                outcome = foldAndEmpty(sqliteHandle(connection->database()), m_file + QStringLiteral("-wal"));
         }
         lock.lock();
-        if (outcome == Later) {
+        if (outcome == Outcome::Later) {
             // A reader of ours still on the log, or a writer: tried again shortly, or at the next commit.
             m_changed.wait_for(lock, kRetry, [&] { return m_stop; });
             continue;
         }
         handled = asked;
-        if (outcome == Folded)
+        if (outcome == Outcome::Emptied)
             m_folded = asked;
         m_changed.notify_all();
     }

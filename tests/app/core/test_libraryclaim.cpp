@@ -14,11 +14,16 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace app;
@@ -367,6 +372,51 @@ private Q_SLOTS:
         QCOMPARE(first.requests(), 1);
     }
 
+    // The maker moves its claim onto the library it made while another start holds the library's lock for a moment,
+    // as a start does that tests it: the maker waits for it, and the claim is the library's from then on.
+    void aMakerMovesOntoItsLibraryPastAStartThatHoldsItForAMoment()
+    {
+        QVERIFY(QFile::remove(m_library));
+        Holder maker(m_library, Holder::Answers::Yes);
+        QCOMPARE(maker.outcome(), ClaimOutcome::Ours);
+        {
+            QFile library(m_library);
+            QVERIFY(library.open(QIODevice::WriteOnly));
+        }
+        const QByteArray file = QFile::encodeName(QFileInfo(m_library).canonicalFilePath());
+        int other = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+        const auto closeOther = qScopeGuard([&other] {
+            if (other >= 0)
+                ::close(other);
+        });
+        QVERIFY(other >= 0);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        QVERIFY(::fcntl(other, F_OFD_SETLK, &whole) == 0);
+        // Every attempt of the maker opens the library and closes it again when the lock is not to be had.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, file.constData(), IN_CLOSE) >= 0);
+
+        std::thread moving([&maker] { maker.made(); });
+        pollfd attempt = {watch, POLLIN, 0};
+        const bool met = ::poll(&attempt, 1, 30000) == 1;
+        ::close(std::exchange(other, -1)); // the other start goes on its way
+        moving.join();
+
+        QVERIFY(met);
+        QVERIFY(!QFileInfo::exists(LibraryLock::lockPath(m_library)));
+        QCOMPARE(LibraryLock(QString::fromLocal8Bit(file)).state(), LibraryLock::State::HeldElsewhere);
+        const QString hardLink = m_dir.filePath(QStringLiteral("hard.db"));
+        QVERIFY(::link(file.constData(), QFile::encodeName(hardLink).constData()) == 0);
+        QCOMPARE(LibraryClaim::take(
+                     hardLink, [] {}, Long)
+                     .outcome,
+                 ClaimOutcome::BroughtForward);
+    }
+
     void aHolderThatCannotBeAskedIsSaid_data()
     {
         QTest::addColumn<QString>("holder");
@@ -448,6 +498,75 @@ private Q_SLOTS:
 
         QVERIFY(QFileInfo(ShowRequests::nameFor(file)).fileName() != mine);
         QVERIFY(QFileInfo(ShowRequests::makerNameFor(file)).fileName() != mineToMake);
+    }
+
+    // Two libraries on two file systems whose files have the same number: each program is found by its own.
+    void librariesOfTheSameNumberOnTwoFileSystemsKeepTheirOwnPrograms()
+    {
+        QStringList mounts;
+        const auto unmount = qScopeGuard([&mounts] {
+            for (const QString& mounted : std::as_const(mounts))
+                ::umount2(QFile::encodeName(mounted).constData(), MNT_DETACH);
+        });
+        QStringList libraries;
+        for (const char* name : {"first", "second"}) {
+            const QString folder = m_dir.filePath(QString::fromLatin1(name));
+            QVERIFY(QDir().mkpath(folder));
+            if (::mount("ravelo-test", QFile::encodeName(folder).constData(), "tmpfs", 0, nullptr) != 0)
+                QSKIP("cannot mount a file system here");
+            mounts << folder;
+            libraries << QDir(folder).filePath(QStringLiteral("Ravelo.db"));
+            QFile library(libraries.last());
+            QVERIFY(library.open(QIODevice::WriteOnly));
+        }
+        struct stat first = {};
+        struct stat second = {};
+        QVERIFY(::stat(QFile::encodeName(libraries[0]).constData(), &first) == 0);
+        QVERIFY(::stat(QFile::encodeName(libraries[1]).constData(), &second) == 0);
+        QVERIFY(first.st_dev != second.st_dev);
+        if (first.st_ino != second.st_ino)
+            QSKIP("the file systems here number their files apart");
+        {
+            Holder one(libraries[0], Holder::Answers::Yes);
+            Holder other(libraries[1], Holder::Answers::Yes);
+            QCOMPARE(one.outcome(), ClaimOutcome::Ours);
+            QCOMPARE(other.outcome(), ClaimOutcome::Ours);
+
+            // A later start on each library asks that library's program.
+            for (int i = 0; i < 2; ++i) {
+                const LibraryClaim::Taken later = LibraryClaim::take(
+                    libraries[i], [] {}, Long);
+                QCOMPARE(later.outcome, ClaimOutcome::BroughtForward);
+                QCOMPARE(one.requests(), 1);
+                QCOMPARE(other.requests(), i);
+            }
+        }
+    }
+
+    // A start that makes the library holds a lock file beside it while it does, and a start of another account on
+    // the same library must be able to test it whatever the maker's umask: it meets the maker, not a file it may not
+    // open.
+    void aMakersLockFileIsTestedByAnotherAccount()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root acts as another account");
+        QVERIFY(QFile::remove(m_library));
+        QVERIFY(AsUnprivilegedUser::handOver(m_dir.path()));
+        const mode_t umask = ::umask(077); // the maker's, which leaves its files to itself alone
+        const auto restoreUmask = qScopeGuard([umask] { ::umask(umask); });
+        Holder maker(m_library, Holder::Answers::Yes);
+        QCOMPARE(maker.outcome(), ClaimOutcome::Ours);
+        QVERIFY(QFileInfo::exists(LibraryLock::lockPath(m_library)));
+        const QString file =
+            QFileInfo(m_dir.filePath(QStringLiteral("data"))).canonicalFilePath() + QStringLiteral("/Ravelo.db");
+        AsUnprivilegedUser other;
+        if (!other.ok())
+            QSKIP("cannot run as another account");
+
+        LibraryLock lock(file);
+
+        QCOMPARE(lock.state(), LibraryLock::State::HeldElsewhere);
+        QCOMPARE(lock.problem(), QString());
     }
 
     void aLockFileThatMayNotBeOpened_data()

@@ -259,6 +259,9 @@ private Q_SLOTS:
         QCOMPARE(store.calls.isEmpty(), !ours);
         QCOMPARE(hooks.calls, ours ? QStringList({"splash", "runtime"}) : QStringList());
         QCOMPARE(LS(Str::Str_LanguageName), QStringLiteral("简体中文GB2312"));
+        // A library left to the start that has it, even one still to be made, is no fault of anything.
+        QCOMPARE(readBytes(home.filePath("data/ErrorLog.log")), QByteArray());
+        QCOMPARE(plan.config.problem, QString());
     }
 
     void missingSearchTextsAreRebuiltAfterTheWindowShows()
