@@ -289,7 +289,7 @@ void EditorPane::connectEditor()
     });
     connect(m_editor, &ContentEdit::textRefused, this, [this](BodyRefusal refusal) {
         m_pasteTakenBack = true;
-        informUser(this, bodyRefusedText(refusal, m_importing ? BodyChange::Import : BodyChange::Paste));
+        informUser(this, bodyRefusedText(refusal, m_bodyChange));
     });
     // A cancelled paste leaves the document marked as it was before.
     connect(m_editor, &ContentEdit::longPasteStarted, this,
@@ -1163,8 +1163,8 @@ void EditorPane::mnuImport()
         return readImportFile(chosen->first());
     }();
     if (!read) {
-        reportFailure(this, QStringLiteral("Frm_Main\\mnuImport_Click"),
-                      app::LS(Str::Msg_ImportFileFailed).arg(read.errorText()), app::Err_FileAccess);
+        reportFailure(this, QStringLiteral("Frm_Main\\mnuImport_Click"), read.errorText(), app::Err_FileAccess,
+                      importFailedText(read.kind()));
         return;
     }
     if (read->tooLarge) {
@@ -1172,13 +1172,15 @@ void EditorPane::mnuImport()
         return;
     }
     if (read->kind != Imported::Nothing) {
-        m_importing = true;
+        m_bodyChange = BodyChange::Import;
         const bool replaced = m_editor->replaceWithFile(*read);
-        m_importing = false;
+        m_bodyChange = BodyChange::Paste;
         if (!replaced)
             return;
     }
     m_document->setModifiedMark(true);
+    if (read->encodingGuessed)
+        informUser(this, encodingGuessedText(read->encoding));
 }
 
 void EditorPane::insertPicture(const QString& filter, const QString& location)

@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -34,6 +35,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace documents;
 
@@ -1021,30 +1024,83 @@ private Q_SLOTS:
         QVERIFY2(said.first().contains(QRegularExpression(size)), qPrintable(said.first()));
     }
 
-    // A file that cannot be read is said to be so, in the person's language; the document stays as it was.
+    // A file that cannot be read is said to be so, with the reason in the person's language and no number; the
+    // document stays as it was. A pipe is refused without a wait for something to be written into it.
     void aFailedImportSaysWhy_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("ENGLISH");
-        QTest::newRow("Chinese") << QStringLiteral("CHINESE");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("a folder") << QStringLiteral("ENGLISH") << "a folder.txt" << int(Str::Str_ImportFolder);
+        QTest::newRow("a folder, in Chinese")
+            << QStringLiteral("CHINESE") << "a folder.txt" << int(Str::Str_ImportFolder);
+        QTest::newRow("a pipe") << QStringLiteral("ENGLISH") << "fifo.txt" << int(Str::Str_ImportNotAFile);
+        QTest::newRow("a pipe, in Chinese") << QStringLiteral("CHINESE") << "fifo.txt" << int(Str::Str_ImportNotAFile);
+        QTest::newRow("an input/output error")
+            << QStringLiteral("ENGLISH") << "mem.txt" << int(Str::Str_ImportDeviceError);
+        QTest::newRow("an input/output error, in Chinese")
+            << QStringLiteral("CHINESE") << "mem.txt" << int(Str::Str_ImportDeviceError);
     }
 
     void aFailedImportSaysWhy()
     {
         QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(int, reason);
         app::LoadLanguage(language);
         openStored(*m);
-        const QString path = m->home.filePath(QStringLiteral("a folder.txt"));
-        QVERIFY(QDir().mkpath(path));
+        const QString path = m->home.filePath(name);
+        if (name.startsWith(QLatin1String("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (name.startsWith(QLatin1String("mem")))
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path)); // its address 0 is never mapped
+        else
+            QVERIFY(QDir().mkpath(path));
         m->dialogs.answerFiles(QStringList{path});
-        m->pane->mnuImport();
+        {
+            const Watchdog watchdog(std::chrono::seconds(60), 512);
+            m->pane->mnuImport();
+        }
 
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
         QVERIFY(!m->marked());
-        const QStringList said = m->messageTexts();
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().contains(app::LS(Str::Msg_ImportFileFailed).section(QStringLiteral("%1"), 0, 0)),
-                 qPrintable(said.first()));
+        QCOMPARE(m->messageTexts(), QStringList{app::LS(Str::Msg_ImportFileFailed).arg(app::LS(Str::Id(reason)))});
+    }
+
+    // A text file comes in as it was written when its bytes plainly say how, UTF-16 without its mark too, with nothing
+    // to say; where its encoding is a guess, the person is told which encoding it was read as.
+    void anImportReadByAGuessSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("guess"); // the encoding said; empty: nothing said
+        const QString text = QStringLiteral("中文 notes\n第二行");
+        QStringEncoder gb("GB18030");
+        QStringEncoder utf16le(QStringEncoder::Utf16LE);
+        QStringEncoder utf16be(QStringEncoder::Utf16BE);
+        QTest::newRow("GB18030") << QStringLiteral("ENGLISH") << QByteArray(gb(text)) << "GB18030";
+        QTest::newRow("GB18030, in Chinese") << QStringLiteral("CHINESE") << QByteArray(gb(text)) << "GB18030";
+        QTest::newRow("UTF-16 without its mark") << QStringLiteral("ENGLISH") << QByteArray(utf16le(text)) << "";
+        QTest::newRow("UTF-16 without its mark, big end first")
+            << QStringLiteral("CHINESE") << QByteArray(utf16be(text)) << "";
+    }
+
+    void anImportReadByAGuessSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, guess);
+        app::LoadLanguage(language);
+        openStored(*m);
+        const QString path = m->home.filePath(QStringLiteral("notes.txt"));
+        writeFile(path, bytes);
+        m->dialogs.answerFiles(QStringList{path});
+        m->pane->mnuImport();
+
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("中文 notes\n第二行"));
+        QVERIFY(m->marked());
+        QCOMPARE(m->messageTexts(),
+                 guess.isEmpty() ? QStringList() : QStringList{app::LS(Str::Msg_ImportEncodingGuessed).arg(guess)});
     }
 
     // A stored body the editor refuses is not out of reach: the refusal offers to save its text to a file, through

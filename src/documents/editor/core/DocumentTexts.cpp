@@ -66,6 +66,35 @@ QString importFileTooLargeText(qint64 fileBytes)
         .arg(megabytes(fileBytes), QString::number(double(bodylimits::MaxBytes) / 1e6));
 }
 
+QString importFailedText(BodyFileError error)
+{
+    Str::Id why = Str::Str_ImportUnreadable;
+    switch (error) {
+    case BodyFileError::Missing: why = Str::Str_ImportMissing; break;
+    case BodyFileError::Denied: why = Str::Str_ImportDenied; break;
+    case BodyFileError::Folder: why = Str::Str_ImportFolder; break;
+    case BodyFileError::NotAFile: why = Str::Str_ImportNotAFile; break;
+    case BodyFileError::DeviceError: why = Str::Str_ImportDeviceError; break;
+    case BodyFileError::Read:
+    case BodyFileError::Write: break;
+    }
+    return app::LS(Str::Msg_ImportFileFailed).arg(app::LS(why));
+}
+
+QString encodingGuessedText(TextEncoding encoding)
+{
+    // The encodings' own names, which both languages use.
+    QString name;
+    switch (encoding) {
+    case TextEncoding::Utf8: name = QStringLiteral("UTF-8"); break;
+    case TextEncoding::Utf16LE: name = QStringLiteral("UTF-16LE"); break;
+    case TextEncoding::Utf16BE: name = QStringLiteral("UTF-16BE"); break;
+    case TextEncoding::Gb18030: name = QStringLiteral("GB18030"); break;
+    case TextEncoding::Latin1: name = QStringLiteral("ISO 8859-1"); break;
+    }
+    return app::LS(Str::Msg_ImportEncodingGuessed).arg(name);
+}
+
 QString picturesLeftOutText(const PicturesLeftOut& leftOut)
 {
     QStringList why;
