@@ -618,9 +618,12 @@ enum Id : int {
     Str_ImportDeviceError = 609,
     Str_ImportUnreadable = 610,
     Msg_ImportEncodingGuessed = 611,
+    Msg_NumberedLinesTooLarge = 612,
+    Msg_NumberedLinesTooManyLines = 613,
+    Msg_NumberedLinesParagraphTooLong = 614,
 };
 
-inline constexpr int Count = 611;
+inline constexpr int Count = 614;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1235,6 +1238,9 @@ inline constexpr std::array<const char*, Count> Names = {
     "Str_ImportDeviceError",
     "Str_ImportUnreadable",
     "Msg_ImportEncodingGuessed",
+    "Msg_NumberedLinesTooLarge",
+    "Msg_NumberedLinesTooManyLines",
+    "Msg_NumberedLinesParagraphTooLong",
 };
 
 } // namespace Str

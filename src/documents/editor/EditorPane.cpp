@@ -8,6 +8,7 @@
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/BodyPrinting.h"
+#include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/LargeBody.h"
 #include "documents/editor/core/PictureFileFilter.h"
 #include "documents/editor/core/SelectionStatus.h"
@@ -1125,9 +1126,20 @@ void EditorPane::Insert_NO()
         informUser(this, app::LS(Str::Msg_InputNumber));
         return;
     }
-    const QString lines = formatting::numberedLines(from, to);
-    if (!lines.isEmpty())
-        onSelection([&](QTextCursor& cursor) { cursor.insertText(lines); });
+    if (from > to)
+        return;
+    // Counted before they are made: an end number of a few more digits would make more text than memory holds.
+    const QTextCursor caret = m_editor->textCursor();
+    const QFont letters = caret.charFormat().font().resolve(m_editor->document()->defaultFont());
+    if (const std::optional<BodyRefusal> refusal =
+            refusalOf(bytesAfterInsert(caret, formatting::numberedLinesBytes(from, to)), letters)) {
+        informUser(this, bodyRefusedText(*refusal, BodyChange::NumberedLines));
+        return;
+    }
+    // In as a paste of them goes: held to the body's other limits, a part at a time when long, one undo step.
+    m_bodyChange = BodyChange::NumberedLines;
+    m_editor->insertPlainText(formatting::numberedLines(from, to));
+    m_bodyChange = BodyChange::Paste;
 }
 
 void EditorPane::IncreaseIndent()

@@ -6,6 +6,7 @@
 #include "controls/LongJobDialog.h"
 #include "controls/asRuler.h"
 #include "documents/editor/WordCountPanel.h"
+#include "documents/editor/core/TextFormatting.h"
 #include "documents/editor/frm_Find.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListStart.h"
@@ -376,6 +377,96 @@ private Q_SLOTS:
                  (QStringList{app::LS(Str::Msg_InputStartNumber), app::LS(Str::Msg_InputEndNumber)}));
         QCOMPARE(m->editor()->toPlainText(), body);
         QCOMPARE(m->messageTexts(), refused ? QStringList{app::LS(Str::Msg_InputNumber)} : QStringList{});
+    }
+
+    // Numbered lines hold a body's limits as a paste does, and say them in the paste's words; an end number of many
+    // digits is refused at once, its lines counted rather than made. The body stays as it was, unmarked.
+    void numberedLinesPastTheLimitsAreRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("1 to 2,000,000") << "ENGLISH"
+                                        << "2000000" << int(Str::Msg_NumberedLinesTooLarge) << "16\\.9 MB";
+        QTest::newRow("1 to 2,000,000, in Chinese") << "CHINESE"
+                                                    << "2000000" << int(Str::Msg_NumberedLinesTooLarge) << "16\\.9 MB";
+        QTest::newRow("1 to a million billion")
+            << "ENGLISH"
+            << "1000000000000000" << int(Str::Msg_NumberedLinesTooLarge) << "16888888888\\.9 MB";
+        QTest::newRow("1 to the largest number")
+            << "ENGLISH"
+            << "9223372036854775807" << int(Str::Msg_NumberedLinesTooLarge) << "\\d{13}\\.\\d MB";
+        QTest::newRow("more lines than Qt can lay out")
+            << "ENGLISH"
+            << "600000" << int(Str::Msg_NumberedLinesTooManyLines) << "600,00\\d ";
+    }
+
+    void numberedLinesPastTheLimitsAreRefused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, last);
+        QFETCH(int, message);
+        QFETCH(QString, size);
+        app::LoadLanguage(language);
+        m->newDocument(QStringLiteral("x"));
+        m->select(0, 0);
+        m->pane->document().setModifiedMark(false);
+        m->prompter.answerInput(QStringLiteral("1"));
+        m->prompter.answerInput(last);
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            m->action("NumberBullet")->trigger();
+        }
+
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("x"));
+        QVERIFY(!m->marked());
+        const QStringList said = m->messageTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(app::LS(Str::Id(message)).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(said.first()));
+        QVERIFY2(said.first().contains(QRegularExpression(size)), qPrintable(said.first()));
+    }
+
+    // Many numbered lines go in as a large paste does: a part at a time under the progress box, the window answering,
+    // as one step to undo, and put back by the redo's key. Cancel there leaves the body as it was, unmarked, nothing to
+    // redo.
+    void manyNumberedLinesComeInUnderTheProgressBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("English") << QStringLiteral("ENGLISH") << false;
+        QTest::newRow("Chinese") << QStringLiteral("CHINESE") << false;
+        QTest::newRow("cancelled") << QStringLiteral("ENGLISH") << true;
+    }
+
+    void manyNumberedLinesComeInUnderTheProgressBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, cancel);
+        app::LoadLanguage(language);
+        openStored(*m);
+        m->prompter.answerInput(QStringLiteral("1"));
+        m->prompter.answerInput(QStringLiteral("200000"));
+        const BoxSeen box = watchTheBox(
+            *m, [&] { m->action("NumberBullet")->trigger(); }, cancel);
+
+        QVERIFY2(box.shown, "the window did not answer under a progress box while the lines came in");
+        QCOMPARE(box.cancel, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));
+        QVERIFY(m->prompter.messages().isEmpty());
+        if (cancel) {
+            QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+            QVERIFY(!m->marked());
+            QVERIFY(!m->editor()->document()->isRedoAvailable());
+            return;
+        }
+        const QString lines = QStringLiteral("alpha ") + formatting::numberedLines(1, 200000);
+        QCOMPARE(m->editor()->toPlainText(), lines);
+        QVERIFY(m->marked());
+        m->pane->mnuUndo();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
+        QCOMPARE(m->editor()->toPlainText(), lines);
     }
 
     void commandsNeedAnOpenDocument_data()

@@ -41,20 +41,29 @@ QString megabytes(qint64 bytes)
 
 QString bodyRefusedText(const BodyRefusal& refusal, BodyChange change)
 {
-    const auto said = [change](Str::Id paste, Str::Id open, Str::Id import) {
-        return app::LS(change == BodyChange::Paste ? paste : change == BodyChange::Open ? open : import);
+    const auto said = [change](Str::Id paste, Str::Id open, Str::Id import, Str::Id numbered) {
+        switch (change) {
+        case BodyChange::Paste: return app::LS(paste);
+        case BodyChange::Open: return app::LS(open);
+        case BodyChange::Import: return app::LS(import);
+        case BodyChange::NumberedLines: return app::LS(numbered);
+        }
+        return app::LS(paste);
     };
     // Numbers as both languages write them: 1,234,567.
     const QLocale numbers(QLocale::English);
     switch (refusal.limit) {
     case BodyRefusal::Bytes:
-        return said(Str::Msg_PasteTooLarge, Str::Msg_OpenTooLarge, Str::Msg_ImportTooLarge)
+        return said(Str::Msg_PasteTooLarge, Str::Msg_OpenTooLarge, Str::Msg_ImportTooLarge,
+                    Str::Msg_NumberedLinesTooLarge)
             .arg(megabytes(refusal.size), QString::number(double(refusal.allowed) / 1e6));
     case BodyRefusal::Lines:
-        return said(Str::Msg_PasteTooManyLines, Str::Msg_OpenTooManyLines, Str::Msg_ImportTooManyLines)
+        return said(Str::Msg_PasteTooManyLines, Str::Msg_OpenTooManyLines, Str::Msg_ImportTooManyLines,
+                    Str::Msg_NumberedLinesTooManyLines)
             .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
     case BodyRefusal::Paragraph:
-        return said(Str::Msg_PasteParagraphTooLong, Str::Msg_OpenParagraphTooLong, Str::Msg_ImportParagraphTooLong)
+        return said(Str::Msg_PasteParagraphTooLong, Str::Msg_OpenParagraphTooLong, Str::Msg_ImportParagraphTooLong,
+                    Str::Msg_NumberedLinesParagraphTooLong)
             .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
     }
     return QString();

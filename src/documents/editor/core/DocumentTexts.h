@@ -16,7 +16,7 @@ QString appTitle();
 QString bodyReadInPartText(const rtf::ReadReport& read);
 
 // What would have brought a body past the editor's limits.
-enum class BodyChange { Paste, Open, Import };
+enum class BodyChange { Paste, Open, Import, NumberedLines };
 
 // What the person is told of a text refused for the editor's limits: what was refused, the size it would make and
 // the limit.
