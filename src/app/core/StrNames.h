@@ -621,9 +621,10 @@ enum Id : int {
     Msg_NumberedLinesTooLarge = 612,
     Msg_NumberedLinesTooManyLines = 613,
     Msg_NumberedLinesParagraphTooLong = 614,
+    Msg_SaveFileTooLarge = 615,
 };
 
-inline constexpr int Count = 614;
+inline constexpr int Count = 615;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1241,6 +1242,7 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_NumberedLinesTooLarge",
     "Msg_NumberedLinesTooManyLines",
     "Msg_NumberedLinesParagraphTooLong",
+    "Msg_SaveFileTooLarge",
 };
 
 } // namespace Str
