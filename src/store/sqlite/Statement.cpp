@@ -16,7 +16,7 @@ StoreError sqliteError(sqlite3* db, int code)
     const int extended = told ? sqlite3_extended_errcode(db) : code;
     const QString text = QString::fromUtf8(told ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     StoreErrorKind kind = StoreErrorKind::Sql;
-    if (writtenPastFileSizeLimit(db, extended))
+    if (told && writtenPastFileSizeLimit(db, extended))
         return storeError(StoreErrorKind::FileTooLarge, text, extended);
     switch (code & 0xff) {
     case SQLITE_BUSY:
