@@ -1,5 +1,6 @@
-// Large plain texts in the editor as a person meets them: pasted by Ctrl+V's path into a shown editor, and a large
-// body saved and opened through the editor pane in a library, the window's event loop watched meanwhile.
+// Large plain texts in the editor as a person meets them: pasted by Ctrl+V's path into a shown editor, a large body
+// saved and opened through the editor pane in a library, and many numbered lines, the window's event loop watched
+// meanwhile.
 #include "Bench.h"
 #include "StallWatch.h"
 
@@ -12,6 +13,7 @@
 #include "support/library/StoreFixture.h"
 #include "support/ui/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -246,6 +248,46 @@ int throughThePane(int megabytes)
     return missed;
 }
 
+// Numbered lines by the toolbar's button through the pane, as a person asks for them: 1 to 200,000 come in a part at
+// a time under the progress box, and go back and again by the keys; 1 to a million billion are refused at once, their
+// size counted rather than made. Returns the goals missed.
+int numberedLinesThroughThePane()
+{
+    PaneInALibrary library;
+    if (!library.ok()) {
+        reportLine(QStringLiteral("a library for the pane: not made MISSED"));
+        return 1;
+    }
+    documents::EditorPane& pane = library.pane;
+    auto* button = pane.findChild<QAction*>(QStringLiteral("NumberBullet"));
+    int missed = 0;
+    for (const QString& last : {QStringLiteral("200000"), QStringLiteral("1000000000000000")}) {
+        pane.document().setModifiedMark(false);
+        pane.Add_Code(QStringLiteral("Letters"), QStringLiteral("Home"));
+        library.prompter.answerInput(QStringLiteral("1"));
+        library.prompter.answerInput(last);
+        const qsizetype told = library.prompter.messages().size();
+        const Watched run = watched([&] { button->trigger(); });
+        const bool refused = library.prompter.messages().size() > told;
+        const int lines = pane.editor()->document()->blockCount() - 1;
+        reportLine(QStringLiteral("numbered lines 1 to %1 by the toolbar's button: %2, %3")
+                       .arg(last)
+                       .arg(refused ? QStringLiteral("refused with the size they would make and the limit")
+                                    : QStringLiteral("%1 lines came in").arg(lines))
+                       .arg(figures(run)));
+        missed += !reportMs(QStringLiteral("  longest stall of the window"), run.longestStallMs, 1000);
+        if (refused)
+            continue;
+        pane.editor()->setFocus();
+        const Watched undone = watched([&] { QTest::keySequence(pane.editor(), QKeySequence::Undo); });
+        const Watched redone = watched([&] { QTest::keySequence(pane.editor(), QKeySequence::Redo); });
+        reportLine(QStringLiteral("  undo / redo by key: %1 / %2").arg(figures(undone), figures(redone)));
+        missed += !reportMs(QStringLiteral("  longest stall of the window, undo or redo"),
+                            std::max(undone.longestStallMs, redone.longestStallMs), 1000);
+    }
+    return missed;
+}
+
 // The measure of a page's text that decides, before the page is read, whether it is refused: pages a person could
 // paste that are made of little but ampersands. Returns the goals missed.
 int measurePages()
@@ -280,6 +322,7 @@ int runEditorLarge(const BenchOptions&)
     for (const int megabytes : {4, 9, 12})
         missed += pasteIntoTheEditor(megabytes, true);
     missed += throughThePane(9);
+    missed += numberedLinesThroughThePane();
     missed += pasteIntoTheEditor(50);
     return missed;
 }

@@ -240,7 +240,7 @@ StoreStatus Library::endTransaction(int level, bool commit)
     const QString savepoint = QStringLiteral("ravelo_%1").arg(level - 1);
     if (commit) {
         if (!q.exec(level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint))
-            return sqlError(q.lastError());
+            return sqlError(q);
         if (level == 1)
             LogFolder::committed(m_file);
     } else if (level == 1) {

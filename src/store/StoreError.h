@@ -23,6 +23,7 @@ enum class StoreErrorKind {
     Cancelled,       // the user stopped a long job; nothing was changed but derived search texts it kept
     IndexBuilding,   // the search texts are still being built: a body search cannot answer yet
     Replaced,        // the path no longer names the open file: another program replaced, moved or removed it
+    FileTooLarge,    // a write would take a file past the largest size the system lets this program write (EFBIG)
 };
 
 // Why a store call failed: kind, SQLite's own code (0 when none) and a readable text.

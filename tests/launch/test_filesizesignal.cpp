@@ -1,8 +1,11 @@
+#include "LaunchedProgram.h"
 #include "launch/FileSizeSignal.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +56,37 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Config.ini"});
+    }
+
+    // The program's own start ignores the signal, however it was started: the signal sent to the running program
+    // leaves it running, and the end of the session then ends it as it always does.
+    void theProgramsStartIgnoresTheSignal()
+    {
+        TempHome home;
+        prepareSmallLibrary(home, "English", nullptr);
+        const QString library = QFileInfo(home.filePath("data/Ravelo.db")).canonicalFilePath();
+        QProcess program;
+        // As a shell starts it: the signal's default action, nothing blocked; and no core file should it end it.
+        program.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            const rlimit noCore = {0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+        });
+        startProgram(program, home.path());
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(listensFor(library) || program.state() != QProcess::Running, 60000);
+        QCOMPARE(program.state(), QProcess::Running);
+
+        const pid_t started = pid_t(program.processId());
+        QCOMPARE(::kill(started, SIGXFSZ), 0);
+        QCOMPARE(::kill(started, SIGTERM), 0);
+        QVERIFY(program.waitForFinished(60000));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("ended by signal %1").arg(program.exitCode())));
+        QCOMPARE(program.exitCode(), 0);
     }
 };
 

@@ -611,9 +611,20 @@ enum Id : int {
     Msg_SaveRefusedText = 602,
     Msg_RefusedTextNotSaved = 603,
     Msg_LoginNotSavedDiskFull = 604,
+    Str_ImportFolder = 605,
+    Str_ImportNotAFile = 606,
+    Str_ImportMissing = 607,
+    Str_ImportDenied = 608,
+    Str_ImportDeviceError = 609,
+    Str_ImportUnreadable = 610,
+    Msg_ImportEncodingGuessed = 611,
+    Msg_NumberedLinesTooLarge = 612,
+    Msg_NumberedLinesTooManyLines = 613,
+    Msg_NumberedLinesParagraphTooLong = 614,
+    Msg_SaveFileTooLarge = 615,
 };
 
-inline constexpr int Count = 604;
+inline constexpr int Count = 615;
 
 // Names[id - 1] is the name of entry id.
 inline constexpr std::array<const char*, Count> Names = {
@@ -1221,6 +1232,17 @@ inline constexpr std::array<const char*, Count> Names = {
     "Msg_SaveRefusedText",
     "Msg_RefusedTextNotSaved",
     "Msg_LoginNotSavedDiskFull",
+    "Str_ImportFolder",
+    "Str_ImportNotAFile",
+    "Str_ImportMissing",
+    "Str_ImportDenied",
+    "Str_ImportDeviceError",
+    "Str_ImportUnreadable",
+    "Msg_ImportEncodingGuessed",
+    "Msg_NumberedLinesTooLarge",
+    "Msg_NumberedLinesTooManyLines",
+    "Msg_NumberedLinesParagraphTooLong",
+    "Msg_SaveFileTooLarge",
 };
 
 } // namespace Str

@@ -305,7 +305,8 @@ bool ContentEdit::changeInParts(QTextCursor& cursor, const std::shared_ptr<QText
     {
         StepProgress progress(this);
         // Stopped, what came in goes again, as a plain text does.
-        done = insertDocument(cursor, *source, [&] { opening(cursor); }, progress);
+        done = insertDocument(
+            cursor, *source, [&] { opening(cursor); }, progress);
     }
     if (!done) {
         Q_EMIT longPasteCancelled();
@@ -314,7 +315,8 @@ bool ContentEdit::changeInParts(QTextCursor& cursor, const std::shared_ptr<QText
     if (source->characterCount() > LongTextCharacters) {
         // Its pictures are the body's already, under the names the source now has.
         rememberLargeChange(before, [source, opening](QTextCursor& at, base::Progress& progress) {
-            return copyInParts(at, *source, [&] { opening(at); }, progress);
+            return copyInParts(
+                at, *source, [&] { opening(at); }, progress);
         });
     }
     return true;
@@ -422,23 +424,19 @@ bool ContentEdit::refusedBeforeReading(const QTextCursor& cursor, const QByteArr
     // Qt takes longer to read a page than to lay it out: one whose text alone takes the body past its bytes is
     // refused before it is read. Its paragraphs and height are known once it is.
     const qint64 added = rtf.isEmpty() ? pageTextBytes(html) : richTextBytes(rtf);
-    BodySize size = sizeAfterInsert(cursor, QString());
-    size.bytes += added;
-    size.height = 0;
-    size.longestParagraph = 0;
-    const std::optional<BodyRefusal> refusal = refusalOf(size, lettersAt(cursor));
+    const std::optional<BodyRefusal> refusal = refusalOf(bytesAfterInsert(cursor, added), lettersAt(cursor));
     if (refusal)
         Q_EMIT textRefused(*refusal);
     return refusal.has_value();
 }
 
-void ContentEdit::insertPlainText(const QString& text)
+bool ContentEdit::insertPlainText(const QString& text)
 {
     QTextCursor cursor = textCursor();
     const QFont letters = lettersAt(cursor);
     if (const std::optional<BodyRefusal> refusal = refusalOf(sizeAfterInsert(cursor, text), letters)) {
         Q_EMIT textRefused(*refusal);
-        return;
+        return false;
     }
     if (text.size() <= LongTextCharacters) {
         cursor.insertText(text);
@@ -455,7 +453,7 @@ void ContentEdit::insertPlainText(const QString& text)
         box.finish();
         if (!done) {
             Q_EMIT longPasteCancelled();
-            return;
+            return false;
         }
         rememberLargeChange(before, [text, letters](QTextCursor& at, base::Progress& again) {
             return insertTextInParts(at, text, letters, again);
@@ -463,6 +461,7 @@ void ContentEdit::insertPlainText(const QString& text)
     }
     setTextCursor(cursor);
     ensureCursorVisible();
+    return true;
 }
 
 void ContentEdit::insertPicture(const IntakeResult& taken)

@@ -36,6 +36,10 @@ public:
     // Inserts clipboard or dropped content at the caret, replacing the selection, as one undo step; also
     // while the box is read-only, for the commands that insert into a locked body.
     void insertContent(const QMimeData* source);
+    // Inserts plain text at the caret in place of the selection, as a paste of it goes: refused past the body's limits
+    // (said by textRefused), a long one a part at a time under the progress box, between longPasteStarted and, when the
+    // person stops it, longPasteCancelled; one undo step. True when the body took it.
+    bool insertPlainText(const QString& text);
     // Puts a file read for Import File in place of the whole body, as one undo step, as a paste goes: refused past
     // the body's limits (said by textRefused), a long one read on a thread of its own and laid out a part at a time
     // under the progress box, between longPasteStarted and, when the person stops it, longPasteCancelled. True when
@@ -90,8 +94,6 @@ protected:
 private:
     // Picture files a drop names, each taken in as Insert Picture takes it; false where the drop names other things.
     bool insertPictureFiles(const QMimeData& source);
-    // The plain-text paste: refused past the body's limits, a part at a time where it is long.
-    void insertPlainText(const QString& text);
     // A page, or rich text where `rtf` holds it, in place of the selection of `cursor`: refused past the body's
     // limits; a page, and long rich text, read on a thread of its own, and a long one laid out a part at a time,
     // under the progress box. `picture`: the source offers a picture beside it.

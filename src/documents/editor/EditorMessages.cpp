@@ -1,5 +1,6 @@
 #include "documents/editor/EditorMessages.h"
 
+#include "app/core/ErrorLog.h"
 #include "app/core/Helpers.h"
 #include "app/core/LanguageStrings.h"
 #include "controls/FileFilter.h"
@@ -31,6 +32,12 @@ void reportFailure(QWidget* parent, const QString& location, const QString& desc
 {
     controls::msgBox(parent, logFailure(location, description, number), controls::MsgButtons::Ok,
                      controls::MsgIcon::Critical, appTitle());
+}
+
+void reportFailure(QWidget* parent, const QString& location, const QString& logged, int number, const QString& said)
+{
+    app::WriteErrorLog(location, logged, number);
+    controls::msgBox(parent, said, controls::MsgButtons::Ok, controls::MsgIcon::Critical, appTitle());
 }
 
 controls::FileDialogRequest saveAsRequest()

@@ -17,6 +17,9 @@ void informUser(QWidget* parent, const QString& text);
 // A failure the user is told about and the error log keeps: "Error:" with the number, then what went wrong.
 void reportFailure(QWidget* parent, const QString& location, const QString& description, int number);
 
+// A failure the error log keeps with its number and the system's words, told to the user in theirs alone.
+void reportFailure(QWidget* parent, const QString& location, const QString& logged, int number, const QString& said);
+
 // The file picker of Save As: text or rich text, in the program's folder.
 controls::FileDialogRequest saveAsRequest();
 

@@ -8,6 +8,7 @@
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/BodyPrinting.h"
+#include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/LargeBody.h"
 #include "documents/editor/core/PictureFileFilter.h"
 #include "documents/editor/core/SelectionStatus.h"
@@ -289,7 +290,7 @@ void EditorPane::connectEditor()
     });
     connect(m_editor, &ContentEdit::textRefused, this, [this](BodyRefusal refusal) {
         m_pasteTakenBack = true;
-        informUser(this, bodyRefusedText(refusal, m_importing ? BodyChange::Import : BodyChange::Paste));
+        informUser(this, bodyRefusedText(refusal, m_bodyChange));
     });
     // A cancelled paste leaves the document marked as it was before.
     connect(m_editor, &ContentEdit::longPasteStarted, this,
@@ -1125,9 +1126,20 @@ void EditorPane::Insert_NO()
         informUser(this, app::LS(Str::Msg_InputNumber));
         return;
     }
-    const QString lines = formatting::numberedLines(from, to);
-    if (!lines.isEmpty())
-        onSelection([&](QTextCursor& cursor) { cursor.insertText(lines); });
+    if (from > to)
+        return;
+    // Counted before they are made: an end number of a few more digits would make more text than memory holds.
+    const QTextCursor caret = m_editor->textCursor();
+    const QFont letters = caret.charFormat().font().resolve(m_editor->document()->defaultFont());
+    if (const std::optional<BodyRefusal> refusal =
+            refusalOf(bytesAfterInsert(caret, formatting::numberedLinesBytes(from, to)), letters)) {
+        informUser(this, bodyRefusedText(*refusal, BodyChange::NumberedLines));
+        return;
+    }
+    // In as a paste of them goes: held to the body's other limits, a part at a time when long, one undo step.
+    m_bodyChange = BodyChange::NumberedLines;
+    m_editor->insertPlainText(formatting::numberedLines(from, to));
+    m_bodyChange = BodyChange::Paste;
 }
 
 void EditorPane::IncreaseIndent()
@@ -1163,8 +1175,8 @@ void EditorPane::mnuImport()
         return readImportFile(chosen->first());
     }();
     if (!read) {
-        reportFailure(this, QStringLiteral("Frm_Main\\mnuImport_Click"),
-                      app::LS(Str::Msg_ImportFileFailed).arg(read.errorText()), app::Err_FileAccess);
+        reportFailure(this, QStringLiteral("Frm_Main\\mnuImport_Click"), read.errorText(), app::Err_FileAccess,
+                      importFailedText(read.kind()));
         return;
     }
     if (read->tooLarge) {
@@ -1172,13 +1184,15 @@ void EditorPane::mnuImport()
         return;
     }
     if (read->kind != Imported::Nothing) {
-        m_importing = true;
+        m_bodyChange = BodyChange::Import;
         const bool replaced = m_editor->replaceWithFile(*read);
-        m_importing = false;
+        m_bodyChange = BodyChange::Paste;
         if (!replaced)
             return;
     }
     m_document->setModifiedMark(true);
+    if (read->encodingGuessed)
+        informUser(this, encodingGuessedText(read->encoding));
 }
 
 void EditorPane::insertPicture(const QString& filter, const QString& location)

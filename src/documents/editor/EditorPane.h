@@ -3,6 +3,7 @@
 #include "app/core/StrNames.h"
 #include "documents/editor/WordCountPanel.h"
 #include "documents/editor/core/DocumentCommands.h"
+#include "documents/editor/core/DocumentTexts.h"
 #include "documents/editor/core/EditorHost.h"
 #include "documents/editor/core/OpenDocument.h"
 #include "documents/editor/frm_Find.h"
@@ -248,8 +249,8 @@ private:
     // The paste just made was refused or cancelled, and the document marked as it was before it.
     bool m_pasteTakenBack = false;
     bool m_markedBeforePaste = false;
-    // A file is coming in by Import File: a refusal says so.
-    bool m_importing = false;
+    // What the body's change under way is, which a refusal names: a paste unless Import File or the numbered lines.
+    BodyChange m_bodyChange = BodyChange::Paste;
     bool m_draggingSplitter = false;
     int m_viewMode = 1;
     bool m_hRulerVisible = true;

@@ -31,6 +31,8 @@ template <typename T> RepositoryResult<T> failure(const store::StoreError& error
         kind = RepositoryError::Cancelled;
     else if (error.kind == store::StoreErrorKind::Replaced)
         kind = RepositoryError::Replaced;
+    else if (error.kind == store::StoreErrorKind::FileTooLarge)
+        kind = RepositoryError::FileTooLarge;
     return RepositoryResult<T>::fail(kind, error.text, error.code);
 }
 
@@ -119,7 +121,8 @@ RepositoryResult<SavedDocument> StoreDocumentRepository::save(const DocumentSave
     if (!result) {
         // A class gone since the document was opened is a failure of the save, not a missing document.
         if (result.error().kind == store::StoreErrorKind::Cancelled ||
-            result.error().kind == store::StoreErrorKind::Replaced)
+            result.error().kind == store::StoreErrorKind::Replaced ||
+            result.error().kind == store::StoreErrorKind::FileTooLarge)
             return failure<SavedDocument>(result.error());
         return RepositoryResult<SavedDocument>::fail(RepositoryError::Failed, result.errorText(), result.error().code);
     }

@@ -1,17 +1,29 @@
 #include "store/sqlite/Sql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace store {
+
+bool writtenPastFileSizeLimit(sqlite3* db, int code)
+{
+    // SQLite keeps on the connection the system's error number of its last read or write that failed. Such a write
+    // fails as a write, not as a full disk.
+    return db && (code & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == EFBIG;
+}
 
 namespace {
 
-StoreError classified(int code, const QString& text, bool isNumber)
+StoreError classified(int code, const QString& text, bool isNumber, sqlite3* db = nullptr)
 {
     StoreErrorKind kind = StoreErrorKind::Sql;
     const int primary = code & 0xff;
-    if (code == 1555 || code == 2067)
+    if (isNumber && writtenPastFileSizeLimit(db, code))
+        kind = StoreErrorKind::FileTooLarge;
+    else if (code == 1555 || code == 2067)
         kind = StoreErrorKind::Duplicate;
     else if (code == 275) // our only CHECK constraints are the length limits of typed texts
         kind = StoreErrorKind::TooLong;
@@ -37,16 +49,28 @@ StoreError sqlError(const QSqlError& error)
     return classified(code, error.databaseText().isEmpty() ? error.text() : error.databaseText(), isNumber);
 }
 
+StoreError sqlError(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    const QVariant handle = query.driver() ? query.driver()->handle() : QVariant();
+    sqlite3* db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3* const*>(handle.constData())
+                      : nullptr;
+    return classified(code, error.databaseText().isEmpty() ? error.text() : error.databaseText(), isNumber, db);
+}
+
 StoreError sqliteError(sqlite3* db)
 {
-    return classified(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), true);
+    return classified(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), true, db);
 }
 
 StoreStatus prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_list<QVariant> values)
 {
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        return sqlError(query.lastError());
+        return sqlError(query);
     for (const QVariant& value : values)
         query.addBindValue(value);
     return {};
@@ -55,7 +79,7 @@ StoreStatus prepareQuery(QSqlQuery& query, const QString& sql, std::initializer_
 StoreStatus execPrepared(QSqlQuery& query)
 {
     if (!query.exec())
-        return sqlError(query.lastError());
+        return sqlError(query);
     return {};
 }
 
@@ -69,7 +93,7 @@ StoreStatus runQuery(QSqlQuery& query, const QString& sql, std::initializer_list
 StoreStatus rowsEnded(const QSqlQuery& query)
 {
     if (query.lastError().isValid())
-        return sqlError(query.lastError());
+        return sqlError(query);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "store/sqlite/Statement.h"
 
 #include "platform/base/LargeBuffers.h"
+#include "store/sqlite/Sql.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -15,6 +16,8 @@ StoreError sqliteError(sqlite3* db, int code)
     const int extended = told ? sqlite3_extended_errcode(db) : code;
     const QString text = QString::fromUtf8(told ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     StoreErrorKind kind = StoreErrorKind::Sql;
+    if (told && writtenPastFileSizeLimit(db, extended))
+        return storeError(StoreErrorKind::FileTooLarge, text, extended);
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: kind = StoreErrorKind::Busy; break;

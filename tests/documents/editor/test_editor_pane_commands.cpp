@@ -6,6 +6,7 @@
 #include "controls/LongJobDialog.h"
 #include "controls/asRuler.h"
 #include "documents/editor/WordCountPanel.h"
+#include "documents/editor/core/TextFormatting.h"
 #include "documents/editor/frm_Find.h"
 #include "platform/rtf/ListDescription.h"
 #include "platform/rtf/ListStart.h"
@@ -26,6 +27,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -34,6 +36,8 @@
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace documents;
 
@@ -373,6 +377,96 @@ private Q_SLOTS:
                  (QStringList{app::LS(Str::Msg_InputStartNumber), app::LS(Str::Msg_InputEndNumber)}));
         QCOMPARE(m->editor()->toPlainText(), body);
         QCOMPARE(m->messageTexts(), refused ? QStringList{app::LS(Str::Msg_InputNumber)} : QStringList{});
+    }
+
+    // Numbered lines hold a body's limits as a paste does, and say them in the paste's words; an end number of many
+    // digits is refused at once, its lines counted rather than made. The body stays as it was, unmarked.
+    void numberedLinesPastTheLimitsAreRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("1 to 2,000,000") << "ENGLISH"
+                                        << "2000000" << int(Str::Msg_NumberedLinesTooLarge) << "16\\.9 MB";
+        QTest::newRow("1 to 2,000,000, in Chinese") << "CHINESE"
+                                                    << "2000000" << int(Str::Msg_NumberedLinesTooLarge) << "16\\.9 MB";
+        QTest::newRow("1 to a million billion")
+            << "ENGLISH"
+            << "1000000000000000" << int(Str::Msg_NumberedLinesTooLarge) << "16888888888\\.9 MB";
+        QTest::newRow("1 to the largest number")
+            << "ENGLISH"
+            << "9223372036854775807" << int(Str::Msg_NumberedLinesTooLarge) << "\\d{13}\\.\\d MB";
+        QTest::newRow("more lines than Qt can lay out")
+            << "ENGLISH"
+            << "600000" << int(Str::Msg_NumberedLinesTooManyLines) << "600,00\\d ";
+    }
+
+    void numberedLinesPastTheLimitsAreRefused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, last);
+        QFETCH(int, message);
+        QFETCH(QString, size);
+        app::LoadLanguage(language);
+        m->newDocument(QStringLiteral("x"));
+        m->select(0, 0);
+        m->pane->document().setModifiedMark(false);
+        m->prompter.answerInput(QStringLiteral("1"));
+        m->prompter.answerInput(last);
+        {
+            const Watchdog watchdog(std::chrono::seconds(120), 2048);
+            m->action("NumberBullet")->trigger();
+        }
+
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("x"));
+        QVERIFY(!m->marked());
+        const QStringList said = m->messageTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(app::LS(Str::Id(message)).section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(said.first()));
+        QVERIFY2(said.first().contains(QRegularExpression(size)), qPrintable(said.first()));
+    }
+
+    // Many numbered lines go in as a large paste does: a part at a time under the progress box, the window answering,
+    // as one step to undo, and put back by the redo's key. Cancel there leaves the body as it was, unmarked, nothing to
+    // redo.
+    void manyNumberedLinesComeInUnderTheProgressBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("English") << QStringLiteral("ENGLISH") << false;
+        QTest::newRow("Chinese") << QStringLiteral("CHINESE") << false;
+        QTest::newRow("cancelled") << QStringLiteral("ENGLISH") << true;
+    }
+
+    void manyNumberedLinesComeInUnderTheProgressBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, cancel);
+        app::LoadLanguage(language);
+        openStored(*m);
+        m->prompter.answerInput(QStringLiteral("1"));
+        m->prompter.answerInput(QStringLiteral("200000"));
+        const BoxSeen box = watchTheBox(
+            *m, [&] { m->action("NumberBullet")->trigger(); }, cancel);
+
+        QVERIFY2(box.shown, "the window did not answer under a progress box while the lines came in");
+        QCOMPARE(box.cancel, app::LS(Str::Cap_Frm_AddClass_Cmd_Cancel));
+        QVERIFY(m->prompter.messages().isEmpty());
+        if (cancel) {
+            QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+            QVERIFY(!m->marked());
+            QVERIFY(!m->editor()->document()->isRedoAvailable());
+            return;
+        }
+        const QString lines = QStringLiteral("alpha ") + formatting::numberedLines(1, 200000);
+        QCOMPARE(m->editor()->toPlainText(), lines);
+        QVERIFY(m->marked());
+        m->pane->mnuUndo();
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
+        QTest::keySequence(m->editor(), QKeySequence::Redo);
+        QCOMPARE(m->editor()->toPlainText(), lines);
     }
 
     void commandsNeedAnOpenDocument_data()
@@ -1021,30 +1115,83 @@ private Q_SLOTS:
         QVERIFY2(said.first().contains(QRegularExpression(size)), qPrintable(said.first()));
     }
 
-    // A file that cannot be read is said to be so, in the person's language; the document stays as it was.
+    // A file that cannot be read is said to be so, with the reason in the person's language and no number; the
+    // document stays as it was. A pipe is refused without a wait for something to be written into it.
     void aFailedImportSaysWhy_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("ENGLISH");
-        QTest::newRow("Chinese") << QStringLiteral("CHINESE");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("a folder") << QStringLiteral("ENGLISH") << "a folder.txt" << int(Str::Str_ImportFolder);
+        QTest::newRow("a folder, in Chinese")
+            << QStringLiteral("CHINESE") << "a folder.txt" << int(Str::Str_ImportFolder);
+        QTest::newRow("a pipe") << QStringLiteral("ENGLISH") << "fifo.txt" << int(Str::Str_ImportNotAFile);
+        QTest::newRow("a pipe, in Chinese") << QStringLiteral("CHINESE") << "fifo.txt" << int(Str::Str_ImportNotAFile);
+        QTest::newRow("an input/output error")
+            << QStringLiteral("ENGLISH") << "mem.txt" << int(Str::Str_ImportDeviceError);
+        QTest::newRow("an input/output error, in Chinese")
+            << QStringLiteral("CHINESE") << "mem.txt" << int(Str::Str_ImportDeviceError);
     }
 
     void aFailedImportSaysWhy()
     {
         QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(int, reason);
         app::LoadLanguage(language);
         openStored(*m);
-        const QString path = m->home.filePath(QStringLiteral("a folder.txt"));
-        QVERIFY(QDir().mkpath(path));
+        const QString path = m->home.filePath(name);
+        if (name.startsWith(QLatin1String("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (name.startsWith(QLatin1String("mem")))
+            QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path)); // its address 0 is never mapped
+        else
+            QVERIFY(QDir().mkpath(path));
         m->dialogs.answerFiles(QStringList{path});
-        m->pane->mnuImport();
+        {
+            const Watchdog watchdog(std::chrono::seconds(60), 512);
+            m->pane->mnuImport();
+        }
 
         QCOMPARE(m->editor()->toPlainText(), QStringLiteral("alpha beta"));
         QVERIFY(!m->marked());
-        const QStringList said = m->messageTexts();
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said.first().contains(app::LS(Str::Msg_ImportFileFailed).section(QStringLiteral("%1"), 0, 0)),
-                 qPrintable(said.first()));
+        QCOMPARE(m->messageTexts(), QStringList{app::LS(Str::Msg_ImportFileFailed).arg(app::LS(Str::Id(reason)))});
+    }
+
+    // A text file comes in as it was written when its bytes plainly say how, UTF-16 without its mark too, with nothing
+    // to say; where its encoding is a guess, the person is told which encoding it was read as.
+    void anImportReadByAGuessSaysSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("guess"); // the encoding said; empty: nothing said
+        const QString text = QStringLiteral("中文 notes\n第二行");
+        QStringEncoder gb("GB18030");
+        QStringEncoder utf16le(QStringEncoder::Utf16LE);
+        QStringEncoder utf16be(QStringEncoder::Utf16BE);
+        QTest::newRow("GB18030") << QStringLiteral("ENGLISH") << QByteArray(gb(text)) << "GB18030";
+        QTest::newRow("GB18030, in Chinese") << QStringLiteral("CHINESE") << QByteArray(gb(text)) << "GB18030";
+        QTest::newRow("UTF-16 without its mark") << QStringLiteral("ENGLISH") << QByteArray(utf16le(text)) << "";
+        QTest::newRow("UTF-16 without its mark, big end first")
+            << QStringLiteral("CHINESE") << QByteArray(utf16be(text)) << "";
+    }
+
+    void anImportReadByAGuessSaysSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, guess);
+        app::LoadLanguage(language);
+        openStored(*m);
+        const QString path = m->home.filePath(QStringLiteral("notes.txt"));
+        writeFile(path, bytes);
+        m->dialogs.answerFiles(QStringList{path});
+        m->pane->mnuImport();
+
+        QCOMPARE(m->editor()->toPlainText(), QStringLiteral("中文 notes\n第二行"));
+        QVERIFY(m->marked());
+        QCOMPARE(m->messageTexts(),
+                 guess.isEmpty() ? QStringList() : QStringList{app::LS(Str::Msg_ImportEncodingGuessed).arg(guess)});
     }
 
     // A stored body the editor refuses is not out of reach: the refusal offers to save its text to a file, through

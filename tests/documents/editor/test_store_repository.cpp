@@ -6,11 +6,16 @@
 #include "support/library/StoreFixture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
 #include <optional>
+
+#include <sys/resource.h>
 
 using namespace documents;
 
@@ -188,7 +193,82 @@ private Q_SLOTS:
         QCOMPARE(f.smallClass()->currentText(), QStringLiteral("Work"));
     }
 
+    // A save that would take the library's file past the file-size limit (ulimit -f) is said in the person's words,
+    // not as the store's number: the library is as it was, the edits still in the editor and marked. A small body is
+    // written on the window's connection, a large one on a connection of its own.
+    void aSavePastTheFileSizeLimitIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("bodyBytes");
+        QTest::newRow("small body") << QStringLiteral("ENGLISH") << 600'000;
+        QTest::newRow("small body, in Chinese") << QStringLiteral("CHINESE") << 600'000;
+        QTest::newRow("large body") << QStringLiteral("ENGLISH") << 3'000'000;
+    }
+    void aSavePastTheFileSizeLimitIsSaidSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, bodyBytes);
+        PaneFixture f;
+        app::LoadLanguage(language);
+        StoreDocumentRepository repository;
+        f.pane->setRepository(&repository);
+        f.pane->refillClasses();
+        QVERIFY(f.pane->Add_Code(QStringLiteral("Letters"), QStringLiteral("Work")));
+        QTest::keyClicks(f.title(), QStringLiteral("Kept title"));
+        f.editor()->setPlainText(
+            QStringLiteral("a line that the library is not big enough to take\n").repeated(bodyBytes / 50));
+        const QVariant documents = value(QStringLiteral("SELECT COUNT(*) FROM Code_Info"));
+        {
+            // As the program runs: the signal ignored, the write fails and says why.
+            const FileSizeLimit limit(largestFileBeside(m_store->path()) + 64 * 1024);
+            f.pane->SaveCode();
+        }
+        QCOMPARE(f.messageTexts(), QStringList{app::LS(Str::Msg_SaveFileTooLarge)});
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Code_Info")), documents);
+        QVERIFY(f.marked());
+        QVERIFY(f.pane->document().codeId().isEmpty());
+        // With room again, the same edits are saved.
+        f.pane->SaveCode();
+        QCOMPARE(f.messageTexts().size(), 1);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Code_Info")).toInt(), documents.toInt() + 1);
+    }
+
 private:
+    // The file-size limit of this process lowered to `bytes` while it lives, with the signal past it ignored.
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit(qint64 bytes)
+        {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGXFSZ, &ignore, &m_handler);
+            ::getrlimit(RLIMIT_FSIZE, &m_limit);
+            const rlimit lowered = {rlim_t(bytes), m_limit.rlim_max};
+            if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0)
+                qFatal("The file-size limit could not be lowered");
+        }
+        ~FileSizeLimit()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+            ::sigaction(SIGXFSZ, &m_handler, nullptr);
+        }
+
+    private:
+        rlimit m_limit = {};
+        struct sigaction m_handler = {};
+    };
+
+    // The size of the largest of the library's files: itself and its log or journal.
+    static qint64 largestFileBeside(const QString& library)
+    {
+        qint64 largest = 0;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")})
+            largest = std::max(largest, QFileInfo(library + suffix).size());
+        return largest;
+    }
+
     std::optional<StoreFixture> m_store;
     qint64 m_home = 0;
     qint64 m_work = 0;

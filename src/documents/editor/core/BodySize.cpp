@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace documents {
 
@@ -233,6 +234,16 @@ BodySize sizeAfterInsert(const QTextCursor& cursor, const QTextDocument& page)
     size.longestParagraph =
         std::max(size.longestParagraph,
                  added.longestParagraph + qint64(cursor.document()->findBlock(cursor.selectionStart()).length()));
+    return size;
+}
+
+BodySize bytesAfterInsert(const QTextCursor& cursor, qint64 added)
+{
+    BodySize size = sizeAfterInsert(cursor, QString());
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    size.bytes = added > most - size.bytes ? most : size.bytes + added;
+    size.height = 0;
+    size.longestParagraph = 0;
     return size;
 }
 

@@ -49,6 +49,10 @@ BodySize sizeAfterInsert(const QTextCursor& cursor, const QString& text);
 // longest: a little more, never less.
 BodySize sizeAfterInsert(const QTextCursor& cursor, const QTextDocument& page);
 
+// The body with `added` bytes of text in place of the selection of `cursor`, measured by its bytes alone: what the
+// text's lines and paragraphs add is known only once it is made. At most the largest qint64.
+BodySize bytesAfterInsert(const QTextCursor& cursor, qint64 added);
+
 // Nothing when `size` is within the limits; else the first limit it passes. Lines are counted in `font`.
 std::optional<BodyRefusal> refusalOf(const BodySize& size, const QFont& font);
 

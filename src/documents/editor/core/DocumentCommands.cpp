@@ -1,5 +1,6 @@
 #include "documents/editor/core/DocumentCommands.h"
 
+#include "app/core/ErrorLog.h"
 #include "app/core/LanguageStrings.h"
 #include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/DocumentTexts.h"
@@ -135,6 +136,12 @@ void DocumentCommands::update()
         // nothing written, nothing more to say, the edits still marked.
         if (saved.kind() == RepositoryError::Cancelled || saved.kind() == RepositoryError::Replaced)
             return;
+        if (saved.kind() == RepositoryError::FileTooLarge) {
+            // The store's own words and number ("disk I/O error") say nothing the person can act on.
+            app::WriteErrorLog(QStringLiteral("Mod_DataBase\\AddCodeContent"), saved.errorText(), saved.error().code);
+            m_prompts.tell(app::LS(Str::Msg_SaveFileTooLarge), PromptIcon::Critical, appTitle());
+            return;
+        }
         fail(QStringLiteral("Mod_DataBase\\AddCodeContent"), saved.errorText(), saved.error().code);
         return;
     }

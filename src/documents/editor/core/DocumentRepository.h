@@ -16,6 +16,8 @@ enum class RepositoryError {
     TooLarge,  // the stored body is more than the editor takes (OpenDocument::bodyRefusal says how much)
     Cancelled, // the person stopped a save: nothing was written
     Replaced,  // another program put another file in the library's place: nothing was written, and the window said so
+    FileTooLarge, // the library's file would grow past the largest size the system lets the program write: nothing
+                  // was written
 };
 
 template <typename T> using RepositoryResult = base::Result<T, RepositoryError>;

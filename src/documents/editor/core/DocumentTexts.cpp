@@ -41,20 +41,29 @@ QString megabytes(qint64 bytes)
 
 QString bodyRefusedText(const BodyRefusal& refusal, BodyChange change)
 {
-    const auto said = [change](Str::Id paste, Str::Id open, Str::Id import) {
-        return app::LS(change == BodyChange::Paste ? paste : change == BodyChange::Open ? open : import);
+    const auto said = [change](Str::Id paste, Str::Id open, Str::Id import, Str::Id numbered) {
+        switch (change) {
+        case BodyChange::Paste: return app::LS(paste);
+        case BodyChange::Open: return app::LS(open);
+        case BodyChange::Import: return app::LS(import);
+        case BodyChange::NumberedLines: return app::LS(numbered);
+        }
+        return app::LS(paste);
     };
     // Numbers as both languages write them: 1,234,567.
     const QLocale numbers(QLocale::English);
     switch (refusal.limit) {
     case BodyRefusal::Bytes:
-        return said(Str::Msg_PasteTooLarge, Str::Msg_OpenTooLarge, Str::Msg_ImportTooLarge)
+        return said(Str::Msg_PasteTooLarge, Str::Msg_OpenTooLarge, Str::Msg_ImportTooLarge,
+                    Str::Msg_NumberedLinesTooLarge)
             .arg(megabytes(refusal.size), QString::number(double(refusal.allowed) / 1e6));
     case BodyRefusal::Lines:
-        return said(Str::Msg_PasteTooManyLines, Str::Msg_OpenTooManyLines, Str::Msg_ImportTooManyLines)
+        return said(Str::Msg_PasteTooManyLines, Str::Msg_OpenTooManyLines, Str::Msg_ImportTooManyLines,
+                    Str::Msg_NumberedLinesTooManyLines)
             .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
     case BodyRefusal::Paragraph:
-        return said(Str::Msg_PasteParagraphTooLong, Str::Msg_OpenParagraphTooLong, Str::Msg_ImportParagraphTooLong)
+        return said(Str::Msg_PasteParagraphTooLong, Str::Msg_OpenParagraphTooLong, Str::Msg_ImportParagraphTooLong,
+                    Str::Msg_NumberedLinesParagraphTooLong)
             .arg(numbers.toString(refusal.size), numbers.toString(refusal.allowed));
     }
     return QString();
@@ -64,6 +73,35 @@ QString importFileTooLargeText(qint64 fileBytes)
 {
     return app::LS(Str::Msg_ImportFileTooLarge)
         .arg(megabytes(fileBytes), QString::number(double(bodylimits::MaxBytes) / 1e6));
+}
+
+QString importFailedText(BodyFileError error)
+{
+    Str::Id why = Str::Str_ImportUnreadable;
+    switch (error) {
+    case BodyFileError::Missing: why = Str::Str_ImportMissing; break;
+    case BodyFileError::Denied: why = Str::Str_ImportDenied; break;
+    case BodyFileError::Folder: why = Str::Str_ImportFolder; break;
+    case BodyFileError::NotAFile: why = Str::Str_ImportNotAFile; break;
+    case BodyFileError::DeviceError: why = Str::Str_ImportDeviceError; break;
+    case BodyFileError::Read:
+    case BodyFileError::Write: break;
+    }
+    return app::LS(Str::Msg_ImportFileFailed).arg(app::LS(why));
+}
+
+QString encodingGuessedText(TextEncoding encoding)
+{
+    // The encodings' own names, which both languages use.
+    QString name;
+    switch (encoding) {
+    case TextEncoding::Utf8: name = QStringLiteral("UTF-8"); break;
+    case TextEncoding::Utf16LE: name = QStringLiteral("UTF-16LE"); break;
+    case TextEncoding::Utf16BE: name = QStringLiteral("UTF-16BE"); break;
+    case TextEncoding::Gb18030: name = QStringLiteral("GB18030"); break;
+    case TextEncoding::Latin1: name = QStringLiteral("ISO 8859-1"); break;
+    }
+    return app::LS(Str::Msg_ImportEncodingGuessed).arg(name);
 }
 
 QString picturesLeftOutText(const PicturesLeftOut& leftOut)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/core/BodyFiles.h"
 #include "documents/editor/core/BodySize.h"
 #include "documents/editor/core/PicturesLeftOut.h"
 #include "platform/rtf/RtfReader.h"
@@ -15,7 +16,7 @@ QString appTitle();
 QString bodyReadInPartText(const rtf::ReadReport& read);
 
 // What would have brought a body past the editor's limits.
-enum class BodyChange { Paste, Open, Import };
+enum class BodyChange { Paste, Open, Import, NumberedLines };
 
 // What the person is told of a text refused for the editor's limits: what was refused, the size it would make and
 // the limit.
@@ -23,6 +24,12 @@ QString bodyRefusedText(const BodyRefusal& refusal, BodyChange change);
 
 // What the person is told of a file for Import File that was not read: its size alone (`fileBytes`) is past the limit.
 QString importFileTooLargeText(qint64 fileBytes);
+
+// What the person is told of a file for Import File that could not be read: why, in their words.
+QString importFailedText(BodyFileError error);
+
+// What the person is told of a file for Import File whose encoding was a guess: which encoding it was read as.
+QString encodingGuessedText(TextEncoding encoding);
 
 // What the person is told of the pictures of a paste that were left out: how many, and why.
 QString picturesLeftOutText(const PicturesLeftOut& leftOut);

@@ -11,6 +11,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -171,11 +172,44 @@ void changeIndent(QTextCursor& cursor, int twips)
 QString numberedLines(qint64 first, qint64 last)
 {
     QString lines;
-    for (qint64 value = first; value <= last; ++value) {
+    if (first > last)
+        return lines;
+    // Up to `last` and no step further: after the largest number there is none.
+    for (qint64 value = first;; ++value) {
         lines += QString::number(value);
         lines += QLatin1String(".\n");
+        if (value == last)
+            break;
     }
     return lines;
+}
+
+qint64 numberedLinesBytes(qint64 first, qint64 last)
+{
+    if (first > last)
+        return 0;
+    // Each line is its number, a full stop and a line feed; the numbers of each length are counted together, a
+    // negative one as its size with a sign.
+    using Wide = __int128;
+    Wide total = 0;
+    const auto addSizes = [&total](Wide from, Wide to, int more) {
+        Wide low = 0;
+        Wide high = 9;
+        for (int digits = 1; low <= to; ++digits) {
+            const Wide a = std::max(from, low);
+            const Wide b = std::min(to, high);
+            if (a <= b)
+                total += (b - a + 1) * (digits + more);
+            low = high + 1;
+            high = high * 10 + 9;
+        }
+    };
+    if (last >= 0)
+        addSizes(std::max<qint64>(first, 0), last, 2);
+    if (first < 0)
+        addSizes(last < 0 ? -Wide(last) : Wide(1), -Wide(first), 3);
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    return total > Wide(most) ? most : qint64(total);
 }
 
 QString fontFamilyOf(const QTextCharFormat& format, const QTextDocument& document)

@@ -37,6 +37,8 @@ void changeIndent(QTextCursor& cursor, int twips);
 
 // The numbered lines "3.", "4.", "5.", each ending its paragraph; nothing when first > last.
 QString numberedLines(qint64 first, qint64 last);
+// The bytes of numberedLines(first, last) in UTF-8, counted without making them; at most the largest qint64.
+qint64 numberedLinesBytes(qint64 first, qint64 last);
 
 // True when the selection mixes fonts, sizes, styles or colours: a font dialog cannot show it as one.
 bool hasMixedFormat(const QTextCursor& cursor);

@@ -7,6 +7,8 @@
 #include <QTextList>
 #include <QtTest>
 
+#include <limits>
+
 using namespace documents;
 
 namespace {
@@ -188,6 +190,39 @@ private Q_SLOTS:
         QCOMPARE(formatting::numberedLines(3, 5), QStringLiteral("3.\n4.\n5.\n"));
         QCOMPARE(formatting::numberedLines(5, 3), QString());
         QCOMPARE(formatting::numberedLines(-1, 0), QStringLiteral("-1.\n0.\n"));
+    }
+
+    // The bytes of numbered lines, counted without making them, are those of the lines made; past the largest number
+    // they stop there.
+    void numberedLinesAreCountedBeforeTheyAreMade_data()
+    {
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("last");
+        QTest::newRow("3 to 5") << qint64(3) << qint64(5);
+        QTest::newRow("5 to 3") << qint64(5) << qint64(3);
+        QTest::newRow("across the lengths") << qint64(7) << qint64(1234);
+        QTest::newRow("across zero") << qint64(-1050) << qint64(120);
+        QTest::newRow("below zero") << qint64(-12345) << qint64(-98);
+        QTest::newRow("near the largest")
+            << std::numeric_limits<qint64>::max() - 3 << std::numeric_limits<qint64>::max();
+        QTest::newRow("near the smallest")
+            << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::min() + 3;
+    }
+
+    void numberedLinesAreCountedBeforeTheyAreMade()
+    {
+        QFETCH(qint64, first);
+        QFETCH(qint64, last);
+        QCOMPARE(formatting::numberedLinesBytes(first, last),
+                 qint64(formatting::numberedLines(first, last).toUtf8().size()));
+    }
+
+    void numberedLinesPastTheLargestCountStopThere()
+    {
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        QCOMPARE(formatting::numberedLinesBytes(1, 100'000'000'000'000'000), qint64(1'888'888'888'888'888'907));
+        QCOMPARE(formatting::numberedLinesBytes(1, most), most);
+        QCOMPARE(formatting::numberedLinesBytes(std::numeric_limits<qint64>::min(), most), most);
     }
 
 private:
