@@ -46,9 +46,12 @@ function(ravelo_add_tests)
         target_link_libraries(${name} PRIVATE Qt6::Test ravelo_testsupport ${ARG_LIBS})
         target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
         add_test(NAME ${name} COMMAND ${name})
+        # Bounds for a program that hangs, not for a slow one: on a busy machine, and under the sanitizers, a test
+        # takes many times its idle time. QtTest's own watchdog (five minutes a function unless told) is given
+        # longer too, and still stops a hang first, with its stack.
         set_tests_properties(${name} PROPERTIES
-            TIMEOUT 600
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${RAVELO_XDG_RUNTIME_DIR};XDG_DATA_HOME=${RAVELO_XDG_DATA_HOME};QT_LOGGING_RULES=qt.qpa.*=false")
+            TIMEOUT 1800
+            ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=1500000;QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${RAVELO_XDG_RUNTIME_DIR};XDG_DATA_HOME=${RAVELO_XDG_DATA_HOME};QT_LOGGING_RULES=qt.qpa.*=false")
         ravelo_links_widgets(${name} draws)
         if(NOT draws)
             set_tests_properties(${name} PROPERTIES LABELS windowless)

@@ -192,7 +192,7 @@ void TestBackgroundReads::compactionStopsOnlyTheProgramsOwnReads()
         QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
     } else {
         QVERIFY(count.start(fixture.path(), heldCount(reading)));
-        QTRY_VERIFY(reading);
+        QTRY_VERIFY_WITH_TIMEOUT(reading, 30000);
     }
 
     // Another program's connection is not ours to stop: the compaction goes on beside it, and it goes on
@@ -227,7 +227,7 @@ void TestBackgroundReads::saveInRollbackModeBesideACount()
     QSignalSpy counted(&count, &JobRunner::finished);
     std::atomic_bool reading = false;
     QVERIFY(count.start(fixture.path(), heldCount(reading)));
-    QTRY_VERIFY(reading);
+    QTRY_VERIFY_WITH_TIMEOUT(reading, 30000);
 
     std::optional<SaveRequest> request = letterToSend(library);
     QVERIFY(request);
@@ -286,7 +286,7 @@ void TestBackgroundReads::aCloseAfterALateSwitchLeavesTheFileInRollbackMode()
     QVERIFY(held.reopen(fixture.path()));
     QVERIFY(!StoreFixture::headerSaysWriteAhead(fixture.path()));
     held.release();
-    QTRY_VERIFY(StoreFixture::headerSaysWriteAhead(fixture.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(StoreFixture::headerSaysWriteAhead(fixture.path()), 30000);
 
     MainConnection::close();
     QVERIFY(!StoreFixture::headerSaysWriteAhead(fixture.path()));

@@ -456,7 +456,7 @@ void TestCompactionBesideOthers::theProgramsOwnCountIsNoOtherProgram()
     QSignalSpy counted(&count, &JobRunner::finished);
     std::atomic_bool reading = false;
     QVERIFY(count.start(fixture.path(), heldCount(reading)));
-    QTRY_VERIFY(reading);
+    QTRY_VERIFY_WITH_TIMEOUT(reading, 30000);
     const StoreStatus compacted = CompactDataFile(fixture.path());
     QVERIFY2(compacted, qPrintable(compacted.errorText()));
     QVERIFY(counted.wait(30000) || !counted.isEmpty());

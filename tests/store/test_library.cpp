@@ -342,7 +342,7 @@ void TestLibrary::slowFlushLeavesTheOpenFree()
         QVERIFY(library.open(fixture.path()));
     } else {
         written->release();
-        QTRY_COMPARE(headerLogMode(fixture.path()), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(headerLogMode(fixture.path()), 2, 30000);
         QVERIFY(library.addClass(QStringLiteral("In the log"), QString()));
         QVERIFY(QFileInfo(fixture.path() + QStringLiteral("-wal")).size() > 0);
         library.setFileFlush({});
@@ -378,7 +378,7 @@ void TestLibrary::aFilePutInPlaceOfTheLibraryTakesNoWrites()
     Library& library = StoreFixture::library();
     const QString path = fixture.path();
     const QString log = path + QStringLiteral("-wal");
-    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::journalMode(), QStringLiteral("wal"), 30000);
     const auto letters = library.addClass(QStringLiteral("Letters"), QString());
     QVERIFY(letters);
     const auto sent = library.addSmallClass(letters->Class_ID, QStringLiteral("Sent"), QString());

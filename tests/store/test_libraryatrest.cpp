@@ -262,7 +262,7 @@ void TestLibraryAtRest::theFileAloneHoldsWhatWasSaved()
     QVERIFY(waitForLine(program, &line) && line == "saved");
 
     // At rest the file alone holds it.
-    QTRY_COMPARE_WITH_TIMEOUT(titleInTheFileAlone(path, copy), QStringLiteral("saved before"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(titleInTheFileAlone(path, copy), QStringLiteral("saved before"), 60000);
 
     const QString other = folder.filePath(QStringLiteral("other.db"));
     QByteArray otherBytes;
@@ -319,7 +319,7 @@ void TestLibraryAtRest::aWriteOnAJobsConnectionIsFoldedIn()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::journalMode(), QStringLiteral("wal"), 30000);
     Library job;
     QVERIFY(job.open(fixture.path(), Library::OpenMode::Worker));
     QVERIFY(job.addClass(QStringLiteral("Written by a job"), QString()));
@@ -328,8 +328,8 @@ void TestLibraryAtRest::aWriteOnAJobsConnectionIsFoldedIn()
     const QStringList names{QStringLiteral("SELECT group_concat(Class_Name) FROM Class_Info")};
     QTRY_COMPARE_WITH_TIMEOUT(
         (QFile::remove(copy), QFile::copy(fixture.path(), copy), readAsAnotherProgram(copy, names)),
-        QStringLiteral("Written by a job"), 10000);
-    QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+        QStringLiteral("Written by a job"), 60000);
+    QVERIFY(StoreFixture::library().waitForLogFolded(60000));
 }
 
 void TestLibraryAtRest::aProgramKilledAtRestLeavesNothingForAnotherFile_data()

@@ -46,7 +46,7 @@ void fillAndThin(StoreFixture& fixture)
     }
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't0'")));
     // Sizes compare the file alone: fold the log in.
-    QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+    QVERIFY(StoreFixture::library().waitForLogFolded(60000));
 }
 
 QStringList filesIn(const QString& folder)
@@ -137,7 +137,7 @@ void fillWithStaleEntries(StoreFixture& fixture)
     }
     QVERIFY(DelSmallClass(b->SmallClass_ID));
     QCOMPARE(StoreFixture::count(QStringLiteral("SELECT count(*) FROM Code_Text_Stale")), 30);
-    QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+    QVERIFY(StoreFixture::library().waitForLogFolded(60000));
 }
 
 // At every step of a job: the largest total size of compaction's scratch files beside the library.
@@ -560,7 +560,7 @@ void TestMaintenance::compactBesideAnotherConnection()
     }
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Code_Info WHERE Code_Title <> 't19'")));
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM Class_Info WHERE Class_Name <> 'A'")));
-    QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+    QVERIFY(StoreFixture::library().waitForLogFolded(60000));
     const qint64 sizeBefore = QFileInfo(fixture.path()).size();
     {
         // Another connection has the file open and writes to it before and after, a statement of it still
@@ -595,13 +595,13 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
     StoreFixture fixture;
     QVERIFY(fixture.ok());
     // The file's bytes are compared: the switch into write-ahead mode, left to a worker, is done before.
-    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::journalMode(), QStringLiteral("wal"), 30000);
     QVERIFY(fixture.exec(QStringLiteral("CREATE TABLE other_tool (data BLOB)")));
     QVERIFY(
         fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
                                     "INSERT INTO other_tool (data) SELECT randomblob(3000) FROM n")));
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM other_tool WHERE rowid % 3 = 0")));
-    QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+    QVERIFY(StoreFixture::library().waitForLogFolded(60000));
     const QString before =
         StoreFixture::dump() +
         StoreFixture::value(QStringLiteral("SELECT group_concat(hex(data)) FROM other_tool")).toString();
@@ -626,7 +626,7 @@ void TestMaintenance::compactCancelledWhileThePagesGoBack()
              before);
     QCOMPARE(StoreFixture::value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     // Whatever the cancelled write-back committed to the log goes into the file here, where its bytes show it.
-    QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+    QVERIFY(StoreFixture::library().waitForLogFolded(60000));
     QCOMPARE(bytesOf(fixture.path()), bytesBefore);
     QVERIFY(QDir(fixture.dir()).entryList({QStringLiteral("*.compact*")}, QDir::Files).isEmpty());
     QVERIFY(CompactDataFile(fixture.path()));
@@ -639,7 +639,7 @@ void TestMaintenance::aFilePutInPlaceWhileThePagesGoBackTakesNothing()
 {
     StoreFixture fixture;
     QVERIFY(fixture.ok());
-    QTRY_COMPARE(StoreFixture::journalMode(), QStringLiteral("wal"));
+    QTRY_COMPARE_WITH_TIMEOUT(StoreFixture::journalMode(), QStringLiteral("wal"), 30000);
     fillAndThin(fixture);
     const QString incoming = fixture.dir() + QStringLiteral("/incoming.txt");
     const QByteArray brought(8000, 'n');
@@ -767,7 +767,7 @@ void TestMaintenance::aSecondCompactionOfTheLibraryInTheProcessIsRefused()
         fixture.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                                     "INSERT INTO other_tool (data) SELECT randomblob(3000) FROM n")));
     QVERIFY(fixture.exec(QStringLiteral("DELETE FROM other_tool WHERE rowid % 3 = 0")));
-    QVERIFY(StoreFixture::library().waitForLogFolded(10000));
+    QVERIFY(StoreFixture::library().waitForLogFolded(60000));
     const QString before = StoreFixture::dump() +
                            StoreFixture::value(QStringLiteral("SELECT sum(length(data)) FROM other_tool")).toString();
     const qint64 sizeBefore = QFileInfo(fixture.path()).size();

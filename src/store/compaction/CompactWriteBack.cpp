@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace store {
@@ -314,6 +315,9 @@ void CompactWriteBack::foldIn()
     sqlite3* file = sqliteHandle(m_file->database());
     if (!file)
         return;
+    // After any fold of ours under way (the program's, of an earlier write): SQLite gives a checkpoint that meets
+    // another one up at once, and the compacted pages would stay in the log, the file at its old size.
+    const std::lock_guard folding(ScopedConnection::checkpointMutex());
     // The pages go into the file first without holding up writers; what they added meanwhile is folded in
     // with the rest once readers have moved on, and then the log starts again from nothing.
     sqlite3_wal_checkpoint_v2(file, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

@@ -60,8 +60,8 @@ public:
     // commits; `progress` counts from `done` up by the pages written, of `total`. A copy whose tables are
     // not the library's is refused.
     StoreStatus write(base::Progress& progress, qint64 done, qint64 total);
-    // After the commit: folds the log into the file, which then shrinks to the compacted size. Readers that
-    // still read the old content leave the rest to a later checkpoint.
+    // After the commit: folds the log into the file, which then shrinks to the compacted size; a fold of ours
+    // under way is waited for. Readers that still read the old content leave the rest to a later checkpoint.
     void foldIn();
 
 private:

@@ -114,6 +114,9 @@ private Q_SLOTS:
         const QPoint from = PatternGeometry.topLeft() + QPoint(89, 69);
         const QPoint to = PatternGeometry.topLeft() + QPoint(10, 20);
         QProcess drag;
+        // xdotool may end while the capture's own event loop turns: its end is taken there, and waitForFinished()
+        // would then say false for a drag that finished. The signal is seen in whichever loop takes it.
+        QSignalSpy dragged(&drag, &QProcess::finished);
         documents::Frm_CopyScreen form;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -129,7 +132,8 @@ private Q_SLOTS:
         });
         poll.start(10);
         form.MyScreen_Copy();
-        QVERIFY(drag.waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(dragged.count(), 1, 30000);
+        QCOMPARE(drag.exitStatus(), QProcess::NormalExit);
         QCOMPARE(drag.exitCode(), 0);
 
         const QImage expected = window.pattern().copy(10, 20, 80, 50);

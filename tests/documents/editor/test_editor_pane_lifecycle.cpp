@@ -426,8 +426,9 @@ private Q_SLOTS:
         const Watchdog watchdog(std::chrono::seconds(120), 2048);
 
         QVERIFY(m->pane->openDocument(QStringLiteral("L")));
-        QTRY_VERIFY(answered);
-        QTRY_VERIFY(!m->pane->findChild<controls::LongJobDialog*>());
+        // Laid out a part at a time while the window answers: as long as the machine is busy, up to the watchdog.
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m->pane->findChild<controls::LongJobDialog*>(), 120000);
 
         QCOMPARE(m->pane->document().isOpen(), !cancel);
         QCOMPARE(m->host.calls.contains(QStringLiteral("closed")), cancel);

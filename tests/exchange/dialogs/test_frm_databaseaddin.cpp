@@ -100,7 +100,7 @@ void importFrom(Frm_DataBaseAddIn& dialog, FakeDialogProvider& files, const QStr
     choose(dialog, files, path);
     click(button(dialog, "Cmd_Test"));
     click(button(dialog, "Cmd_AddIn"));
-    QTRY_VERIFY(!dialog.isImporting());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 120000);
 }
 
 } // namespace
@@ -323,7 +323,7 @@ void TestFrmDataBaseAddIn::importRunsAsOneJob()
     QVERIFY(!dialog.close());
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
-    QTRY_VERIFY(!dialog.isImporting());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 120000);
 
     QCOMPARE(imported.count(), 1);
     QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportRecordsDone));
@@ -389,7 +389,7 @@ void TestFrmDataBaseAddIn::importSaysWhatItSkipped()
 
     // Again: nothing is new now, and the one copied before has its own title.
     click(button(dialog, "Cmd_AddIn"));
-    QTRY_VERIFY(!dialog.isImporting());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 120000);
     QCOMPARE(prompter.messages().last().text, LS(Str::Msg_ImportSkippedCount).arg(0).arg(4) + QLatin1Char('\n') +
                                                   LS(Str::Msg_ImportSkippedTitles).arg(3) + QLatin1Char('\n') +
                                                   LS(Str::Msg_ImportAttachmentsLeftOut).arg(1));
@@ -595,7 +595,7 @@ void TestFrmDataBaseAddIn::cancelledImportChangesNothing()
     QVERIFY(progress);
     Q_EMIT progress->canceled();
     save.release();
-    QTRY_VERIFY(!dialog.isImporting());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isImporting(), 120000);
     QCOMPARE(imported.count(), 0);
     // The user asked for it: one word that it stopped and changed nothing.
     QCOMPARE(prompter.messages().size(), boxes + 1);

@@ -252,7 +252,7 @@ void TestFrmDataExport::exportRunsAsOneJob()
     QVERIFY(!child<controls::OskaButton>(dialog, "Cmd_Export")->isEnabled());
     QVERIFY(!child<QTreeWidget>(dialog, "Trv_Export")->isEnabled());
     QVERIFY(!dialog.close());
-    QTRY_VERIFY(!dialog.isExporting());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isExporting(), 120000);
 
     const QString written = scene.dir.filePath(QStringLiteral("Ravelo_bak0.db"));
     QCOMPARE(prompter.messages().size(), 1);

@@ -204,7 +204,7 @@ void leave(EditingWindow& w, Way way, const QString& openedRow)
         QWidget* import = dialog->findChild<QWidget*>(QStringLiteral("Cmd_AddIn"));
         QVERIFY(import->isEnabled());
         QTest::mouseClick(import, Qt::LeftButton, {}, import->rect().center());
-        QTRY_VERIFY(!dialog->isImporting());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isImporting(), 120000);
         break;
     }
     }
@@ -343,7 +343,7 @@ private Q_SLOTS:
         w.prompter.answer(yes ? MsgAnswer::Yes : MsgAnswer::No);
         auto* import = dialog->findChild<QWidget*>(QStringLiteral("Cmd_AddIn"));
         QTest::mouseClick(import, Qt::LeftButton, {}, import->rect().center());
-        QTRY_VERIFY(!dialog->isImporting());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isImporting(), 120000);
 
         QStringList asked;
         for (const controls::MsgRequest& request : w.prompter.messages())

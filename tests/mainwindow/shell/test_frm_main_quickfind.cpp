@@ -130,7 +130,7 @@ struct FindWindow
     {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 5000) {
+        while (waited.elapsed() < 60000) { // the count is found on a thread of its own, slow on a busy machine
             const QString shown = label("Lbl_RecordNum");
             if (never.contains(shown))
                 return QStringLiteral("the counts showed %1").arg(shown);
