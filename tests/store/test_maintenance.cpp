@@ -703,7 +703,8 @@ void TestMaintenance::aFullDiskWhileThePagesGoBackIsReported()
     lift();
     QVERIFY(full.reached());
     QVERIFY2(!compacted, "the compaction reported success");
-    QCOMPARE(compacted.kind(), StoreErrorKind::Sql);
+    // The limit stands for the full disk here; the error says which of the two it met.
+    QCOMPARE(compacted.kind(), StoreErrorKind::FileTooLarge);
     QVERIFY2(compacted.errorText().contains(QLatin1String("disk")) &&
                  !compacted.errorText().contains(QLatin1String("not an error")),
              qPrintable(compacted.errorText()));
