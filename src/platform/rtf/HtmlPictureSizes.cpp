@@ -150,10 +150,7 @@ QString withPictureSizesOfStyles(const QString& html, const PictureContext& cont
     {
         HtmlTags tags(html);
         for (HtmlTag tag; tags.next(tag);) {
-            if (tag.closing || !tag.is(u"style") || tag.rawText.isEmpty())
-                continue;
-            const HtmlAttribute* media = tag.attribute(u"media");
-            if (!media || isForTheScreen(media->value))
+            if (opensStyleSheet(tag) && sheetIsForTheScreen(tag))
                 rules.addSheet(tag.rawText);
         }
     }

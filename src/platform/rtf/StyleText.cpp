@@ -36,6 +36,8 @@ QString styleForQt(QStringView css, qsizetype* searched)
     return out;
 }
 
+namespace {
+
 bool isForTheScreen(QStringView media)
 {
     for (QStringView query : media.tokenize(u',')) {
@@ -61,6 +63,19 @@ bool isForTheScreen(QStringView media)
     return false;
 }
 
+} // namespace
+
+bool opensStyleSheet(const HtmlTag& tag)
+{
+    return !tag.closing && tag.is(u"style") && !tag.rawText.isEmpty();
+}
+
+bool sheetIsForTheScreen(const HtmlTag& tag)
+{
+    const HtmlAttribute* media = tag.attribute(u"media");
+    return !media || isForTheScreen(media->value);
+}
+
 QString withoutStylesForPrint(const QString& html)
 {
     if (!html.contains(QLatin1String("media"), Qt::CaseInsensitive))
@@ -69,10 +84,7 @@ QString withoutStylesForPrint(const QString& html)
     qsizetype copied = 0;
     HtmlTags tags(html);
     for (HtmlTag tag; tags.next(tag);) {
-        if (tag.closing || !tag.is(u"style") || tag.rawText.isEmpty())
-            continue;
-        const HtmlAttribute* media = tag.attribute(u"media");
-        if (!media || isForTheScreen(media->value))
+        if (!opensStyleSheet(tag) || sheetIsForTheScreen(tag))
             continue;
         out += QStringView(html).sliced(copied, tag.to - copied);
         copied = tag.to + tag.rawText.size();

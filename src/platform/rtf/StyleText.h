@@ -13,9 +13,13 @@ namespace rtf {
 // than the style holds, however many comments it opens.
 QString styleForQt(QStringView css, qsizetype* searched = nullptr);
 
-// Whether a style element's media, as its attribute lists them, take in the screen: all but those for print or
-// speech alone.
-bool isForTheScreen(QStringView media);
+struct HtmlTag;
+
+// Whether `tag` opens a style element with a sheet in it.
+bool opensStyleSheet(const HtmlTag& tag);
+// Whether that element's sheet applies on the screen: its media, as its attribute lists them, take in the screen
+// (all but those for print or speech alone), or it names none.
+bool sheetIsForTheScreen(const HtmlTag& tag);
 
 // A page without the text of its style elements that are not for the screen, which Qt's reader would apply there
 // as well.
